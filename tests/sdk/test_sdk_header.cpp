@@ -1,0 +1,92 @@
+// What a host sees of the SDK header alone: record defaults, the type-name table and the
+// meta-types, without linking any code of the designer.
+#include "rkdesigner.h"
+
+#include <QtTest>
+
+class TestSdkHeader : public QObject {
+    Q_OBJECT
+private slots:
+    void paramInfoDefaults()
+    {
+        const ParamInfo p;
+        QCOMPARE(p.hostTag, -1);
+        QCOMPARE(p.relyOnAlgoId, -1);
+        QCOMPARE(p.relyOnParamId, -1);
+        QCOMPARE(p.type, int(INT));
+        QCOMPARE(p.value, QVariant(0));
+        QVERIFY(p.name.isEmpty() && p.description.isEmpty() && p.attributes.isEmpty());
+        QVERIFY(!p.save && !p.locked);
+    }
+
+    void paramInfoFieldOrderConstructor()
+    {
+        QVariantMap attrs{{"k", 1}};
+        const ParamInfo p("thr", DOUBLE, 0.5, "threshold", 7, 3, 4, true, false, attrs);
+        QCOMPARE(p.name, QString("thr"));
+        QCOMPARE(p.type, int(DOUBLE));
+        QCOMPARE(p.value.toDouble(), 0.5);
+        QCOMPARE(p.description, QString("threshold"));
+        QCOMPARE(p.hostTag, 7);
+        QCOMPARE(p.relyOnAlgoId, 3);
+        QCOMPARE(p.relyOnParamId, 4);
+        QVERIFY(p.save);
+        QVERIFY(!p.locked);
+        QCOMPARE(p.attributes, attrs);
+    }
+
+    void typeNamesFollowEnumerators_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("INT") << int(INT) << "INT";
+        QTest::newRow("BOOLEAN") << int(BOOLEAN) << "BOOLEAN";
+        QTest::newRow("IMAGE") << int(IMAGE) << "IMAGE";
+        QTest::newRow("ROI") << int(ROI) << "ROI";
+        QTest::newRow("MAT") << int(MAT) << "MAT";
+        QTest::newRow("LIST_DOUBLE") << int(LIST_DOUBLE) << "LIST_DOUBLE";
+        QTest::newRow("USER") << int(USER) << "USER";
+    }
+    void typeNamesFollowEnumerators()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, name);
+        QCOMPARE(QString::fromLatin1(paramTypeNames[code]), name);
+    }
+
+    void metaTypeNamesAreTheSharedOnes()
+    {
+        QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<RK_DETECTOR_ROI_DATA>())),
+                 QByteArray("RK_DETECTOR_ROI_DATA"));
+        QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<cv::Mat>())), QByteArray("cv::Mat"));
+        QCOMPARE(QMetaType::type("RK_DETECTOR_ROI_DATA"), qMetaTypeId<RK_DETECTOR_ROI_DATA>());
+    }
+
+    void roiValueRoundTripsThroughVariant()
+    {
+        RK_DETECTOR_ROI_DATA roi;
+        RoiShape s;
+        s.type = 1;
+        s.values = {10.f, 20.f, 5.f};
+        roi.groups.append({s});
+        roi.image = cv::Mat(4, 4, CV_8UC1, cv::Scalar(7));
+        const QVariant v = QVariant::fromValue(roi);
+        const auto back = qvariant_cast<RK_DETECTOR_ROI_DATA>(v);
+        QCOMPARE(back.groups.size(), 1);
+        QCOMPARE(back.groups[0][0].values, s.values);
+        QCOMPARE(back.image.data, roi.image.data); // copies share the pixels
+    }
+
+    void taskInfoDefaultsAreEmpty()
+    {
+        const InspectionTaskInfo t;
+        QCOMPARE(t.id, 0);
+        QVERIFY(t.workingImage.empty() && t.runImage.empty());
+        const AlgorithmInfo a;
+        QCOMPARE(a.roiNumber, 0);
+        QVERIFY(a.name.isEmpty() && a.libraryPath.isEmpty());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSdkHeader)
+#include "test_sdk_header.moc"
