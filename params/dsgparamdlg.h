@@ -1,0 +1,46 @@
+// Dialog that creates or edits one parameter of an algorithm.
+#ifndef DSGPARAMDLG_H
+#define DSGPARAMDLG_H
+
+#include "plugin/rkdesigner.h"
+#include "roi/dsgroidlg.h"
+
+#include <QComboBox>
+#include <QDialog>
+
+namespace Ui {
+class ParamDlg;
+}
+
+class CDsgParamDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CDsgParamDlg(QWidget* parent = nullptr);
+    ~CDsgParamDlg() override;
+
+    // direction 0: input parameters of the algorithm, 1: its output parameters.
+    bool setHostObjects(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm, int direction);
+    bool initChoices();
+    // Edits the record in place (or creates a new parameter for null), modally.
+    ParamInfo* editParam(ParamInfo* param);
+
+public slots:
+    bool OnOk();
+    bool OnCancel();
+    bool OnChangeParamType();
+    bool OnChangeAlgo();
+    bool OnShowRoiDlg();
+
+private:
+    Ui::ParamDlg* ui = nullptr;
+    QComboBox boolChoice;
+    CDsgRoiDlg roiDlg;
+    IDesignerHost* host = nullptr;
+    IInspectionTask* task = nullptr;
+    IAlgorithm* algorithm = nullptr;
+    int direction = 0;
+    RK_DETECTOR_ROI_DATA roiData;
+    int currentType = 0;
+};
+
+#endif // DSGPARAMDLG_H

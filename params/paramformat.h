@@ -1,0 +1,19 @@
+// Display text of parameter values and the type-name lookup shared by every table.
+#ifndef PARAMFORMAT_H
+#define PARAMFORMAT_H
+
+#include "plugin/rkparaminfo.h"
+
+#include <QString>
+#include <QVariant>
+
+// Text of a value of the given type code, as the tables and the run log show it.
+QString formatParamValue(int type, const QVariant& value);
+
+// Name of a type code; "UNKNOWN(<code>)" for a code outside the table.
+QString paramTypeName(int type);
+
+// Registers RK_DETECTOR_ROI_DATA and cv::Mat under their shared meta-type names.
+void registerParamMetaTypes();
+
+#endif // PARAMFORMAT_H
