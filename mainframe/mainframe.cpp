@@ -1,0 +1,169 @@
+// Construction, binding to the host, status text, save triggers and camera frames.
+#include "mainframe/mainframe.h"
+
+#include "imaging/matconvert.h"
+#include "imaging/viewerhelpers.h"
+#include "params/paramformat.h"
+#include "resources/rkresources.h"
+#include "ui_mainframe.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace {
+const char* const kSaveActionName = "action_save";
+const char* const kSaveButtonName = "m_pbSaveBtn";
+} // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    rkInitResources();
+    registerParamMetaTypes();
+    ui = new Ui::MainFrame;
+    ui->setupUi(this);
+
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setWindowIcon(QIcon(QStringLiteral(":/img/resource/app.png")));
+    connectSignals();
+    ui->treeWidget->setStyleSheet(QStringLiteral("QTreeWidget::item{height:30px}"));
+    ui->tableWidget_2->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->tableWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->listWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->gv_input->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->gv_input->readoutLabel = ui->label_pixel_info;
+
+    statusLabel = new QLabel(this);
+    ui->statusBar->addWidget(statusLabel, 0);
+    saveStatusLabel = ui->label_SaveStatus;
+}
+
+CMainFrame::~CMainFrame()
+{
+    // No camera may call back into a destroyed window.
+    unregisterCameras();
+    delete statusLabel;
+    statusLabel = nullptr;
+    delete ui;
+    ui = nullptr;
+}
+
+void CMainFrame::connectSignals()
+{
+    connect(ui->treeWidget, &QTreeWidget::itemClicked, this, &CMainFrame::OnTreeItemClick);
+    connect(ui->tableWidget_2, &QWidget::customContextMenuRequested, this, &CMainFrame::OnParamPopMenu);
+    connect(ui->tableWidget_2, &QTableWidget::cellDoubleClicked, this, &CMainFrame::OnRunAlgo);
+    connect(ui->tableWidget_2, &QTableWidget::cellClicked, this, &CMainFrame::OnInitCurrentAlgoParam);
+    connect(ui->tableWidget, &QWidget::customContextMenuRequested, this, &CMainFrame::OnParamListPopMenu);
+    connect(ui->tableWidget, &QTableWidget::cellChanged, this, &CMainFrame::OnCellChanged);
+    connect(ui->tableWidget, &QTableWidget::cellClicked, this, &CMainFrame::OnCellClicked);
+    connect(ui->listWidget, &QListWidget::itemClicked, this, &CMainFrame::OnListItemClick);
+    connect(ui->listWidget, &QListWidget::itemDoubleClicked, this, &CMainFrame::OnListItemDoubleClick);
+    connect(ui->listWidget, &QWidget::customContextMenuRequested, this, &CMainFrame::OnListWidgetPopMenu);
+    connect(ui->gv_input, &QWidget::customContextMenuRequested, this, &CMainFrame::OnGvInputWidgetPopMenu);
+    connect(ui->pushButton_5, &QPushButton::clicked, this, &CMainFrame::OnClearResult);
+    connect(ui->pushButton_8, &QPushButton::clicked, this, &CMainFrame::OnSnapImage);
+    connect(ui->m_pbSaveBtn, &QPushButton::clicked, this, &CMainFrame::OnTrigger);
+    connect(this, &CMainFrame::sgShowStatus, this, &CMainFrame::OnShowStatus);
+    connect(ui->pushButton_next, &QPushButton::clicked, this, &CMainFrame::OnNextBtnClick);
+    connect(ui->gv_input, &rkImgViewer::imgScaled, ui->gv_output, &rkImgViewer::scaleImg);
+    connect(ui->gv_input, &rkImgViewer::imgMoved, ui->gv_output, &rkImgViewer::moveImg);
+    connect(ui->gv_output, &rkImgViewer::imgScaled, ui->gv_input, &rkImgViewer::scaleImg);
+    connect(ui->gv_output, &rkImgViewer::imgMoved, ui->gv_input, &rkImgViewer::moveImg);
+    connect(ui->gv_output, &rkImgViewer::pixelSelected, ui->gv_input, &rkImgViewer::selectPixel);
+    connect(this, &CMainFrame::sgShowCameraImage, this, &CMainFrame::OnShowCameraImage);
+}
+
+bool CMainFrame::BindHost(IDesignerHost* newHost, void* newHostUser)
+{
+    if (!newHost)
+        return false;
+    host = newHost;
+    hostUser = newHostUser;
+
+    void* service = nullptr;
+    host->GetService(RK_SERVICE_SOLUTION_MANAGER, &service);
+    solutionManager = static_cast<ISolutionManager*>(service);
+    if (!solutionManager)
+        return false;
+
+    service = nullptr;
+    host->GetService(RK_SERVICE_CAMERA_MANAGER, &service);
+    cameraManager = static_cast<ICameraManager*>(service);
+    return cameraManager != nullptr;
+}
+
+void CMainFrame::OnShowStatus(QString text)
+{
+    ui->statusBar->showMessage(text);
+}
+
+bool CMainFrame::OnMainMenuTrigger(QAction* pAction)
+{
+    if (!pAction || pAction->objectName() != QLatin1String(kSaveActionName))
+        return false;
+    return saveCalibration(false);
+}
+
+void CMainFrame::OnTrigger()
+{
+    const QObject* origin = sender();
+    if (!origin || origin->objectName() != QLatin1String(kSaveButtonName))
+        return;
+    saveCalibration(true);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+}
+
+void CMainFrame::cameraFrameCallback(void* receiver, const QImage& frame)
+{
+    // May run on a camera thread: only copy the frame and emit; the connection queues it.
+    auto* window = static_cast<CMainFrame*>(receiver);
+    const QImage copy = frame.copy();
+    emit window->sgShowCameraImage(copy);
+}
+
+void CMainFrame::OnShowCameraImage(QImage img)
+{
+    // A frame that arrives with no current task is shown but stored nowhere.
+    if (currentTask) {
+        if (InspectionTaskInfo* info = currentTask->GetInfo()) {
+            cv::Mat copy;
+            qImageToMat(img).copyTo(copy);
+            info->workingImage = copy;
+        }
+    }
+    showImageInViewer(&img, ui->gv_input);
+}
+
+void CMainFrame::registerCamera(ICamera* camera)
+{
+    camera->SetImageCallback(this, &CMainFrame::cameraFrameCallback);
+    registeredCameras.insert(camera);
+}
+
+void CMainFrame::unregisterCameras()
+{
+    for (ICamera* camera : qAsConst(registeredCameras))
+        camera->SetImageCallback(this, nullptr);
+    registeredCameras.clear();
+}
+
+bool CMainFrame::OnSnapImage()
+{
+    if (!currentTask || !cameraManager)
+        return false;
+    const InspectionTaskInfo* info = currentTask->GetInfo();
+    if (!info)
+        return false;
+    int error = 0;
+    ICamera* camera = cameraManager->GetCamera(info->station, &error);
+    if (!camera)
+        return false;
+    registerCamera(camera);
+    return true;
+}

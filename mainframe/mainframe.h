@@ -1,0 +1,123 @@
+// The designer's main window: solution tree, algorithm and parameter tables, image inputs,
+// result log and calibration data, bound to the host's services.
+#ifndef MAINFRAME_H
+#define MAINFRAME_H
+
+#include "params/dsgalgodlg.h"
+#include "params/dsgalgorithmparammgrdlg.h"
+#include "params/dsgparamdlg.h"
+#include "plugin/rkdesigner.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPoint>
+#include <QSet>
+#include <QStringList>
+
+#include <opencv2/core.hpp>
+
+class QAction;
+class QLabel;
+class QCloseEvent;
+
+namespace Ui {
+class MainFrame;
+}
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Takes the host's solution and camera managers; false if the host or a service is missing.
+    bool BindHost(IDesignerHost* host, void* hostUser);
+    // Rebuilds the solution tree and the window state from the host.
+    bool FillSolutionTree();
+    // Takes the current tree node over into currentSolution and currentTask.
+    bool SyncSelection();
+    // SyncSelection followed by the refresh of the views for the current task.
+    bool RefreshSelection();
+
+signals:
+    void sgShowStatus(QString text);
+    void sgShowCameraImage(QImage img);
+
+public slots:
+    void OnShowStatus(QString text);
+    bool OnTreeItemClick();
+    bool OnBatchLoadImage(bool bReLoad = true);
+    bool OnCopyFileTitle();
+    bool OnSnapImage();
+    bool OnParamPopMenu(const QPoint& pos);
+    bool OnAddAlgo();
+    bool OnEditAlgo();
+    bool OnDeleteAlgo();
+    bool OnSetAlgo();
+    bool OnSetOutParam();
+    bool OnRunAlgo();
+    bool OnSelectAlgo();
+    bool OnListWidgetPopMenu(const QPoint& pos);
+    bool OnGvInputWidgetPopMenu(const QPoint& pos);
+    bool OnListItemClick();
+    bool OnListItemDoubleClick();
+    void OnClearResult();
+    bool OnMainMenuTrigger(QAction* pAction);
+    void OnTrigger();
+    bool OnAddParam();
+    bool OnDeleteParam();
+    bool OnEditParam();
+    bool OnInitCurrentAlgoParam();
+    bool OnImportParam();
+    bool OnExportParam();
+    bool OnImportOutParam();
+    bool OnExportOutParam();
+    bool OnUpdateRelyOnAlgo();
+    bool OnParamListPopMenu(const QPoint& pos);
+    bool OnSetRunSolution();
+    void OnCellChanged(int row, int column);
+    void OnCellClicked(int row, int column);
+    bool OnNextBtnClick();
+    void OnShowCameraImage(QImage img);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class CMainFrameTestAccess;
+
+    // Camera frame callback: copies the frame and queues it to the window's thread.
+    static void cameraFrameCallback(void* receiver, const QImage& frame);
+    void connectSignals();
+    // Registers the frame callback with a camera (replacing an earlier registration).
+    void registerCamera(ICamera* camera);
+    void unregisterCameras();
+    // Writes the held calibration image back and hands modifiedTasks to the host;
+    // the reported form shows the outcome beside the save button.
+    bool saveCalibration(bool reported);
+    // Fills row `row` of the algorithm table from an algorithm (id, mark, name, ROI number).
+    void fillAlgorithmRow(int row, IAlgorithm* algorithm, bool markSelected);
+    void clearViews();
+    void swapCalibrationImage();
+
+    Ui::MainFrame* ui = nullptr;
+    void* hostUser = nullptr;
+    CDsgAlgoDlg algoDlg;
+    CDsgParamDlg paramDlg;
+    CDsgAlgorithmParamMgrDlg paramMgrDlg;
+    IDesignerHost* host = nullptr;
+    ISolutionManager* solutionManager = nullptr;
+    ICameraManager* cameraManager = nullptr;
+    ISolution* currentSolution = nullptr;
+    IInspectionTask* currentTask = nullptr;
+    IAlgorithm* currentAlgorithm = nullptr;
+    QLabel* statusLabel = nullptr;
+    cv::Mat calibImage;
+    IInspectionTask* calibTask = nullptr;
+    QLabel* saveStatusLabel = nullptr;
+    QStringList modifiedTasks;
+    // Cameras this window registered its frame callback with; unregistered on destruction.
+    QSet<ICamera*> registeredCameras;
+};
+
+#endif // MAINFRAME_H

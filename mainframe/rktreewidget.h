@@ -1,0 +1,28 @@
+// Solution explorer tree: a QTreeWidget that reports left presses and drops as signals
+// and never moves items on a drop.
+#ifndef RKTREEWIDGET_H
+#define RKTREEWIDGET_H
+
+#include <QTreeWidget>
+
+class QDropEvent;
+class QMouseEvent;
+
+class RkTreeWidget : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit RkTreeWidget(QWidget* parent = nullptr);
+
+signals:
+    void sgDropEvent(QDropEvent* event);
+    void sgMousePressEvent(QMouseEvent* event);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+#endif // RKTREEWIDGET_H

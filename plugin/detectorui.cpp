@@ -1,0 +1,49 @@
+#include "plugin/detectorui.h"
+
+#include "mainframe/mainframe.h"
+
+#include <new>
+
+CDetectorUI::CDetectorUI()
+{
+    window = new (std::nothrow) CMainFrame(nullptr);
+}
+
+CDetectorUI::~CDetectorUI()
+{
+    delete window;
+    window = nullptr;
+    host = nullptr;
+    hostUser = nullptr;
+}
+
+bool CDetectorUI::Init()
+{
+    return true;
+}
+
+bool CDetectorUI::Exit()
+{
+    return true;
+}
+
+bool CDetectorUI::SetOptions(QVariantMap)
+{
+    return true;
+}
+
+bool CDetectorUI::ShowDesigner()
+{
+    if (!window || !window->BindHost(host, hostUser))
+        return false;
+    if (!window->FillSolutionTree())
+        return false;
+    window->show();
+    return true;
+}
+
+void CDetectorUI::setHost(IDesignerHost* newHost, void* newHostUser)
+{
+    host = newHost;
+    hostUser = newHostUser;
+}

@@ -1,0 +1,28 @@
+// The designer instance a host drives through IDetectorUI; owns the main window.
+#ifndef DETECTORUI_H
+#define DETECTORUI_H
+
+#include "plugin/rkdesigner.h"
+
+class CMainFrame;
+
+class CDetectorUI : public IDetectorUI {
+public:
+    CDetectorUI();
+    virtual ~CDetectorUI();
+
+    bool Init() override;
+    bool Exit() override;
+    bool ShowDesigner() override;
+    bool SetOptions(QVariantMap options) override;
+
+    void setHost(IDesignerHost* newHost, void* newHostUser);
+    CMainFrame* mainWindow() const { return window; }
+
+private:
+    CMainFrame* window = nullptr;
+    IDesignerHost* host = nullptr;
+    void* hostUser = nullptr;
+};
+
+#endif // DETECTORUI_H
