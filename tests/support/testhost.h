@@ -212,6 +212,7 @@ public:
 
     IAlgorithm* CreateAlgorithm(const AlgorithmInfo& i, bool) override
     {
+        ++createCalls;
         if (refuseCreate)
             return nullptr;
         int id = 0;
@@ -219,6 +220,7 @@ public:
             id = std::max(id, a->GetId());
         TestAlgorithm* a = addAlgorithm(id + 1, i.name, i.roiNumber);
         a->info = i;
+        a->loadResult = createdLoadResult;
         return a;
     }
     bool DeleteAlgorithm(int id) override
@@ -255,6 +257,8 @@ public:
     std::vector<std::unique_ptr<TestAlgorithm>> algorithms;
     int selected = -1;
     bool refuseCreate = false, refuseDelete = false;
+    bool createdLoadResult = true; // loadResult of the algorithms that CreateAlgorithm makes
+    int createCalls = 0;           // calls of CreateAlgorithm, refused ones included
     QList<int> selectedCalls, deletedAlgorithmIds;
 
 private:
