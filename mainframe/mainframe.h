@@ -18,6 +18,7 @@
 
 class QAction;
 class QLabel;
+class QTableWidgetItem;
 class QCloseEvent;
 
 namespace Ui {
@@ -100,6 +101,22 @@ private:
     void clearViews();
     void swapCalibrationImage();
 
+    // Column-0 item of the selected algorithm row (it carries the algorithm id), or null.
+    QTableWidgetItem* selectedAlgorithmItem() const;
+    // The current task's algorithm whose id an algorithm row item carries, or null.
+    IAlgorithm* algorithmOfItem(const QTableWidgetItem* item) const;
+    // Empties the parameter table and applies its selection and edit settings.
+    void resetParamTable();
+    // Writes a parameter row; the parameter id goes into column 0's item data.
+    void setParamRow(int row, const QString& firstColumn, const ParamInfo& record);
+    // Opens the parameter manager on the selected algorithm (0 inputs, 1 outputs).
+    bool showParamManager(int direction);
+    // Shows a text in a label and clears it after ms, unless a newer text replaced it.
+    void showTransientText(QLabel* label, quint64& serial, const QString& text, int ms, bool repaintOnClear);
+    // Export and import of the selected algorithm's input (false) or output (true) parameters.
+    bool exportParams(bool outputs);
+    bool importParams(bool outputs);
+
     Ui::MainFrame* ui = nullptr;
     void* hostUser = nullptr;
     CDsgAlgoDlg algoDlg;
@@ -118,6 +135,9 @@ private:
     QStringList modifiedTasks;
     // Cameras this window registered its frame callback with; unregistered on destruction.
     QSet<ICamera*> registeredCameras;
+    // Serial numbers of the transient texts, so an older timer never clears a newer text.
+    quint64 statusTextSerial = 0;
+    quint64 saveStatusSerial = 0;
 };
 
 #endif // MAINFRAME_H

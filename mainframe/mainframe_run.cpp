@@ -1,11 +1,157 @@
 // Image inputs, running algorithms and the result log.
 #include "mainframe/mainframe.h"
 
-bool CMainFrame::OnBatchLoadImage(bool) { return false; }
-bool CMainFrame::OnCopyFileTitle() { return false; }
-bool CMainFrame::OnRunAlgo() { return false; }
-bool CMainFrame::OnListWidgetPopMenu(const QPoint&) { return false; }
-bool CMainFrame::OnListItemClick() { return false; }
-bool CMainFrame::OnListItemDoubleClick() { return false; }
-void CMainFrame::OnClearResult() {}
-bool CMainFrame::OnNextBtnClick() { return false; }
+#include "imaging/viewerhelpers.h"
+#include "mainframe/imageinput.h"
+#include "mainframe/runlog.h"
+#include "ui_mainframe.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QMenu>
+
+#include <vector>
+
+namespace {
+
+constexpr int kImageListSpacing = 12;
+
+// Shows an image the algorithm produced in the output viewer; nothing for a null value.
+void showOutputImage(const QVariant& value, rkImgViewer* viewer)
+{
+    if (value.isNull())
+        return;
+    const QImage image = qvariant_cast<QImage>(value);
+    if (!image.isNull())
+        showImageInViewer(&image, viewer);
+}
+
+} // namespace
+
+bool CMainFrame::OnListWidgetPopMenu(const QPoint&)
+{
+    QMenu menu;
+    QAction* load = menu.addAction(tr("加载标定图片"));
+    const bool chosen = menu.exec(QCursor::pos()) == load;
+    if (chosen)
+        OnBatchLoadImage(true);
+    menu.clear();
+    return chosen;
+}
+
+bool CMainFrame::OnBatchLoadImage(bool)
+{
+    InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
+    if (!info)
+        return false;
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("open file"), info->imageFolder,
+                                                            QStringLiteral("Images (*.bmp *.png *.xpm *.jpg)"));
+    if (paths.isEmpty())
+        return false;
+
+    QListWidget* list = ui->listWidget;
+    list->clear();
+    list->setViewMode(QListView::IconMode);
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(false);
+    list->setMovement(QListView::Static);
+    list->setSpacing(kImageListSpacing);
+    for (const QString& path : paths) {
+        auto* item = new QListWidgetItem(QStringLiteral("Test"), list);
+        item->setData(Qt::UserRole, path);
+        item->setText(rk::fileNameOfPath(path));
+    }
+
+    // The first file becomes the working image and the held calibration image.
+    info->workingImage = rk::readGreyImage(paths.first());
+    calibImage = info->workingImage;
+    if (showMatInViewer(info->workingImage, ui->gv_input))
+        info->imageName = rk::fileNameOfPath(paths.first());
+    return true;
+}
+
+bool CMainFrame::OnListItemClick()
+{
+    InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
+    if (!info)
+        return false;
+    if (const QListWidgetItem* item = ui->listWidget->currentItem()) {
+        const QString path = item->data(Qt::UserRole).toString();
+        info->workingImage = rk::readGreyImage(path);
+        if (showMatInViewer(info->workingImage, ui->gv_input))
+            info->imageName = rk::fileNameOfPath(path);
+    }
+    return true;
+}
+
+bool CMainFrame::OnListItemDoubleClick()
+{
+    return OnRunAlgo();
+}
+
+bool CMainFrame::OnNextBtnClick()
+{
+    QListWidget* list = ui->listWidget;
+    if (list->currentRow() < list->count() - 1) {
+        list->setCurrentRow(list->currentRow() + 1);
+        OnListItemClick();
+    }
+    return OnRunAlgo();
+}
+
+bool CMainFrame::OnRunAlgo()
+{
+    InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
+    if (!info)
+        return false;
+    if (ui->tableWidget_2->currentRow() < 0)
+        return true;
+    QTableWidgetItem* item = selectedAlgorithmItem();
+    if (!item)
+        return true;
+    IAlgorithm* algorithm = algorithmOfItem(item);
+    if (!algorithm)
+        return false;
+
+    info->runImage = info->workingImage;
+    if (!algorithm->Run()) {
+        ui->textEdit->append(rk::runFailureEntry());
+        return false;
+    }
+
+    const int count = algorithm->EnumOutputParams(nullptr, 0);
+    if (count <= 0)
+        return true;
+    std::vector<ParamInfo*> records(size_t(count), nullptr);
+    const int filled = qBound(0, algorithm->EnumOutputParams(records.data(), count), count);
+
+    QList<rk::RunLogOutput> outputs;
+    for (int i = 0; i < filled; ++i) {
+        const ParamInfo* record = records[size_t(i)];
+        if (!record)
+            continue;
+        if (record->type == IMAGE)
+            showOutputImage(record->value, ui->gv_output);
+        outputs.append({record->name, record->type, record->value});
+    }
+
+    const AlgorithmInfo* algorithmInfo = algorithm->GetInfo();
+    const QString name = algorithmInfo ? tr(algorithmInfo->name.toLocal8Bit().constData()) : QString();
+    ui->textEdit->append(rk::buildRunLogEntry(QDateTime::currentDateTime(), name, info->imageName, outputs));
+    return true;
+}
+
+void CMainFrame::OnClearResult()
+{
+    ui->textEdit->clear();
+}
+
+bool CMainFrame::OnCopyFileTitle()
+{
+    if (const QListWidgetItem* item = ui->listWidget->currentItem())
+        QApplication::clipboard()->setText(item->text(), QClipboard::Clipboard);
+    return true;
+}

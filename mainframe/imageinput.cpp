@@ -1,0 +1,19 @@
+#include "mainframe/imageinput.h"
+
+#include <QStringList>
+
+#include <opencv2/imgcodecs.hpp>
+
+namespace rk {
+
+QString fileNameOfPath(const QString& path)
+{
+    return path.split(QLatin1Char('/')).last();
+}
+
+cv::Mat readGreyImage(const QString& path)
+{
+    return cv::imread(path.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+}
+
+} // namespace rk

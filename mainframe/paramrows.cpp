@@ -1,0 +1,28 @@
+#include "mainframe/paramrows.h"
+
+#include "params/paramformat.h"
+
+#include <map>
+
+namespace rk {
+
+std::vector<ParamInfo*> orderParamsById(const std::vector<ParamInfo*>& records)
+{
+    std::map<int, ParamInfo*> byId;
+    for (ParamInfo* record : records) {
+        if (record)
+            byId[record->id] = record;
+    }
+    std::vector<ParamInfo*> ordered;
+    ordered.reserve(byId.size());
+    for (const auto& entry : byId)
+        ordered.push_back(entry.second);
+    return ordered;
+}
+
+QStringList paramRowTexts(const QString& firstColumn, const ParamInfo& record)
+{
+    return {firstColumn, record.name, paramTypeName(record.type), formatParamValue(record.type, record.value)};
+}
+
+} // namespace rk

@@ -1,0 +1,73 @@
+#include "mainframe/runlog.h"
+
+#include "params/paramformat.h"
+
+#include <QCoreApplication>
+#include <QPoint>
+#include <QPointF>
+
+namespace rk {
+
+namespace {
+
+const char* const kTranslationContext = "CMainFrame";
+const QLatin1String kBold("<span style='font-size:10px;font-weight:bold;'>");
+const QLatin1String kRed("<span style='font-size:10px;color:#ff0000;'>");
+const QLatin1String kEnd("</span>");
+const QLatin1String kTimeFormat("yyyy-MM-dd hh:mm:ss");
+
+QString translate(const char* text)
+{
+    return QCoreApplication::translate(kTranslationContext, text);
+}
+
+// "<bold>label<end><red>value<end>," with both texts escaped.
+QString labelledPart(const QString& label, const QString& value)
+{
+    return kBold + label.toHtmlEscaped() + kEnd + kRed + value.toHtmlEscaped() + kEnd + QLatin1Char(',');
+}
+
+} // namespace
+
+QString runLogValueText(int type, const QVariant& value)
+{
+    switch (type) {
+    case INT:
+        return QString::number(value.toInt());
+    case BOOLEAN:
+    case STRING:
+        return formatParamValue(type, value);
+    case DOUBLE:
+        return QString::number(value.toDouble(), 'g', 6);
+    case POINT: {
+        const QPoint p = value.toPoint();
+        return QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
+    }
+    case POINTF: {
+        const QPointF p = value.toPointF();
+        return QStringLiteral("(%1,%2)").arg(p.x(), 0, 'g', -1).arg(p.y(), 0, 'g', -1);
+    }
+    default:
+        return QString();
+    }
+}
+
+QString buildRunLogEntry(const QDateTime& time, const QString& algorithmName, const QString& imageName,
+                         const QList<RunLogOutput>& outputs)
+{
+    QString entry = kBold + time.toString(kTimeFormat) + QLatin1Char(' ') + kEnd;
+    entry += labelledPart(translate("算法名称:"), algorithmName);
+    if (!imageName.isEmpty())
+        entry += labelledPart(translate("图片名称:"), imageName);
+    for (const RunLogOutput& output : outputs)
+        entry += labelledPart(output.name + QLatin1Char(':'), runLogValueText(output.type, output.value));
+    entry.chop(1);
+    return entry;
+}
+
+QString runFailureEntry()
+{
+    return kRed + translate("加载算法失败,请检查是否配置相应的算法库") + kEnd;
+}
+
+} // namespace rk

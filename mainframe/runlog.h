@@ -1,0 +1,34 @@
+// The HTML of the result log: one entry per run of an algorithm, built from its outputs.
+#ifndef RUNLOG_H
+#define RUNLOG_H
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace rk {
+
+// One output parameter of a run, as the log shows it.
+struct RunLogOutput {
+    QString name;
+    int type = 0;
+    QVariant value;
+};
+
+// Value text of an output in the log. IMAGE outputs give an empty text (the image goes to
+// the output viewer instead), as do types the log does not show.
+QString runLogValueText(int type, const QVariant& value);
+
+// The entry of a successful run: time, algorithm name, image name (left out when empty), then
+// one "name:value" part per output. Names and values are HTML-escaped, so host texts cannot
+// change the markup. The comma that ends the last part is dropped.
+QString buildRunLogEntry(const QDateTime& time, const QString& algorithmName, const QString& imageName,
+                         const QList<RunLogOutput>& outputs);
+
+// The red entry of a run the algorithm reported as failed.
+QString runFailureEntry();
+
+} // namespace rk
+
+#endif // RUNLOG_H
