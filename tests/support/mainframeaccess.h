@@ -1,0 +1,24 @@
+// Test-only access to the main window's private state (CMainFrame names this class a friend).
+#ifndef RK_MAINFRAMEACCESS_H
+#define RK_MAINFRAMEACCESS_H
+
+#include "mainframe/mainframe.h"
+#include "ui_mainframe.h"
+
+class CMainFrameTestAccess {
+public:
+    static Ui::MainFrame* ui(CMainFrame* w) { return w->ui; }
+    static IInspectionTask*& currentTask(CMainFrame* w) { return w->currentTask; }
+    static ISolution*& currentSolution(CMainFrame* w) { return w->currentSolution; }
+    static IAlgorithm*& currentAlgorithm(CMainFrame* w) { return w->currentAlgorithm; }
+    static IInspectionTask*& calibTask(CMainFrame* w) { return w->calibTask; }
+    static cv::Mat& calibImage(CMainFrame* w) { return w->calibImage; }
+    static QStringList& modifiedTasks(CMainFrame* w) { return w->modifiedTasks; }
+    static QLabel* statusLabel(CMainFrame* w) { return w->statusLabel; }
+    static QLabel* saveStatusLabel(CMainFrame* w) { return w->saveStatusLabel; }
+    static CDsgAlgoDlg& algoDlg(CMainFrame* w) { return w->algoDlg; }
+    static CDsgParamDlg& paramDlg(CMainFrame* w) { return w->paramDlg; }
+    static CDsgAlgorithmParamMgrDlg& paramMgrDlg(CMainFrame* w) { return w->paramMgrDlg; }
+};
+
+#endif // RK_MAINFRAMEACCESS_H
