@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 namespace Ui {
 class AlgorithmParamMgrDialog;
 }
@@ -31,6 +33,19 @@ public slots:
     bool OnDownMove();
 
 private:
+    // Records of the current direction, as the host enumerates them (null entries kept).
+    std::vector<ParamInfo*> enumParams() const;
+    // Record of the current direction with that id or name; null when the algorithm has none.
+    ParamInfo* paramById(int id) const;
+    ParamInfo* paramByName(const QString& name) const;
+    // Parameter id carried by a row's column-0 item.
+    int rowParamId(int row, bool* ok) const;
+    // Writes all five cells of a row from a record (column 0: row number, id as item data).
+    void writeRow(int row, const ParamInfo* param);
+    void renumberRows();
+    // Swaps the current row with the one step rows away, in the table and in the host.
+    bool moveRow(int step);
+
     Ui::AlgorithmParamMgrDialog* ui = nullptr;
     CDsgParamDlg paramDlg;
     IDesignerHost* host = nullptr;

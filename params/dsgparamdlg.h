@@ -32,6 +32,9 @@ public slots:
     bool OnShowRoiDlg();
 
 private:
+    // Shows the value controls of a type; with a record also loads its value into them.
+    void showValueControls(int type, const ParamInfo* record);
+
     Ui::ParamDlg* ui = nullptr;
     QComboBox boolChoice;
     CDsgRoiDlg roiDlg;

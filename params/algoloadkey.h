@@ -1,0 +1,18 @@
+// Rules of the algorithm dialog that need no widget: the library load key and the descriptor.
+#ifndef ALGOLOADKEY_H
+#define ALGOLOADKEY_H
+
+#include "plugin/rkdesigner.h"
+
+#include <QString>
+
+// Key under which an algorithm loads its library: the path up to its last "." (the whole path
+// when it has none), or the name when the path is empty. Hosts rely on this exact rule.
+QString algorithmLoadKey(const QString& libraryPath, const QString& name);
+
+// Descriptor built from the dialog's texts. The ROI number is the decimal value of roiText
+// (0 when empty or not a number); every field the dialog does not fill is 0 or empty.
+AlgorithmInfo algorithmInfoFromForm(const QString& name, const QString& description, const QString& libraryPath,
+                                    const QString& roiText);
+
+#endif // ALGOLOADKEY_H

@@ -1,0 +1,278 @@
+// Parameter dialog: creates or edits one parameter of an algorithm, working on the host's records.
+#include "params/dsgparamdlg.h"
+
+#include "params/paramvalue.h"
+#include "resources/rkresources.h"
+#include "ui_dsgparamdlg.h"
+
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QIcon>
+#include <QKeySequence>
+
+#include <vector>
+
+namespace {
+
+// Place of the "FALSE"/"TRUE" choice, over the value row.
+constexpr int kBoolChoiceX = 100;
+constexpr int kBoolChoiceY = 120;
+constexpr int kBoolChoiceWidth = 171;
+constexpr int kBoolChoiceHeight = 20;
+
+// Index of the first item of a choice whose data equals id exactly; 0 ("None") when none does.
+int indexOfId(const QComboBox* box, int id)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        const QVariant data = box->itemData(i);
+        if (data.isValid() && data.toInt() == id)
+            return i;
+    }
+    return 0;
+}
+
+// Id held by the current item of a choice; -1 ("None") when the choice is empty.
+int currentId(const QComboBox* box)
+{
+    if (box->currentIndex() < 0)
+        return -1;
+    bool ok = false;
+    const int id = box->currentData().toInt(&ok);
+    return ok ? id : -1;
+}
+
+} // namespace
+
+CDsgParamDlg::CDsgParamDlg(QWidget* parent) : QDialog(parent), ui(new Ui::ParamDlg), boolChoice(this), roiDlg(this)
+{
+    ui->setupUi(this);
+    rkInitResources();
+    setWindowIcon(QIcon(QStringLiteral(":/img/resource/app.png")));
+    ui->pushButton->setShortcut(QKeySequence(QKeySequence::InsertParagraphSeparator));
+
+    connect(ui->pushButton, &QPushButton::clicked, this, &CDsgParamDlg::OnOk);
+    connect(ui->pushButton_2, &QPushButton::clicked, this, &CDsgParamDlg::OnCancel);
+    connect(ui->comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CDsgParamDlg::OnChangeParamType);
+    connect(ui->comboBox_2, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CDsgParamDlg::OnChangeAlgo);
+    connect(ui->m_pbROISet, &QPushButton::clicked, this, &CDsgParamDlg::OnShowRoiDlg);
+
+    QFont font = boolChoice.font();
+    font.setFamily(QStringLiteral("Arial"));
+    boolChoice.setFont(font);
+    boolChoice.setGeometry(kBoolChoiceX, kBoolChoiceY, kBoolChoiceWidth, kBoolChoiceHeight);
+    boolChoice.hide();
+}
+
+CDsgParamDlg::~CDsgParamDlg()
+{
+    delete ui;
+}
+
+bool CDsgParamDlg::setHostObjects(IDesignerHost* host_, IInspectionTask* task_, IAlgorithm* algorithm_,
+                                  int direction_)
+{
+    if (!host_ || !task_ || !algorithm_)
+        return false;
+    host = host_;
+    task = task_;
+    algorithm = algorithm_;
+    direction = direction_;
+    return true;
+}
+
+bool CDsgParamDlg::initChoices()
+{
+    // Without the host objects there is nothing to offer.
+    if (!task || !algorithm)
+        return false;
+
+    ui->comboBox->clear();
+    for (int i = 0; i < kParamTypeCount; ++i)
+        ui->comboBox->insertItem(i, QString::fromLatin1(paramTypeNames[i]));
+    ui->comboBox->setEditable(false);
+
+    disconnect(ui->comboBox_2, QOverload<int>::of(&QComboBox::currentIndexChanged), nullptr, nullptr);
+    ui->comboBox_2->clear();
+    ui->comboBox_3->clear();
+    ui->comboBox_2->insertItem(0, QStringLiteral("None"), -1);
+
+    const int ownId = algorithm->GetId();
+    const int count = task->EnumAlgorithms(nullptr, 0);
+    if (count > 0) {
+        std::vector<IAlgorithm*> list(size_t(count), nullptr);
+        const int filled = qBound(0, task->EnumAlgorithms(list.data(), count), count);
+        for (int i = 0; i < filled; ++i) {
+            IAlgorithm* other = list[size_t(i)];
+            if (!other || other->GetId() == ownId)
+                continue;
+            const AlgorithmInfo* info = other->GetInfo();
+            ui->comboBox_2->addItem(info ? info->name : QString(), other->GetId());
+        }
+    }
+
+    ui->comboBox_2->setCurrentIndex(0);
+    ui->comboBox_3->setCurrentIndex(0);
+    connect(ui->comboBox_2, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CDsgParamDlg::OnChangeAlgo);
+    return true;
+}
+
+void CDsgParamDlg::showValueControls(int type, const ParamInfo* record)
+{
+    const auto showValueRow = [this](bool on) {
+        ui->label_2->setVisible(on);
+        ui->lineEdit_2->setVisible(on);
+    };
+    switch (paramValueControls(type)) {
+    case ParamValueControls::TextRow: {
+        showValueRow(true);
+        boolChoice.hide();
+        ui->m_pbROISet->hide();
+        QString text;
+        if (record && paramValueToText(type, record->value, &text))
+            ui->lineEdit_2->setText(text);
+        break;
+    }
+    case ParamValueControls::BoolChoice:
+        showValueRow(false);
+        boolChoice.show();
+        ui->m_pbROISet->hide();
+        boolChoice.clear();
+        boolChoice.insertItem(0, QStringLiteral("FALSE"));
+        boolChoice.insertItem(1, QStringLiteral("TRUE"));
+        if (record)
+            boolChoice.setCurrentIndex(paramValueToBoolIndex(record->value));
+        break;
+    case ParamValueControls::RoiButton:
+        showValueRow(false);
+        boolChoice.hide();
+        ui->m_pbROISet->show();
+        break;
+    case ParamValueControls::Unchanged:
+        break;
+    }
+}
+
+ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
+{
+    if (param) {
+        ui->lineEdit->setText(param->name);
+        ui->comboBox->setCurrentIndex(param->type);
+        currentType = param->type;
+        ui->comboBox_2->setCurrentIndex(indexOfId(ui->comboBox_2, param->relyOnAlgoId));
+        showValueControls(param->type, param);
+        ui->lineEdit_3->setText(param->description);
+        ui->checkBox->setChecked(param->save);
+        ui->checkBox_2->setChecked(param->locked);
+        ui->comboBox_3->setCurrentIndex(indexOfId(ui->comboBox_3, param->relyOnParamId));
+        if (param->type == ROI)
+            roiData = paramValueToRoi(param->value);
+    } else {
+        ui->lineEdit->clear();
+        ui->lineEdit_2->clear();
+        ui->comboBox->setCurrentIndex(0);
+        ui->comboBox_2->setCurrentIndex(0);
+        ui->comboBox_3->setCurrentIndex(0);
+        ui->lineEdit_3->clear();
+        boolChoice.clear();
+        ui->checkBox->setChecked(false);
+        ui->checkBox_2->setChecked(false);
+        roiData.image.release();
+        roiData.groups.clear();
+    }
+
+    const QWidget* desktop = QApplication::desktop();
+    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+
+    if (exec() != QDialog::Accepted)
+        return nullptr;
+
+    ParamInfo result;
+    result.name = ui->lineEdit->text();
+    result.type = ui->comboBox->currentIndex();
+    // A stored code the choice cannot show (outside 0..15) stays as it was.
+    if (result.type < 0)
+        result.type = param ? param->type : INT;
+    result.relyOnAlgoId = currentId(ui->comboBox_2);
+    // An empty output choice means no output parameter, as "None" does.
+    result.relyOnParamId = currentId(ui->comboBox_3);
+    result.value = paramValueFromInput(result.type, ui->lineEdit_2->text(), boolChoice.currentIndex(), roiData,
+                                       param ? &param->value : nullptr);
+    result.description = ui->lineEdit_3->text();
+    result.save = ui->checkBox->isChecked();
+    result.locked = ui->checkBox_2->isChecked();
+
+    if (param) {
+        param->name = result.name;
+        param->type = result.type;
+        param->relyOnAlgoId = result.relyOnAlgoId;
+        param->relyOnParamId = result.relyOnParamId;
+        param->value = result.value;
+        param->description = result.description;
+        param->save = result.save;
+        param->locked = result.locked;
+        return param;
+    }
+    if (!algorithm)
+        return nullptr;
+    if (direction == 0)
+        return algorithm->AddInputParam(result, true);
+    if (direction == 1)
+        return algorithm->AddOutputParam(result, true);
+    return nullptr;
+}
+
+bool CDsgParamDlg::OnOk()
+{
+    accept();
+    return true;
+}
+
+bool CDsgParamDlg::OnCancel()
+{
+    reject();
+    return true;
+}
+
+bool CDsgParamDlg::OnChangeParamType()
+{
+    const int type = ui->comboBox->currentIndex();
+    showValueControls(type, nullptr);
+    currentType = type;
+    return OnChangeAlgo();
+}
+
+bool CDsgParamDlg::OnChangeAlgo()
+{
+    ui->comboBox_3->clear();
+    ui->comboBox_3->insertItem(0, QStringLiteral("None"), -1);
+
+    IAlgorithm* source = task ? task->GetAlgorithm(currentId(ui->comboBox_2)) : nullptr;
+    if (!source)
+        return true;
+
+    const int count = source->EnumOutputParams(nullptr, 0);
+    if (count <= 0)
+        return true;
+    std::vector<ParamInfo*> outputs(size_t(count), nullptr);
+    const int filled = qBound(0, source->EnumOutputParams(outputs.data(), count), count);
+    for (int i = 0; i < filled; ++i) {
+        const ParamInfo* out = outputs[size_t(i)];
+        if (out && out->type == currentType)
+            ui->comboBox_3->addItem(out->name, out->id);
+    }
+    return true;
+}
+
+bool CDsgParamDlg::OnShowRoiDlg()
+{
+    if (!roiDlg.Init(host, algorithm, task))
+        return false;
+    const InspectionTaskInfo* info = task ? task->GetInfo() : nullptr;
+    if (info && &roiData.image != &info->workingImage)
+        roiData.image = info->workingImage;
+    const RK_DETECTOR_ROI_DATA edited = roiDlg.EditRois(roiData);
+    roiData.groups = edited.groups;
+    roiData.image = edited.image;
+    return true;
+}
