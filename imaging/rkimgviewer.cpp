@@ -1,0 +1,148 @@
+#include "imaging/rkimgviewer.h"
+
+#include "imaging/viewmath.h"
+
+#include <QCloseEvent>
+#include <QColor>
+#include <QDebug>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QWheelEvent>
+
+rkImgViewer::rkImgViewer(QWidget* parent)
+    : QGraphicsView(parent)
+{
+    // The parent widget owns the scene; a viewer without a parent owns it itself.
+    QObject* sceneOwner = parent ? static_cast<QObject*>(parent) : static_cast<QObject*>(this);
+    setScene(new QGraphicsScene(sceneOwner));
+    setResizeAnchor(QGraphicsView::AnchorUnderMouse);
+    setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+}
+
+rkImgViewer::~rkImgViewer()
+{
+    delete mpImg;
+}
+
+QGraphicsPixmapItem* rkImgViewer::setImage(const QImage* image)
+{
+    if (!image || image->isNull()) {
+        clearImage();
+        return nullptr;
+    }
+
+    delete mpImg;
+    mpImg = new QImage(*image);
+
+    const QPixmap pixmap = QPixmap::fromImage(*image);
+    if (!pixmapItem)
+        pixmapItem = scene()->addPixmap(pixmap);
+    else
+        pixmapItem->setPixmap(pixmap);
+    pixmapItem->setOffset(-image->width() * 0.5, -image->height() * 0.5);
+    pixmapItem->setPos(0, 0);
+    imageSize = image->size();
+
+    zoomTo(viewmath::fitFactor(size(), imageSize));
+    pixmapItem->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
+    centerOn(0, 0);
+    return pixmapItem;
+}
+
+void rkImgViewer::clearImage()
+{
+    scene()->clear();
+    pixmapItem = nullptr;
+    delete mpImg;
+    mpImg = nullptr;
+}
+
+void rkImgViewer::zoomTo(double factor)
+{
+    QTransform tf;
+    tf.scale(factor, factor);
+    setTransform(tf);
+    const QPointF center = mapToScene(QPoint(width() / 2, height() / 2));
+    emit imgScaled(transform(), center);
+}
+
+void rkImgViewer::scaleImg(QTransform tf, QPointF center)
+{
+    resetTransform();
+    setTransform(tf);
+    centerOn(center);
+}
+
+void rkImgViewer::moveImg(QPointF pos)
+{
+    if (pixmapItem)
+        pixmapItem->setPos(pos);
+}
+
+void rkImgViewer::selectPixel(QPoint pos)
+{
+    if (!readoutLabel)
+        return;
+    if (!viewmath::pixelInImage(pos, imageSize)) {
+        readoutLabel->setText(viewmath::outOfImageText());
+        return;
+    }
+    if (!mpImg) {
+        readoutLabel->setText(viewmath::noImageText());
+        return;
+    }
+    readoutLabel->setText(viewmath::readoutText(pos, QColor(mpImg->pixel(pos))));
+}
+
+void rkImgViewer::mouseReleaseEvent(QMouseEvent* event)
+{
+    QGraphicsView::mouseReleaseEvent(event);
+    if (pixmapItem)
+        pixmapItem->setSelected(false);
+}
+
+void rkImgViewer::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pixmapItem) {
+        const QPointF itemPoint = pixmapItem->mapFromScene(mapToScene(event->pos()));
+        const QPoint pixel = viewmath::itemPointToPixel(itemPoint, imageSize);
+        if (readoutLabel)
+            selectPixel(pixel);
+        else
+            emit pixelSelected(pixel);
+
+        // Sent before the base class applies this movement, so a paired view trails by one.
+        if (pixmapItem->isSelected()) {
+            qDebug() << "rkImgViewer: image dragged to" << pixmapItem->scenePos();
+            emit imgMoved(pixmapItem->scenePos());
+        }
+    }
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void rkImgViewer::wheelEvent(QWheelEvent* event)
+{
+    if (!pixmapItem) {
+        event->ignore();
+        return;
+    }
+    // No call to the base class: the wheel zooms, it does not scroll.
+    zoomTo(viewmath::wheelScale(transform().m11(), event->angleDelta().y()));
+    event->accept();
+}
+
+void rkImgViewer::resizeEvent(QResizeEvent* event)
+{
+    // The image is not refitted; the resize anchor keeps the point under the mouse in place.
+    QGraphicsView::resizeEvent(event);
+}
+
+void rkImgViewer::closeEvent(QCloseEvent* event)
+{
+    QGraphicsView::closeEvent(event);
+    deleteLater();
+}

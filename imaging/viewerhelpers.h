@@ -1,0 +1,14 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+class QImage;
+class rkImgViewer;
+
+// Shows the matrix in the viewer (converted with matToQImage). An empty matrix, or one that
+// has no image form, clears the viewer and returns false.
+bool showMatInViewer(const cv::Mat& mat, rkImgViewer* viewer);
+
+// Shows the image in the viewer. A null or empty image clears the viewer and returns false,
+// as does a missing viewer.
+bool showImageInViewer(const QImage* image, rkImgViewer* viewer);

@@ -1,0 +1,72 @@
+#include "imaging/viewmath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace viewmath {
+
+int wheelNotches(int angleDeltaY)
+{
+    return angleDeltaY / kWheelNotch; // integer division truncates toward zero
+}
+
+double wheelScale(double currentScale, int angleDeltaY)
+{
+    const int n = wheelNotches(angleDeltaY);
+    if (n > 0)
+        return currentScale * std::pow(kZoomIn, n);
+    if (n < 0)
+        return currentScale * std::pow(kZoomOut, -n);
+    return currentScale;
+}
+
+double fitFactor(const QSize& viewSize, const QSize& imageSize)
+{
+    if (viewSize.width() <= 0 || viewSize.height() <= 0 || imageSize.width() <= 0
+        || imageSize.height() <= 0)
+        return 1.0;
+    const double byHeight = double(viewSize.height()) / double(imageSize.height());
+    const double byWidth = double(viewSize.width()) / double(imageSize.width());
+    return std::min(byHeight, byWidth);
+}
+
+QPoint itemPointToPixel(const QPointF& itemPoint, const QSize& imageSize)
+{
+    // Item coordinates run from -w/2 at the image's left edge; -0.5 moves pixel centres onto
+    // whole numbers so that rounding picks the pixel the point lies in.
+    const QPointF pixel(itemPoint.x() + imageSize.width() * 0.5 - 0.5,
+                        itemPoint.y() + imageSize.height() * 0.5 - 0.5);
+    return pixel.toPoint();
+}
+
+bool pixelInImage(const QPoint& pos, const QSize& imageSize)
+{
+    return pos.x() >= 0 && pos.y() >= 0 && pos.x() < imageSize.width()
+        && pos.y() < imageSize.height();
+}
+
+QString readoutText(const QPoint& pos, const QColor& color)
+{
+    const QColor hsv = color.toHsv();
+    return QStringLiteral("Position:[%1, %2]  Color(RGB):[%3, %4, %5] (HSV):[%6, %7, %8]")
+        .arg(pos.x())
+        .arg(pos.y())
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(hsv.hsvHue() / 2)
+        .arg(hsv.hsvSaturation())
+        .arg(hsv.value());
+}
+
+QString outOfImageText()
+{
+    return QStringLiteral("out of image...");
+}
+
+QString noImageText()
+{
+    return QStringLiteral("mpImg is null");
+}
+
+} // namespace viewmath

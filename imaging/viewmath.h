@@ -1,0 +1,46 @@
+#pragma once
+
+// Widget-free arithmetic of the image viewer: zoom steps, the fit factor, the image pixel
+// under a point of the pixmap item, and the pixel read-out text.
+
+#include <QColor>
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+namespace viewmath {
+
+// Angle delta of one standard wheel notch.
+constexpr int kWheelNotch = 120;
+// Scale factor per notch forward, and per notch back (deliberately not 1 / kZoomIn).
+constexpr double kZoomIn = 1.1;
+constexpr double kZoomOut = 0.9;
+
+// Whole notches in a vertical angle delta, the remainder dropped (60 -> 0, -250 -> -2).
+int wheelNotches(int angleDeltaY);
+
+// Scale after turning the wheel by angleDeltaY from currentScale; unbounded.
+double wheelScale(double currentScale, int angleDeltaY);
+
+// Uniform scale that fits the whole image into the view: min(view h / image h, view w / image w).
+// 1.0 when the image or the view has no area, so that a degenerate size never gives a
+// zero or infinite transform.
+double fitFactor(const QSize& viewSize, const QSize& imageSize);
+
+// Image pixel under a point in the coordinates of a pixmap item whose offset centres the
+// image on the item's origin. The result may lie outside the image.
+QPoint itemPointToPixel(const QPointF& itemPoint, const QSize& imageSize);
+
+// Whether pos lies inside an image of the given size.
+bool pixelInImage(const QPoint& pos, const QSize& imageSize);
+
+// "Position:[x, y]  Color(RGB):[r, g, b] (HSV):[h/2, s, v]", hue halved to 0..179
+// (a colourless pixel, hue -1, shows 0).
+QString readoutText(const QPoint& pos, const QColor& color);
+
+// Read-out for a position outside the image, and for a viewer that holds no image.
+QString outOfImageText();
+QString noImageText();
+
+} // namespace viewmath
