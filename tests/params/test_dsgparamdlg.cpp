@@ -112,6 +112,7 @@ class TestDsgParamDlg : public QObject {
     Q_OBJECT
 private slots:
     void init() { QVERIFY(m_dir.isValid()); }
+    void cleanup() { cancelPendingModalActions(); }
 
     void form()
     {
