@@ -451,6 +451,24 @@ private slots:
         QCOMPARE(rowTexts(t, 0).at(1), QStringLiteral("three"));
     }
 
+    void moveRefusedByHostKeepsRows()
+    {
+        Scene s;
+        s.addParams();
+        s.algo->refuseSwap = true;
+        CDsgAlgorithmParamMgrDlg dlg;
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QTableWidget* t = table(&dlg);
+        const QStringList first = rowTexts(t, 0), second = rowTexts(t, 1);
+        t->setCurrentCell(0, 0);
+        QVERIFY(!dlg.OnDownMove());
+        QCOMPARE(s.algo->swaps.size(), 1);
+        QCOMPARE(rowTexts(t, 0), first);
+        QCOMPARE(rowTexts(t, 1), second);
+        QCOMPARE(rowId(t, 0), 3);
+        QCOMPARE(t->currentRow(), 0);
+    }
+
     void moveOfRecordUnknownToHostChangesNothing()
     {
         Scene s;
