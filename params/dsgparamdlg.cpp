@@ -57,6 +57,7 @@ CDsgParamDlg::CDsgParamDlg(QWidget* parent) : QDialog(parent), ui(new Ui::ParamD
     connect(ui->comboBox_2, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CDsgParamDlg::OnChangeAlgo);
     connect(ui->m_pbROISet, &QPushButton::clicked, this, &CDsgParamDlg::OnShowRoiDlg);
 
+    boolChoice.setObjectName(QStringLiteral("boolChoice"));
     QFont font = boolChoice.font();
     font.setFamily(QStringLiteral("Arial"));
     boolChoice.setFont(font);

@@ -101,7 +101,7 @@ public:
     bool SwapParams(int a, int b) override
     {
         swaps.append(qMakePair(a, b));
-        return true;
+        return !refuseSwap;
     }
     void UpdateRelyOnAlgo(QStringList& updated) override
     {
@@ -123,6 +123,7 @@ public:
     QList<QPair<int, int>> swaps;
     int setInfoCalls = 0, finishLoadCalls = 0, runCalls = 0, updateRelyCalls = 0;
     bool refuseAdd = false;
+    bool refuseSwap = false; // SwapParams records the call but reports failure
 
 private:
     using Params = std::vector<std::unique_ptr<ParamInfo>>;
@@ -212,6 +213,7 @@ public:
 
     IAlgorithm* CreateAlgorithm(const AlgorithmInfo& i, bool) override
     {
+        ++createCalls;
         if (refuseCreate)
             return nullptr;
         int id = 0;
@@ -219,6 +221,7 @@ public:
             id = std::max(id, a->GetId());
         TestAlgorithm* a = addAlgorithm(id + 1, i.name, i.roiNumber);
         a->info = i;
+        a->loadResult = createdLoadResult;
         return a;
     }
     bool DeleteAlgorithm(int id) override
@@ -255,6 +258,8 @@ public:
     std::vector<std::unique_ptr<TestAlgorithm>> algorithms;
     int selected = -1;
     bool refuseCreate = false, refuseDelete = false;
+    bool createdLoadResult = true; // loadResult of the algorithms that CreateAlgorithm makes
+    int createCalls = 0;           // calls of CreateAlgorithm, refused ones included
     QList<int> selectedCalls, deletedAlgorithmIds;
 
 private:

@@ -1,0 +1,88 @@
+// Drivers for modal dialogs and popup menus: exec() blocks the test, so the test schedules an
+// action before the blocking call; the action runs once the dialog (or menu) has appeared.
+#ifndef RK_MODAL_H
+#define RK_MODAL_H
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <QtDebug>
+
+#include <functional>
+#include <memory>
+
+namespace rktest {
+
+constexpr int kModalPollMs = 10;
+constexpr int kModalTimeoutMs = 10000;
+
+// Polls find() until it returns a widget, then runs action on it once. Gives up with a warning
+// after timeoutMs. The action may itself open further modal dialogs.
+inline void runWhenFound(std::function<QWidget*()> find, std::function<void(QWidget*)> action,
+                         int timeoutMs = kModalTimeoutMs)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("rktest_modal_poll"));
+    timer->setInterval(kModalPollMs);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, find, action, clock, timeoutMs]() {
+        QWidget* widget = find();
+        if (!widget) {
+            if (clock->elapsed() > timeoutMs) {
+                qWarning("rktest: no modal widget or popup appeared within %d ms", timeoutMs);
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        action(widget);
+    });
+    timer->start();
+}
+
+// Drops every action still waiting for its widget, so that a test that failed before its dialog
+// appeared leaves nothing behind for the next test (call it from the suite's cleanup()).
+inline void cancelPendingModalActions()
+{
+    for (QTimer* timer : qApp->findChildren<QTimer*>(QStringLiteral("rktest_modal_poll"), Qt::FindDirectChildrenOnly)) {
+        timer->stop();
+        delete timer;
+    }
+}
+
+// Runs action on the next visible modal widget of type T (QDialog, QMessageBox, QFileDialog ...).
+template <typename T>
+void runWhenModalOf(std::function<void(T*)> action, int timeoutMs = kModalTimeoutMs)
+{
+    runWhenFound(
+        []() -> QWidget* {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal->isVisible() && qobject_cast<T*>(modal) ? modal : nullptr;
+        },
+        [action](QWidget* widget) { action(qobject_cast<T*>(widget)); }, timeoutMs);
+}
+
+// Runs action on the next visible modal widget of any type.
+inline void runWhenModal(std::function<void(QWidget*)> action, int timeoutMs = kModalTimeoutMs)
+{
+    runWhenModalOf<QWidget>(std::move(action), timeoutMs);
+}
+
+// Runs action on the next visible popup (a QMenu run with exec, for instance).
+inline void runWhenPopup(std::function<void(QWidget*)> action, int timeoutMs = kModalTimeoutMs)
+{
+    runWhenFound(
+        []() -> QWidget* {
+            QWidget* popup = QApplication::activePopupWidget();
+            return popup && popup->isVisible() ? popup : nullptr;
+        },
+        std::move(action), timeoutMs);
+}
+
+} // namespace rktest
+
+#endif // RK_MODAL_H
