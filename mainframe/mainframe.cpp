@@ -9,12 +9,21 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 
 namespace {
 const char* const kSaveActionName = "action_save";
 const char* const kSaveButtonName = "m_pbSaveBtn";
+
+// Initial pane sizes in pixels: a narrow explorer, images above the tables, viewers above the log.
+constexpr int kTreePaneWidth = 230;
+constexpr int kWorkPaneWidth = 730;
+constexpr int kImagesPaneHeight = 440;
+constexpr int kTablesPaneHeight = 190;
+constexpr int kViewersHeight = 290;
+constexpr int kListAndLogHeight = 140;
 } // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
@@ -33,6 +42,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     ui->listWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->gv_input->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->gv_input->readoutLabel = ui->label_pixel_info;
+
+    ui->splitter_3->setSizes({kTreePaneWidth, kWorkPaneWidth});
+    ui->splitter_2->setSizes({kImagesPaneHeight, kTablesPaneHeight});
+    ui->splitter->setSizes({kViewersHeight, kListAndLogHeight});
+    ui->tableWidget->horizontalHeader()->setStretchLastSection(true);
+    ui->tableWidget_2->horizontalHeader()->setStretchLastSection(true);
 
     statusLabel = new QLabel(this);
     ui->statusBar->addWidget(statusLabel, 0);

@@ -8,7 +8,7 @@
 #include "ui_mainframe.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTextOption>
 
@@ -191,7 +191,9 @@ bool CMainFrame::RefreshSelection()
     if (info->workingImage.empty() && currentSolution) {
         const QString file = rk::calibrationImagePath(QCoreApplication::applicationDirPath(),
                                                       currentSolution->GetId(), currentTask->GetId());
-        info->workingImage = cv::imread(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+        // A missing file leaves the image empty (checked first to keep OpenCV from warning).
+        if (QFileInfo::exists(file))
+            info->workingImage = cv::imread(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
     }
     showMatInViewer(info->workingImage, ui->gv_input);
     return true;

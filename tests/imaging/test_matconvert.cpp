@@ -41,6 +41,14 @@ QPoint firstDifference(const QImage& a, const QImage& b)
     return QPoint(-1, -1);
 }
 
+// One row per channel count (1, 3, 4) of the given depth, in a column "matType".
+void addChannelRows(int depth)
+{
+    QTest::addColumn<int>("matType");
+    for (int cn : {1, 3, 4})
+        QTest::newRow(qPrintable(QStringLiteral("%1 channel(s)").arg(cn))) << CV_MAKETYPE(depth, cn);
+}
+
 cv::Mat randomMat(int rows, int cols, int type, int seed)
 {
     cv::Mat mat(rows, cols, type);
@@ -296,10 +304,7 @@ void TestMatConvert::subMatrix()
 
 void TestMatConvert::sixteenBit_data()
 {
-    QTest::addColumn<int>("matType");
-    QTest::newRow("CV_16UC1") << CV_16UC1;
-    QTest::newRow("CV_16UC3") << CV_16UC3;
-    QTest::newRow("CV_16UC4") << CV_16UC4;
+    addChannelRows(CV_16U);
 }
 
 void TestMatConvert::sixteenBit()
@@ -400,10 +405,7 @@ void TestMatConvert::emptyMatDefinition()
 
 void TestMatConvert::roundTrip_data()
 {
-    QTest::addColumn<int>("matType");
-    QTest::newRow("1ch") << CV_8UC1;
-    QTest::newRow("3ch") << CV_8UC3;
-    QTest::newRow("4ch") << CV_8UC4;
+    addChannelRows(CV_8U);
 }
 
 void TestMatConvert::roundTrip()

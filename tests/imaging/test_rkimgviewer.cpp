@@ -16,6 +16,13 @@ using namespace viewerevents;
 
 namespace {
 
+QImage filledImage(const QSize& size, QColor fill)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(fill);
+    return image;
+}
+
 // A shown viewer inside its own parent widget, the way a form places it.
 struct ViewerFixture {
     explicit ViewerFixture(const QSize& size = QSize(400, 300))
@@ -28,17 +35,16 @@ struct ViewerFixture {
         parent.show();
     }
     bool exposed() { return QTest::qWaitForWindowExposed(&parent); }
+    // Shows an image of one colour; the viewer keeps its own copy.
+    QGraphicsPixmapItem* showFilled(const QSize& size, QColor fill)
+    {
+        const QImage image = filledImage(size, fill);
+        return viewer->setImage(&image);
+    }
 
     QWidget parent;
     rkImgViewer* viewer = nullptr;
 };
-
-QImage filledImage(const QSize& size, QColor fill)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(fill);
-    return image;
-}
 
 // Viewport point over the centre of image pixel (x, y) of the viewer's current image.
 QPoint pixelCentre(const rkImgViewer* viewer, int x, int y)
@@ -219,8 +225,7 @@ void TestRkImgViewer::setImageRejectsNothing()
     // Nothing to show clears the viewer instead of dividing by a zero image size.
     QFETCH(bool, nullPointer);
     ViewerFixture f;
-    const QImage shown = filledImage(QSize(20, 10), Qt::red);
-    f.viewer->setImage(&shown);
+    f.showFilled(QSize(20, 10), Qt::red);
     const QTransform before = f.viewer->transform();
     QSignalSpy scaled(f.viewer, &rkImgViewer::imgScaled);
 
@@ -237,8 +242,7 @@ void TestRkImgViewer::setImageRejectsNothing()
 void TestRkImgViewer::zoomToReplacesTransform()
 {
     ViewerFixture f;
-    const QImage image = filledImage(QSize(100, 50), Qt::red);
-    f.viewer->setImage(&image);
+    f.showFilled(QSize(100, 50), Qt::red);
     QSignalSpy scaled(f.viewer, &rkImgViewer::imgScaled);
     f.viewer->zoomTo(2.0);
     f.viewer->zoomTo(3.0);
@@ -270,8 +274,7 @@ void TestRkImgViewer::wheelSteps()
 
     ViewerFixture f;
     QVERIFY(f.exposed());
-    const QImage image = filledImage(QSize(100, 50), Qt::red);
-    f.viewer->setImage(&image);
+    f.showFilled(QSize(100, 50), Qt::red);
     f.viewer->zoomTo(start);
     QSignalSpy scaled(f.viewer, &rkImgViewer::imgScaled);
 
@@ -365,8 +368,7 @@ void TestRkImgViewer::readoutAfterClear()
     ViewerFixture f;
     QLabel label;
     f.viewer->readoutLabel = &label;
-    const QImage image = filledImage(QSize(100, 50), Qt::red);
-    f.viewer->setImage(&image);
+    f.showFilled(QSize(100, 50), Qt::red);
     f.viewer->clearImage();
     QVERIFY(f.viewer->mpImg == nullptr);
     QVERIFY(f.viewer->pixmapItem == nullptr);
@@ -383,8 +385,7 @@ void TestRkImgViewer::selectPixelWithoutLabel()
 {
     // Must not crash when called on a viewer that has no label.
     ViewerFixture f;
-    const QImage image = filledImage(QSize(10, 10), Qt::red);
-    f.viewer->setImage(&image);
+    f.showFilled(QSize(10, 10), Qt::red);
     f.viewer->selectPixel(QPoint(1, 1));
     f.viewer->selectPixel(QPoint(-1, 1));
     QVERIFY(f.viewer->readoutLabel == nullptr);
@@ -394,8 +395,7 @@ void TestRkImgViewer::moveWithoutLabelEmitsPixel()
 {
     ViewerFixture f;
     QVERIFY(f.exposed());
-    const QImage image = filledImage(QSize(100, 50), Qt::red);
-    f.viewer->setImage(&image);
+    f.showFilled(QSize(100, 50), Qt::red);
     f.viewer->zoomTo(2.0);
     QSignalSpy selected(f.viewer, &rkImgViewer::pixelSelected);
     QSignalSpy moved(f.viewer, &rkImgViewer::imgMoved);
@@ -427,8 +427,7 @@ void TestRkImgViewer::pairedZoom()
     QVERIFY(a.exposed() && b.exposed());
     pair(a.viewer, b.viewer);
     const QImage input = filledImage(QSize(1000, 500), Qt::red);
-    const QImage output = filledImage(QSize(1000, 500), Qt::blue);
-    b.viewer->setImage(&output);
+    b.showFilled(QSize(1000, 500), Qt::blue);
     a.viewer->setImage(&input);
     QCOMPARE(a.viewer->transform().m11(), 0.5);
     QCOMPARE(b.viewer->transform(), a.viewer->transform());
@@ -510,8 +509,7 @@ void TestRkImgViewer::scaleImgSlotEmitsNothing()
 {
     ViewerFixture f;
     QVERIFY(f.exposed());
-    const QImage image = filledImage(QSize(1000, 1000), Qt::red);
-    f.viewer->setImage(&image);
+    f.showFilled(QSize(1000, 1000), Qt::red);
     f.viewer->zoomTo(5.0);
     QSignalSpy scaled(f.viewer, &rkImgViewer::imgScaled);
     f.viewer->scaleImg(QTransform::fromScale(2.0, 2.0), QPointF(100, -50));
@@ -527,8 +525,7 @@ void TestRkImgViewer::moveImgWithoutItem()
     ViewerFixture f;
     f.viewer->moveImg(QPointF(5, 5));
     QVERIFY(f.viewer->pixmapItem == nullptr);
-    const QImage image = filledImage(QSize(10, 10), Qt::red);
-    f.viewer->setImage(&image);
+    f.showFilled(QSize(10, 10), Qt::red);
     QSignalSpy moved(f.viewer, &rkImgViewer::imgMoved);
     f.viewer->moveImg(QPointF(5, -3));
     QCOMPARE(f.viewer->pixmapItem->pos(), QPointF(5, -3));
@@ -539,8 +536,7 @@ void TestRkImgViewer::clearThenSetRefits()
 {
     ViewerFixture f(QSize(500, 500));
     QVERIFY(f.exposed());
-    const QImage first = filledImage(QSize(1000, 500), Qt::red);
-    f.viewer->setImage(&first);
+    f.showFilled(QSize(1000, 500), Qt::red);
     f.viewer->zoomTo(3.0);
     f.viewer->clearImage();
     QVERIFY(f.viewer->scene()->items().isEmpty());
@@ -573,8 +569,7 @@ void TestRkImgViewer::showMat()
     QFETCH(bool, shown);
 
     ViewerFixture f;
-    const QImage previous = filledImage(QSize(7, 7), Qt::green);
-    f.viewer->setImage(&previous);
+    f.showFilled(QSize(7, 7), Qt::green);
 
     cv::Mat mat(rows, 30, matType, cv::Scalar(10 * 256 + 1, 20 * 256 + 2, 30 * 256 + 3));
     if (CV_MAT_DEPTH(matType) == CV_8U)
@@ -612,8 +607,7 @@ void TestRkImgViewer::closeDeletesViewer()
     QVERIFY(f.exposed());
     QPointer<rkImgViewer> viewer = f.viewer;
     QPointer<QGraphicsScene> scene = f.viewer->scene();
-    const QImage image = filledImage(QSize(10, 10), Qt::red);
-    f.viewer->setImage(&image);
+    f.showFilled(QSize(10, 10), Qt::red);
     QVERIFY(f.viewer->close());
     QVERIFY(viewer); // deletion is scheduled, not immediate
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -135,7 +135,7 @@ void TestMainFrameAlgos::clickFillsParamTableInIdOrder()
     QCOMPARE(f.paramTable()->rowCount(), 0); // the refresh selects row 0 but fills nothing
 
     f.clickAlgorithm(0);
-    QCOMPARE(Access::currentAlgorithm(f.window.get()), static_cast<IAlgorithm*>(f.taskA->algorithm(kBlobId)));
+    QCOMPARE(Access::currentAlgorithm(*f.window), static_cast<IAlgorithm*>(f.taskA->algorithm(kBlobId)));
     QTableWidget* table = f.paramTable();
     QCOMPARE(table->rowCount(), 4);
     QCOMPARE(FrameFixture::rowTexts(table, 0), (QStringList{"1", "gain", "DOUBLE", "0.5"}));
@@ -168,7 +168,7 @@ void TestMainFrameAlgos::emptyParamTable()
     QCOMPARE(f.paramTable()->rowCount(), 4);
     f.clickAlgorithm(1); // Edge has no inputs
     QCOMPARE(f.paramTable()->rowCount(), 0);
-    QCOMPARE(Access::currentAlgorithm(f.window.get()), static_cast<IAlgorithm*>(f.taskA->algorithm(kEdgeId)));
+    QCOMPARE(Access::currentAlgorithm(*f.window), static_cast<IAlgorithm*>(f.taskA->algorithm(kEdgeId)));
 }
 
 void TestMainFrameAlgos::algorithmMenuEntries()
@@ -285,7 +285,7 @@ void TestMainFrameAlgos::addAlgorithm()
     QCOMPARE(f.algoTable()->item(2, 0)->data(Qt::UserRole).toInt(), 8);
     QCOMPARE(f.algoTable()->currentRow(), 2);
     QCOMPARE(f.algoTable()->currentColumn(), 2);
-    QCOMPARE(Access::currentAlgorithm(f.window.get()), static_cast<IAlgorithm*>(f.taskA->algorithm(8)));
+    QCOMPARE(Access::currentAlgorithm(*f.window), static_cast<IAlgorithm*>(f.taskA->algorithm(8)));
 }
 
 void TestMainFrameAlgos::addAlgorithmCancelled()
@@ -332,7 +332,7 @@ void TestMainFrameAlgos::parameterManager()
     FrameFixture f;
     QVERIFY(openWithAlgorithms(f));
     f.clickAlgorithm(0);
-    CDsgAlgorithmParamMgrDlg& manager = Access::paramMgrDlg(f.window.get());
+    CDsgAlgorithmParamMgrDlg& manager = Access::paramMgrDlg(*f.window);
     QVERIFY(!manager.isVisible());
     rktest::chooseMenuEntry(entry);
     // The call comes back while the manager stays open: it is shown, not run modally.
@@ -360,7 +360,7 @@ void TestMainFrameAlgos::updateRelyStatus()
     QVERIFY(openWithAlgorithms(f));
     f.taskA->algorithm(kBlobId)->updateRelyResult = hostAnswer;
     f.clickAlgorithm(0);
-    QLabel* label = Access::statusLabel(f.window.get());
+    QLabel* label = Access::statusLabel(*f.window);
 
     rktest::chooseMenuEntry(QStringLiteral("updateRelyOnAlgoAciton"));
     QElapsedTimer clock;
@@ -368,13 +368,13 @@ void TestMainFrameAlgos::updateRelyStatus()
     clock.start();
     QCOMPARE(label->text(), text);
     QCOMPARE(f.taskA->algorithm(kBlobId)->updateRelyCalls, 1);
-    QCOMPARE(Access::modifiedTasks(f.window.get()), modified);
+    QCOMPARE(Access::modifiedTasks(*f.window), modified);
 
     // Twice: the name is listed once.
     rktest::chooseMenuEntry(QStringLiteral("updateRelyOnAlgoAciton"));
     QVERIFY(f.window->OnParamPopMenu(QPoint()));
     clock.start();
-    QCOMPARE(Access::modifiedTasks(f.window.get()), modified);
+    QCOMPARE(Access::modifiedTasks(*f.window), modified);
 
     QTRY_VERIFY_WITH_TIMEOUT(label->text().isEmpty(), kPatienceMs);
     // Timers never fire early: the text stayed for its full second.
@@ -386,7 +386,7 @@ void TestMainFrameAlgos::newerStatusNotClearedByOlderTimer()
     FrameFixture f;
     QVERIFY(openWithAlgorithms(f));
     f.clickAlgorithm(0);
-    QLabel* label = Access::statusLabel(f.window.get());
+    QLabel* label = Access::statusLabel(*f.window);
 
     rktest::chooseMenuEntry(QStringLiteral("updateRelyOnAlgoAciton"));
     QVERIFY(f.window->OnParamPopMenu(QPoint()));
@@ -424,7 +424,7 @@ void TestMainFrameAlgos::editParamAccepted()
     QCOMPARE(record->value.toDouble(), 1.25);
     QCOMPARE(FrameFixture::rowTexts(f.paramTable(), 0), (QStringList{"1", "gain2", "DOUBLE", "1.25"}));
     QCOMPARE(f.paramTable()->item(0, 0)->data(Qt::UserRole).toInt(), 10);
-    QCOMPARE(Access::modifiedTasks(f.window.get()), QStringList{"TaskA"});
+    QCOMPARE(Access::modifiedTasks(*f.window), QStringList{"TaskA"});
 
     // The next edit finds the parameter under its new name.
     bool seen = false;
@@ -433,7 +433,7 @@ void TestMainFrameAlgos::editParamAccepted()
     QVERIFY(seen);
     QCOMPARE(record->value.toDouble(), 2.5);
     QCOMPARE(f.paramTable()->item(0, 3)->text(), QStringLiteral("2.5"));
-    QCOMPARE(Access::modifiedTasks(f.window.get()), QStringList{"TaskA"});
+    QCOMPARE(Access::modifiedTasks(*f.window), QStringList{"TaskA"});
 }
 
 void TestMainFrameAlgos::editParamCancelledKeepsRow()
@@ -453,7 +453,7 @@ void TestMainFrameAlgos::editParamCancelledKeepsRow()
     QCOMPARE(FrameFixture::rowTexts(f.paramTable(), 2), before);
     QCOMPARE(f.taskA->algorithm(kBlobId)->GetInputParam(30)->value, QVariant(QStringLiteral("42")));
     // A cancelled edit still marks the calibration task, once.
-    QCOMPARE(Access::modifiedTasks(f.window.get()), QStringList{"TaskA"});
+    QCOMPARE(Access::modifiedTasks(*f.window), QStringList{"TaskA"});
 }
 
 void TestMainFrameAlgos::editParamWritesBackCalibration()
@@ -463,7 +463,7 @@ void TestMainFrameAlgos::editParamWritesBackCalibration()
     f.clickAlgorithm(0);
     FrameFixture::clickCell(f.paramTable(), 0, 0);
     const cv::Mat held(4, 4, CV_8UC1, cv::Scalar(7));
-    Access::calibImage(f.window.get()) = held;
+    Access::calibImage(*f.window) = held;
     f.taskA->info.workingImage = cv::Mat(2, 2, CV_8UC1, cv::Scalar(1));
 
     const uchar* seenData = nullptr;
@@ -591,7 +591,7 @@ void TestMainFrameAlgos::noCurrentTask()
     FrameFixture f;
     f.taskA->addAlgorithm(kBlobId, QStringLiteral("Blob"));
     QVERIFY(f.open()); // the solution node is current: no task
-    QVERIFY(!Access::currentTask(f.window.get()));
+    QVERIFY(!Access::currentTask(*f.window));
 
     QCOMPARE(invokeBool(f.window.get(), slot.toLatin1().constData()), result);
     QCOMPARE(f.algoTable()->rowCount(), 0);
@@ -599,8 +599,8 @@ void TestMainFrameAlgos::noCurrentTask()
     QVERIFY(f.taskA->selectedCalls.isEmpty());
     QVERIFY(f.taskA->deletedAlgorithmIds.isEmpty());
     QCOMPARE(int(f.taskA->algorithms.size()), 1);
-    QVERIFY(Access::modifiedTasks(f.window.get()).isEmpty());
-    QVERIFY(!Access::paramMgrDlg(f.window.get()).isVisible());
+    QVERIFY(Access::modifiedTasks(*f.window).isEmpty());
+    QVERIFY(!Access::paramMgrDlg(*f.window).isVisible());
     QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == f.window.get());
 }
 
@@ -631,7 +631,7 @@ void TestMainFrameAlgos::noCurrentRow()
         FrameFixture f;
         QVERIFY(openWithAlgorithms(f));
         f.clickAlgorithm(0);
-        IAlgorithm* before = Access::currentAlgorithm(f.window.get());
+        IAlgorithm* before = Access::currentAlgorithm(*f.window);
         const int paramRows = f.paramTable()->rowCount();
         if (keepCurrentRow) {
             // A current row whose cells are all deselected: no selected item.
@@ -648,7 +648,7 @@ void TestMainFrameAlgos::noCurrentRow()
         const bool expected = keepCurrentRow ? withoutItem : withoutRow;
         QCOMPARE(invokeBool(f.window.get(), slot.toLatin1().constData()), expected);
         QCOMPARE(f.algoTable()->rowCount(), 2);
-        QCOMPARE(Access::currentAlgorithm(f.window.get()), before);
+        QCOMPARE(Access::currentAlgorithm(*f.window), before);
         if (slot != QLatin1String("OnInitCurrentAlgoParam"))
             QCOMPARE(f.paramTable()->rowCount(), paramRows);
         QVERIFY(f.taskA->selectedCalls.isEmpty());
@@ -656,8 +656,8 @@ void TestMainFrameAlgos::noCurrentRow()
         QVERIFY(f.taskA->algorithm(kBlobId)->deletedInputIds.isEmpty());
         QCOMPARE(f.taskA->algorithm(kBlobId)->runCalls, 0);
         QCOMPARE(f.taskA->algorithm(kBlobId)->updateRelyCalls, 0);
-        QVERIFY(Access::modifiedTasks(f.window.get()).isEmpty());
-        QVERIFY(!Access::paramMgrDlg(f.window.get()).isVisible());
+        QVERIFY(Access::modifiedTasks(*f.window).isEmpty());
+        QVERIFY(!Access::paramMgrDlg(*f.window).isVisible());
     }
 }
 

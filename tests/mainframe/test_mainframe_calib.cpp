@@ -109,7 +109,7 @@ void TestMainFrameCalib::promoteMenu()
     FrameFixture f;
     QVERIFY(openWithAlgorithm(f));
     QVERIFY(loadAThenShowB(f));
-    QVERIFY(Access::calibImage(f.window.get()).cols == 11);
+    QVERIFY(Access::calibImage(*f.window).cols == 11);
 
     rktest::MenuEntries entries;
     rktest::captureMenu(&entries);
@@ -118,8 +118,8 @@ void TestMainFrameCalib::promoteMenu()
 
     rktest::chooseMenuEntry(QStringLiteral("设置当前为标定图"));
     QVERIFY(f.window->OnGvInputWidgetPopMenu(QPoint()));
-    QCOMPARE(Access::calibImage(f.window.get()).data, f.taskA->info.workingImage.data);
-    QCOMPARE(Access::modifiedTasks(f.window.get()), QStringList{"TaskA"});
+    QCOMPARE(Access::calibImage(*f.window).data, f.taskA->info.workingImage.data);
+    QCOMPARE(Access::modifiedTasks(*f.window), QStringList{"TaskA"});
 }
 
 void TestMainFrameCalib::promoteTwiceListsOnce()
@@ -131,7 +131,7 @@ void TestMainFrameCalib::promoteTwiceListsOnce()
         rktest::chooseMenuEntry(QStringLiteral("设置当前为标定图"));
         QVERIFY(f.window->OnGvInputWidgetPopMenu(QPoint()));
     }
-    QCOMPARE(Access::modifiedTasks(f.window.get()), QStringList{"TaskA"});
+    QCOMPARE(Access::modifiedTasks(*f.window), QStringList{"TaskA"});
 }
 
 void TestMainFrameCalib::promoteDismissed()
@@ -139,11 +139,11 @@ void TestMainFrameCalib::promoteDismissed()
     FrameFixture f;
     QVERIFY(openWithAlgorithm(f));
     QVERIFY(loadAThenShowB(f));
-    const uchar* held = Access::calibImage(f.window.get()).data;
+    const uchar* held = Access::calibImage(*f.window).data;
     rktest::dismissMenu();
     QVERIFY(!f.window->OnGvInputWidgetPopMenu(QPoint()));
-    QCOMPARE(Access::calibImage(f.window.get()).data, held);
-    QVERIFY(Access::modifiedTasks(f.window.get()).isEmpty());
+    QCOMPARE(Access::calibImage(*f.window).data, held);
+    QVERIFY(Access::modifiedTasks(*f.window).isEmpty());
 }
 
 void TestMainFrameCalib::noMenuWithoutWorkingImage()
@@ -160,7 +160,7 @@ void TestMainFrameCalib::noMenuWithoutWorkingImage()
     QVERIFY(f.window->OnGvInputWidgetPopMenu(QPoint()));
     QTest::qWait(400);
     QVERIFY(!appeared);
-    QVERIFY(Access::modifiedTasks(f.window.get()).isEmpty());
+    QVERIFY(Access::modifiedTasks(*f.window).isEmpty());
 
     // Without a current task: the same.
     f.ui()->treeWidget->setCurrentItem(f.ui()->treeWidget->topLevelItem(0));
@@ -194,14 +194,14 @@ void TestMainFrameCalib::reportedSave()
     QVERIFY(f.window->OnGvInputWidgetPopMenu(QPoint()));
     f.host.saveResult = hostAgrees;
 
-    QLabel* label = Access::saveStatusLabel(f.window.get());
+    QLabel* label = Access::saveStatusLabel(*f.window);
     QCOMPARE(label, f.ui()->label_SaveStatus);
     QTest::mouseClick(f.ui()->m_pbSaveBtn, Qt::LeftButton);
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(f.host.savedLists, QList<QStringList>{QStringList{"TaskA"}});
     QCOMPARE(label->text(), text);
-    QCOMPARE(Access::modifiedTasks(f.window.get()), modifiedAfter);
+    QCOMPARE(Access::modifiedTasks(*f.window), modifiedAfter);
 
     QTRY_VERIFY_WITH_TIMEOUT(label->text().isEmpty(), kPatienceMs);
     // Long timers are coarse and may fire up to 5% early, never more.
@@ -214,7 +214,7 @@ void TestMainFrameCalib::saveWithNothingModified()
     QVERIFY(openWithAlgorithm(f));
     QTest::mouseClick(f.ui()->m_pbSaveBtn, Qt::LeftButton);
     QCOMPARE(f.host.savedLists, QList<QStringList>{QStringList{}});
-    QCOMPARE(Access::saveStatusLabel(f.window.get())->text(), QString::fromUtf8(kDone));
+    QCOMPARE(Access::saveStatusLabel(*f.window)->text(), QString::fromUtf8(kDone));
 }
 
 void TestMainFrameCalib::quietSave_data()
@@ -231,15 +231,15 @@ void TestMainFrameCalib::quietSave()
     QFETCH(QStringList, modifiedAfter);
     FrameFixture f;
     QVERIFY(openWithAlgorithm(f));
-    Access::modifiedTasks(f.window.get()) = QStringList{"TaskA"};
+    Access::modifiedTasks(*f.window) = QStringList{"TaskA"};
     f.host.saveResult = hostAgrees;
     QAction action(QStringLiteral("save"), nullptr);
     action.setObjectName(QStringLiteral("action_save"));
 
     QCOMPARE(f.window->OnMainMenuTrigger(&action), hostAgrees);
     QCOMPARE(f.host.savedLists, QList<QStringList>{QStringList{"TaskA"}});
-    QCOMPARE(Access::modifiedTasks(f.window.get()), modifiedAfter);
-    QVERIFY(Access::saveStatusLabel(f.window.get())->text().isEmpty());
+    QCOMPARE(Access::modifiedTasks(*f.window), modifiedAfter);
+    QVERIFY(Access::saveStatusLabel(*f.window)->text().isEmpty());
 }
 
 void TestMainFrameCalib::saveWritesBackCalibration()
@@ -247,7 +247,7 @@ void TestMainFrameCalib::saveWritesBackCalibration()
     FrameFixture f;
     QVERIFY(openWithAlgorithm(f));
     QVERIFY(loadAThenShowB(f));
-    const uchar* held = Access::calibImage(f.window.get()).data;
+    const uchar* held = Access::calibImage(*f.window).data;
     QVERIFY(f.taskA->info.workingImage.data != held);
 
     QTest::mouseClick(f.ui()->m_pbSaveBtn, Qt::LeftButton);
@@ -266,7 +266,7 @@ void TestMainFrameCalib::newerSaveTextNotClearedByOlderTimer()
 {
     FrameFixture f;
     QVERIFY(openWithAlgorithm(f));
-    QLabel* label = Access::saveStatusLabel(f.window.get());
+    QLabel* label = Access::saveStatusLabel(*f.window);
     f.host.saveResult = false;
     QTest::mouseClick(f.ui()->m_pbSaveBtn, Qt::LeftButton);
     QElapsedTimer sinceFailure;
@@ -306,12 +306,12 @@ void TestMainFrameCalib::switchingTasksSwapsCalibration()
     f.taskB->info.workingImage = imageB;
     QVERIFY(openWithAlgorithm(f));
     QVERIFY(loadAThenShowB(f));
-    const uchar* heldA = Access::calibImage(f.window.get()).data;
+    const uchar* heldA = Access::calibImage(*f.window).data;
 
     QVERIFY(f.clickTask(f.taskB));
     QCOMPARE(f.taskA->info.workingImage.data, heldA); // a.bmp came back, b.bmp was only shown
-    QCOMPARE(Access::calibTask(f.window.get()), static_cast<IInspectionTask*>(f.taskB));
-    QCOMPARE(Access::calibImage(f.window.get()).data, imageB.data);
+    QCOMPARE(Access::calibTask(*f.window), static_cast<IInspectionTask*>(f.taskB));
+    QCOMPARE(Access::calibImage(*f.window).data, imageB.data);
 }
 
 void TestMainFrameCalib::unpromotedFileImageIsDropped()
@@ -321,7 +321,7 @@ void TestMainFrameCalib::unpromotedFileImageIsDropped()
     // A working image that appeared after the task was selected (as the calibration file does)
     // is not held: leaving the task gives it back the empty held image.
     f.taskA->info.workingImage = cv::Mat(3, 3, CV_8UC1, cv::Scalar(1));
-    QVERIFY(Access::calibImage(f.window.get()).empty());
+    QVERIFY(Access::calibImage(*f.window).empty());
     QVERIFY(f.clickTask(f.taskB));
     QVERIFY(f.taskA->info.workingImage.empty());
 }

@@ -138,11 +138,11 @@ void TestMainFrameRun::loadThreeFiles()
     QCOMPARE(working.cols, 11);
     QCOMPARE(working.type(), CV_8UC1);
     QCOMPARE(int(working.at<uchar>(0, 0)), 10);
-    QCOMPARE(Access::calibImage(f.window.get()).data, working.data);
+    QCOMPARE(Access::calibImage(*f.window).data, working.data);
     QCOMPARE(f.taskA->info.imageName, QStringLiteral("a.bmp"));
     QVERIFY(f.ui()->gv_input->pixmapItem);
     QCOMPARE(f.ui()->gv_input->imageSize, QSize(11, 10));
-    QVERIFY(Access::modifiedTasks(f.window.get()).isEmpty());
+    QVERIFY(Access::modifiedTasks(*f.window).isEmpty());
 }
 
 void TestMainFrameRun::loadCancelledKeepsList()
@@ -178,7 +178,7 @@ void TestMainFrameRun::listItemClick()
     FrameFixture f;
     QVERIFY(openWithAlgorithm(f));
     QVERIFY(loadThree(f));
-    const uchar* held = Access::calibImage(f.window.get()).data;
+    const uchar* held = Access::calibImage(*f.window).data;
 
     QListWidget* list = f.ui()->listWidget;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
@@ -186,7 +186,7 @@ void TestMainFrameRun::listItemClick()
     QCOMPARE(f.taskA->info.workingImage.cols, 12);
     QCOMPARE(f.taskA->info.imageName, QStringLiteral("b.bmp"));
     QCOMPARE(f.ui()->gv_input->imageSize, QSize(12, 10));
-    QCOMPARE(Access::calibImage(f.window.get()).data, held);
+    QCOMPARE(Access::calibImage(*f.window).data, held);
     QCOMPARE(f.taskA->algorithm(kBlobId)->runCalls, 0);
 }
 
@@ -404,7 +404,7 @@ void TestMainFrameRun::noCurrentTask()
     // Back to the solution node: no current task, the list is emptied by the refresh.
     f.ui()->treeWidget->setCurrentItem(f.ui()->treeWidget->topLevelItem(0));
     QVERIFY(f.window->OnTreeItemClick());
-    QVERIFY(!Access::currentTask(f.window.get()));
+    QVERIFY(!Access::currentTask(*f.window));
 
     QCOMPARE(invokeBool(f.window.get(), slot.toLatin1().constData()), result);
     QCOMPARE(f.taskA->algorithm(kBlobId)->runCalls, 0);

@@ -40,7 +40,7 @@ struct FrameFixture {
         return QTest::qWaitForWindowExposed(window.get());
     }
 
-    Ui::MainFrame* ui() const { return Access::ui(window.get()); }
+    Ui::MainFrame* ui() const { return Access::ui(*window); }
 
     // Clicks the tree node of a task (the station node is expanded first).
     bool clickTask(rktest::TestTask* task)
@@ -57,7 +57,7 @@ struct FrameFixture {
         tree->scrollToItem(found);
         const QRect rect = tree->visualItemRect(found);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-        return Access::currentTask(window.get()) == task;
+        return Access::currentTask(*window) == task;
     }
 
     // Clicks a cell of a table the way the user does.

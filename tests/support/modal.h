@@ -23,6 +23,7 @@ inline void runWhenFound(std::function<QWidget*()> find, std::function<void(QWid
                          int timeoutMs = kModalTimeoutMs)
 {
     auto* timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("rktest_modal_poll"));
     timer->setInterval(kModalPollMs);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -41,6 +42,16 @@ inline void runWhenFound(std::function<QWidget*()> find, std::function<void(QWid
         action(widget);
     });
     timer->start();
+}
+
+// Drops every action still waiting for its widget, so that a test that failed before its dialog
+// appeared leaves nothing behind for the next test (call it from the suite's cleanup()).
+inline void cancelPendingModalActions()
+{
+    for (QTimer* timer : qApp->findChildren<QTimer*>(QStringLiteral("rktest_modal_poll"), Qt::FindDirectChildrenOnly)) {
+        timer->stop();
+        delete timer;
+    }
 }
 
 // Runs action on the next visible modal widget of type T (QDialog, QMessageBox, QFileDialog ...).

@@ -101,7 +101,7 @@ public:
     bool SwapParams(int a, int b) override
     {
         swaps.append(qMakePair(a, b));
-        return true;
+        return !refuseSwap;
     }
     void UpdateRelyOnAlgo(QStringList& updated) override
     {
@@ -123,6 +123,7 @@ public:
     QList<QPair<int, int>> swaps;
     int setInfoCalls = 0, finishLoadCalls = 0, runCalls = 0, updateRelyCalls = 0;
     bool refuseAdd = false;
+    bool refuseSwap = false; // SwapParams records the call but reports failure
 
 private:
     using Params = std::vector<std::unique_ptr<ParamInfo>>;

@@ -1,0 +1,281 @@
+// The main window as built: its form, meta-object, binding to the host, status text,
+// save-trigger sender checks and the camera frame path.
+#include "support/mainframeaccess.h"
+#include "support/testhost.h"
+
+#include "imaging/rkimgviewer.h"
+
+#include <QtTest>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <memory>
+#include <thread>
+
+using Access = CMainFrameTestAccess;
+
+class TestMainFrameBind : public QObject {
+    Q_OBJECT
+private slots:
+    void formWidgets_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("save button") << "m_pbSaveBtn" << "QPushButton" << "保存";
+        QTest::newRow("save status") << "label_SaveStatus" << "QLabel" << "";
+        QTest::newRow("tree") << "treeWidget" << "RkTreeWidget" << "";
+        QTest::newRow("pixel info") << "label_pixel_info" << "QLabel" << "Pixel info: ...";
+        QTest::newRow("input viewer") << "gv_input" << "rkImgViewer" << "";
+        QTest::newRow("output viewer") << "gv_output" << "rkImgViewer" << "";
+        QTest::newRow("image group") << "groupBox" << "QGroupBox" << "导入图片：";
+        QTest::newRow("image list") << "listWidget" << "QListWidget" << "";
+        QTest::newRow("capture") << "pushButton_8" << "QPushButton" << "拍摄";
+        QTest::newRow("next") << "pushButton_next" << "QPushButton" << ">";
+        QTest::newRow("log group") << "groupBox_3" << "QGroupBox" << "输出结果：";
+        QTest::newRow("log") << "textEdit" << "QTextEdit" << "";
+        QTest::newRow("clear log") << "pushButton_5" << "QPushButton" << "清空结果";
+        QTest::newRow("algorithm group") << "groupBox_2" << "QGroupBox" << "算法列表";
+        QTest::newRow("algorithm table") << "tableWidget_2" << "QTableWidget" << "";
+        QTest::newRow("parameter group") << "groupBox_4" << "QGroupBox" << "参数列表";
+        QTest::newRow("parameter table") << "tableWidget" << "QTableWidget" << "";
+        QTest::newRow("status bar") << "statusBar" << "QStatusBar" << "";
+        QTest::newRow("splitter 3") << "splitter_3" << "QSplitter" << "";
+        QTest::newRow("frame 2") << "frame_2" << "QFrame" << "";
+    }
+    void formWidgets()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, className);
+        QFETCH(QString, text);
+        CMainFrame w;
+        QWidget* widget = w.findChild<QWidget*>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QCOMPARE(QString(widget->metaObject()->className()), className);
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            QCOMPARE(button->text(), text);
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            QCOMPARE(label->text(), text);
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            QCOMPARE(group->title(), text);
+    }
+
+    void windowSettings()
+    {
+        CMainFrame w;
+        QCOMPARE(w.objectName(), QString("MainFrame"));
+        QCOMPARE(w.windowTitle(), QString("标定"));
+        QCOMPARE(w.windowModality(), Qt::ApplicationModal);
+        QCOMPARE(w.size(), QSize(963, 664));
+        QCOMPARE(w.contextMenuPolicy(), Qt::NoContextMenu);
+        QVERIFY(!w.windowIcon().isNull());
+        auto* ui = Access::ui(w);
+        QCOMPARE(ui->treeWidget->headerItem()->text(0), QString("解决方案资源管理"));
+        QCOMPARE(ui->treeWidget->styleSheet(), QString("QTreeWidget::item{height:30px}"));
+        QCOMPARE(ui->treeWidget->font().family(), QString("Consolas"));
+        QCOMPARE(ui->tableWidget_2->columnCount(), 3);
+        QCOMPARE(ui->tableWidget_2->horizontalHeaderItem(2)->text(), QString("ROI"));
+        QCOMPARE(ui->tableWidget->columnCount(), 4);
+        QCOMPARE(ui->tableWidget->horizontalHeaderItem(3)->text(), QString("值"));
+        for (QWidget* custom : {static_cast<QWidget*>(ui->tableWidget_2), static_cast<QWidget*>(ui->tableWidget),
+                                static_cast<QWidget*>(ui->listWidget), static_cast<QWidget*>(ui->gv_input)})
+            QCOMPARE(custom->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(ui->gv_output->contextMenuPolicy(), Qt::DefaultContextMenu);
+        QCOMPARE(ui->gv_input->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(ui->gv_output->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(ui->gv_input->readoutLabel, ui->label_pixel_info);
+        QVERIFY(ui->m_pbSaveBtn->isFlat());
+        QCOMPARE(ui->m_pbSaveBtn->iconSize(), QSize(20, 20));
+        QCOMPARE(Access::saveStatusLabel(w), ui->label_SaveStatus);
+        QVERIFY(Access::statusLabel(w));
+        QCOMPARE(Access::statusLabel(w)->parentWidget()->objectName(), QString("statusBar"));
+        QVERIFY(w.findChild<QAction*>("actionTest"));
+    }
+
+    void metaObjectListsSignalsAndSlotsInOrder()
+    {
+        const QStringList expected = {
+            "sgShowStatus(QString)", "sgShowCameraImage(QImage)",
+            "OnShowStatus(QString)", "OnTreeItemClick()", "OnBatchLoadImage(bool)", "OnBatchLoadImage()",
+            "OnCopyFileTitle()", "OnSnapImage()", "OnParamPopMenu(QPoint)", "OnAddAlgo()", "OnEditAlgo()",
+            "OnDeleteAlgo()", "OnSetAlgo()", "OnSetOutParam()", "OnRunAlgo()", "OnSelectAlgo()",
+            "OnListWidgetPopMenu(QPoint)", "OnGvInputWidgetPopMenu(QPoint)", "OnListItemClick()",
+            "OnListItemDoubleClick()", "OnClearResult()", "OnMainMenuTrigger(QAction*)", "OnTrigger()",
+            "OnAddParam()", "OnDeleteParam()", "OnEditParam()", "OnInitCurrentAlgoParam()", "OnImportParam()",
+            "OnExportParam()", "OnImportOutParam()", "OnExportOutParam()", "OnUpdateRelyOnAlgo()",
+            "OnParamListPopMenu(QPoint)", "OnSetRunSolution()", "OnCellChanged(int,int)",
+            "OnCellClicked(int,int)", "OnNextBtnClick()", "OnShowCameraImage(QImage)"};
+        const QMetaObject& mo = CMainFrame::staticMetaObject;
+        QCOMPARE(QString(mo.className()), QString("CMainFrame"));
+        QStringList actual;
+        for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+            const QMetaMethod m = mo.method(i);
+            actual << QString::fromLatin1(m.methodSignature());
+            if (i - mo.methodOffset() >= 2) {
+                QCOMPARE(m.methodType(), QMetaMethod::Slot);
+                QCOMPARE(m.access(), QMetaMethod::Public);
+            }
+        }
+        QCOMPARE(actual, expected);
+        QCOMPARE(QByteArray(mo.method(mo.indexOfSlot("OnRunAlgo()")).typeName()), QByteArray("bool"));
+        QCOMPARE(QByteArray(mo.method(mo.indexOfSlot("OnClearResult()")).typeName()), QByteArray("void"));
+    }
+
+    void binding_data()
+    {
+        QTest::addColumn<bool>("noSolutionManager");
+        QTest::addColumn<bool>("noCameraManager");
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("both services") << false << false << true;
+        QTest::newRow("no camera manager") << false << true << false;
+        QTest::newRow("no solution manager") << true << false << false;
+    }
+    void binding()
+    {
+        QFETCH(bool, noSolutionManager);
+        QFETCH(bool, noCameraManager);
+        QFETCH(bool, bound);
+        rktest::TestHost host;
+        host.noSolutionManager = noSolutionManager;
+        host.noCameraManager = noCameraManager;
+        CMainFrame w;
+        int user = 0;
+        QCOMPARE(w.BindHost(&host, &user), bound);
+        QCOMPARE(Access::host(w), static_cast<IDesignerHost*>(&host));
+        // What was taken before a failure stays taken.
+        QCOMPARE(Access::solutionManager(w) != nullptr, !noSolutionManager);
+        if (!noSolutionManager)
+            QCOMPARE(Access::cameraManager(w) != nullptr, !noCameraManager);
+    }
+
+    void bindingWithoutHostChangesNothing()
+    {
+        rktest::TestHost host;
+        CMainFrame w;
+        QVERIFY(w.BindHost(&host, nullptr));
+        QVERIFY(!w.BindHost(nullptr, nullptr));
+        QCOMPARE(Access::host(w), static_cast<IDesignerHost*>(&host));
+    }
+
+    void statusSignalShowsTextUntilReplaced()
+    {
+        CMainFrame w;
+        emit w.sgShowStatus("first");
+        QCOMPARE(w.statusBar()->currentMessage(), QString("first"));
+        QTest::qWait(50);
+        QCOMPARE(w.statusBar()->currentMessage(), QString("first"));
+        emit w.sgShowStatus("second");
+        QCOMPARE(w.statusBar()->currentMessage(), QString("second"));
+    }
+
+    void mainMenuTriggerNeedsExactActionName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("other case") << "Action_save";
+        QTest::newRow("other name") << "action_open";
+        QTest::newRow("empty") << "";
+    }
+    void mainMenuTriggerNeedsExactActionName()
+    {
+        QFETCH(QString, name);
+        rktest::TestHost host;
+        CMainFrame w;
+        QVERIFY(w.BindHost(&host, nullptr));
+        QAction action(name, nullptr);
+        action.setObjectName(name);
+        QVERIFY(!w.OnMainMenuTrigger(&action));
+        QVERIFY(!w.OnMainMenuTrigger(nullptr));
+        QVERIFY(host.savedLists.isEmpty());
+    }
+
+    void triggerIgnoresOtherSenders()
+    {
+        rktest::TestHost host;
+        CMainFrame w;
+        QVERIFY(w.BindHost(&host, nullptr));
+        w.OnTrigger(); // no sender
+        QPushButton other;
+        other.setObjectName("m_pbSaveBtnX");
+        connect(&other, &QPushButton::clicked, &w, &CMainFrame::OnTrigger);
+        other.click();
+        QVERIFY(host.savedLists.isEmpty());
+        QVERIFY(Access::saveStatusLabel(w)->text().isEmpty());
+    }
+
+    void cameraFrameFromWorkerThreadBecomesWorkingImage()
+    {
+        rktest::TestHost host;
+        auto* task = host.solutionManager.addSolution(1, "S")->addTask(4, 2, "T");
+        rktest::TestCamera* camera = host.cameraManager.addCamera(2);
+        CMainFrame w;
+        QVERIFY(w.BindHost(&host, nullptr));
+        Access::currentTask(w) = task;
+        QVERIFY(w.OnSnapImage());
+        QCOMPARE(host.cameraManager.requestedIds, QList<int>{2});
+        QCOMPARE(camera->receiverCount(), 1);
+
+        QImage frame(32, 16, QImage::Format_RGB32);
+        frame.fill(qRgb(10, 200, 30));
+        QSignalSpy spy(&w, &CMainFrame::sgShowCameraImage);
+        std::thread worker([&] { camera->deliver(frame); });
+        worker.join();
+        QCOMPARE(spy.count(), 1);
+        // Queued to the GUI thread: nothing stored until the event loop runs.
+        QVERIFY(task->info.workingImage.empty());
+        QTRY_VERIFY(!task->info.workingImage.empty());
+        const cv::Mat& stored = task->info.workingImage;
+        QCOMPARE(stored.cols, 32);
+        QCOMPARE(stored.rows, 16);
+        QVERIFY(stored.data != frame.constBits()); // a deep copy, not the frame's memory
+        QCOMPARE(stored.at<cv::Vec4b>(0, 0)[1], uchar(200));
+        QVERIFY(Access::ui(w)->gv_input->pixmapItem);
+        QCOMPARE(Access::ui(w)->gv_input->imageSize, QSize(32, 16));
+    }
+
+    void cameraFrameWithoutTaskIsOnlyShown()
+    {
+        CMainFrame w;
+        QImage frame(8, 8, QImage::Format_RGB32);
+        frame.fill(Qt::white);
+        w.OnShowCameraImage(frame);
+        QVERIFY(Access::ui(w)->gv_input->pixmapItem);
+        QCOMPARE(Access::ui(w)->gv_input->imageSize, QSize(8, 8));
+    }
+
+    void snapWithoutCameraOrTaskFails()
+    {
+        rktest::TestHost host;
+        auto* task = host.solutionManager.addSolution(1, "S")->addTask(4, 7, "T");
+        CMainFrame w;
+        QVERIFY(!w.OnSnapImage()); // no task
+        QVERIFY(w.BindHost(&host, nullptr));
+        Access::currentTask(w) = task;
+        QVERIFY(!w.OnSnapImage()); // no camera for station 7
+    }
+
+    void callbackIsReplacedAndRemovedWithTheWindow()
+    {
+        rktest::TestHost host;
+        auto* task = host.solutionManager.addSolution(1, "S")->addTask(4, 1, "T");
+        rktest::TestCamera* camera = host.cameraManager.addCamera(1);
+        {
+            CMainFrame w;
+            QVERIFY(w.BindHost(&host, nullptr));
+            Access::currentTask(w) = task;
+            QVERIFY(w.OnSnapImage());
+            QVERIFY(w.OnSnapImage());
+            QCOMPARE(camera->receiverCount(), 1);
+        }
+        QCOMPARE(camera->receiverCount(), 0);
+        camera->deliver(QImage(4, 4, QImage::Format_RGB32)); // reaches nobody, must not crash
+    }
+};
+
+QTEST_MAIN(TestMainFrameBind)
+#include "test_mainframe_bind.moc"

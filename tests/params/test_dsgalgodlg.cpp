@@ -1,0 +1,411 @@
+// The algorithm dialog driven for real: filling, the library file choice through the file
+// dialog, what reaches the host on OK and cancel, and the load of the library.
+#include "params/dsgalgodlg.h"
+
+#include "dialoghelpers.h"
+#include "tests/support/modal.h"
+#include "tests/support/testhost.h"
+
+#include <QDesktopWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace rktest;
+
+namespace {
+
+QLineEdit* edit(QWidget* d, const char* name) { return child<QLineEdit>(d, name); }
+
+// Answers the next file dialog with a path typed into its name field, or cancels it (empty path).
+void answerFileDialog(const QString& path, QString* caption = nullptr, QStringList* filters = nullptr)
+{
+    runWhenModalOf<QFileDialog>([=](QFileDialog* fd) {
+        if (caption)
+            *caption = fd->windowTitle();
+        if (filters)
+            *filters = fd->nameFilters();
+        QLineEdit* name = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (path.isEmpty() || !name) {
+            fd->reject();
+            return;
+        }
+        name->setText(path);
+        QMetaObject::invokeMethod(fd, "accept");
+        if (fd->isVisible()) // the dialog refused the path: do not leave it open
+            fd->reject();
+    });
+}
+
+// Closes the next message box and records what it said.
+void closeMessageBox(QString* title, QString* text)
+{
+    runWhenModalOf<QMessageBox>([=](QMessageBox* box) {
+        *title = box->windowTitle();
+        *text = box->text();
+        box->accept();
+    });
+}
+
+} // namespace
+
+class TestDsgAlgoDlg : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+
+    void init()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        m_library = m_dir->filePath(QStringLiteral("blob.dll"));
+        QFile file(m_library);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not really a library");
+    }
+
+    void cleanup() { cancelPendingModalActions(); }
+
+    void form()
+    {
+        CDsgAlgoDlg dlg;
+        QCOMPARE(dlg.objectName(), QStringLiteral("AlgoDlg"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("算法"));
+        QCOMPARE(dlg.size(), QSize(274, 194));
+        QCOMPARE(dlg.font().pointSize(), 10);
+        QCOMPARE(dlg.windowModality(), Qt::ApplicationModal);
+        QVERIFY(!dlg.windowIcon().isNull());
+        QVERIFY(dlg.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+        QVERIFY(dlg.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(child<QLabel>(&dlg, "label_2")->text(), QStringLiteral("名称:"));
+        QCOMPARE(child<QLabel>(&dlg, "label_4")->text(), QStringLiteral("算法库:"));
+        QCOMPARE(child<QLabel>(&dlg, "label_3")->text(), QStringLiteral("ROI:"));
+        QCOMPARE(child<QLabel>(&dlg, "label")->text(), QStringLiteral("描述:"));
+        QCOMPARE(child<QPushButton>(&dlg, "pushButton")->text(), QStringLiteral("确定"));
+        QCOMPARE(child<QPushButton>(&dlg, "pushButton_2")->text(), QStringLiteral("取消"));
+        QCOMPARE(child<QPushButton>(&dlg, "pushButton_3")->text(), QStringLiteral("请选择"));
+        QCOMPARE(child<QPushButton>(&dlg, "pushButton_4")->text(), QStringLiteral("请选择"));
+        QStringList methods;
+        const QMetaObject* mo = dlg.metaObject();
+        for (int i = mo->methodOffset(); i < mo->methodCount(); ++i)
+            methods << QString::fromLatin1(mo->method(i).methodSignature());
+        QCOMPARE(methods, (QStringList{"OnOk()", "OnCancel()", "OnSelectAlgo()"}));
+    }
+
+    void setHostObjectsRefusesNull_data()
+    {
+        QTest::addColumn<bool>("hostNull");
+        QTest::addColumn<bool>("taskNull");
+        QTest::newRow("host") << true << false;
+        QTest::newRow("task") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+
+    void setHostObjectsRefusesNull()
+    {
+        QFETCH(bool, hostNull);
+        QFETCH(bool, taskNull);
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        TestAlgorithm* algo = task.addAlgorithm(1, QStringLiteral("a"));
+        CDsgAlgoDlg dlg;
+        QVERIFY(!dlg.setHostObjects(hostNull ? nullptr : &host, taskNull ? nullptr : &task));
+        // Still no task: nothing is shown, null comes back at once.
+        QCOMPARE(dlg.editAlgorithm(nullptr), static_cast<IAlgorithm*>(nullptr));
+        QCOMPARE(dlg.editAlgorithm(algo), static_cast<IAlgorithm*>(nullptr));
+        QVERIFY(dlg.setHostObjects(&host, &task));
+    }
+
+    void editShowsDescriptorAndCancelWritesNothing()
+    {
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        TestAlgorithm* algo = task.addAlgorithm(4, QStringLiteral("斑点"), 7);
+        algo->info.description = QStringLiteral("finds blobs");
+        algo->info.libraryPath = QStringLiteral("D:/algos/blob.dll");
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+
+        QStringList texts;
+        QPoint pos;
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            texts << edit(d, "lineEdit")->text() << edit(d, "lineEdit_4")->text() << edit(d, "lineEdit_3")->text()
+                  << edit(d, "lineEdit_2")->text();
+            pos = d->pos();
+            edit(d, "lineEdit")->setText(QStringLiteral("changed"));
+            clickButton(d, "pushButton_2");
+        });
+        QCOMPARE(dlg.editAlgorithm(algo), static_cast<IAlgorithm*>(algo));
+        QCOMPARE(texts, (QStringList{"斑点", "D:/algos/blob.dll", "7", "finds blobs"}));
+        const QWidget* desktop = QApplication::desktop();
+        QCOMPARE(pos, QPoint((desktop->width() - dlg.width()) / 2, (desktop->height() - dlg.height()) / 2));
+        QCOMPARE(algo->setInfoCalls, 0);
+        QCOMPARE(algo->info.name, QStringLiteral("斑点"));
+        QVERIFY(algo->loadKeys.isEmpty());
+        QCOMPARE(algo->finishLoadCalls, 0);
+    }
+
+    void okBeforeAnyLibraryWritesNothing_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("edit") << false;
+        QTest::newRow("add") << true;
+    }
+
+    void okBeforeAnyLibraryWritesNothing()
+    {
+        QFETCH(bool, adding);
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        TestAlgorithm* algo = task.addAlgorithm(4, QStringLiteral("blob"));
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+        QStringList cleared;
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            for (const char* name : {"lineEdit", "lineEdit_2", "lineEdit_3", "lineEdit_4"})
+                cleared << edit(d, name)->text();
+            edit(d, "lineEdit")->setText(QStringLiteral("typed"));
+            edit(d, "lineEdit_4")->setText(m_library); // typed, not chosen
+            clickButton(d, "pushButton");
+        });
+        IAlgorithm* result = dlg.editAlgorithm(adding ? nullptr : algo);
+        QCOMPARE(result, adding ? static_cast<IAlgorithm*>(nullptr) : static_cast<IAlgorithm*>(algo));
+        if (adding)
+            QCOMPARE(cleared, (QStringList{"", "", "", ""}));
+        QCOMPARE(task.createCalls, 0);
+        QCOMPARE(task.algorithms.size(), size_t(1));
+        QCOMPARE(algo->setInfoCalls, 0);
+        QVERIFY(algo->loadKeys.isEmpty());
+        QCOMPARE(algo->finishLoadCalls, 0);
+    }
+
+    void addWithChosenLibrary_data()
+    {
+        QTest::addColumn<QString>("roiText");
+        QTest::addColumn<int>("roiNumber");
+        QTest::newRow("roi 12") << "12" << 12;
+        QTest::newRow("roi not a number") << "abc" << 0;
+        QTest::newRow("roi empty") << "" << 0;
+    }
+
+    void addWithChosenLibrary()
+    {
+        QFETCH(QString, roiText);
+        QFETCH(int, roiNumber);
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        task.addAlgorithm(4, QStringLiteral("existing"));
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+
+        QString chosen, caption;
+        QStringList filters;
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            edit(d, "lineEdit")->setText(QStringLiteral("blob"));
+            edit(d, "lineEdit_2")->setText(QStringLiteral("finds blobs"));
+            edit(d, "lineEdit_3")->setText(roiText);
+            answerFileDialog(m_library, &caption, &filters);
+            clickButton(d, "pushButton_4");
+            chosen = edit(d, "lineEdit_4")->text();
+            clickButton(d, "pushButton");
+        });
+        IAlgorithm* result = dlg.editAlgorithm(nullptr);
+        QCOMPARE(caption, QStringLiteral("open file"));
+        QCOMPARE(filters, QStringList{"File (*.dll)"});
+        QCOMPARE(chosen, m_library);
+        QCOMPARE(task.createCalls, 1);
+        QCOMPARE(task.algorithms.size(), size_t(2));
+        TestAlgorithm* added = task.algorithms.back().get();
+        QCOMPARE(result, static_cast<IAlgorithm*>(added));
+        QCOMPARE(added->info.name, QStringLiteral("blob"));
+        QCOMPARE(added->info.description, QStringLiteral("finds blobs"));
+        QCOMPARE(added->info.libraryPath, m_library);
+        QCOMPARE(added->info.roiNumber, roiNumber);
+        QVERIFY(added->info.reserved2.isEmpty());
+        QVERIFY(added->info.reserved3.isEmpty());
+        QCOMPARE(added->info.reserved0, 0);
+        QCOMPARE(added->loadKeys, QStringList{m_dir->filePath(QStringLiteral("blob"))});
+        QCOMPARE(added->finishLoadCalls, 1);
+    }
+
+    void editWithChosenLibraryReplacesDescriptor()
+    {
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        TestAlgorithm* algo = task.addAlgorithm(4, QStringLiteral("blob"), 3);
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            edit(d, "lineEdit")->setText(QStringLiteral("blob2"));
+            edit(d, "lineEdit_3")->setText(QStringLiteral("5"));
+            answerFileDialog(m_library);
+            clickButton(d, "pushButton_4");
+            clickButton(d, "pushButton");
+        });
+        QCOMPARE(dlg.editAlgorithm(algo), static_cast<IAlgorithm*>(algo));
+        QCOMPARE(task.createCalls, 0);
+        QCOMPARE(algo->setInfoCalls, 1);
+        QCOMPARE(algo->info.name, QStringLiteral("blob2"));
+        QCOMPARE(algo->info.roiNumber, 5);
+        QCOMPARE(algo->info.libraryPath, m_library);
+        QCOMPARE(algo->loadKeys, QStringList{m_dir->filePath(QStringLiteral("blob"))});
+        QCOMPARE(algo->finishLoadCalls, 1);
+    }
+
+    void cancelAfterChoosingWritesNothingButChoiceStays()
+    {
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        TestAlgorithm* algo = task.addAlgorithm(4, QStringLiteral("blob"));
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            answerFileDialog(m_library);
+            clickButton(d, "pushButton_4");
+            d->close();
+        });
+        QCOMPARE(dlg.editAlgorithm(algo), static_cast<IAlgorithm*>(algo));
+        QCOMPARE(algo->setInfoCalls, 0);
+        QVERIFY(algo->loadKeys.isEmpty());
+
+        // A library was chosen once in this dialog's life: a later OK applies the form.
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            edit(d, "lineEdit_2")->setText(QStringLiteral("later"));
+            clickButton(d, "pushButton");
+        });
+        QCOMPARE(dlg.editAlgorithm(algo), static_cast<IAlgorithm*>(algo));
+        QCOMPARE(algo->setInfoCalls, 1);
+        QCOMPARE(algo->info.description, QStringLiteral("later"));
+        QCOMPARE(algo->loadKeys, QStringList{QStringLiteral("blob")}); // its library path is empty
+        QCOMPARE(algo->finishLoadCalls, 1);
+    }
+
+    void fileDialogCancelledChangesNothing()
+    {
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        TestAlgorithm* algo = task.addAlgorithm(4, QStringLiteral("blob"));
+        algo->info.libraryPath = QStringLiteral("D:/old.dll");
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+        QString library;
+        bool selected = true;
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            answerFileDialog(QString());
+            selected = d->OnSelectAlgo();
+            library = edit(d, "lineEdit_4")->text();
+            clickButton(d, "pushButton");
+        });
+        QCOMPARE(dlg.editAlgorithm(algo), static_cast<IAlgorithm*>(algo));
+        QVERIFY(!selected);
+        QCOMPARE(library, QStringLiteral("D:/old.dll"));
+        QCOMPARE(algo->setInfoCalls, 0);
+        QVERIFY(algo->loadKeys.isEmpty());
+    }
+
+    void emptyLibraryPathLoadsByName()
+    {
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            edit(d, "lineEdit")->setText(QStringLiteral("byname"));
+            answerFileDialog(m_library);
+            clickButton(d, "pushButton_4");
+            edit(d, "lineEdit_4")->clear();
+            clickButton(d, "pushButton");
+        });
+        auto* added = dynamic_cast<TestAlgorithm*>(dlg.editAlgorithm(nullptr));
+        QVERIFY(added);
+        QCOMPARE(added->loadKeys, QStringList{QStringLiteral("byname")});
+    }
+
+    void loadFailureShowsMessage_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::newRow("edit") << false;
+        QTest::newRow("add") << true;
+    }
+
+    void loadFailureShowsMessage()
+    {
+        QFETCH(bool, adding);
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        task.createdLoadResult = false;
+        TestAlgorithm* algo = task.addAlgorithm(4, QStringLiteral("blob"));
+        algo->loadResult = false;
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+        QString title, text;
+        closeMessageBox(&title, &text);
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            edit(d, "lineEdit")->setText(QStringLiteral("blob"));
+            answerFileDialog(m_library);
+            clickButton(d, "pushButton_4");
+            clickButton(d, "pushButton");
+        });
+        IAlgorithm* result = dlg.editAlgorithm(adding ? nullptr : algo);
+        TestAlgorithm* target = adding ? task.algorithms.back().get() : algo;
+        QVERIFY(result);
+        QCOMPARE(result, static_cast<IAlgorithm*>(target));
+        QCOMPARE(title, QStringLiteral("错误提示"));
+        QCOMPARE(text, QStringLiteral("加载算法库失败"));
+        QCOMPARE(target->loadKeys.size(), 1);
+        QCOMPARE(target->finishLoadCalls, 1);
+        QCOMPARE(target->info.libraryPath, m_library);
+    }
+
+    void hostRefusingNewAlgorithmGivesNull()
+    {
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        task.refuseCreate = true;
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            answerFileDialog(m_library);
+            clickButton(d, "pushButton_4");
+            clickButton(d, "pushButton");
+        });
+        QCOMPARE(dlg.editAlgorithm(nullptr), static_cast<IAlgorithm*>(nullptr));
+        QCOMPARE(task.createCalls, 1);
+        QVERIFY(task.algorithms.empty());
+    }
+
+    void roiChoiceButtonDoesNothing()
+    {
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        TestAlgorithm* algo = task.addAlgorithm(4, QStringLiteral("blob"), 2);
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+        QWidget* activeAfter = nullptr;
+        QString roiAfter;
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            clickButton(d, "pushButton_3");
+            QCoreApplication::processEvents();
+            activeAfter = QApplication::activeModalWidget();
+            roiAfter = edit(d, "lineEdit_3")->text();
+            clickButton(d, "pushButton");
+        });
+        QCOMPARE(dlg.editAlgorithm(algo), static_cast<IAlgorithm*>(algo));
+        QCOMPARE(activeAfter, static_cast<QWidget*>(&dlg));
+        QCOMPARE(roiAfter, QStringLiteral("2"));
+        QCOMPARE(algo->setInfoCalls, 0);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_library;
+};
+
+QTEST_MAIN(TestDsgAlgoDlg)
+#include "test_dsgalgodlg.moc"
