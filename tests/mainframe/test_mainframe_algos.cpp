@@ -77,6 +77,7 @@ private slots:
     void emptyParamTable();
     void algorithmMenuEntries();
     void dismissedMenusReturnFalse();
+    void runEntryRunsSelectedRow();
     void selectAlgorithm_data();
     void selectAlgorithm();
     void editAlgorithmRefreshesRow();
@@ -201,6 +202,19 @@ void TestMainFrameAlgos::dismissedMenusReturnFalse()
     QVERIFY(!f.window->OnParamListPopMenu(QPoint()));
     QVERIFY(f.taskA->selectedCalls.isEmpty());
     QCOMPARE(f.taskA->algorithm(kBlobId)->runCalls, 0);
+}
+
+void TestMainFrameAlgos::runEntryRunsSelectedRow()
+{
+    FrameFixture f;
+    QVERIFY(openWithAlgorithms(f));
+    f.taskA->algorithm(kEdgeId)->addOutput(1, QStringLiteral("n"), INT, 2);
+    f.clickAlgorithm(1);
+    rktest::chooseMenuEntry(QStringLiteral("runAction"));
+    QVERIFY(f.window->OnParamPopMenu(QPoint()));
+    QCOMPARE(f.taskA->algorithm(kEdgeId)->runCalls, 1);
+    QCOMPARE(f.taskA->algorithm(kBlobId)->runCalls, 0);
+    QVERIFY(f.ui()->textEdit->toPlainText().endsWith(QStringLiteral("算法名称:Edge,n:2")));
 }
 
 void TestMainFrameAlgos::selectAlgorithm_data()
