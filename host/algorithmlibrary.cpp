@@ -18,6 +18,7 @@ namespace rkhost {
 namespace {
 
 constexpr int kErrorBufferSize = 512;
+constexpr float kMaxRoiCoordinate = 1e6f; // larger ROI values are no image coordinates
 
 QStringList platformSuffixes()
 {
@@ -48,15 +49,26 @@ void addVariants(const QString& path, QStringList* out)
             add(dir + "/lib" + base + s);
 }
 
-RkAlgoShape toAbiShape(const RoiShape& s, bool* ok)
+enum class ShapeCheck { Usable, Skipped, Invalid };
+
+// Shapes of unknown type or with too few values are skipped, as the designer ignores them;
+// values that are no image coordinates (NaN, infinite, huge) make the ROI invalid.
+RkAlgoShape toAbiShape(const RoiShape& s, ShapeCheck* check)
 {
     RkAlgoShape a{};
     a.type = s.type;
     const int need = s.type == 1 ? 3 : 4;
-    *ok = (s.type >= 0 && s.type <= 2) && s.values.size() >= need;
     a.valueCount = need;
-    for (int i = 0; i < need && i < s.values.size(); ++i)
+    if (s.type < 0 || s.type > 2 || s.values.size() < need) {
+        *check = ShapeCheck::Skipped;
+        return a;
+    }
+    *check = ShapeCheck::Usable;
+    for (int i = 0; i < need; ++i) {
         a.values[i] = s.values[i];
+        if (!std::isfinite(a.values[i]) || std::fabs(a.values[i]) > kMaxRoiCoordinate)
+            *check = ShapeCheck::Invalid;
+    }
     return a;
 }
 
@@ -245,9 +257,12 @@ bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const Param
             for (const QList<RoiShape>& g : roi.groups) {
                 if (g.isEmpty())
                     continue;
-                bool ok = false;
-                const RkAlgoShape s = toAbiShape(g.first(), &ok);
-                if (ok)
+                ShapeCheck check = ShapeCheck::Skipped;
+                const RkAlgoShape s = toAbiShape(g.first(), &check);
+                if (check == ShapeCheck::Invalid)
+                    return fail(QStringLiteral("ROI parameter %1 holds a shape with invalid values")
+                                    .arg(QString::fromUtf8(d.name)));
+                if (check == ShapeCheck::Usable)
                     shapes[size_t(k)].push_back(s);
             }
             a.shapeCount = int(shapes[size_t(k)].size());

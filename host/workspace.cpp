@@ -567,8 +567,8 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
         for (size_t k = 0; k < i; ++k) { // put back what was replaced already
             if (pending[k].existed) {
                 QSaveFile back(pending[k].path);
-                if (back.open(QIODevice::WriteOnly))
-                    back.write(pending[k].previous), back.commit();
+                if (back.open(QIODevice::WriteOnly) && back.write(pending[k].previous) == pending[k].previous.size())
+                    back.commit();
             } else {
                 QFile::remove(pending[k].path);
             }

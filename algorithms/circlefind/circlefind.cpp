@@ -3,6 +3,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -49,12 +51,18 @@ RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, in
             rkalgo::setError(error, errorSize, "circlefind: empty image");
             return 1;
         }
-        const int minR = int(in[IN_MIN_RADIUS].i), maxR = int(in[IN_MAX_RADIUS].i);
-        if (minR < 0 || maxR < minR) {
+        const long long minR64 = in[IN_MIN_RADIUS].i, maxR64 = in[IN_MAX_RADIUS].i;
+        if (minR64 < 0 || maxR64 < minR64 || maxR64 > INT_MAX) {
             rkalgo::setError(error, errorSize, "circlefind: need 0 <= minRadius <= maxRadius");
             return 1;
         }
+        const int minR = int(minR64), maxRadius = int(maxR64);
         const cv::Mat grey = rkalgo::toGrey(src);
+        if (minR > grey.cols + grey.rows) {
+            out[OUT_OVERLAY].image = rkalgo::exportImage(rkalgo::overlayBase(src, in[IN_ROI]));
+            return 0; // no circle of that size fits the image
+        }
+        const int maxR = std::min(maxRadius, grey.cols + grey.rows);
         const cv::Mat mask = rkalgo::roiMask(grey.size(), in[IN_ROI]);
         // Search the ROI's bounding box, widened by the largest radius so circles on its edge count.
         cv::Rect box = cv::boundingRect(mask);

@@ -125,13 +125,16 @@ RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, in
         const cv::Point2d dir = (b - a) / length;
         cv::Mat grey;
         cv::GaussianBlur(rkalgo::toGrey(src), grey, cv::Size(kBlurSize, kBlurSize), 0);
+        // A ROI reaches at most across the image; that bounds the samples taken.
+        const double diagonal = std::hypot(double(grey.cols), double(grey.rows));
+        const double reachA = std::min(shapeReach(sa), diagonal), reachB = std::min(shapeReach(sb), diagonal);
         double ta = 0, tb = 0;
         const double minContrast = in[IN_MIN_CONTRAST].d[0];
-        if (!strongestEdge(grey, a, dir, sa, -shapeReach(sa), shapeReach(sa), minContrast, &ta)) {
+        if (!strongestEdge(grey, a, dir, sa, -reachA, reachA, minContrast, &ta)) {
             rkalgo::setError(error, errorSize, "edgewidth: no edge in the first ROI");
             return 1;
         }
-        if (!strongestEdge(grey, a, dir, sb, length - shapeReach(sb), length + shapeReach(sb), minContrast, &tb)) {
+        if (!strongestEdge(grey, a, dir, sb, length - reachB, length + reachB, minContrast, &tb)) {
             rkalgo::setError(error, errorSize, "edgewidth: no edge in the second ROI");
             return 1;
         }

@@ -249,6 +249,61 @@ private slots:
                  qPrintable(QString::number(r.out("radius").toDouble())));
     }
 
+    void unusableRoisAreNotRun_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<float>("bad");
+        QTest::newRow("blobcount NaN") << "blobcount" << std::nanf("");
+        QTest::newRow("circlefind infinite") << "circlefind" << HUGE_VALF;
+        QTest::newRow("edgewidth huge") << "edgewidth" << 1e9f;
+    }
+    void unusableRoisAreNotRun()
+    {
+        QFETCH(QString, key);
+        QFETCH(float, bad);
+        Runner r(key);
+        r.set("ROI", roi({circle(100, 100, 20), circle(bad, 100, 20)}));
+        QVERIFY(!r.run(disks({{100, 100}}, 20, kBright, kDark)));
+        QVERIFY2(r.error().contains("invalid values"), qPrintable(r.error()));
+    }
+
+    void shapesWithTooFewValuesAreSkipped()
+    {
+        RoiShape shortRect;
+        shortRect.type = 0;
+        shortRect.values = {10, 10};
+        RoiShape unknown = rect(300, 220, 80, 80);
+        unknown.type = 7;
+        Runner r("blobcount");
+        r.set("ROI", roi({shortRect, unknown, circle(60, 60, 40)}));
+        QVERIFY2(r.run(disks({{60, 60}, {300, 220}}, 20, kBright, kDark)), qPrintable(r.error()));
+        QCOMPARE(r.out("count").toInt(), 1); // only the circle restricts
+    }
+
+    void largeButValidSizesFinish()
+    {
+        Runner blob("blobcount");
+        blob.set("ROI", roi({circle(200, 150, 900000)})); // larger than the image: all of it
+        QVERIFY(blob.run(disks({{60, 60}, {300, 220}}, 20, kBright, kDark)));
+        QCOMPARE(blob.out("count").toInt(), 2);
+        cv::Mat band(kH, kW, CV_8UC1, cv::Scalar(kDark));
+        cv::rectangle(band, cv::Rect(100, 20, 200, 260), cv::Scalar(kBright), cv::FILLED);
+        Runner edge("edgewidth"); // ROIs far larger than the image still take bounded work
+        edge.set("ROI", roi({ellipse(100, 150, 20, 900000), ellipse(300, 150, 20, 900000)}));
+        QVERIFY2(edge.run(band), qPrintable(edge.error()));
+        QVERIFY(std::fabs(edge.out("width").toDouble() - 200) <= 0.5);
+        Runner circ("circlefind");
+        circ.set("minRadius", 45);
+        circ.set("maxRadius", 2147483647);
+        cv::Mat one(kH, kW, CV_8UC1, cv::Scalar(kDark));
+        cv::circle(one, cv::Point(200, 150), 50, cv::Scalar(kBright), cv::FILLED, cv::LINE_AA);
+        QVERIFY2(circ.run(one), qPrintable(circ.error()));
+        QVERIFY(circ.out("found").toBool());
+        circ.set("minRadius", 100000);
+        QVERIFY(circ.run(one));
+        QVERIFY(!circ.out("found").toBool());
+    }
+
     void circlefindRejectsBadRadii()
     {
         Runner r("circlefind");
