@@ -56,6 +56,8 @@ int HostAlgorithm::nextParamId() const
         top = std::max(top, p->id);
     for (const auto& p : m_outputs)
         top = std::max(top, p->id);
+    for (const auto& p : m_retired)
+        top = std::max(top, p->id); // a deleted parameter's id is not handed out again
     return top + 1;
 }
 

@@ -373,6 +373,8 @@ private slots:
         QCOMPARE(a1->GetId(), 1);
         QCOMPARE(a2->GetId(), 2);
         QVERIFY(t->DeleteAlgorithm(2));
+        QVERIFY(!t->GetAlgorithm(2));
+        QCOMPARE(a2->GetId(), 2); // still a valid object for a designer that holds it
         QCOMPARE(t->CreateAlgorithm(AlgorithmInfo(), true)->GetId(), 3); // deleted ids are not reused
         ParamInfo request("x", INT, 1);
         request.id = 77; // the designer leaves the id to the host
@@ -384,8 +386,9 @@ private slots:
         QCOMPARE(p2->id, 3);
         QVERIFY(a1->DeleteInputParam(p2->id));
         QVERIFY(!a1->DeleteInputParam(p2->id));
+        QCOMPARE(p2->name, QString("z")); // a record the designer still holds stays readable
         QVERIFY(!a1->GetInputParam(3));
-        QCOMPARE(a1->AddInputParam(ParamInfo("w", INT, 4), true)->id, 3);
+        QCOMPARE(a1->AddInputParam(ParamInfo("w", INT, 4), true)->id, 4); // not the deleted 3
         // Swapping exchanges ids, so the enumeration order swaps and the records stay.
         ParamInfo* w = a1->FindInputParam("w");
         QVERIFY(a1->SwapParams(p1->id, w->id));
@@ -394,6 +397,7 @@ private slots:
         QCOMPARE(order[0], w);
         QCOMPARE(order[1], p1);
         QCOMPARE(w->id, 1);
+        QCOMPARE(p1->id, 4);
         QVERIFY(!a1->SwapParams(p1->id, o1->id)); // an input and an output do not swap
         QVERIFY(!a1->SwapParams(1, 99));
     }
