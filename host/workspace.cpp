@@ -582,7 +582,9 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
 void Workspace::removeUnreferencedImages(const QStringList& referenced) const
 {
     QDir images(QDir(m_directory).filePath("images"));
-    const QSet<QString> keep(referenced.begin(), referenced.end());
+    QSet<QString> keep;
+    for (const QString& r : referenced)
+        keep.insert(r);
     for (const QString& name : images.entryList({QStringLiteral("%1*.png").arg(kParamImagePrefix)}, QDir::Files))
         if (!keep.contains("images/" + name))
             images.remove(name);
