@@ -1,0 +1,136 @@
+// Helpers shared by the sample algorithm libraries (header-only so each library stays one
+// target): wrapping ABI images, ROI masks and overlays.
+#ifndef ALGOCOMMON_H
+#define ALGOCOMMON_H
+
+#include "algorithms/rkalgorithm.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace rkalgo {
+
+constexpr int kOverlayLineWidth = 2;
+const cv::Scalar kRoiColor(0, 255, 255);    // yellow, BGR
+const cv::Scalar kFoundColor(0, 0, 255);    // red
+const cv::Scalar kOtherColor(0, 200, 0);    // green
+const cv::Scalar kLineColor(255, 0, 0);     // blue
+
+inline void setError(char* error, int size, const std::string& text)
+{
+    if (!error || size <= 0)
+        return;
+    std::strncpy(error, text.c_str(), size_t(size) - 1);
+    error[size - 1] = 0;
+}
+
+// Shares the pixels of an ABI image.
+inline cv::Mat wrapImage(const RkAlgoImage* image)
+{
+    if (!image || !image->data || image->width <= 0 || image->height <= 0 ||
+        (image->channels != 1 && image->channels != 3))
+        return cv::Mat();
+    return cv::Mat(image->height, image->width, CV_8UC(image->channels), image->data, size_t(image->step));
+}
+
+inline cv::Mat toGrey(const cv::Mat& image)
+{
+    if (image.channels() == 1)
+        return image;
+    cv::Mat grey;
+    cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
+    return grey;
+}
+
+inline bool shapeContains(const RkAlgoShape& s, double x, double y)
+{
+    const double cx = s.values[0], cy = s.values[1];
+    switch (s.type) {
+    case 0: return std::fabs(x - cx) <= s.values[2] / 2.0 && std::fabs(y - cy) <= s.values[3] / 2.0;
+    case 1: return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= double(s.values[2]) * s.values[2];
+    case 2: {
+        const double a = s.values[2], b = s.values[3];
+        if (a <= 0 || b <= 0)
+            return false;
+        return ((x - cx) * (x - cx)) / (a * a) + ((y - cy) * (y - cy)) / (b * b) <= 1.0;
+    }
+    default: return false;
+    }
+}
+
+// Draws one shape, filled or outlined.
+inline void drawShape(cv::Mat& image, const RkAlgoShape& s, const cv::Scalar& color, int thickness)
+{
+    const cv::Point2f c(s.values[0], s.values[1]);
+    switch (s.type) {
+    case 0: {
+        const cv::Point2f half(s.values[2] / 2.f, s.values[3] / 2.f);
+        cv::rectangle(image, cv::Point(cvRound(c.x - half.x), cvRound(c.y - half.y)),
+                      cv::Point(cvRound(c.x + half.x), cvRound(c.y + half.y)), color, thickness);
+        break;
+    }
+    case 1: cv::circle(image, cv::Point(cvRound(c.x), cvRound(c.y)), cvRound(s.values[2]), color, thickness); break;
+    case 2:
+        cv::ellipse(image, cv::Point(cvRound(c.x), cvRound(c.y)), cv::Size(cvRound(s.values[2]), cvRound(s.values[3])),
+                    0, 0, 360, color, thickness);
+        break;
+    default: break;
+    }
+}
+
+// Union of the ROIs as a mask; without any ROI the whole image counts.
+inline cv::Mat roiMask(const cv::Size& size, const RkAlgoValue& roi)
+{
+    if (roi.shapeCount <= 0 || !roi.shapes)
+        return cv::Mat(size, CV_8UC1, cv::Scalar(255));
+    cv::Mat mask(size, CV_8UC1, cv::Scalar(0));
+    for (int i = 0; i < roi.shapeCount; ++i)
+        drawShape(mask, roi.shapes[i], cv::Scalar(255), cv::FILLED);
+    return mask;
+}
+
+inline cv::Mat overlayBase(const cv::Mat& image, const RkAlgoValue& roi)
+{
+    cv::Mat overlay;
+    if (image.channels() == 1)
+        cv::cvtColor(image, overlay, cv::COLOR_GRAY2BGR);
+    else
+        overlay = image.clone();
+    for (int i = 0; i < roi.shapeCount && roi.shapes; ++i)
+        drawShape(overlay, roi.shapes[i], kRoiColor, kOverlayLineWidth);
+    return overlay;
+}
+
+// Hands a BGR image to the host; the pixels are freed by releaseImages.
+inline RkAlgoImage exportImage(const cv::Mat& bgr)
+{
+    RkAlgoImage img{};
+    const size_t bytes = bgr.total() * bgr.elemSize();
+    img.data = static_cast<unsigned char*>(std::malloc(bytes));
+    if (!img.data)
+        return RkAlgoImage{};
+    cv::Mat dst(bgr.rows, bgr.cols, bgr.type(), img.data);
+    bgr.copyTo(dst);
+    img.width = bgr.cols;
+    img.height = bgr.rows;
+    img.channels = bgr.channels();
+    img.step = int(bgr.cols * bgr.elemSize());
+    return img;
+}
+
+inline void releaseImages(RkAlgoValue* outputs, int count)
+{
+    for (int i = 0; outputs && i < count; ++i) {
+        std::free(outputs[i].image.data);
+        outputs[i].image = RkAlgoImage{};
+    }
+}
+
+} // namespace rkalgo
+
+#endif // ALGOCOMMON_H

@@ -1,0 +1,95 @@
+// blobcount: counts bright (or, inverted, dark) blobs inside the ROI and reports the largest.
+#include "algorithms/algocommon.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <vector>
+
+namespace {
+
+enum Input { IN_ROI, IN_THRESHOLD, IN_INVERT, IN_MIN_AREA, IN_COUNT };
+enum Output { OUT_COUNT, OUT_LARGEST_AREA, OUT_CENTROID, OUT_OVERLAY, OUT_TOTAL };
+
+constexpr int kMaxGrey = 255;
+
+const RkAlgoParamDesc kInputs[IN_COUNT] = {
+    {"ROI", RKALGO_ROI, 0, nullptr, "where blobs are counted (all ROIs together; none: whole image)"},
+    {"threshold", RKALGO_INT, 128, nullptr, "grey level above which a pixel belongs to a blob"},
+    {"invert", RKALGO_BOOLEAN, 0, nullptr, "count dark blobs (grey level at or below the threshold)"},
+    {"minArea", RKALGO_DOUBLE, 50, nullptr, "smallest blob area in pixels that counts"},
+};
+const RkAlgoParamDesc kOutputs[OUT_TOTAL] = {
+    {"count", RKALGO_INT, 0, nullptr, "number of blobs"},
+    {"largestArea", RKALGO_DOUBLE, 0, nullptr, "area of the largest blob in pixels (0 without blobs)"},
+    {"centroid", RKALGO_POINT, 0, nullptr, "centroid of the largest blob; (-1,-1) without blobs"},
+    {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROI and blobs drawn"},
+};
+const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "blobcount", "Counts blobs inside the ROI",
+                                      IN_COUNT, kInputs, OUT_TOTAL, kOutputs};
+
+} // namespace
+
+extern "C" {
+
+RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescriptor; }
+
+RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,
+                             int outCount, char* error, int errorSize)
+{
+    if (inCount != IN_COUNT || outCount != OUT_TOTAL || !in || !out) {
+        rkalgo::setError(error, errorSize, "blobcount: unexpected number of parameters");
+        return 1;
+    }
+    try {
+        const cv::Mat src = rkalgo::wrapImage(image);
+        if (src.empty()) {
+            rkalgo::setError(error, errorSize, "blobcount: empty image");
+            return 1;
+        }
+        const cv::Mat grey = rkalgo::toGrey(src);
+        const int threshold = int(in[IN_THRESHOLD].i);
+        cv::Mat binary;
+        cv::threshold(grey, binary, threshold, kMaxGrey, in[IN_INVERT].i ? cv::THRESH_BINARY_INV : cv::THRESH_BINARY);
+        binary &= rkalgo::roiMask(grey.size(), in[IN_ROI]);
+
+        cv::Mat labels, stats, centroids;
+        const int n = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_32S);
+        int count = 0, largest = -1;
+        double largestArea = 0;
+        for (int l = 1; l < n; ++l) {
+            const double area = stats.at<int>(l, cv::CC_STAT_AREA);
+            if (area < in[IN_MIN_AREA].d[0])
+                continue;
+            ++count;
+            if (area > largestArea) {
+                largestArea = area;
+                largest = l;
+            }
+        }
+        cv::Mat overlay = rkalgo::overlayBase(src, in[IN_ROI]);
+        for (int l = 1; l < n; ++l) {
+            if (stats.at<int>(l, cv::CC_STAT_AREA) < in[IN_MIN_AREA].d[0])
+                continue;
+            std::vector<std::vector<cv::Point>> contours;
+            cv::findContours(labels == l, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+            cv::drawContours(overlay, contours, -1, l == largest ? rkalgo::kFoundColor : rkalgo::kOtherColor,
+                             rkalgo::kOverlayLineWidth);
+        }
+        out[OUT_COUNT].i = count;
+        out[OUT_LARGEST_AREA].d[0] = largestArea;
+        out[OUT_CENTROID].d[0] = largest > 0 ? centroids.at<double>(largest, 0) : -1;
+        out[OUT_CENTROID].d[1] = largest > 0 ? centroids.at<double>(largest, 1) : -1;
+        if (largest > 0)
+            cv::drawMarker(overlay, cv::Point(cvRound(out[OUT_CENTROID].d[0]), cvRound(out[OUT_CENTROID].d[1])),
+                           rkalgo::kFoundColor, cv::MARKER_CROSS, 20, rkalgo::kOverlayLineWidth);
+        out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
+        return 0;
+    } catch (const cv::Exception& e) {
+        rkalgo::setError(error, errorSize, std::string("blobcount: ") + e.what());
+        return 1;
+    }
+}
+
+RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkalgo::releaseImages(outputs, count); }
+
+} // extern "C"

@@ -1,0 +1,166 @@
+// edgewidth: with two ROIs (a radial pair), finds the strongest edge inside each ROI along
+// the line through both centres and reports the distance between the two edges.
+#include "algorithms/algocommon.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+enum Input { IN_ROI, IN_NOMINAL, IN_TOLERANCE, IN_MIN_CONTRAST, IN_COUNT };
+enum Output { OUT_WIDTH, OUT_PASS, OUT_EDGE_A, OUT_EDGE_B, OUT_OVERLAY, OUT_TOTAL };
+
+constexpr double kSampleStep = 0.25; // profile sampling along the line, pixels
+constexpr double kHalfBase = 0.5;    // half distance of the central difference, pixels
+constexpr int kBlurSize = 3;
+
+const RkAlgoParamDesc kInputs[IN_COUNT] = {
+    {"ROI", RKALGO_ROI, 0, nullptr, "two ROIs, one on each edge (a radial pair)"},
+    {"nominal", RKALGO_DOUBLE, 100, nullptr, "expected width in pixels"},
+    {"tolerance", RKALGO_DOUBLE, 2, nullptr, "allowed deviation from the nominal width in pixels"},
+    {"minContrast", RKALGO_DOUBLE, 20, nullptr, "grey-level step an edge needs"},
+};
+const RkAlgoParamDesc kOutputs[OUT_TOTAL] = {
+    {"width", RKALGO_DOUBLE, 0, nullptr, "distance between the two edges in pixels"},
+    {"pass", RKALGO_BOOLEAN, 0, nullptr, "the width lies within nominal +- tolerance"},
+    {"edgeA", RKALGO_POINTF, 0, nullptr, "edge found in the first ROI"},
+    {"edgeB", RKALGO_POINTF, 0, nullptr, "edge found in the second ROI"},
+    {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROIs, line and edges drawn"},
+};
+const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "edgewidth",
+                                      "Distance between the edges in two ROIs along the line through them",
+                                      IN_COUNT, kInputs, OUT_TOTAL, kOutputs};
+
+double sample(const cv::Mat& grey, double x, double y)
+{
+    // Bilinear interpolation, clamped at the border.
+    x = std::min(std::max(x, 0.0), double(grey.cols - 1));
+    y = std::min(std::max(y, 0.0), double(grey.rows - 1));
+    const int x0 = int(x), y0 = int(y);
+    const int x1 = std::min(x0 + 1, grey.cols - 1), y1 = std::min(y0 + 1, grey.rows - 1);
+    const double fx = x - x0, fy = y - y0;
+    const double top = grey.at<uchar>(y0, x0) * (1 - fx) + grey.at<uchar>(y0, x1) * fx;
+    const double bottom = grey.at<uchar>(y1, x0) * (1 - fx) + grey.at<uchar>(y1, x1) * fx;
+    return top * (1 - fy) + bottom * fy;
+}
+
+double shapeReach(const RkAlgoShape& s)
+{
+    switch (s.type) {
+    case 0: return std::hypot(s.values[2], s.values[3]) / 2.0;
+    case 1: return s.values[2];
+    default: return std::max(s.values[2], s.values[3]);
+    }
+}
+
+// Position t (along the unit direction from origin) of the strongest edge inside the shape.
+bool strongestEdge(const cv::Mat& grey, const cv::Point2d& origin, const cv::Point2d& dir, const RkAlgoShape& shape,
+                   double tFrom, double tTo, double minContrast, double* tEdge)
+{
+    std::vector<double> ts, gs;
+    for (double t = tFrom; t <= tTo; t += kSampleStep) {
+        const cv::Point2d p = origin + dir * t;
+        if (!rkalgo::shapeContains(shape, p.x, p.y))
+            continue;
+        const cv::Point2d a = origin + dir * (t + kHalfBase), b = origin + dir * (t - kHalfBase);
+        ts.push_back(t);
+        gs.push_back(std::fabs(sample(grey, a.x, a.y) - sample(grey, b.x, b.y)));
+    }
+    if (gs.empty())
+        return false;
+    size_t best = 0;
+    for (size_t i = 1; i < gs.size(); ++i)
+        if (gs[i] > gs[best])
+            best = i;
+    // The step across two pixels around the edge tells whether it is an edge at all.
+    const cv::Point2d e = origin + dir * ts[best];
+    const cv::Point2d after = e + dir * 2.0, before = e - dir * 2.0;
+    if (std::fabs(sample(grey, after.x, after.y) - sample(grey, before.x, before.y)) < minContrast)
+        return false;
+    double t = ts[best];
+    if (best > 0 && best + 1 < gs.size()) { // parabola through the peak and its neighbours
+        const double l = gs[best - 1], c = gs[best], r = gs[best + 1];
+        const double denom = l - 2 * c + r;
+        if (std::fabs(denom) > 1e-9)
+            t += 0.5 * (l - r) / denom * kSampleStep;
+    }
+    *tEdge = t;
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescriptor; }
+
+RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,
+                             int outCount, char* error, int errorSize)
+{
+    if (inCount != IN_COUNT || outCount != OUT_TOTAL || !in || !out) {
+        rkalgo::setError(error, errorSize, "edgewidth: unexpected number of parameters");
+        return 1;
+    }
+    try {
+        const cv::Mat src = rkalgo::wrapImage(image);
+        if (src.empty()) {
+            rkalgo::setError(error, errorSize, "edgewidth: empty image");
+            return 1;
+        }
+        const RkAlgoValue& roi = in[IN_ROI];
+        if (roi.shapeCount < 2 || !roi.shapes) {
+            rkalgo::setError(error, errorSize, "edgewidth: needs two ROIs (a radial pair)");
+            return 1;
+        }
+        const RkAlgoShape& sa = roi.shapes[0];
+        const RkAlgoShape& sb = roi.shapes[1];
+        const cv::Point2d a(sa.values[0], sa.values[1]), b(sb.values[0], sb.values[1]);
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (length < 1.0) {
+            rkalgo::setError(error, errorSize, "edgewidth: the two ROIs share their centre");
+            return 1;
+        }
+        const cv::Point2d dir = (b - a) / length;
+        cv::Mat grey;
+        cv::GaussianBlur(rkalgo::toGrey(src), grey, cv::Size(kBlurSize, kBlurSize), 0);
+        // A ROI reaches at most across the image; that bounds the samples taken.
+        const double diagonal = std::hypot(double(grey.cols), double(grey.rows));
+        const double reachA = std::min(shapeReach(sa), diagonal), reachB = std::min(shapeReach(sb), diagonal);
+        double ta = 0, tb = 0;
+        const double minContrast = in[IN_MIN_CONTRAST].d[0];
+        if (!strongestEdge(grey, a, dir, sa, -reachA, reachA, minContrast, &ta)) {
+            rkalgo::setError(error, errorSize, "edgewidth: no edge in the first ROI");
+            return 1;
+        }
+        if (!strongestEdge(grey, a, dir, sb, length - reachB, length + reachB, minContrast, &tb)) {
+            rkalgo::setError(error, errorSize, "edgewidth: no edge in the second ROI");
+            return 1;
+        }
+        const cv::Point2d ea = a + dir * ta, eb = a + dir * tb;
+        const double width = std::fabs(tb - ta);
+        out[OUT_WIDTH].d[0] = width;
+        out[OUT_PASS].i = std::fabs(width - in[IN_NOMINAL].d[0]) <= in[IN_TOLERANCE].d[0] ? 1 : 0;
+        out[OUT_EDGE_A].d[0] = ea.x;
+        out[OUT_EDGE_A].d[1] = ea.y;
+        out[OUT_EDGE_B].d[0] = eb.x;
+        out[OUT_EDGE_B].d[1] = eb.y;
+        cv::Mat overlay = rkalgo::overlayBase(src, roi);
+        cv::line(overlay, cv::Point(cvRound(a.x), cvRound(a.y)), cv::Point(cvRound(b.x), cvRound(b.y)),
+                 rkalgo::kLineColor, 1);
+        const cv::Scalar verdict = out[OUT_PASS].i ? rkalgo::kOtherColor : rkalgo::kFoundColor;
+        for (const cv::Point2d& e : {ea, eb})
+            cv::drawMarker(overlay, cv::Point(cvRound(e.x), cvRound(e.y)), verdict, cv::MARKER_TILTED_CROSS, 14,
+                           rkalgo::kOverlayLineWidth);
+        out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
+        return 0;
+    } catch (const cv::Exception& e) {
+        rkalgo::setError(error, errorSize, std::string("edgewidth: ") + e.what());
+        return 1;
+    }
+}
+
+RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkalgo::releaseImages(outputs, count); }
+
+} // extern "C"

@@ -1,0 +1,284 @@
+// designer-host: opens a workspace, loads the designer plug-in by name as any third-party
+// host would, and shows it; `designer-host run` inspects a workspace headlessly.
+#include "host/cameras.h"
+#include "host/designerhost.h"
+#include "host/inspection.h"
+#include "host/workspace.h"
+#include "plugin/rkdesigner.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLibrary>
+#include <QLocale>
+#include <QMainWindow>
+#include <QTimer>
+#include <QTranslator>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kExitFailure = 1; // something went wrong while running
+constexpr int kExitUsage = 2;   // the command line is wrong
+constexpr int kScreenshotPollMs = 50;
+constexpr int kScreenshotTimeoutMs = 10000;
+constexpr int kScreenshotSettleMs = 300; // let layouts and first paints finish
+const char kProgram[] = "designer-host";
+
+void printError(const QString& text)
+{
+    fprintf(stderr, "%s: %s\n", kProgram, qPrintable(text));
+    fflush(stderr);
+}
+
+QString defaultWorkspace() { return QDir::homePath() + "/.local/share/rkdesigner/workspace"; }
+
+QString defaultDesignerLibrary()
+{
+    const QByteArray env = qgetenv("RKDESIGNER_LIBRARY");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../lib/librkdesigner.so");
+}
+
+std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
+{
+    QString error;
+    auto ws = rkhost::Workspace::load(dir, &error);
+    if (!ws) {
+        printError(error);
+        return nullptr;
+    }
+    for (const QString& w : ws->warnings())
+        printError(QStringLiteral("warning: %1").arg(w));
+    return ws;
+}
+
+// `run`: one JSON line per task run on stdout.
+int runHeadless(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Runs the selected algorithm of each task and prints its outputs as JSON lines.");
+    parser.addPositionalArgument("run", "headless inspection");
+    parser.addOption({"workspace", "Workspace folder.", "DIR"});
+    parser.addOption({"task", "Run only the task of this name.", "NAME"});
+    parser.addOption({"solution", "Solution id or name (default: the run solution, else all).", "SOLUTION"});
+    parser.addOption({"image", "Run on this image instead of each task's calibration image.", "FILE"});
+    parser.addOption({"output-dir", "Write image outputs here as PNG files.", "DIR"});
+    parser.addHelpOption();
+    if (!parser.parse(app.arguments())) {
+        printError(parser.errorText());
+        return kExitUsage;
+    }
+    if (parser.isSet("help")) {
+        fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.positionalArguments() != QStringList{"run"}) {
+        printError(QStringLiteral("unexpected arguments: %1").arg(parser.positionalArguments().mid(1).join(' ')));
+        return kExitUsage;
+    }
+    if (!parser.isSet("workspace")) {
+        printError("run needs --workspace DIR");
+        return kExitUsage;
+    }
+    auto ws = openWorkspace(parser.value("workspace"));
+    if (!ws)
+        return kExitFailure;
+    rkhost::InspectionOptions options;
+    options.taskName = parser.value("task");
+    options.solution = parser.value("solution");
+    options.imageFile = parser.value("image");
+    options.outputDir = parser.value("output-dir");
+    QList<QJsonObject> runs;
+    QString error;
+    if (!rkhost::runInspection(*ws, options, &runs, &error)) {
+        printError(error);
+        return kExitFailure;
+    }
+    int failures = 0;
+    for (const QJsonObject& r : runs) {
+        fputs(QJsonDocument(r).toJson(QJsonDocument::Compact).constData(), stdout);
+        fputc('\n', stdout);
+        if (!r.value("ok").toBool()) {
+            ++failures;
+            printError(QStringLiteral("%1 / %2: %3")
+                           .arg(r.value("solution").toString(), r.value("task").toString(), r.value("error").toString()));
+        }
+    }
+    fflush(stdout);
+    return failures ? kExitFailure : 0;
+}
+
+QWidget* designerWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget* best = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        if (qobject_cast<QMainWindow*>(w))
+            return w;
+        if (!best || w->width() * w->height() > best->width() * best->height())
+            best = w;
+    }
+    return best;
+}
+
+void installTranslation(QApplication& app, const QString& lang, const QString& designerLibrary)
+{
+    if (lang == "zh") {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        return; // the designer's own texts are Chinese
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString libDir = QFileInfo(designerLibrary).absolutePath();
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList dirs{libDir + "/../translations", appDir + "/../translations", libDir + "/translations",
+                           appDir + "/../share/rkdesigner/translations"};
+    auto* translator = new QTranslator(&app);
+    for (const QString& d : dirs) {
+        if (translator->load("rkdesigner_" + lang, d)) {
+            app.installTranslator(translator);
+            return;
+        }
+    }
+    printError(QStringLiteral("warning: no translation rkdesigner_%1.qm found; texts stay Chinese").arg(lang));
+}
+
+int runDesigner(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Opens a workspace in the RkDesigner plug-in.");
+    parser.addOption({"workspace", QStringLiteral("Workspace folder (default %1).").arg(defaultWorkspace()), "DIR"});
+    parser.addOption({"lang", "Language of the designer: zh or en.", "LANG", "zh"});
+    parser.addOption({"camera-fps", "Stream camera frames at this rate (default 0: one frame per request).", "N", "0"});
+    parser.addOption({"screenshot", "Save the shown window as PNG and exit.", "FILE"});
+    parser.addOption({"designer", "Designer library to load (default <bin>/../lib/librkdesigner.so).", "FILE"});
+    parser.addHelpOption();
+    if (!parser.parse(app.arguments())) {
+        printError(parser.errorText());
+        return kExitUsage;
+    }
+    if (parser.isSet("help")) {
+        fputs(qPrintable(parser.helpText()), stdout);
+        fputs("\n  designer-host run --workspace DIR [--task NAME] [--image FILE]   headless inspection\n", stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        printError(QStringLiteral("unexpected arguments: %1").arg(parser.positionalArguments().join(' ')));
+        return kExitUsage;
+    }
+    const QString lang = parser.value("lang");
+    if (lang != "zh" && lang != "en") {
+        printError(QStringLiteral("--lang must be zh or en, not \"%1\"").arg(lang));
+        return kExitUsage;
+    }
+    bool fpsOk = false;
+    const double fps = parser.value("camera-fps").toDouble(&fpsOk);
+    if (!fpsOk || fps < 0) {
+        printError(QStringLiteral("--camera-fps must be a number >= 0, not \"%1\"").arg(parser.value("camera-fps")));
+        return kExitUsage;
+    }
+    const QString libraryFile = parser.isSet("designer") ? parser.value("designer") : defaultDesignerLibrary();
+    const QString workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
+
+    auto ws = openWorkspace(workspaceDir);
+    if (!ws)
+        return kExitFailure;
+
+    if (!QFileInfo(libraryFile).isFile()) {
+        printError(QStringLiteral("designer library not found: %1").arg(libraryFile));
+        return kExitFailure;
+    }
+    QLibrary library(libraryFile);
+    if (!library.load()) {
+        printError(QStringLiteral("cannot load designer library %1: %2").arg(libraryFile, library.errorString()));
+        return kExitFailure;
+    }
+    auto newInstance = reinterpret_cast<RkDesignerNewInstanceFn>(library.resolve(RKDESIGNER_NEW_INSTANCE_SYMBOL));
+    auto destroyInstance =
+        reinterpret_cast<RkDesignerDestroyInstanceFn>(library.resolve(RKDESIGNER_DESTROY_INSTANCE_SYMBOL));
+    auto deleteInstance = reinterpret_cast<RkDesignerDeleteInstanceFn>(library.resolve(RKDESIGNER_DELETE_INSTANCE_SYMBOL));
+    if (!newInstance) {
+        printError(QStringLiteral("%1 does not export %2").arg(libraryFile, RKDESIGNER_NEW_INSTANCE_SYMBOL));
+        return kExitFailure;
+    }
+    installTranslation(app, lang, libraryFile);
+
+    rkhost::CameraOptions cameraOptions;
+    cameraOptions.framesPerSecond = fps;
+    cameraOptions.folders = ws->cameraFolders();
+    rkhost::CameraManager cameras(cameraOptions);
+    rkhost::DesignerHost host(ws.get(), &cameras);
+
+    IDetectorUI* designer = nullptr;
+    if (!newInstance(&designer, &host, nullptr) || !designer) {
+        printError(QStringLiteral("%1 failed to create a designer").arg(RKDESIGNER_NEW_INSTANCE_SYMBOL));
+        return kExitFailure;
+    }
+    designer->Init();
+    designer->SetOptions(QVariantMap{{"language", lang}, {"workspace", ws->directory()}});
+    int status = 0;
+    if (!designer->ShowDesigner()) {
+        printError("the designer could not bind to the host or fill its window (ShowDesigner returned false)");
+        status = kExitFailure;
+    } else if (parser.isSet("screenshot")) {
+        const QString file = parser.value("screenshot");
+        QElapsedTimer waited;
+        waited.start();
+        auto* poll = new QTimer(&app);
+        QObject::connect(poll, &QTimer::timeout, &app, [&]() {
+            QWidget* w = designerWindow();
+            const bool ready = w && w->windowHandle() && w->windowHandle()->isExposed();
+            if (!ready && waited.elapsed() < kScreenshotTimeoutMs)
+                return;
+            poll->stop();
+            if (!ready) {
+                printError("no designer window was shown; no screenshot taken");
+                status = kExitFailure;
+                app.exit(status);
+                return;
+            }
+            QTimer::singleShot(kScreenshotSettleMs, &app, [&, w]() {
+                if (!w->grab().save(file, "PNG")) {
+                    printError(QStringLiteral("cannot write screenshot %1").arg(file));
+                    status = kExitFailure;
+                }
+                app.exit(status);
+            });
+        });
+        poll->start(kScreenshotPollMs);
+        app.exec();
+    } else {
+        app.exec();
+    }
+    // No frame may reach the designer once it is gone.
+    cameras.shutdown();
+    designer->Exit();
+    if (destroyInstance)
+        destroyInstance(designer);
+    else if (deleteInstance)
+        deleteInstance();
+    // The library stays loaded until the process ends: Qt may still hold its meta-objects.
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && QByteArray(argv[1]) == "run")
+        return runHeadless(argc, argv);
+    return runDesigner(argc, argv);
+}

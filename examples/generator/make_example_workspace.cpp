@@ -1,0 +1,259 @@
+// Writes the example workspace: synthetic parts (a board with holes, washers, a bracket with
+// two edges) with a little noise, the tasks and algorithms that inspect them with their ROIs
+// drawn, the calibration images and a few extra camera frames per station. The output is
+// deterministic, so the committed copy under examples/workspace can be checked against it.
+#include "host/hostobjects.h"
+#include "host/workspace.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kWidth = 512;
+constexpr int kHeight = 384;
+constexpr double kNoiseSigma = 4.0;
+constexpr int kBackground = 45;
+constexpr int kBoardGrey = 200;
+constexpr int kHoleGrey = 40;
+constexpr int kPartGrey = 205;
+constexpr int kHoleRadius = 14;
+constexpr int kHolePitch = 70;
+constexpr int kCameraFrames = 3;
+
+void addNoise(cv::Mat& img, unsigned seed)
+{
+    cv::RNG rng(seed);
+    cv::Mat noise(img.size(), CV_16SC1);
+    rng.fill(noise, cv::RNG::NORMAL, 0, kNoiseSigma);
+    cv::Mat wide;
+    img.convertTo(wide, CV_16SC1);
+    wide += noise;
+    wide.convertTo(img, CV_8UC1);
+}
+
+// A board with 5 x 3 holes; shift moves the part (camera frames).
+cv::Mat boardImage(cv::Point shift, unsigned seed)
+{
+    cv::Mat img(kHeight, kWidth, CV_8UC1, cv::Scalar(kBackground));
+    cv::rectangle(img, cv::Rect(cv::Point(56, 72) + shift, cv::Size(400, 240)), cv::Scalar(kBoardGrey), cv::FILLED);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 3; ++j)
+            cv::circle(img, cv::Point(116 + kHolePitch * i, 122 + kHolePitch * j) + shift, kHoleRadius,
+                       cv::Scalar(kHoleGrey), cv::FILLED, cv::LINE_AA);
+    addNoise(img, seed);
+    return img;
+}
+
+// Two washers: a large one (outer 60, inner 25) and a small one (outer 40, inner 16).
+cv::Mat washerImage(cv::Point shift, unsigned seed)
+{
+    cv::Mat img(kHeight, kWidth, CV_8UC1, cv::Scalar(kBackground));
+    auto washer = [&](cv::Point c, int outer, int inner) {
+        cv::circle(img, c + shift, outer, cv::Scalar(kPartGrey), cv::FILLED, cv::LINE_AA);
+        cv::circle(img, c + shift, inner, cv::Scalar(kBackground), cv::FILLED, cv::LINE_AA);
+    };
+    washer({300, 180}, 60, 25);
+    washer({110, 280}, 40, 16);
+    addNoise(img, seed);
+    return img;
+}
+
+// A bracket: a vertical band 200 px wide (x 150..349) with a tab and a mounting hole.
+cv::Mat bracketImage(cv::Point shift, unsigned seed)
+{
+    cv::Mat img(kHeight, kWidth, CV_8UC1, cv::Scalar(kBackground));
+    cv::rectangle(img, cv::Rect(cv::Point(150, 50) + shift, cv::Size(200, 290)), cv::Scalar(kPartGrey), cv::FILLED);
+    cv::rectangle(img, cv::Rect(cv::Point(350, 280) + shift, cv::Size(90, 60)), cv::Scalar(kPartGrey), cv::FILLED);
+    cv::circle(img, cv::Point(250, 290) + shift, 18, cv::Scalar(kBackground), cv::FILLED, cv::LINE_AA);
+    addNoise(img, seed);
+    return img;
+}
+
+RoiShape shape(int type, std::initializer_list<float> values)
+{
+    RoiShape s;
+    s.type = type;
+    s.values = QList<float>(values);
+    return s;
+}
+
+QVariant roiValue(const QList<RoiShape>& rois, const cv::Mat& reference = cv::Mat())
+{
+    RK_DETECTOR_ROI_DATA roi;
+    for (const RoiShape& s : rois)
+        roi.groups.append(QList<RoiShape>{s});
+    roi.image = reference;
+    return QVariant::fromValue(roi);
+}
+
+rkhost::HostAlgorithm* addAlgorithm(rkhost::HostTask* task, const QString& name, const QString& library,
+                                    const QString& description, int roiNumber)
+{
+    AlgorithmInfo info;
+    info.name = name;
+    info.libraryPath = library;
+    info.description = description;
+    info.roiNumber = roiNumber;
+    auto* algo = static_cast<rkhost::HostAlgorithm*>(task->CreateAlgorithm(info, true));
+    if (!algo->LoadAlgorithmLibrary(rkhost::HostAlgorithm::libraryKey(info))) {
+        fprintf(stderr, "make-example-workspace: %s\n", qPrintable(algo->lastError()));
+        exit(1);
+    }
+    algo->FinishLoad();
+    return algo;
+}
+
+void set(rkhost::HostAlgorithm* algo, const char* name, const QVariant& value)
+{
+    ParamInfo* p = algo->FindInputParam(name);
+    if (!p) {
+        fprintf(stderr, "make-example-workspace: %s has no input %s\n", qPrintable(algo->GetInfo()->name), name);
+        exit(1);
+    }
+    p->value = value;
+    p->save = true;
+}
+
+rkhost::HostTask* addTask(rkhost::HostSolution* s, int station, const QString& name, const cv::Mat& image)
+{
+    rkhost::HostTask* t = s->addTask(0, station, name);
+    t->GetInfo()->workingImage = image;
+    t->GetInfo()->imageFolder = QStringLiteral("camera/station%1").arg(station);
+    return t;
+}
+
+bool writeImage(const QString& path, const cv::Mat& img)
+{
+    return cv::imwrite(path.toLocal8Bit().toStdString(), img);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        fprintf(stderr, "usage: make-example-workspace OUTDIR\n");
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (!QDir().mkpath(out + "/camera/station1") || !QDir().mkpath(out + "/camera/station2")) {
+        fprintf(stderr, "make-example-workspace: cannot create %s\n", qPrintable(out));
+        return 1;
+    }
+    const cv::Mat board = boardImage({0, 0}, 1);
+    const cv::Mat washers = washerImage({0, 0}, 2);
+    const cv::Mat bracket = bracketImage({0, 0}, 3);
+
+    rkhost::Workspace ws(out);
+    ws.setCameraFolder(1, "camera/station1");
+    ws.setCameraFolder(2, "camera/station2");
+    const QString blob = "algorithms/blobcount.dll";
+    const QString circle = "algorithms/circlefind.dll";
+    const QString edge = "algorithms/edgewidth.dll";
+
+    // Solution 1: the bench set-up.
+    rkhost::HostSolution* bench = ws.addSolution(0, QStringLiteral("调试方案"));
+    {
+        rkhost::HostTask* t = addTask(bench, 1, "board-holes", board);
+        auto* a = addAlgorithm(t, QStringLiteral("孔计数"), blob, "dark holes in the left part of the board", 1);
+        set(a, "ROI", roiValue({shape(0, {186, 192, 240, 220})}));
+        set(a, "threshold", 120);
+        set(a, "invert", true);
+        set(a, "minArea", 100.0);
+        t->SetSelectedAlgorithm(a->GetId());
+    }
+    {
+        rkhost::HostTask* t = addTask(bench, 2, "bracket-width", bracket);
+        auto* a = addAlgorithm(t, QStringLiteral("支架宽度"), edge, "width of the bracket between its two edges", 2);
+        set(a, "ROI", roiValue({shape(1, {150, 200, 30}), shape(1, {350, 200, 18})}));
+        set(a, "nominal", 200.0);
+        set(a, "tolerance", 2.0);
+        t->SetSelectedAlgorithm(a->GetId());
+    }
+
+    // Solution 2: production, the run solution.
+    rkhost::HostSolution* prod = ws.addSolution(0, QStringLiteral("生产方案"));
+    {
+        rkhost::HostTask* t = addTask(prod, 1, "TEMPLATE-board", board);
+        auto* a = addAlgorithm(t, QStringLiteral("孔计数"), blob, "all holes of the board", 1);
+        set(a, "ROI", roiValue({shape(0, {256, 192, 380, 220})}, board)); // drawn on the board image
+        set(a, "threshold", 120);
+        set(a, "invert", true);
+        set(a, "minArea", 100.0);
+        t->SetSelectedAlgorithm(a->GetId());
+    }
+    {
+        rkhost::HostTask* t = addTask(prod, 1, "board-holes", board);
+        auto* a = addAlgorithm(t, QStringLiteral("孔计数"), blob, "dark holes in the left part of the board", 1);
+        set(a, "ROI", roiValue({shape(0, {186, 192, 240, 220})}));
+        set(a, "threshold", 120);
+        set(a, "invert", true);
+        set(a, "minArea", 100.0);
+        t->SetSelectedAlgorithm(a->GetId());
+    }
+    {
+        rkhost::HostTask* t = addTask(prod, 2, "washer-centre", washers);
+        auto* a = addAlgorithm(t, QStringLiteral("垫圈定位"), circle, "outer circle of the large washer", 1);
+        set(a, "ROI", roiValue({shape(1, {300, 180, 90})}));
+        set(a, "minRadius", 45);
+        set(a, "maxRadius", 80);
+        t->SetSelectedAlgorithm(a->GetId());
+        auto* b = addAlgorithm(t, QStringLiteral("垫圈计数"), blob, "bright washers in the whole field", 1);
+        set(b, "ROI", roiValue({shape(0, {256, 192, 500, 372})}));
+        set(b, "threshold", 128);
+    }
+    {
+        rkhost::HostTask* t = addTask(prod, 2, "bracket-width", bracket);
+        auto* ref = addAlgorithm(t, QStringLiteral("参考宽度"), edge, "reference width near the top", 2);
+        set(ref, "ROI", roiValue({shape(0, {150, 100, 40, 40}), shape(0, {350, 100, 24, 24})}));
+        set(ref, "nominal", 200.0);
+        auto* a = addAlgorithm(t, QStringLiteral("支架宽度"), edge, "width at mid height against the reference", 2);
+        set(a, "ROI", roiValue({shape(1, {150, 200, 30}), shape(1, {350, 200, 18})}));
+        set(a, "tolerance", 2.0);
+        // The nominal width comes from the reference measurement ("更新关联算法参数").
+        t->GetInfo()->runImage = bracket;
+        if (!ref->Run()) {
+            fprintf(stderr, "make-example-workspace: %s\n", qPrintable(ref->lastError()));
+            return 1;
+        }
+        ParamInfo* nominal = a->FindInputParam("nominal");
+        const ParamInfo* width = ref->FindOutputParam("width");
+        nominal->relyOnAlgoId = ref->GetId();
+        nominal->relyOnParamId = width->id;
+        QStringList updated;
+        a->UpdateRelyOnAlgo(updated);
+        t->GetInfo()->runImage = cv::Mat();
+        ref->FindOutputParam("overlay")->value = QImage(); // results are not part of the set-up
+        t->SetSelectedAlgorithm(a->GetId());
+    }
+    ws.SetRunSolution(prod->GetId());
+
+    QStringList names;
+    for (rkhost::HostSolution* s : ws.solutions())
+        names += s->GetTaskNames();
+    names.removeDuplicates();
+    QString error;
+    if (!ws.saveCalibration(names, &error)) {
+        fprintf(stderr, "make-example-workspace: %s\n", qPrintable(error));
+        return 1;
+    }
+    // Camera frames: the same parts, moved a little, for the simulated cameras.
+    for (int f = 0; f < kCameraFrames; ++f) {
+        const cv::Point shift(6 * f - 6, 4 * f - 4);
+        const unsigned seed = 100u + unsigned(f);
+        if (!writeImage(QStringLiteral("%1/camera/station1/board-%2.png").arg(out).arg(f + 1), boardImage(shift, seed)) ||
+            !writeImage(QStringLiteral("%1/camera/station1/washers-%2.png").arg(out).arg(f + 1), washerImage(shift, seed)) ||
+            !writeImage(QStringLiteral("%1/camera/station2/bracket-%2.png").arg(out).arg(f + 1), bracketImage(shift, seed))) {
+            fprintf(stderr, "make-example-workspace: cannot write camera images\n");
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+// An algorithm library of the host's own C ABI (algorithms/rkalgorithm.h), loaded with
+// QLibrary: key resolution, ABI check, and the conversion of parameters to and from the ABI.
+#ifndef ALGORITHMLIBRARY_H
+#define ALGORITHMLIBRARY_H
+
+#include "algorithms/rkalgorithm.h"
+#include "host/rkhostglobal.h"
+#include "plugin/rkdesigner.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLibrary;
+
+namespace rkhost {
+
+class RKHOST_EXPORT AlgorithmLibrary {
+public:
+    AlgorithmLibrary();
+    ~AlgorithmLibrary();
+    AlgorithmLibrary(const AlgorithmLibrary&) = delete;
+    AlgorithmLibrary& operator=(const AlgorithmLibrary&) = delete;
+
+    // Files tried for a key, in order. An absolute key is tried as it is; a relative key
+    // against each search folder, first as given, then by its file name alone. Each path is
+    // tried plain, with the platform suffix, and with "lib" + name + suffix.
+    static QStringList candidates(const QString& key, const QStringList& searchDirs);
+
+    // Loads the first candidate file that exists; fails with a reason when none exists, the
+    // file is no loadable library, lacks the ABI symbols or has another ABI version.
+    bool load(const QString& key, const QStringList& searchDirs, QString* error);
+
+    const RkAlgoDescriptor* descriptor() const { return m_descriptor; }
+    QString fileName() const { return m_fileName; }
+
+    // The declared inputs as new parameter records (name, type, default, description).
+    QList<ParamInfo> declaredInputs() const;
+
+    // Runs on image. lookupInput gives the current value of an input by name (null: use
+    // the declared default). Fills outputs with one record per declared output.
+    bool run(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
+             QList<ParamInfo>* outputs, QString* error) const;
+
+private:
+    std::unique_ptr<QLibrary> m_library;
+    QString m_fileName;
+    const RkAlgoDescriptor* m_descriptor = nullptr;
+    RkAlgoRunFn m_run = nullptr;
+    RkAlgoReleaseFn m_release = nullptr;
+};
+
+// Default value of a declared parameter, typed as the host stores it.
+RKHOST_EXPORT QVariant declaredDefault(const RkAlgoParamDesc& desc);
+
+} // namespace rkhost
+
+#endif // ALGORITHMLIBRARY_H

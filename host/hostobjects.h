@@ -1,0 +1,153 @@
+// The host's solutions, inspection tasks and algorithms behind the SDK interfaces. Records
+// handed to the designer keep their addresses for the life of the workspace: deleted
+// algorithms and parameters are retired, not freed, because the designer may still hold them.
+#ifndef HOSTOBJECTS_H
+#define HOSTOBJECTS_H
+
+#include "host/rkhostglobal.h"
+#include "plugin/rkdesigner.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace rkhost {
+
+class AlgorithmLibrary;
+class HostSolution;
+class HostTask;
+class Workspace;
+
+class RKHOST_EXPORT HostAlgorithm : public IAlgorithm {
+public:
+    HostAlgorithm(HostTask* task, int id, const AlgorithmInfo& info);
+    ~HostAlgorithm();
+    HostAlgorithm(const HostAlgorithm&) = delete;
+    HostAlgorithm& operator=(const HostAlgorithm&) = delete;
+
+    void SetInfo(const AlgorithmInfo& info) override;
+    AlgorithmInfo* GetInfo() override;
+    ParamInfo* AddInputParam(const ParamInfo& param, bool notify) override;
+    bool DeleteInputParam(int id) override;
+    ParamInfo* GetInputParam(int id) override;
+    ParamInfo* FindInputParam(const QString& name) override;
+    int EnumInputParams(ParamInfo** params, int capacity) override;
+    ParamInfo* AddOutputParam(const ParamInfo& param, bool notify) override;
+    bool DeleteOutputParam(int id) override;
+    ParamInfo* FindOutputParam(const QString& name) override;
+    int EnumOutputParams(ParamInfo** params, int capacity) override;
+    int GetId() override;
+    bool LoadAlgorithmLibrary(const QString& key) override;
+    void FinishLoad() override;
+    bool Run() override;
+    bool ImportInputParams(const QJsonArray& params) override;
+    QByteArray ExportInputParams() override;
+    bool ImportOutputParams(const QJsonArray& params) override;
+    QByteArray ExportOutputParams() override;
+    bool SwapParams(int firstId, int secondId) override;
+    void UpdateRelyOnAlgo(QStringList& updated) override;
+
+    HostTask* task() const { return m_task; }
+    // Reason of the last failed library load, run, import or export; empty after success.
+    QString lastError() const { return m_lastError; }
+    bool hasLibrary() const;
+    QString libraryFile() const;
+    // The key the designer computes for the library: the path up to its last '.', or the name.
+    static QString libraryKey(const AlgorithmInfo& info);
+
+    // Inserts a record with its id kept (workspace loading); false if the id is taken.
+    bool insertParam(bool input, const ParamInfo& param);
+    QList<ParamInfo*> inputParams() const;
+    QList<ParamInfo*> outputParams() const;
+    ParamInfo* outputParam(int id) const;
+
+private:
+    using ParamList = std::vector<std::unique_ptr<ParamInfo>>;
+    ParamInfo* addParam(ParamList& list, const ParamInfo& param);
+    bool deleteParam(ParamList& list, int id);
+    bool importParams(ParamList& list, const QJsonArray& params);
+    QByteArray exportParams(const ParamList& list);
+    ParamInfo* findParam(const ParamList& list, int id) const;
+    int nextParamId() const;
+
+    HostTask* m_task;
+    int m_id;
+    AlgorithmInfo m_info;
+    ParamList m_inputs;  // ascending id
+    ParamList m_outputs; // ascending id
+    ParamList m_retired;
+    std::unique_ptr<AlgorithmLibrary> m_library;
+    QString m_lastError;
+};
+
+class RKHOST_EXPORT HostTask : public IInspectionTask {
+public:
+    HostTask(HostSolution* solution, int id, int station, const QString& name);
+    ~HostTask();
+    HostTask(const HostTask&) = delete;
+    HostTask& operator=(const HostTask&) = delete;
+
+    IAlgorithm* CreateAlgorithm(const AlgorithmInfo& info, bool notify) override;
+    bool DeleteAlgorithm(int id) override;
+    IAlgorithm* GetAlgorithm(int id) override;
+    int EnumAlgorithms(IAlgorithm** algorithms, int capacity) override;
+    InspectionTaskInfo* GetInfo() override;
+    int GetId() override;
+    bool SetSelectedAlgorithm(int id) override;
+    IAlgorithm* GetSelectedAlgorithm() override;
+
+    HostSolution* solution() const { return m_solution; }
+    HostAlgorithm* algorithm(int id) const;
+    QList<HostAlgorithm*> algorithms() const;
+    // Inserts an algorithm with its id kept (workspace loading); null if the id is taken.
+    HostAlgorithm* insertAlgorithm(int id, const AlgorithmInfo& info);
+    int selectedId() const { return m_selectedId; }
+    // Working image file of the task inside the workspace: images/<solutionId>_<taskId>.bmp.
+    QString calibrationFileName() const;
+
+private:
+    HostSolution* m_solution;
+    int m_id;
+    InspectionTaskInfo m_info;
+    int m_selectedId = -1;
+    std::vector<std::unique_ptr<HostAlgorithm>> m_algorithms; // ascending id
+    std::vector<std::unique_ptr<HostAlgorithm>> m_retired;
+};
+
+class RKHOST_EXPORT HostSolution : public ISolution {
+public:
+    HostSolution(Workspace* workspace, int id, const QString& name);
+    ~HostSolution();
+    HostSolution(const HostSolution&) = delete;
+    HostSolution& operator=(const HostSolution&) = delete;
+
+    IInspectionTask* FindTask(const QString& name) override;
+    IInspectionTask* GetTask(int id) override;
+    QStringList GetTaskNames() override;
+    SolutionInfo* GetInfo() override;
+    int GetId() override;
+    void Enter() override;
+    void Leave() override;
+
+    Workspace* workspace() const { return m_workspace; }
+    HostTask* task(int id) const;
+    QList<HostTask*> tasks() const;
+    // Adds a task; id 0 lets the solution choose the next free id. Null if the id is taken.
+    HostTask* addTask(int id, int station, const QString& name);
+    int enterCount() const { return m_enterCount; }
+    int leaveCount() const { return m_leaveCount; }
+
+private:
+    Workspace* m_workspace;
+    int m_id;
+    SolutionInfo m_info;
+    std::vector<std::unique_ptr<HostTask>> m_tasks; // ascending id
+    int m_enterCount = 0;
+    int m_leaveCount = 0;
+};
+
+} // namespace rkhost
+
+#endif // HOSTOBJECTS_H

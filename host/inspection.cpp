@@ -1,0 +1,140 @@
+#include "host/inspection.h"
+
+#include "host/paramcodec.h"
+#include "host/workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <opencv2/imgcodecs.hpp>
+
+namespace rkhost {
+
+namespace {
+
+QList<HostSolution*> solutionsInScope(Workspace& ws, const QString& which, QString* error)
+{
+    if (which.isEmpty()) {
+        if (auto* run = static_cast<HostSolution*>(ws.GetRunSolution()))
+            return {run};
+        return ws.solutions();
+    }
+    bool isId = false;
+    const int id = which.toInt(&isId);
+    for (HostSolution* s : ws.solutions())
+        if ((isId && s->GetId() == id) || s->GetInfo()->name == which)
+            return {s};
+    *error = QStringLiteral("no solution \"%1\"").arg(which);
+    return {};
+}
+
+QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString& outputDir)
+{
+    if (p.type == IMAGE || p.type == MAT) {
+        const cv::Mat m = p.type == MAT ? qvariant_cast<cv::Mat>(p.value) : imageToMatCopy(p.value.value<QImage>());
+        if (m.empty())
+            return QJsonValue::Null;
+        QJsonObject o{{"width", m.cols}, {"height", m.rows}};
+        if (!outputDir.isEmpty()) {
+            const QString file = QDir(outputDir).filePath(fileStem + "_" + p.name + ".png");
+            bool ok = false;
+            try {
+                ok = cv::imwrite(file.toLocal8Bit().toStdString(), toEightBit(m));
+            } catch (const cv::Exception&) {
+                ok = false;
+            }
+            o[ok ? "file" : "writeError"] = file;
+        }
+        return o;
+    }
+    ImageSink inlineSink;
+    QJsonValue v;
+    QString why;
+    if (!encodeParamValue(p.type, p.value, inlineSink, &v, &why))
+        return QJsonValue::Null;
+    if (p.type == ROI && v.isObject()) {
+        QJsonObject o = v.toObject();
+        o.remove("image"); // the reference image is no result
+        return o;
+    }
+    return v;
+}
+
+} // namespace
+
+bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonObject>* runs, QString* error)
+{
+    QString why;
+    const QList<HostSolution*> scope = solutionsInScope(ws, options.solution, &why);
+    if (scope.isEmpty()) {
+        *error = why.isEmpty() ? QStringLiteral("the workspace has no solution") : why;
+        return false;
+    }
+    cv::Mat given;
+    if (!options.imageFile.isEmpty()) {
+        try {
+            given = cv::imread(options.imageFile.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+        } catch (const cv::Exception&) {
+            given = cv::Mat();
+        }
+        if (given.empty()) {
+            *error = QStringLiteral("%1: cannot read image").arg(options.imageFile);
+            return false;
+        }
+    }
+    if (!options.outputDir.isEmpty() && !QDir().mkpath(options.outputDir)) {
+        *error = QStringLiteral("%1: cannot create folder").arg(options.outputDir);
+        return false;
+    }
+    bool matched = false;
+    for (HostSolution* s : scope) {
+        for (HostTask* t : s->tasks()) {
+            InspectionTaskInfo* info = t->GetInfo();
+            if (!options.taskName.isEmpty() && info->name != options.taskName)
+                continue;
+            matched = true;
+            QJsonObject line{{"solution", s->GetInfo()->name},
+                             {"solutionId", s->GetId()},
+                             {"task", info->name},
+                             {"taskId", t->GetId()},
+                             {"station", info->station}};
+            auto* algo = static_cast<HostAlgorithm*>(t->GetSelectedAlgorithm());
+            const cv::Mat image = given.empty() ? info->workingImage : given;
+            line["image"] = options.imageFile.isEmpty() ? t->calibrationFileName() : options.imageFile;
+            if (!algo) {
+                line["ok"] = false;
+                line["error"] = QStringLiteral("the task has no selected algorithm");
+            } else {
+                line["algorithm"] = algo->GetInfo()->name;
+                line["algorithmId"] = algo->GetId();
+                if (image.empty()) {
+                    line["ok"] = false;
+                    line["error"] = QStringLiteral("no image to run on (no calibration image and no --image)");
+                } else {
+                    info->runImage = image;
+                    const bool ok = algo->Run();
+                    line["ok"] = ok;
+                    if (!ok) {
+                        line["error"] = algo->lastError();
+                    } else {
+                        QJsonObject outputs;
+                        const QString stem = QStringLiteral("%1_%2").arg(s->GetId()).arg(t->GetId());
+                        for (ParamInfo* p : algo->outputParams())
+                            outputs[p->name] = outputJson(*p, stem, options.outputDir);
+                        line["outputs"] = outputs;
+                    }
+                }
+            }
+            runs->append(line);
+        }
+    }
+    if (!matched) {
+        *error = options.taskName.isEmpty() ? QStringLiteral("no task to run")
+                                            : QStringLiteral("no task named \"%1\"").arg(options.taskName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace rkhost

@@ -1,0 +1,30 @@
+// Headless inspection: runs the selected algorithm of tasks and reports their outputs as
+// JSON, so that what was configured in the designer can be checked without a window.
+#ifndef INSPECTION_H
+#define INSPECTION_H
+
+#include "host/rkhostglobal.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace rkhost {
+
+class Workspace;
+
+struct InspectionOptions {
+    QString taskName;   // empty: every task in scope
+    QString solution;   // id or name; empty: the run solution, or all when there is none
+    QString imageFile;  // empty: each task's calibration (working) image
+    QString outputDir;  // where IMAGE/MAT outputs are written as PNG; empty: not written
+};
+
+// One object per run: solution, task, algorithm, image, ok, error, outputs. Returns false
+// (with a reason) when the options select nothing or the image file cannot be read.
+RKHOST_EXPORT bool runInspection(Workspace& workspace, const InspectionOptions& options, QList<QJsonObject>* runs,
+                                 QString* error);
+
+} // namespace rkhost
+
+#endif // INSPECTION_H

@@ -1,0 +1,529 @@
+#include "host/paramcodec.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace rkhost {
+
+namespace {
+
+constexpr int kHashChars = 16; // hex digits of the content hash in image file names
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QJsonValue encodeDouble(double v)
+{
+    // JSON has no NaN or infinity; they travel as strings.
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return v;
+}
+
+bool decodeDouble(const QJsonValue& j, double* out)
+{
+    if (j.isDouble()) {
+        *out = j.toDouble();
+        return true;
+    }
+    if (j.isString()) {
+        const QString s = j.toString();
+        if (s == "nan") *out = std::nan("");
+        else if (s == "inf") *out = HUGE_VAL;
+        else if (s == "-inf") *out = -HUGE_VAL;
+        else return false;
+        return true;
+    }
+    return false;
+}
+
+bool isInteger(const QJsonValue& j)
+{
+    if (!j.isDouble())
+        return false;
+    const double d = j.toDouble();
+    return std::floor(d) == d && std::fabs(d) <= 2147483647.0;
+}
+
+bool numberArray(const QJsonValue& j, int count, bool integers, QList<double>* out)
+{
+    if (!j.isArray() || j.toArray().size() != count)
+        return false;
+    for (const QJsonValue& e : j.toArray()) {
+        double d = 0;
+        if (integers ? !isInteger(e) : !decodeDouble(e, &d))
+            return false;
+        out->append(integers ? e.toDouble() : d);
+    }
+    return true;
+}
+
+// Image payload: a file for the workspace, inline base64 for exports.
+bool encodeImageBytes(const cv::Mat& mat, ImageSink& sink, QJsonValue* out, QString* error)
+{
+    if (mat.empty()) {
+        *out = QJsonValue::Null;
+        return true;
+    }
+    const int depth = mat.depth();
+    const int channels = mat.channels();
+    const bool pngable = (depth == CV_8U || depth == CV_16U) && (channels == 1 || channels == 3 || channels == 4);
+    if (!pngable) {
+        // Matrices PNG cannot hold (float, signed, odd channel counts) are stored raw.
+        cv::Mat cont = mat.isContinuous() ? mat : mat.clone();
+        const QByteArray raw(reinterpret_cast<const char*>(cont.data), int(cont.total() * cont.elemSize()));
+        QJsonObject o{{"rows", cont.rows}, {"cols", cont.cols}, {"cvType", cont.type()},
+                      {"raw", QString::fromLatin1(raw.toBase64())}};
+        *out = o;
+        return true;
+    }
+    std::vector<uchar> buf;
+    try {
+        if (!cv::imencode(".png", mat, buf))
+            return fail(error, QStringLiteral("cannot encode a %1x%2 image as PNG").arg(mat.cols).arg(mat.rows));
+    } catch (const cv::Exception& e) {
+        return fail(error, QStringLiteral("cannot encode image: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    const QByteArray bytes(reinterpret_cast<const char*>(buf.data()), int(buf.size()));
+    if (!sink.toFiles) {
+        *out = QJsonObject{{"png", QString::fromLatin1(bytes.toBase64())}};
+        return true;
+    }
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(kHashChars));
+    const QString rel = QStringLiteral("images/p-%1.png").arg(hash);
+    sink.files.insert(rel, bytes);
+    *out = QJsonObject{{"file", rel}};
+    return true;
+}
+
+bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out, QString* error)
+{
+    if (j.isNull()) {
+        *out = cv::Mat();
+        return true;
+    }
+    if (!j.isObject())
+        return fail(error, "an image must be null or an object with \"file\", \"png\" or \"raw\"");
+    const QJsonObject o = j.toObject();
+    QByteArray bytes;
+    if (o.contains("raw")) {
+        const int rows = o.value("rows").toInt(-1), cols = o.value("cols").toInt(-1), type = o.value("cvType").toInt(-1);
+        if (rows < 0 || cols < 0 || type < 0 || !o.value("raw").isString())
+            return fail(error, "raw matrix needs rows, cols, cvType and raw");
+        const QByteArray raw = QByteArray::fromBase64(o.value("raw").toString().toLatin1());
+        cv::Mat m;
+        try {
+            m.create(rows, cols, type);
+        } catch (const cv::Exception&) {
+            return fail(error, QStringLiteral("invalid matrix type %1").arg(type));
+        }
+        if (size_t(raw.size()) != m.total() * m.elemSize())
+            return fail(error, "raw matrix data has the wrong size");
+        memcpy(m.data, raw.constData(), size_t(raw.size()));
+        *out = m;
+        return true;
+    }
+    if (o.value("png").isString()) {
+        bytes = QByteArray::fromBase64(o.value("png").toString().toLatin1());
+    } else if (o.value("file").isString()) {
+        const QString rel = o.value("file").toString();
+        if (baseDir.isEmpty())
+            return fail(error, QStringLiteral("image file %1 cannot be resolved here").arg(rel));
+        QFile f(QDir(baseDir).filePath(rel));
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(error, QStringLiteral("cannot read image file %1: %2").arg(f.fileName(), f.errorString()));
+        bytes = f.readAll();
+    } else {
+        return fail(error, "an image object needs \"file\", \"png\" or \"raw\"");
+    }
+    cv::Mat m;
+    try {
+        const std::vector<uchar> buf(bytes.begin(), bytes.end());
+        if (!buf.empty())
+            m = cv::imdecode(buf, cv::IMREAD_UNCHANGED);
+    } catch (const cv::Exception&) {
+        m = cv::Mat();
+    }
+    if (m.empty())
+        return fail(error, "image data cannot be decoded");
+    *out = m;
+    return true;
+}
+
+QJsonValue listToJson(int type, const QVariant& value)
+{
+    QJsonArray a;
+    for (const QVariant& e : value.toList()) {
+        switch (type) {
+        case LIST_INT: a.append(e.toInt()); break;
+        case LIST_BOOLEAN: a.append(e.toBool()); break;
+        case LIST_STRING: a.append(e.toString()); break;
+        default: a.append(encodeDouble(e.toDouble())); break;
+        }
+    }
+    return a;
+}
+
+} // namespace
+
+int paramTypeFromName(const QString& name)
+{
+    for (int i = 0; i < kParamTypeCount; ++i)
+        if (name == QLatin1String(paramTypeNames[i]))
+            return i;
+    return -1;
+}
+
+cv::Mat toEightBit(const cv::Mat& image)
+{
+    if (image.empty())
+        return cv::Mat();
+    cv::Mat m = image;
+    if (m.depth() != CV_8U) {
+        double lo = 0, hi = 0;
+        cv::minMaxLoc(m.reshape(1), &lo, &hi);
+        const double scale = m.depth() == CV_16U ? 1.0 / 257.0 : (hi > lo ? 255.0 / (hi - lo) : 1.0);
+        const double shift = m.depth() == CV_16U ? 0.0 : -lo * scale;
+        cv::Mat c;
+        m.convertTo(c, CV_MAKETYPE(CV_8U, m.channels()), scale, shift);
+        m = c;
+    }
+    if (m.channels() == 4) {
+        cv::Mat c;
+        cv::cvtColor(m, c, cv::COLOR_BGRA2BGR);
+        m = c;
+    } else if (m.channels() == 2) {
+        std::vector<cv::Mat> planes;
+        cv::split(m, planes);
+        m = planes[0];
+    } else if (m.channels() > 4) {
+        std::vector<cv::Mat> planes;
+        cv::split(m, planes);
+        m = planes[0];
+    }
+    return m;
+}
+
+QImage matToImageCopy(const cv::Mat& image)
+{
+    const cv::Mat m = toEightBit(image);
+    if (m.empty())
+        return QImage();
+    if (m.channels() == 1) {
+        QImage img(m.cols, m.rows, QImage::Format_Grayscale8);
+        for (int y = 0; y < m.rows; ++y)
+            memcpy(img.scanLine(y), m.ptr(y), size_t(m.cols));
+        return img;
+    }
+    QImage img(m.cols, m.rows, QImage::Format_RGB888);
+    cv::Mat wrap(m.rows, m.cols, CV_8UC3, img.bits(), size_t(img.bytesPerLine()));
+    cv::cvtColor(m, wrap, cv::COLOR_BGR2RGB);
+    return img;
+}
+
+cv::Mat imageToMatCopy(const QImage& image)
+{
+    if (image.isNull())
+        return cv::Mat();
+    if (image.isGrayscale()) {
+        const QImage g = image.convertToFormat(QImage::Format_Grayscale8);
+        cv::Mat wrap(g.height(), g.width(), CV_8UC1, const_cast<uchar*>(g.constBits()), size_t(g.bytesPerLine()));
+        return wrap.clone();
+    }
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    cv::Mat wrap(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()), size_t(rgb.bytesPerLine()));
+    cv::Mat out;
+    cv::cvtColor(wrap, out, cv::COLOR_RGB2BGR);
+    return out;
+}
+
+bool encodeParamValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* out, QString* error)
+{
+    switch (type) {
+    case INT: *out = value.toInt(); return true;
+    case BOOLEAN: *out = value.toBool(); return true;
+    case STRING: *out = value.toString(); return true;
+    case DOUBLE: *out = encodeDouble(value.toDouble()); return true;
+    case POINT: {
+        const QPoint p = value.toPoint();
+        *out = QJsonArray{p.x(), p.y()};
+        return true;
+    }
+    case POINTF: {
+        const QPointF p = value.toPointF();
+        *out = QJsonArray{encodeDouble(p.x()), encodeDouble(p.y())};
+        return true;
+    }
+    case RECT: {
+        const QRect r = value.toRect();
+        *out = QJsonArray{r.x(), r.y(), r.width(), r.height()};
+        return true;
+    }
+    case RECTF: {
+        const QRectF r = value.toRectF();
+        *out = QJsonArray{encodeDouble(r.x()), encodeDouble(r.y()), encodeDouble(r.width()), encodeDouble(r.height())};
+        return true;
+    }
+    case LIST_INT:
+    case LIST_BOOLEAN:
+    case LIST_STRING:
+    case LIST_DOUBLE: *out = listToJson(type, value); return true;
+    case ROI: {
+        const auto roi = qvariant_cast<RK_DETECTOR_ROI_DATA>(value);
+        QJsonArray groups;
+        for (const QList<RoiShape>& g : roi.groups) {
+            QJsonArray shapes;
+            for (const RoiShape& s : g) {
+                QJsonArray vals;
+                for (float f : s.values)
+                    vals.append(encodeDouble(double(f)));
+                shapes.append(QJsonObject{{"type", s.type}, {"values", vals}});
+            }
+            groups.append(shapes);
+        }
+        QJsonValue img;
+        if (!encodeImageBytes(roi.image, sink, &img, error))
+            return false;
+        *out = QJsonObject{{"groups", groups}, {"image", img}};
+        return true;
+    }
+    case IMAGE: {
+        QImage img;
+        if (value.canConvert<QImage>())
+            img = value.value<QImage>();
+        if (img.isNull() && value.canConvert<cv::Mat>())
+            return encodeImageBytes(qvariant_cast<cv::Mat>(value), sink, out, error);
+        return encodeImageBytes(imageToMatCopy(img), sink, out, error);
+    }
+    case MAT: return encodeImageBytes(qvariant_cast<cv::Mat>(value), sink, out, error);
+    default: {
+        // USER and codes the host does not know: whatever JSON the variant makes.
+        const QJsonValue j = QJsonValue::fromVariant(value);
+        *out = j.isUndefined() ? QJsonValue(QJsonValue::Null) : j;
+        return true;
+    }
+    }
+}
+
+bool decodeParamValue(int type, const QJsonValue& j, const QString& baseDir, QVariant* out, QString* error)
+{
+    QList<double> n;
+    switch (type) {
+    case INT:
+        if (!isInteger(j))
+            return fail(error, "INT value must be an integer");
+        *out = j.toInt();
+        return true;
+    case BOOLEAN:
+        if (!j.isBool())
+            return fail(error, "BOOLEAN value must be true or false");
+        *out = j.toBool();
+        return true;
+    case STRING:
+        if (!j.isString())
+            return fail(error, "STRING value must be a string");
+        *out = j.toString();
+        return true;
+    case DOUBLE: {
+        double d = 0;
+        if (!decodeDouble(j, &d))
+            return fail(error, "DOUBLE value must be a number");
+        *out = d;
+        return true;
+    }
+    case POINT:
+        if (!numberArray(j, 2, true, &n))
+            return fail(error, "POINT value must be [x, y] with integers");
+        *out = QPoint(int(n[0]), int(n[1]));
+        return true;
+    case POINTF:
+        if (!numberArray(j, 2, false, &n))
+            return fail(error, "POINTF value must be [x, y]");
+        *out = QPointF(n[0], n[1]);
+        return true;
+    case RECT:
+        if (!numberArray(j, 4, true, &n))
+            return fail(error, "RECT value must be [x, y, width, height] with integers");
+        *out = QRect(int(n[0]), int(n[1]), int(n[2]), int(n[3]));
+        return true;
+    case RECTF:
+        if (!numberArray(j, 4, false, &n))
+            return fail(error, "RECTF value must be [x, y, width, height]");
+        *out = QRectF(n[0], n[1], n[2], n[3]);
+        return true;
+    case LIST_INT:
+    case LIST_BOOLEAN:
+    case LIST_STRING:
+    case LIST_DOUBLE: {
+        if (!j.isArray())
+            return fail(error, QStringLiteral("%1 value must be an array").arg(paramTypeNames[type]));
+        QVariantList list;
+        for (const QJsonValue& e : j.toArray()) {
+            double d = 0;
+            if (type == LIST_INT && isInteger(e)) list.append(e.toInt());
+            else if (type == LIST_BOOLEAN && e.isBool()) list.append(e.toBool());
+            else if (type == LIST_STRING && e.isString()) list.append(e.toString());
+            else if (type == LIST_DOUBLE && decodeDouble(e, &d)) list.append(d);
+            else return fail(error, QStringLiteral("%1 value has an element of the wrong kind").arg(paramTypeNames[type]));
+        }
+        *out = list;
+        return true;
+    }
+    case ROI: {
+        if (!j.isObject() || !j.toObject().value("groups").isArray())
+            return fail(error, "ROI value must be an object with \"groups\"");
+        RK_DETECTOR_ROI_DATA roi;
+        for (const QJsonValue& g : j.toObject().value("groups").toArray()) {
+            if (!g.isArray())
+                return fail(error, "ROI group must be an array of shapes");
+            QList<RoiShape> shapes;
+            for (const QJsonValue& s : g.toArray()) {
+                const QJsonObject o = s.toObject();
+                if (!s.isObject() || !isInteger(o.value("type")) || !o.value("values").isArray())
+                    return fail(error, "ROI shape must be {\"type\": integer, \"values\": [numbers]}");
+                RoiShape shape;
+                shape.type = o.value("type").toInt();
+                for (const QJsonValue& v : o.value("values").toArray()) {
+                    double d = 0;
+                    if (!decodeDouble(v, &d))
+                        return fail(error, "ROI shape values must be numbers");
+                    shape.values.append(float(d));
+                }
+                shapes.append(shape);
+            }
+            roi.groups.append(shapes);
+        }
+        if (!decodeImageBytes(j.toObject().value("image"), baseDir, &roi.image, error))
+            return false;
+        *out = QVariant::fromValue(roi);
+        return true;
+    }
+    case IMAGE: {
+        cv::Mat m;
+        if (!decodeImageBytes(j, baseDir, &m, error))
+            return false;
+        *out = m.empty() ? QVariant(QImage()) : QVariant(matToImageCopy(m));
+        return true;
+    }
+    case MAT: {
+        cv::Mat m;
+        if (!decodeImageBytes(j, baseDir, &m, error))
+            return false;
+        *out = QVariant::fromValue(m);
+        return true;
+    }
+    default:
+        *out = j.toVariant();
+        return true;
+    }
+}
+
+bool encodeParam(const ParamInfo& p, ImageSink& sink, QJsonObject* out, QString* error)
+{
+    QJsonValue value;
+    if (!encodeParamValue(p.type, p.value, sink, &value, error)) {
+        if (error)
+            *error = QStringLiteral("parameter %1: %2").arg(p.name, *error);
+        return false;
+    }
+    QJsonObject o;
+    o["id"] = p.id;
+    o["name"] = p.name;
+    o["type"] = (p.type >= 0 && p.type < kParamTypeCount) ? QJsonValue(QString::fromLatin1(paramTypeNames[p.type]))
+                                                        : QJsonValue(p.type);
+    o["value"] = value;
+    o["description"] = p.description;
+    o["save"] = p.save;
+    o["locked"] = p.locked;
+    o["hostTag"] = p.hostTag;
+    o["relyOnAlgoId"] = p.relyOnAlgoId;
+    o["relyOnParamId"] = p.relyOnParamId;
+    o["attributes"] = QJsonObject::fromVariantMap(p.attributes);
+    *out = o;
+    return true;
+}
+
+bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId, ParamInfo* out, QString* error)
+{
+    if (!json.isObject())
+        return fail(error, "a parameter must be a JSON object");
+    const QJsonObject o = json.toObject();
+    ParamInfo p;
+    if (requireId) {
+        if (!isInteger(o.value("id")) || o.value("id").toInt() <= 0)
+            return fail(error, "\"id\" must be a positive integer");
+        p.id = o.value("id").toInt();
+    }
+    if (!o.value("name").isString() || o.value("name").toString().isEmpty())
+        return fail(error, "\"name\" must be a non-empty string");
+    p.name = o.value("name").toString();
+    const QJsonValue t = o.value("type");
+    if (t.isString()) {
+        p.type = paramTypeFromName(t.toString());
+        if (p.type < 0)
+            return fail(error, QStringLiteral("parameter %1: unknown type \"%2\"").arg(p.name, t.toString()));
+    } else if (isInteger(t)) {
+        p.type = t.toInt(); // a code outside the table is carried as USER-like JSON
+    } else {
+        return fail(error, QStringLiteral("parameter %1: \"type\" must be a type name").arg(p.name));
+    }
+    if (!o.contains("value"))
+        return fail(error, QStringLiteral("parameter %1: \"value\" is missing").arg(p.name));
+    QString why;
+    if (!decodeParamValue(p.type, o.value("value"), baseDir, &p.value, &why))
+        return fail(error, QStringLiteral("parameter %1: %2").arg(p.name, why));
+    auto optInt = [&](const char* key, qint32* field) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return true;
+        if (!isInteger(v))
+            return false;
+        *field = v.toInt();
+        return true;
+    };
+    auto optBool = [&](const char* key, bool* field) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return true;
+        if (!v.isBool())
+            return false;
+        *field = v.toBool();
+        return true;
+    };
+    if (!optInt("hostTag", &p.hostTag) || !optInt("relyOnAlgoId", &p.relyOnAlgoId) ||
+        !optInt("relyOnParamId", &p.relyOnParamId))
+        return fail(error, QStringLiteral("parameter %1: hostTag/relyOnAlgoId/relyOnParamId must be integers").arg(p.name));
+    if (!optBool("save", &p.save) || !optBool("locked", &p.locked))
+        return fail(error, QStringLiteral("parameter %1: save/locked must be true or false").arg(p.name));
+    const QJsonValue d = o.value("description");
+    if (!d.isUndefined() && !d.isString())
+        return fail(error, QStringLiteral("parameter %1: \"description\" must be a string").arg(p.name));
+    p.description = d.toString();
+    const QJsonValue a = o.value("attributes");
+    if (!a.isUndefined() && !a.isObject())
+        return fail(error, QStringLiteral("parameter %1: \"attributes\" must be an object").arg(p.name));
+    p.attributes = a.toObject().toVariantMap();
+    *out = p;
+    return true;
+}
+
+} // namespace rkhost

@@ -1,0 +1,50 @@
+// JSON encoding of parameters and their values, shared by the workspace file and the
+// parameter import/export of an algorithm. Images either go to files under the workspace
+// (the encoder collects them, the caller writes them) or travel inline as base64 PNG.
+#ifndef PARAMCODEC_H
+#define PARAMCODEC_H
+
+#include "host/rkhostglobal.h"
+#include "plugin/rkdesigner.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+
+namespace rkhost {
+
+// Where image payloads go while encoding.
+struct ImageSink {
+    // Empty: images are embedded inline ({"png": base64}). Otherwise images become files
+    // named images/p-<hash>.png relative to the workspace; their bytes are collected here.
+    bool toFiles = false;
+    QMap<QString, QByteArray> files; // relative path -> encoded bytes
+};
+
+// Type code of a type name ("INT" ... "USER"); -1 when unknown.
+RKHOST_EXPORT int paramTypeFromName(const QString& name);
+
+// Encodes a value of the given type. Returns false (with a reason) when the value cannot be
+// stored, for instance an image that OpenCV cannot encode.
+RKHOST_EXPORT bool encodeParamValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* out,
+                                    QString* error);
+// Decodes a value; baseDir resolves image files. Strict: a JSON value of the wrong kind fails.
+RKHOST_EXPORT bool decodeParamValue(int type, const QJsonValue& json, const QString& baseDir,
+                                    QVariant* out, QString* error);
+
+RKHOST_EXPORT bool encodeParam(const ParamInfo& param, ImageSink& sink, QJsonObject* out, QString* error);
+// Decodes one parameter object. With requireId the "id" member must be a positive integer.
+RKHOST_EXPORT bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId,
+                               ParamInfo* out, QString* error);
+
+// Converts an image of any common depth/channel count to 8-bit grey or BGR (shares pixels
+// when it already is one of them).
+RKHOST_EXPORT cv::Mat toEightBit(const cv::Mat& image);
+// Deep copy of a matrix into a QImage (grey, RGB888 from BGR, ARGB32 from BGRA).
+RKHOST_EXPORT QImage matToImageCopy(const cv::Mat& image);
+// Deep copy of a QImage into an 8-bit grey or BGR matrix.
+RKHOST_EXPORT cv::Mat imageToMatCopy(const QImage& image);
+
+} // namespace rkhost
+
+#endif // PARAMCODEC_H

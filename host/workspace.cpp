@@ -1,0 +1,593 @@
+#include "host/workspace.h"
+
+#include "host/paramcodec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace rkhost {
+
+namespace {
+
+const char kWorkspaceFile[] = "workspace.json";
+const char kFormatName[] = "rkdesigner-workspace";
+const char kParamImagePrefix[] = "p-"; // images/p-<hash>.png hold parameter images
+
+// Error while reading the content of workspace.json, with the JSON path where it happened.
+struct LoadError {
+    QString path;
+    QString what;
+};
+
+bool isInt(const QJsonValue& v)
+{
+    return v.isDouble() && std::floor(v.toDouble()) == v.toDouble() && std::fabs(v.toDouble()) <= 2147483647.0;
+}
+
+QString lineColumn(const QByteArray& bytes, int offset)
+{
+    int line = 1, column = 1;
+    for (int i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return QStringLiteral("%1:%2").arg(line).arg(column);
+}
+
+class Reader {
+public:
+    explicit Reader(QString dir) : m_dir(std::move(dir)) {}
+    LoadError error;
+
+    bool fail(const QString& path, const QString& what)
+    {
+        error = {path, what};
+        return false;
+    }
+    bool requireInt(const QJsonObject& o, const char* key, const QString& path, int* out, bool optional = false,
+                    int fallback = 0)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() && optional) {
+            *out = fallback;
+            return true;
+        }
+        if (!isInt(v))
+            return fail(path + "." + key, "must be an integer");
+        *out = v.toInt();
+        return true;
+    }
+    bool requireString(const QJsonObject& o, const char* key, const QString& path, QString* out, bool optional = false)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() && optional) {
+            out->clear();
+            return true;
+        }
+        if (!v.isString())
+            return fail(path + "." + key, "must be a string");
+        *out = v.toString();
+        return true;
+    }
+    bool array(const QJsonObject& o, const char* key, const QString& path, QJsonArray* out, bool optional = false)
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() && optional) {
+            *out = QJsonArray();
+            return true;
+        }
+        if (!v.isArray())
+            return fail(path + "." + key, "must be an array");
+        *out = v.toArray();
+        return true;
+    }
+
+    bool readAlgorithm(HostTask* task, const QJsonValue& value, const QString& path)
+    {
+        if (!value.isObject())
+            return fail(path, "an algorithm must be an object");
+        const QJsonObject o = value.toObject();
+        int id = 0, roi = 0;
+        AlgorithmInfo info;
+        if (!requireInt(o, "id", path, &id) || !requireString(o, "name", path, &info.name) ||
+            !requireString(o, "description", path, &info.description, true) ||
+            !requireString(o, "libraryPath", path, &info.libraryPath, true) ||
+            !requireInt(o, "roiNumber", path, &roi, true, 0))
+            return false;
+        info.roiNumber = roi;
+        if (id <= 0)
+            return fail(path + ".id", "must be positive");
+        HostAlgorithm* algo = task->insertAlgorithm(id, info);
+        if (!algo)
+            return fail(path + ".id", QStringLiteral("algorithm id %1 occurs twice in the task").arg(id));
+        for (const char* key : {"inputs", "outputs"}) {
+            QJsonArray params;
+            if (!array(o, key, path, &params, true))
+                return false;
+            for (int i = 0; i < params.size(); ++i) {
+                const QString where = QStringLiteral("%1.%2[%3]").arg(path, key).arg(i);
+                ParamInfo p;
+                QString why;
+                if (!decodeParam(params.at(i), m_dir, true, &p, &why))
+                    return fail(where, why);
+                if (!algo->insertParam(QLatin1String(key) == QLatin1String("inputs"), p))
+                    return fail(where + ".id", QStringLiteral("parameter id %1 occurs twice in the algorithm").arg(p.id));
+            }
+        }
+        return true;
+    }
+
+    bool readTask(HostSolution* solution, const QJsonValue& value, const QString& path)
+    {
+        if (!value.isObject())
+            return fail(path, "a task must be an object");
+        const QJsonObject o = value.toObject();
+        int id = 0, station = 0, selected = -1;
+        QString name, folder, imageName;
+        if (!requireInt(o, "id", path, &id) || !requireInt(o, "station", path, &station) ||
+            !requireString(o, "name", path, &name) || !requireString(o, "imageFolder", path, &folder, true) ||
+            !requireString(o, "imageName", path, &imageName, true) ||
+            !requireInt(o, "selectedAlgorithm", path, &selected, true, -1))
+            return false;
+        if (id <= 0)
+            return fail(path + ".id", "must be positive");
+        if (name.isEmpty())
+            return fail(path + ".name", "must not be empty");
+        if (solution->FindTask(name))
+            return fail(path + ".name", QStringLiteral("task name \"%1\" occurs twice in the solution").arg(name));
+        HostTask* task = solution->addTask(id, station, name);
+        if (!task)
+            return fail(path + ".id", QStringLiteral("task id %1 occurs twice in the solution").arg(id));
+        task->GetInfo()->imageFolder = folder.isEmpty() || QDir::isAbsolutePath(folder)
+                                           ? folder
+                                           : QDir::cleanPath(QDir(m_dir).filePath(folder));
+        task->GetInfo()->imageName = imageName;
+        QJsonArray algos;
+        if (!array(o, "algorithms", path, &algos, true))
+            return false;
+        for (int i = 0; i < algos.size(); ++i)
+            if (!readAlgorithm(task, algos.at(i), QStringLiteral("%1.algorithms[%2]").arg(path).arg(i)))
+                return false;
+        if (selected != -1 && !task->SetSelectedAlgorithm(selected))
+            return fail(path + ".selectedAlgorithm", QStringLiteral("no algorithm with id %1").arg(selected));
+        // The working image comes from the task's calibration file when there is one.
+        const QString calib = QDir(m_dir).filePath(task->calibrationFileName());
+        if (QFileInfo(calib).isFile()) {
+            cv::Mat img;
+            try {
+                img = cv::imread(calib.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+            } catch (const cv::Exception&) {
+                img = cv::Mat();
+            }
+            if (img.empty())
+                return fail(path, QStringLiteral("calibration image %1 cannot be read").arg(task->calibrationFileName()));
+            task->GetInfo()->workingImage = img;
+        }
+        return true;
+    }
+
+private:
+    QString m_dir;
+};
+
+QString relativeIfInside(const QString& dir, const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const QString rel = QDir(dir).relativeFilePath(path);
+    return rel.startsWith("..") ? path : rel;
+}
+
+} // namespace
+
+Workspace::Workspace(const QString& directory, const QStringList& libraryDirs)
+    : m_directory(QDir(directory).absolutePath()), m_libraryDirs(libraryDirs)
+{
+}
+
+Workspace::~Workspace() = default;
+
+QString Workspace::jsonPath() const { return QDir(m_directory).filePath(kWorkspaceFile); }
+
+QStringList Workspace::defaultLibraryDirs()
+{
+    QStringList dirs;
+    const QByteArray env = qgetenv("RKHOST_ALGORITHM_PATH");
+    for (const QByteArray& part : env.split(':'))
+        if (!part.isEmpty())
+            dirs.append(QString::fromLocal8Bit(part));
+    if (QCoreApplication::instance()) {
+        const QString app = QCoreApplication::applicationDirPath();
+        dirs.append(QDir::cleanPath(app + "/../lib/algorithms"));
+        dirs.append(QDir::cleanPath(app + "/algorithms"));
+    }
+    return dirs;
+}
+
+QStringList Workspace::librarySearchDirs() const
+{
+    return QStringList{m_directory, QDir(m_directory).filePath("algorithms")} + m_libraryDirs;
+}
+
+HostSolution* Workspace::addSolution(int id, const QString& name)
+{
+    if (id == 0) {
+        for (const auto& s : m_solutions)
+            id = std::max(id, s->GetId());
+        ++id;
+    }
+    if (id <= 0 || solution(id))
+        return nullptr;
+    m_solutions.push_back(std::make_unique<HostSolution>(this, id, name));
+    HostSolution* added = m_solutions.back().get();
+    std::stable_sort(m_solutions.begin(), m_solutions.end(),
+                     [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
+    return added;
+}
+
+HostSolution* Workspace::solution(int id) const
+{
+    for (const auto& s : m_solutions)
+        if (s->GetId() == id)
+            return s.get();
+    return nullptr;
+}
+
+QList<HostSolution*> Workspace::solutions() const
+{
+    QList<HostSolution*> out;
+    for (const auto& s : m_solutions)
+        out.append(s.get());
+    return out;
+}
+
+ISolution* Workspace::GetSolution(int id) { return solution(id); }
+
+int Workspace::EnumSolutions(ISolution** solutions, int capacity)
+{
+    const int count = int(m_solutions.size());
+    if (!solutions)
+        return count;
+    const int n = std::max(0, std::min(count, capacity));
+    for (int i = 0; i < n; ++i)
+        solutions[i] = m_solutions[size_t(i)].get();
+    return n;
+}
+
+bool Workspace::SetRunSolution(int id)
+{
+    if (id == -1) {
+        m_runSolutionId = -1;
+        return true;
+    }
+    if (!solution(id))
+        return false;
+    m_runSolutionId = id;
+    return true;
+}
+
+ISolution* Workspace::GetRunSolution() { return m_runSolutionId < 0 ? nullptr : solution(m_runSolutionId); }
+
+QMap<int, QString> Workspace::cameraFolders() const
+{
+    QMap<int, QString> out;
+    for (auto it = m_cameraFolders.begin(); it != m_cameraFolders.end(); ++it)
+        out.insert(it.key(), QDir::isAbsolutePath(it.value()) ? it.value()
+                                                               : QDir::cleanPath(QDir(m_directory).filePath(it.value())));
+    return out;
+}
+
+void Workspace::setCameraFolder(int station, const QString& folder) { m_cameraFolders.insert(station, folder); }
+
+std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* error, const QStringList& libraryDirs)
+{
+    auto ws = std::make_unique<Workspace>(directory, libraryDirs);
+    const QString file = ws->jsonPath();
+    auto fail = [&](const QString& what) {
+        if (error)
+            *error = what;
+        return nullptr;
+    };
+    if (!QFileInfo(directory).isDir())
+        return fail(QStringLiteral("%1: workspace folder does not exist").arg(directory));
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: cannot read: %2").arg(file, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    QJsonParseError perr;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &perr);
+    if (perr.error != QJsonParseError::NoError)
+        return fail(QStringLiteral("%1:%2: %3 (offset %4)")
+                        .arg(file, lineColumn(bytes, perr.offset), perr.errorString())
+                        .arg(perr.offset));
+    if (!doc.isObject())
+        return fail(QStringLiteral("%1: the top level must be an object").arg(file));
+    const QJsonObject root = doc.object();
+    Reader r(ws->m_directory);
+    auto contentError = [&]() {
+        return fail(QStringLiteral("%1: %2: %3").arg(file, r.error.path, r.error.what));
+    };
+    int version = 0;
+    if (!r.requireInt(root, "version", "$", &version))
+        return contentError();
+    if (version != kWorkspaceFormatVersion)
+        return fail(QStringLiteral("%1: $.version: unsupported workspace version %2 (this host reads %3)")
+                        .arg(file)
+                        .arg(version)
+                        .arg(kWorkspaceFormatVersion));
+    const QJsonValue format = root.value("format");
+    if (!format.isUndefined() && format.toString() != QLatin1String(kFormatName))
+        return fail(QStringLiteral("%1: $.format: expected \"%2\"").arg(file, kFormatName));
+
+    QJsonArray cameras, solutions;
+    if (!r.array(root, "cameras", "$", &cameras, true) || !r.array(root, "solutions", "$", &solutions))
+        return contentError();
+    for (int i = 0; i < cameras.size(); ++i) {
+        const QString path = QStringLiteral("$.cameras[%1]").arg(i);
+        int station = 0;
+        QString folder;
+        if (!cameras.at(i).isObject()) {
+            r.fail(path, "a camera must be an object");
+            return contentError();
+        }
+        if (!r.requireInt(cameras.at(i).toObject(), "station", path, &station) ||
+            !r.requireString(cameras.at(i).toObject(), "folder", path, &folder))
+            return contentError();
+        ws->m_cameraFolders.insert(station, folder);
+    }
+    for (int i = 0; i < solutions.size(); ++i) {
+        const QString path = QStringLiteral("$.solutions[%1]").arg(i);
+        if (!solutions.at(i).isObject()) {
+            r.fail(path, "a solution must be an object");
+            return contentError();
+        }
+        const QJsonObject so = solutions.at(i).toObject();
+        int id = 0;
+        QString name;
+        QJsonArray tasks;
+        if (!r.requireInt(so, "id", path, &id) || !r.requireString(so, "name", path, &name) ||
+            !r.array(so, "tasks", path, &tasks, true))
+            return contentError();
+        if (id <= 0) {
+            r.fail(path + ".id", "must be positive");
+            return contentError();
+        }
+        HostSolution* s = ws->addSolution(id, name);
+        if (!s) {
+            r.fail(path + ".id", QStringLiteral("solution id %1 occurs twice").arg(id));
+            return contentError();
+        }
+        for (int t = 0; t < tasks.size(); ++t)
+            if (!r.readTask(s, tasks.at(t), QStringLiteral("%1.tasks[%2]").arg(path).arg(t)))
+                return contentError();
+    }
+    int run = -1;
+    if (!r.requireInt(root, "runSolution", "$", &run, true, -1))
+        return contentError();
+    if (!ws->SetRunSolution(run)) {
+        r.fail("$.runSolution", QStringLiteral("no solution with id %1").arg(run));
+        return contentError();
+    }
+    // Algorithm libraries: a missing library is not fatal; the algorithm just cannot run.
+    for (HostSolution* s : ws->solutions())
+        for (HostTask* t : s->tasks())
+            for (HostAlgorithm* a : t->algorithms()) {
+                const QString key = HostAlgorithm::libraryKey(*a->GetInfo());
+                if (key.isEmpty())
+                    continue;
+                if (!a->LoadAlgorithmLibrary(key))
+                    ws->m_warnings.append(QStringLiteral("%1 / %2 / %3: %4")
+                                              .arg(s->GetInfo()->name, t->GetInfo()->name, a->GetInfo()->name,
+                                                   a->lastError()));
+                a->FinishLoad();
+            }
+    return ws;
+}
+
+bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) const
+{
+    QJsonObject root;
+    root["format"] = QLatin1String(kFormatName);
+    root["version"] = kWorkspaceFormatVersion;
+    root["runSolution"] = m_runSolutionId;
+    QJsonArray cameras;
+    for (auto it = m_cameraFolders.begin(); it != m_cameraFolders.end(); ++it)
+        cameras.append(QJsonObject{{"station", it.key()}, {"folder", it.value()}});
+    root["cameras"] = cameras;
+    QJsonArray solutions;
+    for (const auto& s : m_solutions) {
+        QJsonArray tasks;
+        for (HostTask* t : s->tasks()) {
+            InspectionTaskInfo* info = t->GetInfo();
+            QJsonArray algos;
+            for (HostAlgorithm* a : t->algorithms()) {
+                const AlgorithmInfo* ai = a->GetInfo();
+                QJsonObject ao{{"id", a->GetId()},
+                               {"name", ai->name},
+                               {"description", ai->description},
+                               {"libraryPath", ai->libraryPath},
+                               {"roiNumber", ai->roiNumber}};
+                for (bool input : {true, false}) {
+                    QJsonArray params;
+                    for (ParamInfo* p : input ? a->inputParams() : a->outputParams()) {
+                        QJsonObject po;
+                        if (!encodeParam(*p, sink, &po, error)) {
+                            if (error)
+                                *error = QStringLiteral("%1 / %2 / %3: %4")
+                                             .arg(s->GetInfo()->name, info->name, ai->name, *error);
+                            return false;
+                        }
+                        params.append(po);
+                    }
+                    ao[input ? "inputs" : "outputs"] = params;
+                }
+                algos.append(ao);
+            }
+            tasks.append(QJsonObject{{"id", t->GetId()},
+                                     {"station", info->station},
+                                     {"name", info->name},
+                                     {"imageFolder", relativeIfInside(m_directory, info->imageFolder)},
+                                     {"imageName", info->imageName},
+                                     {"selectedAlgorithm", t->selectedId()},
+                                     {"algorithms", algos}});
+        }
+        solutions.append(QJsonObject{{"id", s->GetId()}, {"name", s->GetInfo()->name}, {"tasks", tasks}});
+    }
+    root["solutions"] = solutions;
+    *json = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return true;
+}
+
+bool Workspace::save(QString* error) { return commit({}, error); }
+
+bool Workspace::saveCalibration(const QStringList& taskNames, QString* error)
+{
+    QMap<QString, QByteArray> bmps;
+    for (const QString& name : taskNames) {
+        bool found = false;
+        for (const auto& s : m_solutions) {
+            auto* t = static_cast<HostTask*>(s->FindTask(name));
+            if (!t)
+                continue;
+            found = true;
+            const cv::Mat img = toEightBit(t->GetInfo()->workingImage);
+            if (img.empty())
+                continue; // nothing to store; an existing file stays as it is
+            std::vector<uchar> buf;
+            bool ok = false;
+            try {
+                ok = cv::imencode(".bmp", img, buf);
+            } catch (const cv::Exception&) {
+                ok = false;
+            }
+            if (!ok) {
+                if (error)
+                    *error = QStringLiteral("cannot encode the working image of %1").arg(name);
+                return false;
+            }
+            bmps.insert(t->calibrationFileName(), QByteArray(reinterpret_cast<const char*>(buf.data()), int(buf.size())));
+        }
+        if (!found) {
+            if (error)
+                *error = QStringLiteral("no task named \"%1\"").arg(name);
+            return false;
+        }
+    }
+    return commit(bmps, error);
+}
+
+bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    ImageSink sink;
+    sink.toFiles = true;
+    QByteArray json;
+    if (!buildJson(sink, &json, error))
+        return false;
+
+    const QDir dir(m_directory);
+    if (!dir.exists())
+        return fail(QStringLiteral("%1: workspace folder does not exist").arg(m_directory));
+    const bool imagesExisted = QFileInfo(dir.filePath("images")).exists();
+    if (!imagesExisted && (!sink.files.isEmpty() || !extraFiles.isEmpty()) && !dir.mkpath("images"))
+        return fail(QStringLiteral("%1: cannot create images folder").arg(dir.filePath("images")));
+
+    QStringList created; // parameter images new in this save; removed again on failure
+    auto rollback = [&](const QString& why) {
+        for (const QString& f : created)
+            QFile::remove(dir.filePath(f));
+        if (!imagesExisted)
+            dir.rmdir("images");
+        return fail(why);
+    };
+    // Content-named parameter images: a file that exists already holds the same bytes.
+    for (auto it = sink.files.begin(); it != sink.files.end(); ++it) {
+        const QString path = dir.filePath(it.key());
+        if (QFileInfo::exists(path))
+            continue;
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size() || !out.commit())
+            return rollback(QStringLiteral("%1: cannot write: %2").arg(path, out.errorString()));
+        created.append(it.key());
+    }
+
+    // Calibration images and workspace.json are written to temporary files first and only
+    // renamed into place once every one of them has been written completely.
+    struct Pending {
+        QString path;
+        std::unique_ptr<QSaveFile> file;
+        bool existed = false;
+        QByteArray previous;
+    };
+    std::vector<Pending> pending;
+    QMap<QString, QByteArray> all = extraFiles;
+    all.insert(kWorkspaceFile, json); // QMap order puts images/... before workspace.json
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        Pending p;
+        p.path = dir.filePath(it.key());
+        p.existed = QFileInfo(p.path).isFile();
+        if (p.existed) {
+            QFile old(p.path);
+            if (old.open(QIODevice::ReadOnly))
+                p.previous = old.readAll();
+        }
+        p.file = std::make_unique<QSaveFile>(p.path);
+        if (!p.file->open(QIODevice::WriteOnly) || p.file->write(it.value()) != it.value().size())
+            return rollback(QStringLiteral("%1: cannot write: %2").arg(p.path, p.file->errorString()));
+        pending.push_back(std::move(p));
+    }
+    // workspace.json is last, so a failing rename of an image never reaches it.
+    std::stable_partition(pending.begin(), pending.end(),
+                          [&](const Pending& p) { return !p.path.endsWith(QLatin1String(kWorkspaceFile)); });
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i].file->commit())
+            continue;
+        const QString why = QStringLiteral("%1: cannot write: %2").arg(pending[i].path, pending[i].file->errorString());
+        for (size_t k = 0; k < i; ++k) { // put back what was replaced already
+            if (pending[k].existed) {
+                QSaveFile back(pending[k].path);
+                if (back.open(QIODevice::WriteOnly) && back.write(pending[k].previous) == pending[k].previous.size())
+                    back.commit();
+            } else {
+                QFile::remove(pending[k].path);
+            }
+        }
+        return rollback(why);
+    }
+    removeUnreferencedImages(sink.files.keys());
+    return true;
+}
+
+void Workspace::removeUnreferencedImages(const QStringList& referenced) const
+{
+    QDir images(QDir(m_directory).filePath("images"));
+    QSet<QString> keep;
+    for (const QString& r : referenced)
+        keep.insert(r);
+    for (const QString& name : images.entryList({QStringLiteral("%1*.png").arg(kParamImagePrefix)}, QDir::Files))
+        if (!keep.contains("images/" + name))
+            images.remove(name);
+}
+
+} // namespace rkhost

@@ -1,0 +1,83 @@
+// A workspace on disk: workspace.json plus images/. Loading builds a complete new workspace
+// or nothing; saving replaces workspace.json atomically and leaves the previous state on
+// disk when any write fails.
+#ifndef WORKSPACE_H
+#define WORKSPACE_H
+
+#include "host/hostobjects.h"
+#include "host/paramcodec.h"
+#include "host/rkhostglobal.h"
+#include "plugin/rkdesigner.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace rkhost {
+
+constexpr int kWorkspaceFormatVersion = 1;
+
+class RKHOST_EXPORT Workspace : public ISolutionManager {
+public:
+    // An empty workspace rooted at directory (nothing is written until save).
+    explicit Workspace(const QString& directory, const QStringList& libraryDirs = defaultLibraryDirs());
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    // Reads directory/workspace.json. On any fault returns null and a message that names the
+    // file and, for syntax errors, line and column; for content errors the JSON path.
+    static std::unique_ptr<Workspace> load(const QString& directory, QString* error,
+                                           const QStringList& libraryDirs = defaultLibraryDirs());
+
+    // Writes workspace.json (and the parameter images it refers to).
+    bool save(QString* error);
+    // Writes the working image of each named task (every solution's task of that name) to
+    // images/<solutionId>_<taskId>.bmp, then the whole workspace. All or nothing.
+    bool saveCalibration(const QStringList& taskNames, QString* error);
+
+    ISolution* GetSolution(int id) override;
+    int EnumSolutions(ISolution** solutions, int capacity) override;
+    bool SetRunSolution(int id) override;
+    ISolution* GetRunSolution() override;
+
+    QString directory() const { return m_directory; }
+    QString jsonPath() const;
+    // Folders searched for algorithm libraries: the workspace, its algorithms/ folder, then
+    // the host's library folders.
+    QStringList librarySearchDirs() const;
+    // The host's algorithm folders: <program>/../lib/algorithms and entries of
+    // RKHOST_ALGORITHM_PATH (':'-separated).
+    static QStringList defaultLibraryDirs();
+
+    HostSolution* addSolution(int id, const QString& name); // id 0: next free id
+    HostSolution* solution(int id) const;
+    QList<HostSolution*> solutions() const;
+    int runSolutionId() const { return m_runSolutionId; }
+
+    // Image folder of the simulated camera of a station (absolute), empty when none is set.
+    QMap<int, QString> cameraFolders() const;
+    void setCameraFolder(int station, const QString& folder);
+
+    // Notes collected while loading (algorithm libraries that could not be loaded).
+    QStringList warnings() const { return m_warnings; }
+
+private:
+    bool buildJson(ImageSink& sink, QByteArray* json, QString* error) const;
+    bool commit(const QMap<QString, QByteArray>& extraFiles, QString* error);
+    void removeUnreferencedImages(const QStringList& referenced) const;
+
+    QString m_directory;
+    QStringList m_libraryDirs;
+    std::vector<std::unique_ptr<HostSolution>> m_solutions; // ascending id
+    int m_runSolutionId = -1;
+    QMap<int, QString> m_cameraFolders; // as written in the file (relative or absolute)
+    QStringList m_warnings;
+};
+
+} // namespace rkhost
+
+#endif // WORKSPACE_H

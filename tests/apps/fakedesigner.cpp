@@ -1,0 +1,83 @@
+// A stand-in for the designer plug-in, built from the SDK header alone, so the host program
+// can be tested end to end before and independently of the real designer. It reads the
+// host's services through the interfaces and shows a window listing solutions and tasks.
+// FAKE_DESIGNER_MODE: "refuse" makes ShowDesigner fail; "close" closes the window soon.
+#include "plugin/rkdesigner.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kCloseAfterMs = 200;
+
+class FakeDesigner : public IDetectorUI {
+public:
+    explicit FakeDesigner(IDesignerHost* host) : m_host(host) {}
+    virtual ~FakeDesigner() { delete m_window; }
+    bool Init() override { return true; }
+    bool Exit() override { return true; }
+    bool SetOptions(QVariantMap) override { return true; }
+    bool ShowDesigner() override
+    {
+        const QByteArray mode = qgetenv("FAKE_DESIGNER_MODE");
+        void* sm = nullptr;
+        void* cm = nullptr;
+        if (mode == "refuse" || !m_host->GetService(RK_SERVICE_SOLUTION_MANAGER, &sm) ||
+            !m_host->GetService(RK_SERVICE_CAMERA_MANAGER, &cm) || !sm || !cm)
+            return false;
+        auto* solutions = static_cast<ISolutionManager*>(sm);
+        delete m_window;
+        m_window = new QMainWindow;
+        auto* tree = new QTreeWidget(m_window);
+        tree->setHeaderLabel("solutions");
+        m_window->setCentralWidget(tree);
+        m_window->resize(480, 320);
+        const int n = solutions->EnumSolutions(nullptr, 0);
+        std::vector<ISolution*> all(size_t(n > 0 ? n : 0), nullptr);
+        const int got = n > 0 ? solutions->EnumSolutions(all.data(), n) : 0;
+        ISolution* run = solutions->GetRunSolution();
+        for (int i = 0; i < got; ++i) {
+            ISolution* s = all[size_t(i)];
+            auto* node = new QTreeWidgetItem(tree, {s->GetInfo()->name});
+            for (const QString& name : s->GetTaskNames()) {
+                IInspectionTask* t = s->FindTask(name);
+                new QTreeWidgetItem(node, {QStringLiteral("%1 [%2]").arg(name).arg(t->GetInfo()->station)});
+            }
+            printf("solution %d %s tasks=%d%s\n", s->GetId(), s->GetInfo()->name.toUtf8().constData(),
+                   int(s->GetTaskNames().size()), run && run->GetId() == s->GetId() ? " run" : "");
+        }
+        fflush(stdout);
+        tree->expandAll();
+        m_window->show();
+        if (mode == "close")
+            QTimer::singleShot(kCloseAfterMs, m_window, &QWidget::close);
+        return true;
+    }
+
+private:
+    IDesignerHost* m_host;
+    QMainWindow* m_window = nullptr;
+};
+
+} // namespace
+
+extern "C" {
+RKDESIGNER_EXPORT bool RkDesignerNewInstance(IDetectorUI** out, IDesignerHost* host, void*)
+{
+    if (!host)
+        return false;
+    *out = new FakeDesigner(host);
+    return true;
+}
+RKDESIGNER_EXPORT bool RkDesignerDeleteInstance() { return true; }
+RKDESIGNER_EXPORT bool RkDesignerDestroyInstance(IDetectorUI* instance)
+{
+    delete static_cast<FakeDesigner*>(instance);
+    return true;
+}
+}

@@ -1,0 +1,292 @@
+// designer-host as a user meets it: messages and exit codes for bad input, the designer
+// loaded by name (a stand-in library here), screenshots, and the headless `run` output.
+#include "host/workspace.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+using namespace rkhost;
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+struct Result {
+    int code = -1;
+    bool crashed = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result runHost(const QStringList& args, const QProcessEnvironment& extra = QProcessEnvironment())
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("RKDESIGNER_LIBRARY");
+    for (const QString& k : extra.keys())
+        env.insert(k, extra.value(k));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(RK_HOST_PROGRAM), args);
+    Result r;
+    if (!p.waitForFinished(kTimeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.crashed = true;
+        return r;
+    }
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.code = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + "/" + QDir(from).relativeFilePath(src);
+        if (!QDir().mkpath(QFileInfo(dst).absolutePath()) || !QFile::copy(src, dst))
+            return false;
+    }
+    return true;
+}
+
+QList<QJsonObject> jsonLines(const QByteArray& out)
+{
+    QList<QJsonObject> lines;
+    for (const QByteArray& line : out.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QJsonParseError e;
+        const QJsonDocument d = QJsonDocument::fromJson(line, &e);
+        if (e.error != QJsonParseError::NoError || !d.isObject())
+            return {};
+        lines.append(d.object());
+    }
+    return lines;
+}
+
+QJsonObject lineOf(const QList<QJsonObject>& lines, const QString& task)
+{
+    for (const QJsonObject& o : lines)
+        if (o.value("task").toString() == task)
+            return o;
+    return {};
+}
+
+} // namespace
+
+class TestDesignerHostCli : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_examples;
+    QString example() const { return m_examples.filePath("ws"); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(copyTree(QStringLiteral(RK_EXAMPLE_DIR), example()));
+    }
+
+    void badInputGivesMessageAndStatus_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        const QString ws = QStringLiteral(RK_EXAMPLE_DIR);
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "frobnicate";
+        QTest::newRow("bad language") << QStringList{"--workspace", ws, "--lang", "fr"} << 2 << "--lang";
+        QTest::newRow("negative fps") << QStringList{"--workspace", ws, "--camera-fps", "-1"} << 2 << "--camera-fps";
+        QTest::newRow("fps not a number") << QStringList{"--workspace", ws, "--camera-fps", "x"} << 2 << "--camera-fps";
+        QTest::newRow("stray argument") << QStringList{"--workspace", ws, "extra"} << 2 << "extra";
+        QTest::newRow("missing workspace") << QStringList{"--workspace", "/nonexistent/ws"} << 1 << "/nonexistent/ws";
+        QTest::newRow("missing designer") << QStringList{"--workspace", ws, "--designer", "/nowhere/librkdesigner.so"}
+                                          << 1 << "designer library not found: /nowhere/librkdesigner.so";
+        QTest::newRow("not a designer") << QStringList{"--workspace", ws, "--designer", RK_HOSTLIB_FILE} << 1
+                                        << "does not export RkDesignerNewInstance";
+        QTest::newRow("run without workspace") << QStringList{"run"} << 2 << "--workspace";
+        QTest::newRow("run unknown task") << QStringList{"run", "--workspace", ws, "--task", "nosuch"} << 1
+                                          << "no task named \"nosuch\"";
+        QTest::newRow("run unknown solution") << QStringList{"run", "--workspace", ws, "--solution", "99"} << 1
+                                              << "no solution \"99\"";
+        QTest::newRow("run unreadable image") << QStringList{"run", "--workspace", ws, "--image", "/nowhere.png"} << 1
+                                              << "/nowhere.png";
+        QTest::newRow("run bad option") << QStringList{"run", "--workspace", ws, "--bogus"} << 2 << "bogus";
+    }
+    void badInputGivesMessageAndStatus()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const Result r = runHost(args);
+        QVERIFY(!r.crashed);
+        QCOMPARE(r.code, code);
+        QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+        QVERIFY(!r.err.contains("Segmentation") && !r.err.contains("terminate called"));
+    }
+
+    void defaultDesignerLibraryIsNamedWhenMissing()
+    {
+        QProcessEnvironment env;
+        env.insert("RKDESIGNER_LIBRARY", "/opt/none/librkdesigner.so");
+        const Result r = runHost({"--workspace", example()}, env);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("/opt/none/librkdesigner.so"), r.err.constData());
+    }
+
+    void malformedWorkspaceNamesTheSpot()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("workspace.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\n  \"version\": 1,\n  \"solutions\": [\n    {\"id\": 1,, \"name\": \"x\"}\n  ]\n}\n");
+        f.close();
+        for (const QStringList& args : {QStringList{"--workspace", dir.path(), "--designer", RK_FAKE_DESIGNER},
+                                        QStringList{"run", "--workspace", dir.path()}}) {
+            const Result r = runHost(args);
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains("workspace.json:4:"), r.err.constData());
+        }
+    }
+
+    void showsTheDesignerAndTakesAScreenshot()
+    {
+        QTemporaryDir dir;
+        const QString png = dir.filePath("shot.png");
+        const Result r = runHost({"--workspace", example(), "--designer", RK_FAKE_DESIGNER, "--screenshot", png});
+        QVERIFY2(r.code == 0, r.err.constData());
+        // The stand-in read both solutions through the host's interfaces, the second is the run solution.
+        QVERIFY2(r.out.contains("solution 1 "), r.out.constData());
+        QVERIFY2(r.out.contains("solution 2 ") && r.out.contains("tasks=4 run"), r.out.constData());
+        const QImage shot(png);
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.size(), QSize(480, 320));
+    }
+
+    void refusingDesignerIsAnError()
+    {
+        QProcessEnvironment env;
+        env.insert("FAKE_DESIGNER_MODE", "refuse");
+        const Result r = runHost({"--workspace", example(), "--designer", RK_FAKE_DESIGNER}, env);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("ShowDesigner returned false"), r.err.constData());
+    }
+
+    void closingTheWindowEndsTheProgram()
+    {
+        QProcessEnvironment env;
+        env.insert("FAKE_DESIGNER_MODE", "close");
+        const Result r = runHost({"--workspace", example(), "--designer", RK_FAKE_DESIGNER, "--camera-fps", "10"}, env);
+        QVERIFY(!r.crashed);
+        QCOMPARE(r.code, 0);
+    }
+
+    void runPrintsOneLinePerTask()
+    {
+        QTemporaryDir out;
+        const Result r = runHost({"run", "--workspace", example(), "--output-dir", out.path()});
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QCOMPARE(lines.size(), 4); // the run solution's tasks
+        for (const QJsonObject& o : lines) {
+            QCOMPARE(o.value("solutionId").toInt(), 2);
+            QVERIFY(o.value("ok").toBool());
+        }
+        QCOMPARE(lineOf(lines, "TEMPLATE-board").value("outputs").toObject().value("count").toInt(), 15);
+        QCOMPARE(lineOf(lines, "board-holes").value("outputs").toObject().value("count").toInt(), 9);
+        const QJsonObject washer = lineOf(lines, "washer-centre").value("outputs").toObject();
+        QVERIFY(washer.value("found").toBool());
+        QVERIFY(std::fabs(washer.value("radius").toDouble() - 60) <= 2);
+        const QJsonObject bracket = lineOf(lines, "bracket-width").value("outputs").toObject();
+        QVERIFY(bracket.value("pass").toBool());
+        QVERIFY(std::fabs(bracket.value("width").toDouble() - 200) <= 0.5);
+        const QString overlay = bracket.value("overlay").toObject().value("file").toString();
+        QVERIFY2(QImage(overlay).width() == 512, qPrintable(overlay));
+    }
+
+    void runOneTaskOfAnotherSolution()
+    {
+        const Result r = runHost({"run", "--workspace", example(), "--solution", QStringLiteral("调试方案"), "--task",
+                                  "board-holes"});
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].value("solutionId").toInt(), 1);
+        QCOMPARE(lines[0].value("outputs").toObject().value("count").toInt(), 9);
+    }
+
+    void runOnAGivenImage()
+    {
+        QTemporaryDir dir;
+        cv::Mat img(384, 512, CV_8UC1, cv::Scalar(200));
+        cv::circle(img, cv::Point(120, 130), 14, cv::Scalar(40), cv::FILLED); // inside the ROI
+        cv::circle(img, cv::Point(450, 300), 14, cv::Scalar(40), cv::FILLED); // outside it
+        const QString file = dir.filePath("part.png");
+        QVERIFY(cv::imwrite(file.toStdString(), img));
+        const Result r = runHost({"run", "--workspace", example(), "--task", "board-holes", "--image", file});
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].value("image").toString(), file);
+        QCOMPARE(lines[0].value("outputs").toObject().value("count").toInt(), 1);
+        QCOMPARE(lines[0].value("outputs").toObject().value("centroid").toArray(), (QJsonArray{120, 130}));
+    }
+
+    void configuredRoiTakesEffect()
+    {
+        // What the designer writes into the workspace is what `run` uses.
+        QTemporaryDir dir;
+        QVERIFY(copyTree(QStringLiteral(RK_EXAMPLE_DIR), dir.path()));
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)});
+        QVERIFY2(ws, qPrintable(error));
+        auto* task = static_cast<HostTask*>(ws->solution(2)->FindTask("board-holes"));
+        auto* algo = static_cast<HostAlgorithm*>(task->GetSelectedAlgorithm());
+        RK_DETECTOR_ROI_DATA roi;
+        RoiShape s;
+        s.type = 1;
+        s.values = {116, 122, 30}; // one hole only
+        roi.groups = {{s}};
+        algo->FindInputParam("ROI")->value = QVariant::fromValue(roi);
+        QVERIFY2(ws->saveCalibration({"board-holes"}, &error), qPrintable(error));
+        const Result r = runHost({"run", "--workspace", dir.path(), "--task", "board-holes"});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(jsonLines(r.out).value(0).value("outputs").toObject().value("count").toInt(), 1);
+    }
+
+    void runFailureIsReported()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("workspace.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"version": 1, "solutions": [{"id": 1, "name": "s", "tasks": [
+            {"id": 1, "station": 1, "name": "nolib", "selectedAlgorithm": 1,
+             "algorithms": [{"id": 1, "name": "x", "libraryPath": "missing.dll"}]},
+            {"id": 2, "station": 1, "name": "nosel"}]}]})");
+        f.close();
+        const Result r = runHost({"run", "--workspace", dir.path()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("warning") && r.err.contains("missing"), r.err.constData());
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(!lineOf(lines, "nolib").value("ok").toBool());
+        QVERIFY(lineOf(lines, "nosel").value("error").toString().contains("no selected algorithm"));
+    }
+};
+
+QTEST_MAIN(TestDesignerHostCli)
+#include "test_designerhost_cli.moc"

@@ -1,0 +1,12 @@
+// A library that exports the algorithm symbols but declares another ABI version.
+#include "algorithms/rkalgorithm.h"
+
+namespace {
+const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION + 41, "badabi", "", 0, nullptr, 0, nullptr};
+}
+
+extern "C" {
+RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescriptor; }
+RKALGO_EXPORT int rkalgo_run(const RkAlgoImage*, const RkAlgoValue*, int, RkAlgoValue*, int, char*, int) { return 1; }
+RKALGO_EXPORT void rkalgo_release(RkAlgoValue*, int) {}
+}

@@ -1,0 +1,206 @@
+// Cameras: frames arrive on the camera's thread, one per registration or as a stream;
+// re-registering replaces the callback, a null callback ends delivery for good.
+#include "host/cameras.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace rkhost;
+
+namespace {
+
+constexpr int kWaitMs = 3000;
+constexpr int kQuietMs = 300; // time in which no further frame may arrive
+
+struct Receiver {
+    std::atomic<int> frames{0};
+    std::atomic<int> otherFrames{0};
+    std::mutex mutex;
+    QImage last;
+    std::thread::id thread;
+};
+
+void onFrame(void* r, const QImage& frame)
+{
+    auto* rec = static_cast<Receiver*>(r);
+    {
+        std::lock_guard<std::mutex> lock(rec->mutex);
+        rec->last = frame.copy();
+        rec->thread = std::this_thread::get_id();
+    }
+    ++rec->frames;
+}
+
+void onFrameOther(void* r, const QImage&) { ++static_cast<Receiver*>(r)->otherFrames; }
+
+CameraOptions simulatedOptions(double fps)
+{
+    CameraOptions o;
+    o.framesPerSecond = fps;
+    o.useVideoDevices = false; // deterministic on machines with a webcam
+    o.patternSize = QSize(64, 48);
+    return o;
+}
+
+} // namespace
+
+class TestCameras : public QObject {
+    Q_OBJECT
+private slots:
+    void snapshotDeliversOneFrameOnAWorkerThread()
+    {
+        CameraManager cams(simulatedOptions(0));
+        int error = 99;
+        ICamera* cam = cams.GetCamera(1, &error);
+        QVERIFY(cam);
+        QCOMPARE(error, 0);
+        QVERIFY(cams.camera(1)->simulated());
+        Receiver r;
+        QVERIFY(cam->SetImageCallback(&r, onFrame));
+        QTRY_COMPARE_WITH_TIMEOUT(r.frames.load(), 1, kWaitMs);
+        QTest::qWait(kQuietMs);
+        QCOMPARE(r.frames.load(), 1); // a snapshot, not a stream
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            QCOMPARE(r.last.size(), QSize(64, 48));
+            QVERIFY(r.thread != std::this_thread::get_id());
+        }
+        QCOMPARE(cams.camera(1)->receiverCount(), 0); // the registration ended with its frame
+        QVERIFY(cam->SetImageCallback(&r, onFrame)); // each registration gets its own frame
+        QTRY_COMPARE_WITH_TIMEOUT(r.frames.load(), 2, kWaitMs);
+    }
+
+    void sameCameraPerStation()
+    {
+        CameraManager cams(simulatedOptions(0));
+        QCOMPARE(cams.GetCamera(2, nullptr), cams.GetCamera(2, nullptr));
+        QVERIFY(cams.GetCamera(1, nullptr) != cams.GetCamera(2, nullptr));
+        int error = 0;
+        QVERIFY(!cams.GetCamera(-1, &error));
+        QCOMPARE(error, -1);
+    }
+
+    void streamingUntilUnregistered()
+    {
+        CameraManager cams(simulatedOptions(50));
+        ICamera* cam = cams.GetCamera(1, nullptr);
+        Receiver r;
+        QVERIFY(cam->SetImageCallback(&r, onFrame));
+        QTRY_VERIFY_WITH_TIMEOUT(r.frames.load() >= 3, kWaitMs);
+        QVERIFY(cam->SetImageCallback(&r, nullptr));
+        const int after = r.frames.load(); // nothing is in flight once unregistering returned
+        QTest::qWait(kQuietMs);
+        QCOMPARE(r.frames.load(), after);
+        QCOMPARE(cams.camera(1)->receiverCount(), 0);
+    }
+
+    void registeringAgainReplacesTheCallback()
+    {
+        CameraManager cams(simulatedOptions(50));
+        ICamera* cam = cams.GetCamera(1, nullptr);
+        Receiver r;
+        QVERIFY(cam->SetImageCallback(&r, onFrame));
+        QTRY_VERIFY_WITH_TIMEOUT(r.frames.load() >= 1, kWaitMs);
+        QVERIFY(cam->SetImageCallback(&r, onFrameOther));
+        const int first = r.frames.load();
+        QTRY_VERIFY_WITH_TIMEOUT(r.otherFrames.load() >= 2, kWaitMs);
+        QCOMPARE(r.frames.load(), first); // the old callback gets nothing any more
+        QCOMPARE(cams.camera(1)->receiverCount(), 1);
+        cam->SetImageCallback(&r, nullptr);
+    }
+
+    void unregisterBeforeTheSnapshotMeansNoFrame()
+    {
+        // A camera whose source is slow enough that unregistering wins the race.
+        struct SlowSource : FrameSource {
+            QImage next() override
+            {
+                QThread::msleep(200);
+                return QImage(4, 4, QImage::Format_Grayscale8);
+            }
+            bool simulated() const override { return true; }
+            QString description() const override { return "slow"; }
+        };
+        HostCamera cam(1, std::make_unique<SlowSource>(), 0);
+        Receiver r;
+        QVERIFY(cam.SetImageCallback(&r, onFrame));
+        QVERIFY(cam.SetImageCallback(&r, nullptr));
+        QTest::qWait(500);
+        QCOMPARE(r.frames.load(), 0);
+    }
+
+    void shutdownStopsEverything()
+    {
+        auto cams = std::make_unique<CameraManager>(simulatedOptions(100));
+        ICamera* cam = cams->GetCamera(3, nullptr);
+        Receiver r;
+        QVERIFY(cam->SetImageCallback(&r, onFrame));
+        QTRY_VERIFY_WITH_TIMEOUT(r.frames.load() >= 1, kWaitMs);
+        cams->shutdown();
+        const int after = r.frames.load();
+        QVERIFY(!cam->SetImageCallback(&r, onFrame)); // a stopped camera takes no receivers
+        QTest::qWait(kQuietMs);
+        QCOMPARE(r.frames.load(), after);
+        cams.reset();
+    }
+
+    void nullReceiverIsRefused()
+    {
+        CameraManager cams(simulatedOptions(0));
+        QVERIFY(!cams.GetCamera(1, nullptr)->SetImageCallback(nullptr, onFrame));
+    }
+
+    void folderCameraCyclesItsImages()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 2; ++i) {
+            cv::Mat m(10 + i, 20, CV_8UC1, cv::Scalar(50 * (i + 1)));
+            QVERIFY(cv::imwrite(QDir(dir.path()).filePath(QStringLiteral("f%1.png").arg(i)).toStdString(), m));
+        }
+        CameraOptions o = simulatedOptions(0);
+        o.folders.insert(2, dir.path());
+        CameraManager cams(o);
+        ICamera* cam = cams.GetCamera(2, nullptr);
+        QVERIFY(cams.camera(2)->description().contains(dir.path()));
+        Receiver r;
+        QList<QSize> sizes;
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY(cam->SetImageCallback(&r, onFrame));
+            QTRY_COMPARE_WITH_TIMEOUT(r.frames.load(), k + 1, kWaitMs);
+            std::lock_guard<std::mutex> lock(r.mutex);
+            sizes.append(r.last.size());
+        }
+        QCOMPARE(sizes, (QList<QSize>{QSize(20, 10), QSize(20, 11), QSize(20, 10)}));
+    }
+
+    void emptyFolderFallsBackToThePattern()
+    {
+        QTemporaryDir dir;
+        CameraOptions o = simulatedOptions(0);
+        o.folders.insert(1, dir.path());
+        CameraManager cams(o);
+        cams.GetCamera(1, nullptr);
+        QVERIFY(cams.camera(1)->description().contains("pattern"));
+        QVERIFY(!makeFolderSource(dir.path()));
+    }
+
+    void patternMoves()
+    {
+        auto source = makePatternSource(1, QSize(200, 100));
+        const QImage a = source->next();
+        const QImage b = source->next();
+        QCOMPARE(a.size(), QSize(200, 100));
+        QVERIFY(a != b);
+    }
+};
+
+QTEST_MAIN(TestCameras)
+#include "test_cameras.moc"

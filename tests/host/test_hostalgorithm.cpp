@@ -1,0 +1,306 @@
+// Algorithms of the host: parameter import and export, related-algorithm updates, running,
+// and the rules by which a library key becomes a file, with the reasons of failures.
+#include "host/algorithmlibrary.h"
+#include "host/workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace rkhost;
+
+namespace {
+
+const QString kAlgoDir = QStringLiteral(RK_ALGO_DIR);
+const QString kTestLibDir = QStringLiteral(RK_TESTLIB_DIR);
+
+struct Fixture {
+    explicit Fixture(const QString& dir, const QStringList& libDirs = {kAlgoDir, kTestLibDir})
+        : ws(dir, libDirs)
+    {
+        task = ws.addSolution(0, "s")->addTask(0, 1, "t");
+        first = static_cast<HostAlgorithm*>(task->CreateAlgorithm(AlgorithmInfo(), true));
+        second = static_cast<HostAlgorithm*>(task->CreateAlgorithm(AlgorithmInfo(), true));
+    }
+    Workspace ws;
+    HostTask* task;
+    HostAlgorithm* first;
+    HostAlgorithm* second;
+};
+
+QJsonArray parseArray(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).array(); }
+
+} // namespace
+
+class TestHostAlgorithm : public QObject {
+    Q_OBJECT
+private slots:
+    void exportImportRoundTrip()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        RK_DETECTOR_ROI_DATA roi;
+        RoiShape s;
+        s.type = 2;
+        s.values = {5, 6, 7, 8};
+        roi.groups = {{s}};
+        roi.image = cv::Mat(3, 3, CV_8UC1, cv::Scalar(9));
+        f.first->AddInputParam(ParamInfo("ROI", ROI, QVariant::fromValue(roi), "area", -1, -1, -1, true), true);
+        f.first->AddInputParam(ParamInfo("gain", DOUBLE, 1.25), true);
+        f.first->AddOutputParam(ParamInfo("count", INT, 4), true);
+        const QByteArray inputs = f.first->ExportInputParams();
+        const QJsonArray array = parseArray(inputs);
+        QCOMPARE(array.size(), 2);
+        QCOMPARE(array.at(0).toObject().value("name").toString(), QString("ROI"));
+        QCOMPARE(parseArray(f.first->ExportOutputParams()).size(), 1);
+
+        QVERIFY2(f.second->ImportInputParams(array), qPrintable(f.second->lastError()));
+        QCOMPARE(f.second->EnumInputParams(nullptr, 0), 2);
+        const auto back = qvariant_cast<RK_DETECTOR_ROI_DATA>(f.second->FindInputParam("ROI")->value);
+        QCOMPARE(back.groups[0][0].values, s.values);
+        QCOMPARE(cv::norm(back.image, roi.image, cv::NORM_INF), 0.0);
+        QVERIFY(f.second->FindInputParam("ROI")->save);
+        QCOMPARE(f.second->FindInputParam("gain")->value.toDouble(), 1.25);
+        // Importing the exported set again reproduces the same bytes.
+        QCOMPARE(f.second->ExportInputParams(), inputs);
+    }
+
+    void importUpdatesByNameAndAddsUnknown()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        ParamInfo* gain = f.first->AddInputParam(ParamInfo("gain", DOUBLE, 1.0), true);
+        const int gainId = gain->id;
+        const QJsonArray array = parseArray(R"([
+            {"id": 40, "name": "gain", "type": "DOUBLE", "value": 3.5, "description": "new"},
+            {"name": "mode", "type": "STRING", "value": "fast"}])");
+        QVERIFY(f.first->ImportInputParams(array));
+        QCOMPARE(f.first->FindInputParam("gain"), gain); // the same record, updated in place
+        QCOMPARE(gain->id, gainId);                       // the id stays the host's
+        QCOMPARE(gain->value.toDouble(), 3.5);
+        QCOMPARE(gain->description, QString("new"));
+        QCOMPARE(f.first->FindInputParam("mode")->value.toString(), QString("fast"));
+        QVERIFY(f.first->FindInputParam("mode")->id > gainId);
+        QVERIFY(f.first->ImportOutputParams(parseArray(R"([{"name": "ok", "type": "BOOLEAN", "value": true}])")));
+        QCOMPARE(f.first->FindOutputParam("ok")->value, QVariant(true));
+        QVERIFY(!f.first->FindInputParam("ok"));
+    }
+
+    void importRejectsMalformedArrays_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("element not object") << QByteArray(R"([{"name":"x","type":"INT","value":2}, 5])");
+        QTest::newRow("bad type") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"y","type":"?","value":1}])");
+        QTest::newRow("bad value") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"y","type":"POINT","value":[1]}])");
+        QTest::newRow("no name") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"type":"INT","value":1}])");
+    }
+    void importRejectsMalformedArrays()
+    {
+        QFETCH(QByteArray, json);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        f.first->AddInputParam(ParamInfo("x", INT, 1), true);
+        const QByteArray before = f.first->ExportInputParams();
+        QVERIFY(!f.first->ImportInputParams(parseArray(json)));
+        QVERIFY(!f.first->lastError().isEmpty());
+        QCOMPARE(f.first->ExportInputParams(), before); // the valid first element was not applied
+        QVERIFY(!f.first->ImportOutputParams(parseArray(json)));
+        QCOMPARE(f.first->EnumOutputParams(nullptr, 0), 0);
+    }
+
+    void updateRelyOnAlgoCopiesMatchingOutputs()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        ParamInfo* width = f.second->AddOutputParam(ParamInfo("width", DOUBLE, 12.5), true);
+        ParamInfo* label = f.second->AddOutputParam(ParamInfo("label", STRING, QString("A")), true);
+        const int other = f.second->GetId();
+        ParamInfo* nominal = f.first->AddInputParam(ParamInfo("nominal", DOUBLE, 0.0, "", -1, other, width->id), true);
+        ParamInfo* mismatch = f.first->AddInputParam(ParamInfo("count", INT, 7, "", -1, other, label->id), true);
+        ParamInfo* dangling = f.first->AddInputParam(ParamInfo("gone", DOUBLE, 1.0, "", -1, 99, 1), true);
+        ParamInfo* free = f.first->AddInputParam(ParamInfo("free", DOUBLE, 2.0), true);
+        QStringList updated{"stale"};
+        f.first->UpdateRelyOnAlgo(updated);
+        QCOMPARE(updated, QStringList{"nominal"});
+        QCOMPARE(nominal->value.toDouble(), 12.5);
+        QCOMPARE(mismatch->value.toInt(), 7); // types differ: untouched
+        QCOMPARE(dangling->value.toDouble(), 1.0);
+        QCOMPARE(free->value.toDouble(), 2.0);
+        // An input relying on an input (not an output) of the other algorithm is not copied.
+        ParamInfo* input = f.second->AddInputParam(ParamInfo("in", DOUBLE, 5.0), true);
+        nominal->relyOnParamId = input->id;
+        f.first->UpdateRelyOnAlgo(updated);
+        QVERIFY(updated.isEmpty());
+    }
+
+    void swappingOutputsKeepsRelationsPointingAtThem()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        ParamInfo* a = f.second->AddOutputParam(ParamInfo("a", DOUBLE, 1.0), true);
+        ParamInfo* b = f.second->AddOutputParam(ParamInfo("b", DOUBLE, 2.0), true);
+        ParamInfo* in = f.first->AddInputParam(ParamInfo("x", DOUBLE, 0.0, "", -1, f.second->GetId(), a->id), true);
+        QVERIFY(f.second->SwapParams(a->id, b->id));
+        QStringList updated;
+        f.first->UpdateRelyOnAlgo(updated);
+        QCOMPARE(in->value.toDouble(), 1.0); // still a's value after the ids moved
+    }
+
+    void runFailsWithoutLibraryOrImage()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY(!f.first->Run());
+        QVERIFY(f.first->lastError().contains("no algorithm library"));
+        QVERIFY(f.first->LoadAlgorithmLibrary("blobcount"));
+        QVERIFY(!f.first->Run());
+        QVERIFY(f.first->lastError().contains("empty"));
+        f.task->GetInfo()->runImage = cv::Mat(40, 40, CV_8UC1, cv::Scalar(0));
+        QVERIFY(f.first->Run());
+        QCOMPARE(f.first->FindOutputParam("count")->value.toInt(), 0);
+    }
+
+    void runReportsLibraryFailure()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY2(f.first->LoadAlgorithmLibrary("failing"), qPrintable(f.first->lastError()));
+        // Declared defaults came in with the load.
+        QCOMPARE(f.first->FindInputParam("gain")->value.toDouble(), 2.5);
+        QCOMPARE(f.first->FindInputParam("label")->value.toString(), QString("part"));
+        f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
+        QVERIFY(f.first->Run());
+        QCOMPARE(f.first->FindOutputParam("echo")->value.toDouble(), 2.5);
+        f.first->FindInputParam("gain")->value = -1.0;
+        QVERIFY(!f.first->Run());
+        QVERIFY2(f.first->lastError().contains("gain must be positive"), qPrintable(f.first->lastError()));
+        QCOMPARE(f.first->FindOutputParam("echo")->value.toDouble(), 2.5); // failure writes no outputs
+    }
+
+    void loadKeepsExistingInputs()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        f.first->AddInputParam(ParamInfo("threshold", INT, 17), true);
+        QVERIFY(f.first->LoadAlgorithmLibrary("blobcount"));
+        QCOMPARE(f.first->FindInputParam("threshold")->value.toInt(), 17);
+        QCOMPARE(f.first->EnumInputParams(nullptr, 0), 4);
+        QVERIFY(f.first->LoadAlgorithmLibrary("blobcount")); // loading again adds nothing
+        QCOMPARE(f.first->EnumInputParams(nullptr, 0), 4);
+    }
+
+    void keysResolve_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain name") << "blobcount" << "libblobcount.so";
+        QTest::newRow("designer key of a .dll path") << "algorithms/circlefind" << "libcirclefind.so";
+        QTest::newRow("windows folder") << "D:/algos/edgewidth" << "libedgewidth.so";
+        QTest::newRow("lib name") << "libblobcount" << "libblobcount.so";
+        QTest::newRow("absolute") << QString(RK_ALGO_DIR) + "/libedgewidth" << "libedgewidth.so";
+        QTest::newRow("absolute file") << QString(RK_ALGO_DIR) + "/libblobcount.so" << "libblobcount.so";
+    }
+    void keysResolve()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY2(f.first->LoadAlgorithmLibrary(key), qPrintable(f.first->lastError()));
+        QCOMPARE(QFileInfo(f.first->libraryFile()).fileName(), file);
+    }
+
+    void workspaceAlgorithmsFolderComesFirst()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("algorithms");
+        // A copy of circlefind named blobcount in the workspace shadows the host's blobcount.
+        QVERIFY(QFile::copy(kAlgoDir + "/libcirclefind.so", dir.filePath("algorithms/libblobcount.so")));
+        Fixture f(dir.path());
+        QVERIFY(f.first->LoadAlgorithmLibrary("algorithms/blobcount"));
+        QCOMPARE(f.first->libraryFile(), QDir::cleanPath(dir.filePath("algorithms/libblobcount.so")));
+        QVERIFY(f.first->FindInputParam("minRadius"));
+    }
+
+    void candidateOrder()
+    {
+        const QStringList c = AlgorithmLibrary::candidates("sub/algo", {"/one", "/two"});
+        const QStringList expected{"/one/sub/algo", "/one/sub/algo.so", "/one/sub/libalgo.so", "/one/algo",
+                                   "/one/algo.so",  "/one/libalgo.so",  "/two/sub/algo",       "/two/sub/algo.so",
+                                   "/two/sub/libalgo.so", "/two/algo",  "/two/algo.so",        "/two/libalgo.so"};
+        QCOMPARE(c, expected);
+        QCOMPARE(AlgorithmLibrary::candidates("/abs/x", {"/one"}), (QStringList{"/abs/x", "/abs/x.so", "/abs/libx.so"}));
+        QVERIFY(AlgorithmLibrary::candidates("  ", {"/one"}).isEmpty());
+    }
+
+    void failuresSayWhy_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "nosuchalgo" << "not found";
+        QTest::newRow("empty") << "" << "empty";
+        QTest::newRow("no ABI symbols") << "notalgo" << "is not an algorithm library";
+        QTest::newRow("wrong ABI version") << "badabi" << "ABI version 42";
+        QTest::newRow("host library itself") << QString(RK_HOSTLIB_FILE) << "is not an algorithm library";
+    }
+    void failuresSayWhy()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY(!f.first->LoadAlgorithmLibrary(key));
+        QVERIFY2(f.first->lastError().contains(reason), qPrintable(f.first->lastError()));
+        QVERIFY(!f.first->hasLibrary());
+        QCOMPARE(f.first->EnumInputParams(nullptr, 0), 0);
+    }
+
+    void notALibraryFileSaysWhy()
+    {
+        QTemporaryDir dir;
+        QFile junk(dir.filePath("libjunk.so"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("this is text");
+        junk.close();
+        Fixture f(dir.path());
+        QVERIFY(!f.first->LoadAlgorithmLibrary("junk"));
+        QVERIFY2(f.first->lastError().contains("cannot load"), qPrintable(f.first->lastError()));
+    }
+
+    void failedLoadKeepsThePreviousLibrary()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY(f.first->LoadAlgorithmLibrary("blobcount"));
+        QVERIFY(!f.first->LoadAlgorithmLibrary("nosuchalgo"));
+        QVERIFY(f.first->hasLibrary());
+        QVERIFY(f.first->libraryFile().endsWith("libblobcount.so"));
+    }
+
+    void libraryKeyFollowsTheDesignerRule_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("dll") << "D:/algos/blob.dll" << "n" << "D:/algos/blob";
+        QTest::newRow("no dot") << "algos/blob" << "n" << "algos/blob";
+        QTest::newRow("dot in folder") << "D:/lib.x64/blob" << "n" << "D:/lib";
+        QTest::newRow("empty path") << "" << "blobcount" << "blobcount";
+    }
+    void libraryKeyFollowsTheDesignerRule()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        AlgorithmInfo info;
+        info.libraryPath = path;
+        info.name = name;
+        QCOMPARE(HostAlgorithm::libraryKey(info), key);
+    }
+};
+
+QTEST_MAIN(TestHostAlgorithm)
+#include "test_hostalgorithm.moc"

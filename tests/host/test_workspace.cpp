@@ -1,0 +1,460 @@
+// The workspace on disk: load and save, refusal of malformed files, atomic saves, ids and
+// the count-then-fill enumerations, and the host context's services.
+#include "host/cameras.h"
+#include "host/designerhost.h"
+#include "host/workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPoint>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <opencv2/imgcodecs.hpp>
+
+using namespace rkhost;
+
+namespace {
+
+const QStringList kLibDirs{QStringLiteral(RK_ALGO_DIR)};
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+cv::Mat pattern(int seed)
+{
+    cv::Mat m(24, 32, CV_8UC1);
+    cv::RNG rng(seed);
+    rng.fill(m, cv::RNG::UNIFORM, 0, 256);
+    return m;
+}
+
+RK_DETECTOR_ROI_DATA roiWith(float cx, const cv::Mat& image)
+{
+    RK_DETECTOR_ROI_DATA roi;
+    RoiShape s;
+    s.type = 1;
+    s.values = {cx, 12.f, 5.f};
+    roi.groups = {{s}};
+    roi.image = image;
+    return roi;
+}
+
+// Two solutions; the first has tasks "alpha" (station 1) and "beta" (station 2).
+std::unique_ptr<Workspace> makeWorkspace(const QString& dir)
+{
+    auto ws = std::make_unique<Workspace>(dir, kLibDirs);
+    HostSolution* s1 = ws->addSolution(0, QStringLiteral("方案一"));
+    HostSolution* s2 = ws->addSolution(0, "second");
+    HostTask* alpha = s1->addTask(0, 1, "alpha");
+    s1->addTask(0, 2, "beta");
+    s2->addTask(0, 1, "TEMPLATE-gamma");
+    AlgorithmInfo info;
+    info.name = "blob";
+    info.description = "d";
+    info.libraryPath = "nowhere/blob.dll";
+    info.roiNumber = 3;
+    auto* a = static_cast<HostAlgorithm*>(alpha->CreateAlgorithm(info, true));
+    a->AddInputParam(ParamInfo("threshold", INT, 100), true);
+    a->AddInputParam(ParamInfo("ROI", ROI, QVariant::fromValue(roiWith(10, pattern(1)))), true);
+    a->AddInputParam(ParamInfo("where", POINT, QPoint(3, 4), "a point", -1, -1, -1, true, false), true);
+    a->AddOutputParam(ParamInfo("count", INT, 7), true);
+    alpha->SetSelectedAlgorithm(a->GetId());
+    ws->SetRunSolution(s2->GetId());
+    ws->setCameraFolder(1, "camera/one");
+    return ws;
+}
+
+const char kMinimal[] = R"({"version": 1, "solutions": [{"id": 1, "name": "s", "tasks": [
+  {"id": 1, "station": 1, "name": "t", "algorithms": [
+    {"id": 1, "name": "a", "inputs": [{"id": 1, "name": "p", "type": "INT", "value": 1}]}]}]}]})";
+
+} // namespace
+
+class TestWorkspace : public QObject {
+    Q_OBJECT
+private slots:
+    void saveAndLoadKeepEverything()
+    {
+        QTemporaryDir dir;
+        {
+            auto ws = makeWorkspace(dir.path());
+            QString error;
+            QVERIFY2(ws->save(&error), qPrintable(error));
+        }
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, kLibDirs);
+        QVERIFY2(ws, qPrintable(error));
+        QCOMPARE(ws->solutions().size(), 2);
+        QCOMPARE(ws->GetRunSolution()->GetId(), 2);
+        HostSolution* s1 = ws->solution(1);
+        QCOMPARE(s1->GetInfo()->name, QStringLiteral("方案一"));
+        QCOMPARE(s1->GetTaskNames(), (QStringList{"alpha", "beta"}));
+        auto* alpha = static_cast<HostTask*>(s1->FindTask("alpha"));
+        QCOMPARE(alpha->GetInfo()->station, 1);
+        QCOMPARE(static_cast<HostTask*>(s1->FindTask("beta"))->GetInfo()->station, 2);
+        auto* a = static_cast<HostAlgorithm*>(alpha->GetSelectedAlgorithm());
+        QVERIFY(a);
+        QCOMPARE(a->GetInfo()->name, QString("blob"));
+        QCOMPARE(a->GetInfo()->libraryPath, QString("nowhere/blob.dll"));
+        QCOMPARE(a->GetInfo()->roiNumber, 3);
+        QCOMPARE(a->FindInputParam("threshold")->value.toInt(), 100);
+        QCOMPARE(a->FindInputParam("where")->value.toPoint(), QPoint(3, 4));
+        QVERIFY(a->FindInputParam("where")->save);
+        const auto roi = qvariant_cast<RK_DETECTOR_ROI_DATA>(a->FindInputParam("ROI")->value);
+        QCOMPARE(roi.groups.size(), 1);
+        QCOMPARE(roi.groups[0][0].values, (QList<float>{10.f, 12.f, 5.f}));
+        QCOMPARE(cv::norm(roi.image, pattern(1), cv::NORM_INF), 0.0);
+        QCOMPARE(a->FindOutputParam("count")->value.toInt(), 7);
+        QCOMPARE(ws->cameraFolders().value(1), QDir::cleanPath(dir.path() + "/camera/one"));
+        // The library of the algorithm is missing: loading still works and says so.
+        QCOMPARE(ws->warnings().size(), 1);
+        QVERIFY2(ws->warnings().first().contains("nowhere/blob"), qPrintable(ws->warnings().first()));
+    }
+
+    void libraryIsLoadedWithTheWorkspace()
+    {
+        QTemporaryDir dir;
+        QByteArray json(kMinimal);
+        json.replace("\"name\": \"a\"", "\"name\": \"a\", \"libraryPath\": \"algorithms/blobcount.dll\"");
+        writeFile(dir.filePath("workspace.json"), json);
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, kLibDirs);
+        QVERIFY2(ws, qPrintable(error));
+        auto* a = ws->solution(1)->task(1)->algorithm(1);
+        QVERIFY2(a->hasLibrary(), qPrintable(ws->warnings().join('\n')));
+        QVERIFY(a->libraryFile().endsWith("libblobcount.so"));
+        // The declared inputs that were missing have been added after the existing one.
+        QVERIFY(a->FindInputParam("threshold"));
+        QCOMPARE(a->inputParams().first()->name, QString("p"));
+    }
+
+    void malformedWorkspaceIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("syntax error with line") << QByteArray("{\n  \"version\": 1,\n  \"solutions\": [,]\n}")
+                                                << QString("workspace.json:3:");
+        QTest::newRow("truncated") << QByteArray(kMinimal).left(60) << QString("workspace.json:");
+        QTest::newRow("top level array") << QByteArray("[]") << QString("top level must be an object");
+        QTest::newRow("no version") << QByteArray("{\"solutions\": []}") << QString("$.version");
+        QTest::newRow("future version") << QByteArray("{\"version\": 2, \"solutions\": []}")
+                                        << QString("unsupported workspace version 2");
+        QTest::newRow("wrong format") << QByteArray("{\"version\": 1, \"format\": \"x\", \"solutions\": []}")
+                                      << QString("$.format");
+        QTest::newRow("duplicate solution id")
+            << QByteArray("{\"version\":1,\"solutions\":[{\"id\":1,\"name\":\"a\"},{\"id\":1,\"name\":\"b\"}]}")
+            << QString("$.solutions[1].id");
+        QTest::newRow("duplicate task name") << QByteArray(
+            "{\"version\":1,\"solutions\":[{\"id\":1,\"name\":\"a\",\"tasks\":[{\"id\":1,\"station\":1,\"name\":\"t\"},"
+            "{\"id\":2,\"station\":1,\"name\":\"t\"}]}]}")
+                                             << QString("$.solutions[0].tasks[1].name");
+        QByteArray badType(kMinimal);
+        badType.replace("\"INT\"", "\"FLOAT\"");
+        QTest::newRow("unknown parameter type") << badType << QString("unknown type \"FLOAT\"");
+        QByteArray badValue(kMinimal);
+        badValue.replace("\"value\": 1", "\"value\": \"one\"");
+        QTest::newRow("value of wrong kind")
+            << badValue << QString("$.solutions[0].tasks[0].algorithms[0].inputs[0]: parameter p: INT value");
+        QByteArray dupParam(kMinimal);
+        dupParam.replace("\"value\": 1}", "\"value\": 1}, {\"id\": 1, \"name\": \"q\", \"type\": \"INT\", \"value\": 2}");
+        QTest::newRow("duplicate parameter id") << dupParam << QString("parameter id 1 occurs twice");
+        QByteArray badSel(kMinimal);
+        badSel.replace("\"station\": 1,", "\"station\": 1, \"selectedAlgorithm\": 9,");
+        QTest::newRow("selected algorithm missing") << badSel << QString("selectedAlgorithm: no algorithm with id 9");
+        QByteArray badRun(kMinimal);
+        badRun.replace("\"version\": 1,", "\"version\": 1, \"runSolution\": 5,");
+        QTest::newRow("run solution missing") << badRun << QString("$.runSolution");
+        QByteArray missingImage(kMinimal);
+        missingImage.replace("\"type\": \"INT\", \"value\": 1",
+                             "\"type\": \"ROI\", \"value\": {\"groups\": [], \"image\": {\"file\": \"images/gone.png\"}}");
+        QTest::newRow("referenced image missing") << missingImage << QString("images/gone.png");
+    }
+    void malformedWorkspaceIsRefused()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("workspace.json"), json);
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, kLibDirs);
+        QVERIFY(!ws);
+        QVERIFY2(error.contains(expected), qPrintable(error));
+        QVERIFY2(error.contains(dir.filePath("workspace.json")), qPrintable(error));
+        // Refusing never rewrites the file.
+        QCOMPARE(readFile(dir.filePath("workspace.json")), json);
+    }
+
+    void missingWorkspaceIsRefused()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!Workspace::load(dir.filePath("absent"), &error, kLibDirs));
+        QVERIFY2(error.contains("absent"), qPrintable(error));
+        QVERIFY(!Workspace::load(dir.path(), &error, kLibDirs)); // folder without workspace.json
+        QVERIFY2(error.contains("workspace.json"), qPrintable(error));
+    }
+
+    void calibrationImageBecomesWorkingImage()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("workspace.json"), kMinimal);
+        QVERIFY(QDir(dir.path()).mkpath("images"));
+        QVERIFY(cv::imwrite(dir.filePath("images/1_1.bmp").toStdString(), pattern(5)));
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, kLibDirs);
+        QVERIFY2(ws, qPrintable(error));
+        const cv::Mat w = ws->solution(1)->task(1)->GetInfo()->workingImage;
+        QCOMPARE(cv::norm(w, pattern(5), cv::NORM_INF), 0.0);
+    }
+
+    void corruptCalibrationImageIsRefused()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("workspace.json"), kMinimal);
+        writeFile(dir.filePath("images/1_1.bmp"), "BMnot really an image");
+        QString error;
+        QVERIFY(!Workspace::load(dir.path(), &error, kLibDirs));
+        QVERIFY2(error.contains("images/1_1.bmp"), qPrintable(error));
+    }
+
+    void saveCalibrationWritesImagesAndParameters()
+    {
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        HostSolution* s1 = ws->solution(1);
+        auto* alpha = static_cast<HostTask*>(s1->FindTask("alpha"));
+        alpha->GetInfo()->workingImage = pattern(7);
+        static_cast<HostAlgorithm*>(alpha->GetSelectedAlgorithm())->FindInputParam("threshold")->value = QString("55");
+        DesignerHost host(ws.get(), nullptr);
+        QVERIFY2(host.SaveCalibration({"alpha"}), qPrintable(host.lastError()));
+        const cv::Mat saved = cv::imread(dir.filePath("images/1_1.bmp").toStdString(), cv::IMREAD_GRAYSCALE);
+        QCOMPARE(cv::norm(saved, pattern(7), cv::NORM_INF), 0.0);
+        QVERIFY(!QFile::exists(dir.filePath("images/1_2.bmp"))); // beta was not named
+        QString error;
+        auto back = Workspace::load(dir.path(), &error, kLibDirs);
+        QVERIFY2(back, qPrintable(error));
+        auto* a = static_cast<HostAlgorithm*>(back->solution(1)->task(1)->GetSelectedAlgorithm());
+        QCOMPARE(a->FindInputParam("threshold")->value, QVariant(55));
+        QCOMPARE(cv::norm(back->solution(1)->task(1)->GetInfo()->workingImage, pattern(7), cv::NORM_INF), 0.0);
+    }
+
+    void saveCalibrationWithEmptyListSavesParameters()
+    {
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        QString error;
+        QVERIFY2(ws->saveCalibration({}, &error), qPrintable(error));
+        QVERIFY(QFile::exists(ws->jsonPath()));
+    }
+
+    void saveCalibrationOfUnknownTaskChangesNothing()
+    {
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        QVERIFY(ws->save(nullptr));
+        const QByteArray before = readFile(ws->jsonPath());
+        static_cast<HostTask*>(ws->solution(1)->FindTask("alpha"))->GetInfo()->workingImage = pattern(2);
+        ws->solution(1)->GetInfo()->name = "renamed";
+        QString error;
+        QVERIFY(!ws->saveCalibration({"alpha", "nosuch"}, &error));
+        QVERIFY2(error.contains("nosuch"), qPrintable(error));
+        QCOMPARE(readFile(ws->jsonPath()), before);
+        QVERIFY(!QFile::exists(dir.filePath("images/1_1.bmp")));
+    }
+
+    void failedImageWriteKeepsPreviousWorkspace()
+    {
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        QVERIFY(ws->save(nullptr));
+        const QByteArray before = readFile(ws->jsonPath());
+        // Replace images/ by a plain file: no image can be written any more.
+        QVERIFY(QDir(dir.filePath("images")).removeRecursively());
+        writeFile(dir.filePath("images"), "in the way");
+        auto* alpha = static_cast<HostTask*>(ws->solution(1)->FindTask("alpha"));
+        alpha->GetInfo()->workingImage = pattern(3);
+        auto* a = static_cast<HostAlgorithm*>(alpha->GetSelectedAlgorithm());
+        a->FindInputParam("ROI")->value = QVariant::fromValue(roiWith(20, pattern(4)));
+        QString error;
+        QVERIFY(!ws->saveCalibration({"alpha"}, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readFile(ws->jsonPath()), before);
+        QCOMPARE(readFile(dir.filePath("images")), QByteArray("in the way"));
+    }
+
+    void failedCalibrationRenameRestoresEarlierImages()
+    {
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        auto* alpha = static_cast<HostTask*>(ws->solution(1)->FindTask("alpha"));
+        auto* beta = static_cast<HostTask*>(ws->solution(1)->FindTask("beta"));
+        alpha->GetInfo()->workingImage = pattern(1);
+        beta->GetInfo()->workingImage = pattern(2);
+        QVERIFY(ws->saveCalibration({"alpha"}, nullptr));
+        const QByteArray alphaBefore = readFile(dir.filePath("images/1_1.bmp"));
+        const QByteArray jsonBefore = readFile(ws->jsonPath());
+        // beta's calibration file is blocked by a non-empty folder of that name.
+        QVERIFY(QDir(dir.path()).mkpath("images/1_2.bmp/blocker"));
+        alpha->GetInfo()->workingImage = pattern(9);
+        alpha->GetInfo()->name = "alpha"; // unchanged name, new image
+        ws->solution(1)->GetInfo()->name = "changed";
+        QString error;
+        QVERIFY(!ws->saveCalibration({"alpha", "beta"}, &error));
+        QVERIFY2(error.contains("1_2.bmp"), qPrintable(error));
+        QCOMPARE(readFile(dir.filePath("images/1_1.bmp")), alphaBefore);
+        QCOMPARE(readFile(ws->jsonPath()), jsonBefore);
+    }
+
+    void replacedParameterImagesAreRemoved()
+    {
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        QVERIFY(ws->save(nullptr));
+        const QStringList first = QDir(dir.filePath("images")).entryList({"p-*.png"});
+        QCOMPARE(first.size(), 1);
+        auto* a = static_cast<HostAlgorithm*>(ws->solution(1)->task(1)->GetSelectedAlgorithm());
+        a->FindInputParam("ROI")->value = QVariant::fromValue(roiWith(10, pattern(8)));
+        QVERIFY(ws->save(nullptr));
+        const QStringList second = QDir(dir.filePath("images")).entryList({"p-*.png"});
+        QCOMPARE(second.size(), 1);
+        QVERIFY(second != first);
+    }
+
+    void enumerationsCountThenFill()
+    {
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        const int n = ws->EnumSolutions(nullptr, 0);
+        QCOMPARE(n, 2);
+        ISolution* all[2] = {nullptr, nullptr};
+        QCOMPARE(ws->EnumSolutions(all, n), 2);
+        QCOMPARE(all[0]->GetId(), 1);
+        QCOMPARE(all[1]->GetId(), 2);
+        ISolution* one[1] = {nullptr};
+        QCOMPARE(ws->EnumSolutions(one, 1), 1); // a smaller array gets what fits
+        QCOMPARE(one[0]->GetId(), 1);
+        QCOMPARE(ws->EnumSolutions(one, -3), 0);
+
+        auto* alpha = static_cast<HostTask*>(ws->solution(1)->FindTask("alpha"));
+        QCOMPARE(alpha->EnumAlgorithms(nullptr, 0), 1);
+        IAlgorithm* algos[1] = {nullptr};
+        QCOMPARE(alpha->EnumAlgorithms(algos, 1), 1);
+        IAlgorithm* a = algos[0];
+        const int m = a->EnumInputParams(nullptr, 0);
+        QCOMPARE(m, 3);
+        std::vector<ParamInfo*> params(size_t(m), nullptr);
+        QCOMPARE(a->EnumInputParams(params.data(), m), 3);
+        QCOMPARE(params[0]->name, QString("threshold"));
+        QVERIFY(params[0]->id < params[1]->id && params[1]->id < params[2]->id);
+        QCOMPARE(a->EnumOutputParams(nullptr, 0), 1);
+    }
+
+    void idsAreAssignedByTheHostInOrder()
+    {
+        QTemporaryDir dir;
+        Workspace ws(dir.path(), kLibDirs);
+        HostTask* t = ws.addSolution(0, "s")->addTask(0, 1, "t");
+        IAlgorithm* a1 = t->CreateAlgorithm(AlgorithmInfo(), true);
+        IAlgorithm* a2 = t->CreateAlgorithm(AlgorithmInfo(), true);
+        QCOMPARE(a1->GetId(), 1);
+        QCOMPARE(a2->GetId(), 2);
+        QVERIFY(t->DeleteAlgorithm(2));
+        QVERIFY(!t->GetAlgorithm(2));
+        QCOMPARE(a2->GetId(), 2); // still a valid object for a designer that holds it
+        QCOMPARE(t->CreateAlgorithm(AlgorithmInfo(), true)->GetId(), 3); // deleted ids are not reused
+        ParamInfo request("x", INT, 1);
+        request.id = 77; // the designer leaves the id to the host
+        ParamInfo* p1 = a1->AddInputParam(request, true);
+        ParamInfo* o1 = a1->AddOutputParam(ParamInfo("y", INT, 2), true);
+        ParamInfo* p2 = a1->AddInputParam(ParamInfo("z", INT, 3), true);
+        QCOMPARE(p1->id, 1);
+        QCOMPARE(o1->id, 2); // unique across inputs and outputs of an algorithm
+        QCOMPARE(p2->id, 3);
+        QVERIFY(a1->DeleteInputParam(p2->id));
+        QVERIFY(!a1->DeleteInputParam(p2->id));
+        QCOMPARE(p2->name, QString("z")); // a record the designer still holds stays readable
+        QVERIFY(!a1->GetInputParam(3));
+        QCOMPARE(a1->AddInputParam(ParamInfo("w", INT, 4), true)->id, 4); // not the deleted 3
+        // Swapping exchanges ids, so the enumeration order swaps and the records stay.
+        ParamInfo* w = a1->FindInputParam("w");
+        QVERIFY(a1->SwapParams(p1->id, w->id));
+        ParamInfo* order[2];
+        QCOMPARE(a1->EnumInputParams(order, 2), 2);
+        QCOMPARE(order[0], w);
+        QCOMPARE(order[1], p1);
+        QCOMPARE(w->id, 1);
+        QCOMPARE(p1->id, 4);
+        QVERIFY(!a1->SwapParams(p1->id, o1->id)); // an input and an output do not swap
+        QVERIFY(!a1->SwapParams(1, 99));
+    }
+
+    void selectionAndRunSolution()
+    {
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        QVERIFY(!ws->SetRunSolution(42));
+        QCOMPARE(ws->GetRunSolution()->GetId(), 2);
+        QVERIFY(ws->SetRunSolution(-1));
+        QVERIFY(!ws->GetRunSolution());
+        auto* alpha = static_cast<HostTask*>(ws->solution(1)->FindTask("alpha"));
+        QVERIFY(!alpha->SetSelectedAlgorithm(5));
+        QVERIFY(alpha->GetSelectedAlgorithm());
+        const int id = alpha->GetSelectedAlgorithm()->GetId();
+        QVERIFY(alpha->DeleteAlgorithm(id));
+        QVERIFY(!alpha->GetSelectedAlgorithm()); // deleting the selected one clears the selection
+        QVERIFY(!ws->GetSolution(9));
+        QVERIFY(!ws->solution(1)->GetTask(9));
+        QVERIFY(!ws->solution(1)->FindTask("ALPHA"));
+    }
+
+    void enterAndLeaveAreCounted()
+    {
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        HostSolution* s = ws->solution(1);
+        s->Enter();
+        s->Leave();
+        s->Enter();
+        QCOMPARE(s->enterCount(), 2);
+        QCOMPARE(s->leaveCount(), 1);
+        QCOMPARE(ws->solution(2)->enterCount(), 0);
+    }
+
+    void hostGivesItsServices()
+    {
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        CameraManager cameras;
+        DesignerHost host(ws.get(), &cameras);
+        void* service = reinterpret_cast<void*>(0x1);
+        QVERIFY(host.GetService(RK_SERVICE_SOLUTION_MANAGER, &service));
+        QCOMPARE(static_cast<ISolutionManager*>(service), static_cast<ISolutionManager*>(ws.get()));
+        QVERIFY(host.GetService(RK_SERVICE_CAMERA_MANAGER, &service));
+        QCOMPARE(static_cast<ICameraManager*>(service), static_cast<ICameraManager*>(&cameras));
+        QVERIFY(!host.GetService(7, &service));
+        QVERIFY(!service);
+        QVERIFY(!host.GetService(0, nullptr));
+        DesignerHost noCameras(ws.get(), nullptr);
+        QVERIFY(!noCameras.GetService(RK_SERVICE_CAMERA_MANAGER, &service));
+        DesignerHost nothing(nullptr, nullptr);
+        QVERIFY(!nothing.SaveCalibration({}));
+        QVERIFY(!nothing.lastError().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWorkspace)
+#include "test_workspace.moc"
