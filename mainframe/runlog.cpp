@@ -16,7 +16,7 @@ const QLatin1String kRed("<span style='font-size:10px;color:#ff0000;'>");
 const QLatin1String kEnd("</span>");
 const QLatin1String kTimeFormat("yyyy-MM-dd hh:mm:ss");
 
-QString translate(const char* text)
+QString localized(const char* text)
 {
     return QCoreApplication::translate(kTranslationContext, text);
 }
@@ -56,9 +56,9 @@ QString buildRunLogEntry(const QDateTime& time, const QString& algorithmName, co
                          const QList<RunLogOutput>& outputs)
 {
     QString entry = kBold + time.toString(kTimeFormat) + QLatin1Char(' ') + kEnd;
-    entry += labelledPart(translate("算法名称:"), algorithmName);
+    entry += labelledPart(localized(QT_TRANSLATE_NOOP("CMainFrame", "算法名称:")), algorithmName);
     if (!imageName.isEmpty())
-        entry += labelledPart(translate("图片名称:"), imageName);
+        entry += labelledPart(localized(QT_TRANSLATE_NOOP("CMainFrame", "图片名称:")), imageName);
     for (const RunLogOutput& output : outputs)
         entry += labelledPart(output.name + QLatin1Char(':'), runLogValueText(output.type, output.value));
     entry.chop(1);
@@ -67,7 +67,7 @@ QString buildRunLogEntry(const QDateTime& time, const QString& algorithmName, co
 
 QString runFailureEntry()
 {
-    return kRed + translate("加载算法失败,请检查是否配置相应的算法库") + kEnd;
+    return kRed + localized(QT_TRANSLATE_NOOP("CMainFrame", "加载算法失败,请检查是否配置相应的算法库")) + kEnd;
 }
 
 } // namespace rk

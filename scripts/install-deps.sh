@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake make g++ pkg-config
-  qtbase5-dev qttools5-dev-tools
+  qtbase5-dev qttools5-dev qttools5-dev-tools
   libopencv-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth

@@ -1,0 +1,166 @@
+// The real designer on the real host and the example workspace, driven as a user drives it:
+// pick a task and an algorithm, run it, capture a camera frame, save the calibration data.
+#include "host/cameras.h"
+#include "host/designerhost.h"
+#include "host/workspace.h"
+#include "plugin/rkdesigner.h"
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QDir>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLibrary>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDir source(from);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = to + '/' + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+template <typename T>
+T* child(QWidget* window, const char* name)
+{
+    T* widget = window->findChild<T*>(QString::fromLatin1(name));
+    if (!widget)
+        qWarning("no widget %s", name);
+    return widget;
+}
+
+} // namespace
+
+class TestDesignerEndToEnd : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QLibrary library{QStringLiteral(RKDESIGNER_LIBRARY)};
+    std::unique_ptr<rkhost::Workspace> workspace;
+    std::unique_ptr<rkhost::CameraManager> cameras;
+    std::unique_ptr<rkhost::DesignerHost> host;
+    IDetectorUI* designer = nullptr;
+    RkDesignerDestroyInstanceFn destroyInstance = nullptr;
+    QWidget* window = nullptr;
+
+    void clickTreeNode(const QString& text)
+    {
+        auto* tree = child<QTreeWidget>(window, "treeWidget");
+        tree->expandAll();
+        const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY2(!found.isEmpty(), qPrintable(text));
+        tree->scrollToItem(found.first());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
+        QCOMPARE(tree->currentItem(), found.first());
+    }
+
+    void clickCell(QTableWidget* table, int row, int column)
+    {
+        const QRect cell = table->visualItemRect(table->item(row, column));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(copyTree(QStringLiteral(RK_EXAMPLE_DIR), dir.path()));
+        QString error;
+        workspace = rkhost::Workspace::load(dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)});
+        QVERIFY2(workspace, qPrintable(error));
+        rkhost::CameraOptions options;
+        options.useVideoDevices = false;
+        options.folders = workspace->cameraFolders();
+        cameras = std::make_unique<rkhost::CameraManager>(options);
+        host = std::make_unique<rkhost::DesignerHost>(workspace.get(), cameras.get());
+
+        QVERIFY2(library.load(), qPrintable(library.errorString()));
+        auto newInstance = reinterpret_cast<RkDesignerNewInstanceFn>(library.resolve(RKDESIGNER_NEW_INSTANCE_SYMBOL));
+        destroyInstance =
+            reinterpret_cast<RkDesignerDestroyInstanceFn>(library.resolve(RKDESIGNER_DESTROY_INSTANCE_SYMBOL));
+        QVERIFY(newInstance && destroyInstance);
+        QVERIFY(newInstance(&designer, host.get(), nullptr));
+        QVERIFY(designer->ShowDesigner());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("MainFrame"))
+                window = w;
+        QVERIFY(window && window->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void cleanupTestCase()
+    {
+        if (designer)
+            destroyInstance(designer); // before the cameras and the workspace it borrows
+        host.reset();
+        cameras.reset();
+        workspace.reset();
+    }
+
+    void runSolutionIsMarkedAndCurrent()
+    {
+        auto* tree = child<QTreeWidget>(window, "treeWidget");
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QVERIFY(tree->currentItem()->text(0).endsWith(QStringLiteral("(√)")));
+    }
+
+    void runningTheAlgorithmWritesTheLog()
+    {
+        clickTreeNode("board-holes");
+        auto* algorithms = child<QTableWidget>(window, "tableWidget_2");
+        QVERIFY(algorithms->rowCount() >= 1);
+        clickCell(algorithms, 0, 1);
+        auto* params = child<QTableWidget>(window, "tableWidget");
+        QStringList names;
+        for (int row = 0; row < params->rowCount(); ++row)
+            names << params->item(row, 1)->text();
+        QVERIFY2(names.contains("threshold") && names.contains("ROI"), qPrintable(names.join(',')));
+
+        const QRect cell = algorithms->visualItemRect(algorithms->item(0, 1));
+        QTest::mouseDClick(algorithms->viewport(), Qt::LeftButton, {}, cell.center());
+        const QString log = child<QTextEdit>(window, "textEdit")->toPlainText();
+        QVERIFY2(log.contains("count:9"), qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("图片名称:")) || log.contains(QStringLiteral("算法名称:")));
+        // The overlay output is shown in the output viewer.
+        auto* output = child<QGraphicsView>(window, "gv_output");
+        QVERIFY(!output->scene()->items().isEmpty());
+    }
+
+    void captureShowsACameraFrame()
+    {
+        clickTreeNode("washer-centre");
+        auto* input = child<QGraphicsView>(window, "gv_input");
+        child<QPushButton>(window, "pushButton_8")->click();
+        // The frame arrives on the camera's thread and is queued to the window.
+        QTRY_VERIFY(!input->scene()->items().isEmpty());
+    }
+
+    void saveReportsSuccessAndWritesTheWorkspace()
+    {
+        const QString json = dir.filePath("workspace.json");
+        const QDateTime before = QFileInfo(json).lastModified();
+        QTest::qWait(20);
+        child<QPushButton>(window, "m_pbSaveBtn")->click();
+        QCOMPARE(child<QLabel>(window, "label_SaveStatus")->text(), QStringLiteral("     标定数据保存完成！"));
+        QCOMPARE(host->saveCount(), 1);
+        QVERIFY(QFileInfo(json).lastModified() >= before);
+        QString error;
+        QVERIFY2(rkhost::Workspace::load(dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)}), qPrintable(error));
+    }
+};
+
+QTEST_MAIN(TestDesignerEndToEnd)
+#include "test_designer_e2e.moc"

@@ -1,0 +1,336 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>AlgoDlg</name>
+    <message>
+        <source>算法</source>
+        <translation>Algorithm</translation>
+    </message>
+    <message>
+        <source>名称:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>算法库:</source>
+        <translation>Library:</translation>
+    </message>
+    <message>
+        <source>请选择</source>
+        <translation>Choose...</translation>
+    </message>
+    <message>
+        <source>ROI:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>描述:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>AlgorithmParamMgrDialog</name>
+    <message>
+        <source>算法设置</source>
+        <translation>Algorithm settings</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>CDsgAlgoDlg</name>
+    <message>
+        <source>错误提示</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>加载算法库失败</source>
+        <translation>Loading the algorithm library failed</translation>
+    </message>
+</context>
+<context>
+    <name>CDsgAlgorithmParamMgrDlg</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>确认删除？</source>
+        <translation>Delete it?</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>编辑参数</source>
+        <translation>Edit parameter</translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>选择算法</source>
+        <translation>Select algorithm</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>输入参数设置</source>
+        <translation>Input parameters</translation>
+    </message>
+    <message>
+        <source>输出参数设置</source>
+        <translation>Output parameters</translation>
+    </message>
+    <message>
+        <source>更新关联算法参数</source>
+        <translation>Update related parameters</translation>
+    </message>
+    <message>
+        <source>更新关联完成</source>
+        <translation>Related parameters updated</translation>
+    </message>
+    <message>
+        <source>Error，更新关联失败！！！</source>
+        <translation>Error, updating related parameters failed!!!</translation>
+    </message>
+    <message>
+        <source>设置当前为标定图</source>
+        <translation>Use as calibration image</translation>
+    </message>
+    <message>
+        <source>     标定数据保存完成！</source>
+        <translation>     Calibration data saved!</translation>
+    </message>
+    <message>
+        <source>     保存失败！</source>
+        <translation>     Save failed!</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>顶层不是数组</source>
+        <translation>the top level is not an array</translation>
+    </message>
+    <message>
+        <source>导入失败：%1: %2</source>
+        <translation>Import failed: %1: %2</translation>
+    </message>
+    <message>
+        <source>加载标定图片</source>
+        <translation>Load calibration images</translation>
+    </message>
+    <message>
+        <source>工位%1</source>
+        <translation>Station %1</translation>
+    </message>
+    <message>
+        <source>算法名称:</source>
+        <translation>Algorithm:</translation>
+    </message>
+    <message>
+        <source>图片名称:</source>
+        <translation>Image:</translation>
+    </message>
+    <message>
+        <source>加载算法失败,请检查是否配置相应的算法库</source>
+        <translation>Running the algorithm failed; check that its algorithm library is configured</translation>
+    </message>
+</context>
+<context>
+    <name>MainFrame</name>
+    <message>
+        <source>标定</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>解决方案资源管理</source>
+        <translation>Solution explorer</translation>
+    </message>
+    <message>
+        <source>Pixel info: ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入图片：</source>
+        <translation>Images:</translation>
+    </message>
+    <message>
+        <source>拍摄</source>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出结果：</source>
+        <translation>Results:</translation>
+    </message>
+    <message>
+        <source>清空结果</source>
+        <translation>Clear results</translation>
+    </message>
+    <message>
+        <source>算法列表</source>
+        <translation>Algorithms</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>ROI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数列表</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>test</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ParamDlg</name>
+    <message>
+        <source>参数信息</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>类型：</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>值：</source>
+        <translation>Value:</translation>
+    </message>
+    <message>
+        <source>设置ROI</source>
+        <translation>Set ROI</translation>
+    </message>
+    <message>
+        <source>算法：</source>
+        <translation>Algorithm:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出参数：</source>
+        <translation>Output:</translation>
+    </message>
+    <message>
+        <source>描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>是否保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>是否锁定</source>
+        <translation>Locked</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>(√)</source>
+        <translation>(√)</translation>
+    </message>
+</context>
+</TS>
