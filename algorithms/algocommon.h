@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace rkalgo {
@@ -129,6 +130,34 @@ inline void releaseImages(RkAlgoValue* outputs, int count)
         std::free(outputs[i].image.data);
         outputs[i].image = RkAlgoImage{};
     }
+}
+
+// Runs an algorithm body with what every entry point checks: the parameter counts, a
+// non-empty image, and exceptions (OpenCV's among them), which must not cross the C ABI. The body returns an empty text on success or what
+// went wrong; the text reaches the host prefixed with the algorithm's name.
+template <typename Body>
+int guardedRun(const char* name, int expectedIn, int expectedOut, const RkAlgoImage* image, const RkAlgoValue* in,
+               int inCount, RkAlgoValue* out, int outCount, char* error, int errorSize, Body body)
+{
+    const std::string prefix = std::string(name) + ": ";
+    if (inCount != expectedIn || outCount != expectedOut || !in || !out) {
+        setError(error, errorSize, prefix + "unexpected number of parameters");
+        return 1;
+    }
+    try {
+        const cv::Mat src = wrapImage(image);
+        if (src.empty()) {
+            setError(error, errorSize, prefix + "empty image");
+            return 1;
+        }
+        const std::string failure = body(src);
+        if (failure.empty())
+            return 0;
+        setError(error, errorSize, prefix + failure);
+    } catch (const std::exception& e) {
+        setError(error, errorSize, prefix + e.what());
+    }
+    return 1;
 }
 
 } // namespace rkalgo

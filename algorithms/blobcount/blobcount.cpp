@@ -36,16 +36,8 @@ RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescripto
 RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,
                              int outCount, char* error, int errorSize)
 {
-    if (inCount != IN_COUNT || outCount != OUT_TOTAL || !in || !out) {
-        rkalgo::setError(error, errorSize, "blobcount: unexpected number of parameters");
-        return 1;
-    }
-    try {
-        const cv::Mat src = rkalgo::wrapImage(image);
-        if (src.empty()) {
-            rkalgo::setError(error, errorSize, "blobcount: empty image");
-            return 1;
-        }
+    return rkalgo::guardedRun("blobcount", IN_COUNT, OUT_TOTAL, image, in, inCount, out, outCount, error, errorSize,
+                              [&](const cv::Mat& src) -> std::string {
         const cv::Mat grey = rkalgo::toGrey(src);
         const int threshold = int(in[IN_THRESHOLD].i);
         cv::Mat binary;
@@ -83,11 +75,8 @@ RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, in
             cv::drawMarker(overlay, cv::Point(cvRound(out[OUT_CENTROID].d[0]), cvRound(out[OUT_CENTROID].d[1])),
                            rkalgo::kFoundColor, cv::MARKER_CROSS, 20, rkalgo::kOverlayLineWidth);
         out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
-        return 0;
-    } catch (const cv::Exception& e) {
-        rkalgo::setError(error, errorSize, std::string("blobcount: ") + e.what());
-        return 1;
-    }
+        return {};
+    });
 }
 
 RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkalgo::releaseImages(outputs, count); }

@@ -41,26 +41,17 @@ RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescripto
 RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,
                              int outCount, char* error, int errorSize)
 {
-    if (inCount != IN_COUNT || outCount != OUT_TOTAL || !in || !out) {
-        rkalgo::setError(error, errorSize, "circlefind: unexpected number of parameters");
-        return 1;
-    }
-    try {
-        const cv::Mat src = rkalgo::wrapImage(image);
-        if (src.empty()) {
-            rkalgo::setError(error, errorSize, "circlefind: empty image");
-            return 1;
-        }
+    return rkalgo::guardedRun("circlefind", IN_COUNT, OUT_TOTAL, image, in, inCount, out, outCount, error, errorSize,
+                              [&](const cv::Mat& src) -> std::string {
         const long long minR64 = in[IN_MIN_RADIUS].i, maxR64 = in[IN_MAX_RADIUS].i;
         if (minR64 < 0 || maxR64 < minR64 || maxR64 > INT_MAX) {
-            rkalgo::setError(error, errorSize, "circlefind: need 0 <= minRadius <= maxRadius");
-            return 1;
+            return "need 0 <= minRadius <= maxRadius";
         }
         const int minR = int(minR64), maxRadius = int(maxR64);
         const cv::Mat grey = rkalgo::toGrey(src);
         if (minR > grey.cols + grey.rows) {
             out[OUT_OVERLAY].image = rkalgo::exportImage(rkalgo::overlayBase(src, in[IN_ROI]));
-            return 0; // no circle of that size fits the image
+            return {}; // no circle of that size fits the image
         }
         const int maxR = std::min(maxRadius, grey.cols + grey.rows);
         const cv::Mat mask = rkalgo::roiMask(grey.size(), in[IN_ROI]);
@@ -90,11 +81,8 @@ RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, in
             break;
         }
         out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
-        return 0;
-    } catch (const cv::Exception& e) {
-        rkalgo::setError(error, errorSize, std::string("circlefind: ") + e.what());
-        return 1;
-    }
+        return {};
+    });
 }
 
 RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkalgo::releaseImages(outputs, count); }

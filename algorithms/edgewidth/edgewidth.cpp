@@ -99,28 +99,18 @@ RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescripto
 RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,
                              int outCount, char* error, int errorSize)
 {
-    if (inCount != IN_COUNT || outCount != OUT_TOTAL || !in || !out) {
-        rkalgo::setError(error, errorSize, "edgewidth: unexpected number of parameters");
-        return 1;
-    }
-    try {
-        const cv::Mat src = rkalgo::wrapImage(image);
-        if (src.empty()) {
-            rkalgo::setError(error, errorSize, "edgewidth: empty image");
-            return 1;
-        }
+    return rkalgo::guardedRun("edgewidth", IN_COUNT, OUT_TOTAL, image, in, inCount, out, outCount, error, errorSize,
+                              [&](const cv::Mat& src) -> std::string {
         const RkAlgoValue& roi = in[IN_ROI];
         if (roi.shapeCount < 2 || !roi.shapes) {
-            rkalgo::setError(error, errorSize, "edgewidth: needs two ROIs (a radial pair)");
-            return 1;
+            return "needs two ROIs (a radial pair)";
         }
         const RkAlgoShape& sa = roi.shapes[0];
         const RkAlgoShape& sb = roi.shapes[1];
         const cv::Point2d a(sa.values[0], sa.values[1]), b(sb.values[0], sb.values[1]);
         const double length = std::hypot(b.x - a.x, b.y - a.y);
         if (length < 1.0) {
-            rkalgo::setError(error, errorSize, "edgewidth: the two ROIs share their centre");
-            return 1;
+            return "the two ROIs share their centre";
         }
         const cv::Point2d dir = (b - a) / length;
         cv::Mat grey;
@@ -131,12 +121,10 @@ RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, in
         double ta = 0, tb = 0;
         const double minContrast = in[IN_MIN_CONTRAST].d[0];
         if (!strongestEdge(grey, a, dir, sa, -reachA, reachA, minContrast, &ta)) {
-            rkalgo::setError(error, errorSize, "edgewidth: no edge in the first ROI");
-            return 1;
+            return "no edge in the first ROI";
         }
         if (!strongestEdge(grey, a, dir, sb, length - reachB, length + reachB, minContrast, &tb)) {
-            rkalgo::setError(error, errorSize, "edgewidth: no edge in the second ROI");
-            return 1;
+            return "no edge in the second ROI";
         }
         const cv::Point2d ea = a + dir * ta, eb = a + dir * tb;
         const double width = std::fabs(tb - ta);
@@ -154,11 +142,8 @@ RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, in
             cv::drawMarker(overlay, cv::Point(cvRound(e.x), cvRound(e.y)), verdict, cv::MARKER_TILTED_CROSS, 14,
                            rkalgo::kOverlayLineWidth);
         out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
-        return 0;
-    } catch (const cv::Exception& e) {
-        rkalgo::setError(error, errorSize, std::string("edgewidth: ") + e.what());
-        return 1;
-    }
+        return {};
+    });
 }
 
 RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkalgo::releaseImages(outputs, count); }
