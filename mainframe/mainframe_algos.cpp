@@ -3,6 +3,7 @@
 
 #include "mainframe/calibration.h"
 #include "mainframe/paramrows.h"
+#include "plugin/hostlist.h"
 #include "ui_mainframe.h"
 
 #include <QCursor>
@@ -173,15 +174,8 @@ bool CMainFrame::OnInitCurrentAlgoParam()
         || !paramDlg.setHostObjects(host, currentTask, currentAlgorithm, kParamDirectionInput))
         return false;
 
-    const int count = currentAlgorithm->EnumInputParams(nullptr, 0);
-    if (count <= 0)
-        return true;
-    std::vector<ParamInfo*> records(size_t(count), nullptr);
-    const int filled = qBound(0, currentAlgorithm->EnumInputParams(records.data(), count), count);
-    records.resize(size_t(filled));
-
     int number = 0;
-    for (ParamInfo* record : rk::orderParamsById(records)) {
+    for (ParamInfo* record : rk::orderParamsById(rk::hostList(currentAlgorithm, &IAlgorithm::EnumInputParams))) {
         ++number;
         ui->tableWidget->setRowCount(number);
         setParamRow(number - 1, QString::number(number), *record);

@@ -4,6 +4,7 @@
 #include "imaging/viewerhelpers.h"
 #include "mainframe/imageinput.h"
 #include "mainframe/runlog.h"
+#include "plugin/hostlist.h"
 #include "ui_mainframe.h"
 
 #include <QApplication>
@@ -122,15 +123,12 @@ bool CMainFrame::OnRunAlgo()
         return false;
     }
 
-    const int count = algorithm->EnumOutputParams(nullptr, 0);
-    if (count <= 0)
+    const std::vector<ParamInfo*> records = rk::hostList(algorithm, &IAlgorithm::EnumOutputParams);
+    if (records.empty())
         return true;
-    std::vector<ParamInfo*> records(size_t(count), nullptr);
-    const int filled = qBound(0, algorithm->EnumOutputParams(records.data(), count), count);
 
     QList<rk::RunLogOutput> outputs;
-    for (int i = 0; i < filled; ++i) {
-        const ParamInfo* record = records[size_t(i)];
+    for (const ParamInfo* record : records) {
         if (!record)
             continue;
         if (record->type == IMAGE)

@@ -5,6 +5,7 @@
 #include "imaging/viewerhelpers.h"
 #include "mainframe/calibration.h"
 #include "mainframe/solutiontree.h"
+#include "plugin/hostlist.h"
 #include "ui_mainframe.h"
 
 #include <QCoreApplication>
@@ -69,11 +70,8 @@ bool CMainFrame::FillSolutionTree()
     ui->listWidget->clear();
     ui->textEdit->setWordWrapMode(QTextOption::NoWrap);
 
-    const int count = solutionManager->EnumSolutions(nullptr, 0);
-    std::vector<ISolution*> solutions(std::max(count, 0), nullptr);
-    const int filled = count > 0 ? solutionManager->EnumSolutions(solutions.data(), count) : 0;
-
-    for (int i = 0; i < std::min(filled, count); ++i) {
+    const std::vector<ISolution*> solutions = rk::hostList(solutionManager, &ISolutionManager::EnumSolutions);
+    for (size_t i = 0; i < solutions.size(); ++i) {
         ISolution* solution = solutions[i];
         if (!solution)
             continue;
@@ -171,18 +169,15 @@ bool CMainFrame::RefreshSelection()
 
     rk::swapCalibration(calibTask, calibImage, currentTask);
 
-    const int count = currentTask->EnumAlgorithms(nullptr, 0);
-    if (count >= 1) {
-        std::vector<IAlgorithm*> algorithms(count, nullptr);
-        const int filled = std::min(currentTask->EnumAlgorithms(algorithms.data(), count), count);
-        for (int i = 0; i < filled; ++i) {
-            if (!algorithms[i])
-                continue;
-            ui->tableWidget_2->setRowCount(i + 1);
-            fillAlgorithmRow(i, algorithms[i], true);
-            if (i == 0)
-                ui->tableWidget_2->setCurrentCell(0, 2);
-        }
+    const std::vector<IAlgorithm*> algorithms = rk::hostList(currentTask, &IInspectionTask::EnumAlgorithms);
+    for (int i = 0; i < int(algorithms.size()); ++i) {
+        if (!algorithms[size_t(i)])
+            continue;
+        // A null entry leaves its row empty, as the host's array index names the row.
+        ui->tableWidget_2->setRowCount(i + 1);
+        fillAlgorithmRow(i, algorithms[size_t(i)], true);
+        if (i == 0)
+            ui->tableWidget_2->setCurrentCell(0, 2);
     }
 
     InspectionTaskInfo* info = currentTask->GetInfo();

@@ -2,6 +2,7 @@
 #include "params/dsgalgorithmparammgrdlg.h"
 
 #include "params/paramformat.h"
+#include "plugin/hostlist.h"
 #include "resources/rkresources.h"
 #include "ui_dsgalgorithmparammgrdlg.h"
 
@@ -67,19 +68,9 @@ bool CDsgAlgorithmParamMgrDlg::loadAlgorithm(IDesignerHost* host_, IInspectionTa
 
 std::vector<ParamInfo*> CDsgAlgorithmParamMgrDlg::enumParams() const
 {
-    std::vector<ParamInfo*> list;
     if (!algorithm || (direction != 0 && direction != 1))
-        return list;
-    const auto enumerate = [this](ParamInfo** out, int capacity) {
-        return direction == 0 ? algorithm->EnumInputParams(out, capacity)
-                              : algorithm->EnumOutputParams(out, capacity);
-    };
-    const int count = enumerate(nullptr, 0);
-    if (count <= 0)
-        return list;
-    list.assign(size_t(count), nullptr);
-    list.resize(size_t(qBound(0, enumerate(list.data(), count), count)));
-    return list;
+        return {};
+    return rk::hostList(algorithm, direction == 0 ? &IAlgorithm::EnumInputParams : &IAlgorithm::EnumOutputParams);
 }
 
 ParamInfo* CDsgAlgorithmParamMgrDlg::paramById(int id) const

@@ -2,6 +2,7 @@
 #include "params/dsgparamdlg.h"
 
 #include "params/paramvalue.h"
+#include "plugin/hostlist.h"
 #include "resources/rkresources.h"
 #include "ui_dsgparamdlg.h"
 
@@ -99,17 +100,11 @@ bool CDsgParamDlg::initChoices()
     ui->comboBox_2->insertItem(0, QStringLiteral("None"), -1);
 
     const int ownId = algorithm->GetId();
-    const int count = task->EnumAlgorithms(nullptr, 0);
-    if (count > 0) {
-        std::vector<IAlgorithm*> list(size_t(count), nullptr);
-        const int filled = qBound(0, task->EnumAlgorithms(list.data(), count), count);
-        for (int i = 0; i < filled; ++i) {
-            IAlgorithm* other = list[size_t(i)];
-            if (!other || other->GetId() == ownId)
-                continue;
-            const AlgorithmInfo* info = other->GetInfo();
-            ui->comboBox_2->addItem(info ? info->name : QString(), other->GetId());
-        }
+    for (IAlgorithm* other : rk::hostList(task, &IInspectionTask::EnumAlgorithms)) {
+        if (!other || other->GetId() == ownId)
+            continue;
+        const AlgorithmInfo* info = other->GetInfo();
+        ui->comboBox_2->addItem(info ? info->name : QString(), other->GetId());
     }
 
     ui->comboBox_2->setCurrentIndex(0);
@@ -252,13 +247,7 @@ bool CDsgParamDlg::OnChangeAlgo()
     if (!source)
         return true;
 
-    const int count = source->EnumOutputParams(nullptr, 0);
-    if (count <= 0)
-        return true;
-    std::vector<ParamInfo*> outputs(size_t(count), nullptr);
-    const int filled = qBound(0, source->EnumOutputParams(outputs.data(), count), count);
-    for (int i = 0; i < filled; ++i) {
-        const ParamInfo* out = outputs[size_t(i)];
+    for (const ParamInfo* out : rk::hostList(source, &IAlgorithm::EnumOutputParams)) {
         if (out && out->type == currentType)
             ui->comboBox_3->addItem(out->name, out->id);
     }
