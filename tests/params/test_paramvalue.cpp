@@ -69,8 +69,9 @@ private slots:
         QTest::newRow("double not a number") << 3 << "x" << 0 << true << QVariant(7.0) << QVariant(0.0);
         QTest::newRow("double comma is not C locale") << 3 << "1,5" << 0 << false << none << QVariant(0.0);
         QTest::newRow("image new") << 4 << "abc" << 0 << false << none << QVariant(0);
-        QTest::newRow("image existing kept") << 4 << "abc" << 0 << true << QVariant(QImage(3, 2, QImage::Format_RGB32))
-                                             << QVariant(QImage(3, 2, QImage::Format_RGB32));
+        QImage stored(3, 2, QImage::Format_RGB32);
+        stored.fill(Qt::darkCyan); // defined pixels: images compare by content
+        QTest::newRow("image existing kept") << 4 << "abc" << 0 << true << QVariant(stored) << QVariant(stored.copy());
         QTest::newRow("point new") << 5 << "" << 0 << false << none << QVariant(0);
         QTest::newRow("point existing kept") << 5 << "1" << 1 << true << QVariant(QPoint(3, 4))
                                              << QVariant(QPoint(3, 4));
