@@ -160,7 +160,8 @@ void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     if (item) {
         s.activeHandle = item->handleAt(event->scenePos());
         s.editMode = s.activeHandle != NoHandle ? EditResize : EditMove;
-        if (scene->radialMode)
+        // Only the sliding ROI follows the line; a fixed (locked) ROI never moves.
+        if (scene->radialMode && !item->locked)
             item->setPos(s.lastPoint);
     }
     if (s.editMode == EditNone) {
@@ -195,7 +196,7 @@ void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         } else if (s.editMode == EditResize) {
             item->dragHandleTo(s.activeHandle, s.lastPoint);
         }
-        if (scene->radialMode) {
+        if (scene->radialMode && !item->locked) {
             s.lastPoint = radialConstrain(scene->radialAnchor, scene->radialOrigin, event->scenePos(),
                                           scene->sceneRect());
             item->setPos(s.lastPoint);
@@ -214,7 +215,7 @@ void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         return;
     DrawToolState& s = shared();
     GraphicsItem* item = singleSelectedRoi(scene);
-    if (item && s.editMode == EditMove && scene->radialMode)
+    if (item && !item->locked && s.editMode == EditMove && scene->radialMode)
         item->setPos(s.lastPoint);
     if (s.editMode == EditRubberBand && !scene->views().isEmpty())
         scene->views().first()->setDragMode(QGraphicsView::NoDrag);
