@@ -58,11 +58,13 @@ private:
     QTimer m_timer;
 };
 
-// Waits for a modal widget (optionally of a given object name or class) and calls act with it.
+// Waits for a modal widget (optionally of a given class) and calls act with it. With
+// repeat, act is called again on every poll while such a widget stays open (for dialogs that
+// may ignore a first attempt, such as a file dialog still reading its folder).
 class ModalDriver {
 public:
-    explicit ModalDriver(std::function<void(QWidget*)> act, const char* className = nullptr)
-        : m_act(std::move(act)), m_className(className)
+    explicit ModalDriver(std::function<void(QWidget*)> act, const char* className = nullptr, bool repeat = false)
+        : m_act(std::move(act)), m_className(className), m_repeat(repeat)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start(kPollMs);
@@ -76,17 +78,19 @@ private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || seen || !modal->isVisible())
+        if (!modal || (seen && !m_repeat) || !modal->isVisible())
             return;
         if (m_className && !modal->inherits(m_className))
             return;
         seen = true;
-        m_timer.stop();
+        if (!m_repeat)
+            m_timer.stop();
         m_act(modal);
     }
 
     std::function<void(QWidget*)> m_act;
     const char* m_className;
+    bool m_repeat;
     QTimer m_timer;
 };
 
