@@ -62,6 +62,7 @@ private slots:
     void rubberBand();
     void radialDragLandsOnLine();
     void radialHoverSlides();
+    void radialLeavesLockedRoi();
     void missingArguments();
     void cursorOnlyOnMarkedViews();
     void foreignItemNotHandled();
@@ -284,6 +285,24 @@ void TestDrawTools::radialHoverSlides()
     // Projection of (60, 40) onto the diagonal is about (50, 50).
     QVERIFY(QLineF(item->pos(), QPointF(50, 50)).length() < 1.0);
     QVERIFY(qAbs(item->pos().x() - item->pos().y()) < 0.5);
+}
+
+void TestDrawTools::radialLeavesLockedRoi()
+{
+    // In radial mode only the sliding ROI follows the line; a fixed one is never moved.
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    f.scene.radialMode = 1;
+    f.scene.radialAnchor = QPointF(0, 0);
+    f.scene.radialOrigin = QPointF(100, 0);
+    DrawTool::shared().lastPoint = QPointF(-150, 90);
+    GraphicsRectItem* fixed = addSelectedRect(f.scene, QPointF(-50, 50), QSize(40, 40));
+    fixed->locked = fixed->bound = true;
+    press(&f.view, QPointF(-50, 50));
+    move(&f.view, QPointF(-40, 60), Qt::LeftButton);
+    release(&f.view, QPointF(-40, 60));
+    QVERIFY(fixed->pos() != QPointF(-150, 90));
+    QVERIFY(qAbs(fixed->pos().y()) > 1.0); // not put onto the line y = 0
 }
 
 void TestDrawTools::missingArguments()
