@@ -1,22 +1,302 @@
-// ROI editor dialog. The editor itself is not built yet: Init only checks its host objects and
-// EditRois hands the data back unchanged, exactly as a cancelled edit does.
 #include "roi/dsgroidlg.h"
+#include "ui_dsgroidlg.h"
 
-CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent)
+#include "imaging/matconvert.h"
+#include "resources/rkresources.h"
+#include "roi/drawtools.h"
+#include "roi/graphicsitems.h"
+#include "roi/roicolor.h"
+#include "roi/roigeometry.h"
+#include "roi/roiscene.h"
+#include "roi/roisettings.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopWidget>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+// Colour of ROIs when no colour has been chosen: opaque red.
+const qint32 kDefaultRoiColor = qint32(qRgb(255, 0, 0));
+constexpr const char* kImageFilter = "Images (*.bmp *.png *.xpm *.jpg)";
+
+} // namespace
+
+void cameraFrameCallback(void* receiver, const QImage& frame)
 {
-    setObjectName(QStringLiteral("RoiDlg"));
-    setWindowModality(Qt::ApplicationModal);
+    if (!receiver)
+        return;
+    // A deep copy: the camera may reuse the frame's memory once the callback returns.
+    emit static_cast<CDsgRoiDlg*>(receiver)->sgShowCameraImage(frame.copy());
 }
 
-CDsgRoiDlg::~CDsgRoiDlg() = default;
-
-bool CDsgRoiDlg::Init(IDesignerHost* host, IAlgorithm* algorithm, IInspectionTask* task)
+CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
 {
-    return host && algorithm && task;
+    ui->setupUi(this);
+    rkInitResources();
+    setWindowIcon(QIcon(QStringLiteral(":/img/resource/app.png")));
+    roiColor = kDefaultRoiColor;
+
+    connect(ui->pushButton, &QPushButton::clicked, this, &CDsgRoiDlg::OnOk);
+    connect(ui->pushButton_2, &QPushButton::clicked, this, &CDsgRoiDlg::OnCancel);
+    connect(ui->pushButton_3, &QPushButton::clicked, this, &CDsgRoiDlg::OnRectangle);
+    connect(ui->pushButton_4, &QPushButton::clicked, this, &CDsgRoiDlg::OnEllipse);
+    connect(ui->pushButton_7, &QPushButton::clicked, this, &CDsgRoiDlg::OnCircle);
+    connect(ui->pushButton_8, &QPushButton::clicked, this, &CDsgRoiDlg::OnShowColorDlg);
+    for (QPushButton* arrow : {ui->pushButton_10, ui->pushButton_11, ui->pushButton_12, ui->pushButton_13})
+        connect(arrow, &QPushButton::clicked, this, &CDsgRoiDlg::OnMove);
+    connect(ui->pushButton_9, &QPushButton::clicked, this, &CDsgRoiDlg::OnSetItem);
+    // "-" shrinks, "+" enlarges.
+    connect(ui->pushButton_17, &QPushButton::clicked, this, &CDsgRoiDlg::OnZoomIn);
+    connect(ui->pushButton_16, &QPushButton::clicked, this, &CDsgRoiDlg::OnZoomOut);
+    connect(ui->pushButton_14, &QPushButton::clicked, this, &CDsgRoiDlg::OnSelectImage);
+    connect(ui->pushButton_15, &QPushButton::clicked, this, &CDsgRoiDlg::OnSnapCameraImage);
+    connect(this, &CDsgRoiDlg::sgShowCameraImage, this, &CDsgRoiDlg::OnShowCameraImage);
+    connect(ui->pushButton_5, &QPushButton::clicked, this, &CDsgRoiDlg::OnShowTenFlag);
+    ui->pushButton_8->setAutoDefault(false);
+    ui->pushButton_5->setText(tr("显示定位线"));
+
+    m_scene = new RoiScene(this);
+    m_scene->view = ui->graphicsView;
+    m_scene->readoutLabel = ui->label_pixel_info;
+}
+
+CDsgRoiDlg::~CDsgRoiDlg()
+{
+    unregisterCameras();
+    delete m_scene;
+    delete ui;
+}
+
+bool CDsgRoiDlg::Init(IDesignerHost* host_, IAlgorithm* algorithm, IInspectionTask* task_)
+{
+    if (!host_ || !algorithm || !task_)
+        return false;
+    host = host_;
+    task = task_;
+    void* service = nullptr;
+    cameraManager = host->GetService(RK_SERVICE_CAMERA_MANAGER, &service) ? static_cast<ICameraManager*>(service)
+                                                                          : nullptr;
+    ui->pushButton_5->setText(tr("显示定位线"));
+
+    QGraphicsView* view = ui->graphicsView;
+    markDrawingView(view);
+    view->setScene(m_scene);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setResizeAnchor(QGraphicsView::AnchorUnderMouse);
+    view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
+    // The read-out follows the pointer, so the viewport reports moves without a button too.
+    view->viewport()->setMouseTracking(true);
+    m_scene->setPositioningLines(false);
+    m_scene->update();
+    view->viewport()->update();
+    return true;
 }
 
 RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& data)
 {
-    // The editor is not built yet: nothing is edited, so the input comes back as from a cancel.
-    return data;
+    m_data.groups = data.groups;
+    m_data.image = data.image;
+    roiColor = roiSettings().value(QLatin1String(kRoiColorKey)).toInt();
+    if (roiColor == 0)
+        roiColor = kDefaultRoiColor;
+    showColor(roiColor);
+
+    const QWidget* desktop = QApplication::desktop();
+    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+    const int result = exec();
+    unregisterCameras();
+    m_scene->contextMenuDisabled = true;
+    if (result != QDialog::Accepted)
+        return data;
+
+    CollectRois(m_data);
+    roiSettings().setValue(QLatin1String(kRoiColorKey), int(roiColor));
+    roiSettings().sync();
+    return m_data;
+}
+
+void CDsgRoiDlg::showEvent(QShowEvent*)
+{
+    // Placement was done by EditRois; the scene is rebuilt for every showing.
+    m_scene->loadRois(m_data);
+    m_scene->contextMenuDisabled = false;
+    ui->lineEdit_4->clear();
+    ui->lineEdit_5->clear();
+    ui->lineEdit_6->clear();
+    ui->lineEdit_7->clear();
+}
+
+void CDsgRoiDlg::showColor(qint32 color)
+{
+    const QColor c = QColor::fromRgb(QRgb(color));
+    ui->lineEdit_3->setText(QStringLiteral("(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()));
+    ui->lineEdit_3->setStyleSheet(
+        QStringLiteral("background-color:rgba(%1,%2,%3,255);").arg(c.red()).arg(c.green()).arg(c.blue()));
+}
+
+void CDsgRoiDlg::reloadScene()
+{
+    m_scene->loadRois(m_data);
+    m_scene->contextMenuDisabled = false;
+}
+
+void CDsgRoiDlg::unregisterCameras()
+{
+    for (ICamera* camera : registeredCameras)
+        camera->SetImageCallback(this, nullptr);
+    registeredCameras.clear();
+}
+
+bool CDsgRoiDlg::OnOk()
+{
+    int bound = 0;
+    for (QGraphicsItem* item : m_scene->items())
+        if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
+            bound += roi->bound ? 1 : 0;
+    if (bound == m_scene->roiEntries.size()) {
+        accept();
+        return true;
+    }
+    QMessageBox::warning(this, tr("警告"), tr("系统检测到有ROI未进行绑定，请绑定后继续！！！"), QMessageBox::Ok);
+    return false;
+}
+
+bool CDsgRoiDlg::OnCancel()
+{
+    reject();
+    return true;
+}
+
+void CDsgRoiDlg::OnRectangle()
+{
+    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+}
+
+void CDsgRoiDlg::OnEllipse()
+{
+    DrawTool::shared().currentDrawKind = DrawKind::Ellipse;
+}
+
+void CDsgRoiDlg::OnCircle()
+{
+    DrawTool::shared().currentDrawKind = DrawKind::Circle;
+}
+
+void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& data)
+{
+    data.groups.clear();
+    QList<GraphicsItem*> kept;
+    for (QGraphicsItem* item : m_scene->items(Qt::DescendingOrder))
+        if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
+            if (roi->bound)
+                kept << roi;
+    const QSize imageSize = isEmptyMat(data.image) ? QSize() : QSize(data.image.cols, data.image.rows);
+    for (GraphicsItem* roi : kept) {
+        const QRectF r = roi->mapRectToScene(roi->boundingRect());
+        const RoiShape shape =
+            roiShapeFromRect(roi->shapeType, r, m_scene->imageHalfWidth, m_scene->imageHalfHeight, imageSize);
+        if (shape.type >= 0)
+            data.groups.append(QList<RoiShape>{shape});
+        m_scene->removeRoi(roi);
+    }
+    sortRoiGroups(data.groups);
+}
+
+void CDsgRoiDlg::OnShowColorDlg()
+{
+    const QColor chosen = QColorDialog::getColor(Qt::black, this, QStringLiteral("select color"));
+    if (chosen.rgb() == QColor(Qt::black).rgb())
+        return; // black is also what a cancelled dialog gives
+    showColor(qint32(chosen.rgb()));
+    roiColor = qint32(chosen.rgb());
+    m_scene->update();
+}
+
+void CDsgRoiDlg::OnMove()
+{
+    const QString name = sender() ? sender()->objectName() : QString();
+    if (name == QLatin1String("pushButton_10"))
+        m_scene->moveSelected(MoveLeft);
+    else if (name == QLatin1String("pushButton_11"))
+        m_scene->moveSelected(MoveUp);
+    else if (name == QLatin1String("pushButton_12"))
+        m_scene->moveSelected(MoveRight);
+    else if (name == QLatin1String("pushButton_13"))
+        m_scene->moveSelected(MoveDown);
+}
+
+void CDsgRoiDlg::OnSetItem()
+{
+    const int x = ui->lineEdit_4->text().toInt();
+    const int y = ui->lineEdit_5->text().toInt();
+    const int w = ui->lineEdit_6->text().toInt();
+    const int h = ui->lineEdit_7->text().toInt();
+    m_scene->setSelectedGeometry(QPoint(int(x - m_scene->imageHalfWidth), int(y - m_scene->imageHalfHeight)),
+                                 QRect(0, 0, w, h));
+}
+
+void CDsgRoiDlg::OnZoomIn()
+{
+    m_scene->zoomStep(true);
+}
+
+void CDsgRoiDlg::OnZoomOut()
+{
+    m_scene->zoomStep(false);
+}
+
+void CDsgRoiDlg::OnSelectImage()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(),
+                                                      QLatin1String(kImageFilter));
+    if (path.isEmpty())
+        return;
+    m_data.image = cv::imread(path.toLocal8Bit().constData(), cv::IMREAD_UNCHANGED);
+    reloadScene();
+}
+
+void CDsgRoiDlg::OnSnapCameraImage()
+{
+    if (!task || !cameraManager)
+        return;
+    const InspectionTaskInfo* info = task->GetInfo();
+    if (!info)
+        return;
+    int error = 0;
+    ICamera* camera = cameraManager->GetCamera(info->station, &error);
+    if (!camera || error != 0)
+        return;
+    camera->SetImageCallback(this, cameraFrameCallback);
+    if (!registeredCameras.contains(camera))
+        registeredCameras.append(camera);
+}
+
+void CDsgRoiDlg::OnShowCameraImage(QImage img)
+{
+    cv::Mat shared = qImageToMat(img);
+    // Formats the matrix wrapper does not take (grey cameras, for one) go through ARGB32.
+    if (isEmptyMat(shared) && !img.isNull())
+        img = img.convertToFormat(QImage::Format_ARGB32);
+    shared = isEmptyMat(shared) ? qImageToMat(img) : shared;
+    cv::Mat own;
+    shared.copyTo(own);
+    m_data.image = own;
+    reloadScene();
+}
+
+void CDsgRoiDlg::OnShowTenFlag()
+{
+    if (ui->pushButton_5->text() == tr("显示定位线")) {
+        m_scene->setPositioningLines(true);
+        ui->pushButton_5->setText(tr("隐藏定位线"));
+    } else {
+        m_scene->setPositioningLines(false);
+        ui->pushButton_5->setText(tr("显示定位线"));
+    }
 }

@@ -1,10 +1,22 @@
-// ROI editor dialog: edits the regions of interest of a ROI parameter on a reference image.
+// ROI editor dialog: edits the regions of interest of a ROI parameter on a reference image
+// taken from the parameter, an image file or the task's camera.
 #ifndef DSGROIDLG_H
 #define DSGROIDLG_H
 
 #include "plugin/rkdesigner.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QList>
+
+class RoiScene;
+namespace Ui {
+class RoiDlg;
+}
+
+// Frame callback handed to the host camera: copies the frame and emits sgShowCameraImage on
+// the receiver, a CDsgRoiDlg. Safe to call on the camera's thread.
+void cameraFrameCallback(void* receiver, const QImage& frame);
 
 class CDsgRoiDlg : public QDialog {
     Q_OBJECT
@@ -14,8 +26,48 @@ public:
 
     // Takes the host objects the editor works with; false if any is null.
     bool Init(IDesignerHost* host, IAlgorithm* algorithm, IInspectionTask* task);
-    // Edits a ROI value modally; a cancelled edit returns its input.
+    // Edits a ROI value modally; OK returns the bound ROIs (sorted) and the image, a cancelled
+    // edit returns its input.
     RK_DETECTOR_ROI_DATA EditRois(const RK_DETECTOR_ROI_DATA& data);
+
+    RoiScene* scene() const { return m_scene; }
+    const RK_DETECTOR_ROI_DATA& workingData() const { return m_data; }
+
+signals:
+    void sgShowCameraImage(QImage img);
+
+public slots:
+    bool OnOk();
+    bool OnCancel();
+    void OnRectangle();
+    void OnEllipse();
+    void OnCircle();
+    void OnShowColorDlg();
+    void OnMove();
+    void OnSetItem();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnSelectImage();
+    void OnSnapCameraImage();
+    void OnShowCameraImage(QImage img);
+    void OnShowTenFlag();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CollectRois(RK_DETECTOR_ROI_DATA& data);
+    void showColor(qint32 color);
+    void reloadScene();
+    void unregisterCameras();
+
+    Ui::RoiDlg* ui;
+    IDesignerHost* host = nullptr;
+    ICameraManager* cameraManager = nullptr;
+    IInspectionTask* task = nullptr;
+    RoiScene* m_scene;
+    RK_DETECTOR_ROI_DATA m_data;
+    QList<ICamera*> registeredCameras;
 };
 
 #endif // DSGROIDLG_H

@@ -1,0 +1,218 @@
+#include "roi/graphicsitems.h"
+
+#include "roi/roicolor.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPainterPathStroker>
+
+namespace {
+
+// Translucency of the fill of a locked ROI.
+constexpr int kLockedFillAlpha = 65;
+constexpr double kOutlineWidth = 3.0;
+constexpr double kRectMarkWidth = 3.0;
+constexpr double kEllipseMarkWidth = 2.0;
+// Centre mark: a circle of this radius and a cross of this half length about the origin.
+constexpr double kMarkCircleRadius = 5.0;
+constexpr double kMarkCrossHalf = 10.0;
+// Qt strokes a zero-width pen as a cosmetic line; the hit shape uses this width instead.
+constexpr double kMinStrokeWidth = 0.00000001;
+constexpr int kHandleStateShown = SizeHandleRect::StateEditing;
+
+QPen solidPen(const QColor& color, double width)
+{
+    return QPen(QBrush(color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+}
+
+void drawCentreMark(QPainter* painter)
+{
+    painter->drawEllipse(QRectF(-kMarkCircleRadius, -kMarkCircleRadius, 2 * kMarkCircleRadius,
+                                2 * kMarkCircleRadius));
+    painter->drawLine(QLineF(-kMarkCrossHalf, 0, kMarkCrossHalf, 0));
+    painter->drawLine(QLineF(0, -kMarkCrossHalf, 0, kMarkCrossHalf));
+}
+
+} // namespace
+
+// --- GraphicsItem ---------------------------------------------------------------------------
+
+GraphicsItem::GraphicsItem(QGraphicsItem* parent) : QAbstractGraphicsShapeItem(parent) {}
+
+// The handles are child items and are deleted with this item by QGraphicsItem.
+GraphicsItem::~GraphicsItem() = default;
+
+void GraphicsItem::dragHandleTo(int, const QPointF&) {}
+
+QCursor GraphicsItem::handleCursor(int direction) const
+{
+    switch (direction) {
+    case LeftTop:
+    case RightBottom: return QCursor(Qt::SizeFDiagCursor);
+    case RightTop:
+    case LeftBottom: return QCursor(Qt::SizeBDiagCursor);
+    case Top:
+    case Bottom: return QCursor(Qt::SizeVerCursor);
+    case Right:
+    case Left: return QCursor(Qt::SizeHorCursor);
+    default: return QCursor(Qt::ArrowCursor);
+    }
+}
+
+QRectF GraphicsItem::localRect() const
+{
+    return QRectF(0, 0, 0, 0);
+}
+
+void GraphicsItem::placeHandles()
+{
+    const QRectF b = boundingRect();
+    const double x = b.x(), y = b.y(), w = b.width(), h = b.height();
+    const QPointF points[kHandleCount] = {
+        {x, y},         {x + w / 2, y},     {x + w, y}, {x + w, y + h / 2},
+        {x + w, y + h}, {x + w / 2, y + h}, {x, y + h}, {x, y + h / 2}};
+    const QPointF half(kHandleSize / 2, kHandleSize / 2);
+    for (SizeHandleRect* handle : sizeHandles)
+        if (handle->direction >= 0 && handle->direction < kHandleCount)
+            handle->setPos(points[handle->direction] - half);
+}
+
+void GraphicsItem::setEditable(bool on)
+{
+    setFlag(ItemIsMovable, on);
+    setFlag(ItemIsSelectable, on);
+    setFlag(ItemSendsGeometryChanges, on);
+}
+
+void GraphicsItem::setHandleState(int state)
+{
+    for (SizeHandleRect* handle : sizeHandles)
+        handle->setState(state);
+}
+
+int GraphicsItem::handleAt(const QPointF& scenePoint) const
+{
+    for (const SizeHandleRect* handle : sizeHandles)
+        if (handle->rect().contains(handle->mapFromScene(scenePoint)))
+            return handle->direction;
+    return NoHandle;
+}
+
+void GraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent*)
+{
+    // The scene's menu handles ROIs; the item itself offers nothing.
+}
+
+QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemSelectedHasChanged) {
+        setHandleState(value.toBool() ? kHandleStateShown : SizeHandleRect::StateHidden);
+    } else if (change == ItemPositionChange && scene()) {
+        const QPointF proposed = value.toPointF();
+        const QPointF clamped = clampCentreToScene(proposed, scene()->sceneRect(), boundingRect().size());
+        if (clamped != proposed)
+            return clamped;
+    }
+    return QAbstractGraphicsShapeItem::itemChange(change, value);
+}
+
+// --- GraphicsRectItem -----------------------------------------------------------------------
+
+GraphicsRectItem::GraphicsRectItem(const QRect& rect, QGraphicsItem* parent)
+    : GraphicsItem(parent), rectWidth(rect.width()), rectHeight(rect.height())
+{
+    for (int direction = 0; direction < kHandleCount; ++direction)
+        sizeHandles.push_back(new SizeHandleRect(this, direction, this));
+    placeHandles();
+    setEditable(true);
+    setAcceptHoverEvents(true);
+}
+
+QRectF GraphicsRectItem::localRect() const
+{
+    return QRectF(-rectWidth / 2, -rectHeight / 2, rectWidth, rectHeight);
+}
+
+QRectF GraphicsRectItem::boundingRect() const
+{
+    return localRect();
+}
+
+QPainterPath GraphicsRectItem::shape() const
+{
+    QPainterPath path;
+    if (isEllipse())
+        path.addEllipse(boundingRect());
+    else
+        path.addRect(boundingRect());
+    const QPen p = pen();
+    if (path == QPainterPath() || p == QPen(Qt::NoPen))
+        return path;
+    QPainterPathStroker stroker;
+    stroker.setCapStyle(p.capStyle());
+    stroker.setWidth(p.widthF() <= 0.0 ? kMinStrokeWidth : p.widthF());
+    stroker.setJoinStyle(p.joinStyle());
+    stroker.setMiterLimit(p.miterLimit());
+    return stroker.createStroke(path) + path;
+}
+
+void GraphicsRectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QColor c = roiDrawColor();
+    const QRectF r = localRect();
+    const auto outline = [&] {
+        if (isEllipse())
+            painter->drawEllipse(r);
+        else
+            painter->drawRects(&r, 1);
+    };
+    const double markWidth = isEllipse() ? kEllipseMarkWidth : kRectMarkWidth;
+
+    if (locked) {
+        QColor fill = c;
+        fill.setAlpha(kLockedFillAlpha);
+        painter->setBrush(QBrush(fill, Qt::SolidPattern));
+        painter->setPen(solidPen(fill, 1));
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        if (isEllipse())
+            path.addEllipse(r);
+        else
+            path.addRect(r);
+        painter->drawPath(path);
+        painter->setPen(solidPen(c, kOutlineWidth));
+        outline();
+        painter->setPen(solidPen(contrastColor(), markWidth));
+    } else {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(solidPen(c, kOutlineWidth));
+        outline();
+        painter->setPen(solidPen(c, markWidth));
+    }
+    drawCentreMark(painter);
+}
+
+void GraphicsRectItem::dragHandleTo(int direction, const QPointF& scenePoint)
+{
+    const QSizeF size = resizedFromHandle(boundingRect().size(), direction, mapFromScene(scenePoint), shapeType);
+    prepareGeometryChange();
+    rectWidth = size.width();
+    rectHeight = size.height();
+    placeHandles();
+}
+
+void GraphicsRectItem::setRectAt(const QPointF& pos, const QRectF& rect)
+{
+    prepareGeometryChange();
+    rectWidth = rect.width();
+    rectHeight = rect.height();
+    placeHandles();
+    setPos(pos);
+}
+
+// --- GraphicsEllipseItem --------------------------------------------------------------------
+
+GraphicsEllipseItem::GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent)
+    : GraphicsRectItem(rect, parent)
+{
+}

@@ -1,0 +1,83 @@
+// The ROI shape items: a common base with eight resize handles, rectangles, and ellipses
+// (circles are ellipses kept square). Every item is centred on its own origin, so pos() is the
+// ROI's centre in scene coordinates.
+#ifndef GRAPHICSITEMS_H
+#define GRAPHICSITEMS_H
+
+#include "roi/roigeometry.h"
+#include "roi/sizehandlerect.h"
+
+#include <QAbstractGraphicsShapeItem>
+#include <QCursor>
+
+#include <vector>
+
+// Base of all ROI items. All of them, rectangles and ellipses alike, report Type, which is how the
+// scene, the tools and the dialog recognise a ROI (qgraphicsitem_cast<GraphicsItem*>); tell the
+// shapes apart by shapeType.
+class GraphicsItem : public QAbstractGraphicsShapeItem {
+public:
+    enum { Type = UserType + 1 };
+
+    explicit GraphicsItem(QGraphicsItem* parent = nullptr);
+    ~GraphicsItem() override;
+
+    QRectF boundingRect() const override = 0;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override = 0;
+    int type() const override { return Type; }
+
+    // Resizes the shape by moving the handle `direction` to a scene point; the base does nothing.
+    virtual void dragHandleTo(int direction, const QPointF& scenePoint);
+    virtual QCursor handleCursor(int direction) const;
+    // The shape's rectangle in item coordinates; empty in the base.
+    virtual QRectF localRect() const;
+    // Centres each handle's square on its point of the bounding rectangle.
+    virtual void placeHandles();
+
+    // Movable, selectable and sending geometry changes, all on or all off.
+    void setEditable(bool on);
+    void setHandleState(int state);
+    // Direction of the first handle whose square holds the scene point (visible or not), or NoHandle.
+    int handleAt(const QPointF& scenePoint) const;
+
+    std::vector<SizeHandleRect*> sizeHandles;
+    bool locked = false;
+    bool bound = false;
+    // 1 rectangle, 2 circle, 3 ellipse; creators always set it, 0 until then.
+    qint32 shapeType = 0;
+
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+};
+
+class GraphicsRectItem : public GraphicsItem {
+public:
+    // Takes the size of rect (its position is ignored) and creates the eight handles.
+    explicit GraphicsRectItem(const QRect& rect, QGraphicsItem* parent = nullptr);
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    void dragHandleTo(int direction, const QPointF& scenePoint) override;
+    QRectF localRect() const override;
+
+    // Gives the shape rect's size and moves its centre to pos.
+    void setRectAt(const QPointF& pos, const QRectF& rect);
+
+    double rectWidth;
+    double rectHeight;
+
+protected:
+    virtual bool isEllipse() const { return false; }
+};
+
+class GraphicsEllipseItem : public GraphicsRectItem {
+public:
+    explicit GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent = nullptr);
+
+protected:
+    bool isEllipse() const override { return true; }
+};
+
+#endif // GRAPHICSITEMS_H

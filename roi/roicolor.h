@@ -1,0 +1,19 @@
+// The one colour in which every ROI item is drawn, and the contrast colour derived from it.
+#ifndef ROICOLOR_H
+#define ROICOLOR_H
+
+#include <QColor>
+#include <QtGlobal>
+
+// A QRgb word (0xAARRGGBB, alpha ignored) shared by all ROI items; the ROI dialog owns its value.
+// Changing it and repainting recolours every item. Initially white (-1).
+extern qint32 roiColor;
+
+// roiColor made opaque.
+QColor roiDrawColor();
+
+// Second colour for marks drawn over a ROI: v = |255 - c| read as 0x00RRGGBB, alpha 255.
+QColor contrastColorOf(qint32 color);
+QColor contrastColor();
+
+#endif // ROICOLOR_H

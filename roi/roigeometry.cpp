@@ -1,0 +1,189 @@
+#include "roi/roigeometry.h"
+
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Values a RoiShape of each type carries.
+constexpr int kRectValueCount = 4;
+constexpr int kCircleValueCount = 3;
+constexpr int kSizeIndex = 2;       // width, radius or x half axis
+constexpr int kSecondSizeIndex = 3; // height or y half axis
+
+} // namespace
+
+QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& localPoint, int shapeCode)
+{
+    double width = size.width();
+    double height = size.height();
+    // A shape just created (0 x 0) or otherwise below the minimum first grows to it.
+    if (width - 1 < kMinRoiSize - 1 || height - 1 < kMinRoiSize - 1)
+        return QSizeF(kMinRoiSize, kMinRoiSize);
+
+    QRect r = QRectF(-width / 2, -height / 2, width, height).toRect();
+    switch (direction) {
+    case LeftTop: r.setTopLeft(localPoint.toPoint()); break;
+    case RightTop: r.setTopRight(localPoint.toPoint()); break;
+    case RightBottom: r.setBottomRight(localPoint.toPoint()); break;
+    case LeftBottom: r.setBottomLeft(localPoint.toPoint()); break;
+    case Top: r.setTop(int(localPoint.y())); break;
+    case Bottom: r.setBottom(int(localPoint.y())); break;
+    case Right: r.setRight(int(localPoint.x())); break;
+    case Left: r.setLeft(int(localPoint.x())); break;
+    default: break;
+    }
+
+    if (shapeCode == ShapeCircle) {
+        if (std::abs(r.width()) != width)
+            width = height = std::abs(r.width());
+        else if (r.height() != height)
+            width = height = std::abs(r.height());
+    } else {
+        width = std::abs(r.width());
+        height = std::abs(r.height());
+    }
+    if (width < kMinRoiSize)
+        width = height = kMinRoiSize;
+    return QSizeF(width, height);
+}
+
+QPointF clampCentreToScene(const QPointF& proposed, const QRectF& sceneRect, const QSizeF& itemSize)
+{
+    const double left = sceneRect.x() + itemSize.width() / 2;
+    const double top = sceneRect.y() + itemSize.height() / 2;
+    const double right = left + (sceneRect.width() - itemSize.width());
+    const double bottom = top + (sceneRect.height() - itemSize.height());
+    QPointF p = proposed;
+    if (p.x() < left || p.x() > right)
+        p.setX(std::max(left, std::min(p.x(), right)));
+    if (p.y() < top || p.y() > bottom)
+        p.setY(std::max(top, std::min(p.y(), bottom)));
+    return p;
+}
+
+bool roiShapeComplete(const RoiShape& shape)
+{
+    switch (shape.type) {
+    case RoiRectangle:
+    case RoiEllipse: return shape.values.size() >= kRectValueCount;
+    case RoiCircle: return shape.values.size() >= kCircleValueCount;
+    default: return false;
+    }
+}
+
+QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, int imageHeight)
+{
+    if (group.isEmpty())
+        return {};
+    RoiShape shape = group.first();
+    QList<float>& v = shape.values;
+    switch (shape.type) {
+    case RoiRectangle:
+    case RoiEllipse:
+        if (v.size() > kSizeIndex && v[kSizeIndex] > imageWidth)
+            v[kSizeIndex] = float(imageWidth / 2);
+        if (v.size() > kSecondSizeIndex && v[kSecondSizeIndex] > imageHeight)
+            v[kSecondSizeIndex] = float(imageHeight / 2);
+        break;
+    case RoiCircle: {
+        const int m = std::min(imageWidth, imageHeight);
+        if (v.size() > kSizeIndex && v[kSizeIndex] > m)
+            v[kSizeIndex] = float(m / 2);
+        break;
+    }
+    default: break;
+    }
+    return {shape};
+}
+
+namespace {
+
+// Brings r inside bounds: a left/top edge outside is moved onto the border, a rectangle past the
+// right/bottom border is shifted back, and what is still outside is cut away.
+QRectF correctToImage(QRectF r, const QRectF& bounds)
+{
+    if (r.left() < bounds.left())
+        r.setLeft(bounds.left());
+    if (r.top() < bounds.top())
+        r.setTop(bounds.top());
+    if (r.right() > bounds.right())
+        r.moveRight(bounds.right());
+    if (r.bottom() > bounds.bottom())
+        r.moveBottom(bounds.bottom());
+    return r.intersected(bounds);
+}
+
+} // namespace
+
+RoiShape roiShapeFromRect(int shapeCode, const QRectF& sceneRect, double imageHalfWidth,
+                          double imageHalfHeight, const QSize& imageSize)
+{
+    RoiShape shape;
+    QRectF r = sceneRect;
+    if (imageSize.width() > 0 && imageSize.height() > 0) {
+        const int w = imageSize.width();
+        const int h = imageSize.height();
+        const QRectF bounds(-imageHalfWidth, -imageHalfHeight, w, h);
+        r = correctToImage(r, bounds);
+        if (shapeCode == ShapeCircle) {
+            const double side = std::min(r.width(), r.height());
+            const QPointF centre = r.center();
+            r = QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
+        }
+        const QPointF imageCentre(w / 2 - imageHalfWidth, h / 2 - imageHalfHeight);
+        if (shapeCode == ShapeCircle) {
+            if (r.width() > h / 2 || r.height() > w / 2) {
+                const int m = std::min(w, h);
+                r = QRectF(0, 0, m, m);
+                r.moveCenter(imageCentre);
+            }
+        } else if (r.width() > w / 2 || r.height() > h / 2) {
+            r = QRectF(-imageHalfWidth, -imageHalfHeight, w, h);
+            r.moveCenter(imageCentre);
+        }
+    }
+    const QPointF c = r.center() + QPointF(imageHalfWidth, imageHalfHeight);
+    switch (shapeCode) {
+    case ShapeRectangle:
+        shape.type = RoiRectangle;
+        shape.values = {float(c.x()), float(c.y()), float(r.width()), float(r.height())};
+        break;
+    case ShapeCircle:
+        shape.type = RoiCircle;
+        shape.values = {float(c.x()), float(c.y()), float(r.width() * 0.5)};
+        break;
+    case ShapeEllipse:
+        shape.type = RoiEllipse;
+        shape.values = {float(c.x()), float(c.y()), float(r.width() * 0.5), float(r.height() * 0.5)};
+        break;
+    default: shape.type = -1; break;
+    }
+    return shape;
+}
+
+bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() && !b.isEmpty();
+    const RoiShape& ra = a.first();
+    const RoiShape& rb = b.first();
+    if (ra.type != rb.type || ra.type == RoiCircle)
+        return ra.values.value(kSizeIndex) < rb.values.value(kSizeIndex);
+    if (ra.type == RoiRectangle || ra.type == RoiEllipse)
+        return std::min(ra.values.value(kSizeIndex), ra.values.value(kSecondSizeIndex))
+            < std::min(rb.values.value(kSizeIndex), rb.values.value(kSecondSizeIndex));
+    return false;
+}
+
+void sortRoiGroups(QList<QList<RoiShape>>& groups)
+{
+    if (groups.size() < 2)
+        return;
+    std::vector<QList<RoiShape>> sorted(groups.begin(), groups.end());
+    std::stable_sort(sorted.begin(), sorted.end(), roiGroupLess);
+    groups = QList<QList<RoiShape>>(sorted.begin(), sorted.end());
+}

@@ -1,0 +1,73 @@
+// Widget-free ROI arithmetic: resizing from a handle, keeping a centre inside the scene,
+// clamping loaded shapes to the image, turning an item's rectangle into a RoiShape, and the
+// order of returned ROI groups.
+#ifndef ROIGEOMETRY_H
+#define ROIGEOMETRY_H
+
+#include "plugin/rkparaminfo.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+
+// Handle directions, clockwise from the top-left corner; NoHandle marks "no handle".
+enum HandleDirection : int {
+    LeftTop = 0,
+    Top = 1,
+    RightTop = 2,
+    Right = 3,
+    RightBottom = 4,
+    Bottom = 5,
+    LeftBottom = 6,
+    Left = 7,
+    NoHandle = 9
+};
+constexpr int kHandleCount = 8;
+
+// Shape codes of the ROI items.
+enum RoiShapeCode : int { ShapeRectangle = 1, ShapeCircle = 2, ShapeEllipse = 3 };
+// Type codes of RoiShape records.
+enum RoiShapeType : int { RoiRectangle = 0, RoiCircle = 1, RoiEllipse = 2 };
+
+// No ROI is kept smaller than this, in scene units (image pixels).
+constexpr double kMinRoiSize = 20.0;
+
+// New (width, height) of a shape of the given size and shape code, centred on its origin, after
+// the handle `direction` is dragged to `localPoint` (item coordinates). A shape that is already
+// below the minimum only comes back at the minimum; circles stay square.
+QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& localPoint, int shapeCode);
+
+// A centre position that keeps a shape of itemSize inside sceneRect: positions outside the
+// allowed area are clamped coordinate by coordinate. A shape larger than the scene is held at
+// the area's left/top edge.
+QPointF clampCentreToScene(const QPointF& proposed, const QRectF& sceneRect, const QSizeF& itemSize);
+
+// True when the shape has the values its type needs: 4 for rectangles and ellipses, 3 for circles.
+bool roiShapeComplete(const RoiShape& shape);
+
+// A loaded group cut to its first shape, with sizes larger than the image (columns x rows)
+// reduced as the loader does: widths above W become W/2, heights above H become H/2, a radius
+// above min(W, H) becomes min(W, H)/2. An empty group stays empty.
+QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, int imageHeight);
+
+// The RoiShape that stores a ROI item: shapeCode of the item, its bounding rectangle in scene
+// coordinates and the image's half sizes (scene origin = image centre). With a non-empty
+// imageSize the rectangle is first brought inside the image (an edge past the left or top border
+// is moved onto it, a rectangle past the right or bottom border is shifted back, whatever still
+// sticks out is cut; circles stay square inside that rectangle) and then the size limit applies
+// (rectangles and ellipses larger than half the image in either direction cover the whole image,
+// circles larger than half the smaller side become the largest centred circle). The centre is that
+// of the final rectangle. An unknown shape code gives a shape of type -1 with no values.
+RoiShape roiShapeFromRect(int shapeCode, const QRectF& sceneRect, double imageHalfWidth,
+                          double imageHalfHeight, const QSize& imageSize);
+
+// Ordering of returned groups, by their first shapes: mixed types and circles by value 2,
+// two rectangles or two ellipses by the smaller of values 2 and 3.
+bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b);
+
+// Sorts groups with roiGroupLess. A stable merge sort is used because roiGroupLess is not a
+// strict weak order across types, which std::sort may not be given.
+void sortRoiGroups(QList<QList<RoiShape>>& groups);
+
+#endif // ROIGEOMETRY_H

@@ -1,0 +1,343 @@
+#include "roi/roiscene.h"
+
+#include "imaging/matconvert.h"
+#include "roi/drawtools.h"
+#include "roi/graphicsitems.h"
+#include "roi/roigeometry.h"
+
+#include <QGraphicsLineItem>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kZoomBase = 1.1;
+constexpr double kZoomStepExponent = 1.2;
+constexpr int kWheelNotch = 120;
+constexpr double kRoiZ = 1.0;
+constexpr double kCrossPenWidth = 5.0;
+
+// Absolute value of a stored size, truncated to whole pixels.
+int wholeSize(float value)
+{
+    return int(std::fabs(value));
+}
+
+} // namespace
+
+RoiScene::RoiScene(QObject* parent) : ToolScene(parent) {}
+
+// The background, the lines and the ROI items belong to the scene and go with it.
+RoiScene::~RoiScene() = default;
+
+// --- loading --------------------------------------------------------------------------------
+
+bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
+{
+    removeLine(radialLineItem);
+    removeLine(crossLineH);
+    removeLine(crossLineV);
+    clear();
+    pixmapItem = nullptr;
+    image.reset();
+
+    setBackground(data.image);
+    updatePixelInfo();
+    roiEntries.clear();
+
+    const bool haveImage = !isEmptyMat(data.image);
+    for (const QList<RoiShape>& group : data.groups) {
+        const QList<RoiShape> shapes = haveImage ? clampGroupToImage(group, data.image.cols, data.image.rows) : group;
+        createGroupItem(shapes);
+    }
+
+    if (roiEntries.size() == 2) {
+        GraphicsItem* first = roiEntries.firstKey();
+        GraphicsItem* last = roiEntries.lastKey();
+        const auto area = [](const GraphicsItem* item) {
+            const QRectF b = item->boundingRect();
+            return qint64(b.width() * b.height());
+        };
+        const bool firstSmaller = smallerOfPair(area(first), area(last)) == 0;
+        GraphicsItem* smaller = firstSmaller ? first : last;
+        GraphicsItem* larger = firstSmaller ? last : first;
+        roiEntries[larger].state = Bound;
+        radialAnchor = larger->scenePos();
+        roiEntries[smaller].state = RadiusLocked;
+        radialOrigin = smaller->scenePos();
+    } else {
+        radialMode = 0;
+        radialAnchor = QPointF(0, 0);
+        radialOrigin = QPointF(0, 0);
+    }
+    if (positioningLinesShown)
+        setPositioningLines(true);
+    return true;
+}
+
+GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
+{
+    if (group.isEmpty() || !roiShapeComplete(group.first()))
+        return nullptr; // incomplete shapes are skipped rather than read past their values
+    const RoiShape& shape = group.first();
+    const QList<float>& v = shape.values;
+    GraphicsItem* item = nullptr;
+    switch (shape.type) {
+    case RoiRectangle:
+        item = new GraphicsRectItem(QRect(0, 0, wholeSize(v[2]), wholeSize(v[3])));
+        item->shapeType = ShapeRectangle;
+        break;
+    case RoiCircle:
+        item = new GraphicsEllipseItem(QRect(0, 0, 2 * wholeSize(v[2]), 2 * wholeSize(v[2])));
+        item->shapeType = ShapeCircle;
+        break;
+    case RoiEllipse:
+        item = new GraphicsEllipseItem(QRect(0, 0, 2 * wholeSize(v[2]), 2 * wholeSize(v[3])));
+        item->shapeType = ShapeEllipse;
+        break;
+    default: return nullptr;
+    }
+    item->bound = true;
+    item->locked = true;
+    item->setPen(Qt::NoPen);
+    item->setZValue(kRoiZ);
+    addItem(item);
+    item->setPos(v[0] - imageHalfWidth, v[1] - imageHalfHeight);
+    RoiEntry& entry = entryFor(item);
+    entry.pixelRect = pixelRectOf(item);
+    entry.state = Bound;
+    return item;
+}
+
+void RoiScene::setBackground(const cv::Mat& mat)
+{
+    if (isEmptyMat(mat))
+        return;
+    std::unique_ptr<QImage> converted(matToQImage(mat));
+    if (!converted)
+        return;
+    const int w = converted->width();
+    const int h = converted->height();
+    clear();
+    image = std::move(converted);
+    pixmapItem = addPixmap(QPixmap::fromImage(*image));
+    pixmapItem->setOffset(-w * 0.5, -h * 0.5);
+    pixmapItem->setPos(0, 0);
+    imageHalfWidth = w / 2;
+    imageHalfHeight = h / 2;
+    imageSize = QSize(w, h);
+    if (view)
+        fitToView(std::min(double(view->height()) / h, double(view->width()) / w));
+    setSceneRect(-(w / 2), -(h / 2), w, h);
+}
+
+void RoiScene::fitToView(double scale)
+{
+    if (view)
+        view->setTransform(QTransform::fromScale(scale, scale));
+}
+
+// --- coordinates and entries ----------------------------------------------------------------
+
+QPoint RoiScene::toPixel(const QPointF& scenePoint) const
+{
+    if (!pixmapItem)
+        return QPoint(0, 0);
+    return (pixmapItem->mapFromScene(scenePoint) + QPointF(imageHalfWidth - 0.5, imageHalfHeight - 0.5)).toPoint();
+}
+
+QRectF RoiScene::pixelRectOf(const GraphicsItem* item) const
+{
+    if (!item)
+        return QRectF();
+    const QPointF c = item->scenePos();
+    const QSizeF s = item->boundingRect().size();
+    const QPointF half(s.width() * 0.5, s.height() * 0.5);
+    return QRectF(QPointF(toPixel(c - half)), QPointF(toPixel(c + half)));
+}
+
+RoiEntry& RoiScene::entryFor(GraphicsItem* item)
+{
+    return roiEntries[item]; // a missing item enters as Unbound with an empty rectangle
+}
+
+void RoiScene::removeRoi(GraphicsItem* roi)
+{
+    if (!roi)
+        return;
+    roiEntries.remove(roi);
+    if (roi->scene() == this)
+        removeItem(roi);
+    delete roi;
+}
+
+GraphicsItem* RoiScene::singleSelectedRoi() const
+{
+    const QList<QGraphicsItem*> selected = selectedItems();
+    return selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
+}
+
+void RoiScene::refreshEntry(GraphicsItem* roi, const QPoint& pixel)
+{
+    emit sgResetItem(pixel, roi->boundingRect().toRect());
+    entryFor(roi).pixelRect = pixelRectOf(roi);
+}
+
+void RoiScene::updatePixelInfo()
+{
+    if (!image || !readoutLabel || !image->valid(cursorPixel))
+        return;
+    const QColor rgb = image->pixelColor(cursorPixel);
+    const QColor hsv = rgb.toHsv();
+    readoutLabel->setText(QStringLiteral("Position:[%1, %2]  Color(RGB):[%3, %4, %5] (HSV):[%6, %7, %8]")
+                              .arg(cursorPixel.x())
+                              .arg(cursorPixel.y())
+                              .arg(rgb.red())
+                              .arg(rgb.green())
+                              .arg(rgb.blue())
+                              .arg(hsv.hsvHue())
+                              .arg(hsv.hsvSaturation())
+                              .arg(hsv.value()));
+}
+
+// --- mouse, keys, wheel ---------------------------------------------------------------------
+
+void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    const int kind = DrawTool::shared().currentDrawKind;
+    if (kind != DrawKind::Select) {
+        radialMode = 0;
+        if (DrawTool* tool = toolFor(kind))
+            tool->onPress(event, this);
+        return;
+    }
+    if (GraphicsItem* roi = singleSelectedRoi()) {
+        if (DrawTool* tool = toolFor(DrawKind::Select))
+            tool->onPress(event, this);
+        if (!roi->locked)
+            refreshEntry(roi, toPixel(roi->scenePos()));
+        return;
+    }
+    QGraphicsScene::mousePressEvent(event);
+}
+
+void RoiScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    int kind = DrawTool::shared().currentDrawKind;
+    if (kind == DrawKind::Select) {
+        GraphicsItem* roi = singleSelectedRoi();
+        if (!roi || roi->bound)
+            return; // nothing to edit: no read-out, no default handling
+    }
+    cursorPixel = toPixel(event->scenePos());
+    updatePixelInfo();
+    if (DrawTool* tool = toolFor(kind))
+        tool->onMove(event, this);
+    QGraphicsScene::mouseMoveEvent(event);
+}
+
+void RoiScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (DrawTool* tool = toolFor(DrawTool::shared().currentDrawKind))
+        tool->onRelease(event, this);
+    if (GraphicsItem* roi = singleSelectedRoi()) {
+        refreshEntry(roi, toPixel(event->scenePos()));
+        DrawTool::shared().currentDrawKind = DrawKind::Select;
+        QGraphicsScene::mouseReleaseEvent(event);
+    }
+}
+
+void RoiScene::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left: moveSelected(MoveLeft); break;
+    case Qt::Key_Up: moveSelected(MoveUp); break;
+    case Qt::Key_Right: moveSelected(MoveRight); break;
+    case Qt::Key_Down: moveSelected(MoveDown); break;
+    default: break;
+    }
+    QGraphicsScene::keyPressEvent(event);
+}
+
+void RoiScene::wheelEvent(QGraphicsSceneWheelEvent* event)
+{
+    if (!pixmapItem || !view)
+        return;
+    const int notches = event->delta() / kWheelNotch;
+    const double factor = std::pow(kZoomBase, notches);
+    const double scale = view->transform().m11();
+    pixmapItem->setTransformOriginPoint(0, 0);
+    view->setTransform(QTransform::fromScale(factor * scale, factor * scale));
+    event->accept();
+}
+
+// --- operations of the dialog ---------------------------------------------------------------
+
+void RoiScene::moveSelected(int direction)
+{
+    GraphicsItem* roi = singleSelectedRoi();
+    if (!roi || roi->locked)
+        return;
+    switch (direction) {
+    case MoveUp: roi->moveBy(0, -1); break;
+    case MoveDown: roi->moveBy(0, 1); break;
+    case MoveLeft: roi->moveBy(-1, 0); break;
+    case MoveRight: roi->moveBy(1, 0); break;
+    default: break;
+    }
+    refreshEntry(roi, toPixel(roi->scenePos()));
+}
+
+void RoiScene::setSelectedGeometry(const QPoint& centre, const QRect& size)
+{
+    GraphicsItem* roi = singleSelectedRoi();
+    if (!roi || roi->locked)
+        return;
+    if (auto* shape = dynamic_cast<GraphicsRectItem*>(roi))
+        shape->setRectAt(QPointF(centre), QRectF(size));
+}
+
+void RoiScene::zoomStep(bool shrink)
+{
+    if (!view)
+        return;
+    const double factor = std::pow(kZoomBase, shrink ? -kZoomStepExponent : kZoomStepExponent);
+    const double scale = view->transform().m11();
+    const QPointF centre = view->mapToScene(view->width() / 2, view->height() / 2);
+    view->resetTransform();
+    view->setTransform(QTransform::fromScale(factor * scale, factor * scale));
+    view->centerOn(centre);
+}
+
+void RoiScene::removeLine(QGraphicsLineItem*& line)
+{
+    if (line) {
+        if (line->scene() == this)
+            removeItem(line);
+        delete line;
+        line = nullptr;
+    }
+}
+
+void RoiScene::setPositioningLines(bool show)
+{
+    positioningLinesShown = show;
+    removeLine(crossLineH);
+    removeLine(crossLineV);
+    if (show) {
+        const int halfW = imageSize.width() / 2;
+        const int halfH = imageSize.height() / 2;
+        const QPen pen(QBrush(Qt::green), kCrossPenWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+        crossLineH = addLine(QLineF(-halfW, 0, halfW, 0), pen);
+        crossLineV = addLine(QLineF(0, -halfH, 0, halfH), pen);
+    }
+    update();
+}

@@ -1,0 +1,181 @@
+// The binding menu of the ROI scene and the radial pair: binding, unbinding, deleting and
+// tying two ROIs radially through a right-click on a ROI, and the blue radial line.
+#include "roi/roiscene.h"
+
+#include "roi/graphicsitems.h"
+#include "roi/radialmath.h"
+
+#include <QGraphicsLineItem>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QMenu>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+
+// Two positions closer than this in both coordinates are the same centre.
+constexpr double kSamePositionTolerance = 1e-12;
+constexpr double kRadialPenWidth = 2.0;
+constexpr int kHandlesShown = SizeHandleRect::StateEditing;
+
+bool samePosition(const QPointF& a, const QPointF& b)
+{
+    return std::fabs(a.x() - b.x()) <= kSamePositionTolerance && std::fabs(a.y() - b.y()) <= kSamePositionTolerance;
+}
+
+qint64 truncatedArea(const GraphicsItem* item)
+{
+    const QRectF b = item->boundingRect();
+    return qint64(b.width() * b.height());
+}
+
+} // namespace
+
+void RoiScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    if (contextMenuDisabled || !event)
+        return;
+    const bool hadSelection = !selectedItems().isEmpty();
+    const QPointF pixel(toPixel(event->scenePos()));
+
+    auto it = roiEntries.begin();
+    while (it != roiEntries.end() && !it.value().pixelRect.contains(pixel))
+        ++it;
+    if (it == roiEntries.end() || !it.key())
+        return;
+    GraphicsItem* roi = it.key();
+
+    if (roiEntries.size() == 1 && it.value().state == RadiusLocked) {
+        it.value().state = Bound; // the partner is gone: a lone radially locked ROI is simply bound
+        radialMode = 0;
+    }
+    bool smaller = false;
+    if (roiEntries.size() == 2) {
+        const int index = smallerOfPair(truncatedArea(roiEntries.firstKey()), truncatedArea(roiEntries.lastKey()));
+        smaller = roi == (index == 0 ? roiEntries.firstKey() : roiEntries.lastKey());
+    }
+
+    QMenu menu(qobject_cast<QWidget*>(parent()));
+    for (const BindMenuAction& a : bindMenuActions(it.value().state, hadSelection, roi->bound, smaller)) {
+        QAction* action = menu.addAction(tr(a.text));
+        action->setObjectName(QString::fromLatin1(a.objectName));
+    }
+    QAction* chosen = menu.exec(event->screenPos());
+    if (!chosen) {
+        menu.clear();
+        return;
+    }
+    applyMenuChoice(chosen->objectName(), roi);
+    QGraphicsScene::contextMenuEvent(event);
+    menu.clear();
+    update();
+}
+
+void RoiScene::makeEditable(GraphicsItem* roi)
+{
+    roi->setHandleState(kHandlesShown);
+    roi->setEditable(true);
+    roi->locked = false;
+    roi->bound = false;
+}
+
+void RoiScene::makeFixed(GraphicsItem* roi)
+{
+    roi->setHandleState(SizeHandleRect::StateHidden);
+    roi->setEditable(false);
+    roi->locked = true;
+    roi->bound = true;
+}
+
+void RoiScene::resetAllUnbound()
+{
+    for (auto it = roiEntries.begin(); it != roiEntries.end(); ++it) {
+        if (it.key())
+            makeEditable(it.key());
+        it.value().state = Unbound;
+    }
+}
+
+void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
+{
+    if (name == QLatin1String(kDeleteAction)) {
+        radialMode = 0;
+        // The selected ROI is deleted, which need not be the one under the cursor.
+        const QList<QGraphicsItem*> selected = selectedItems();
+        GraphicsItem* target = selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
+        if (target && !target->bound)
+            removeRoi(target);
+        if (roiEntries.size() <= 1) {
+            if (roiEntries.size() == 1 && roiEntries.first().state == RadiusLocked)
+                roiEntries.first().state = Bound;
+            radialMode = 0;
+        }
+        updateRadialLine();
+    } else if (name == QLatin1String(kCheckAction)) {
+        radialMode = 0;
+        if (!roi->bound) {
+            makeFixed(roi);
+            entryFor(roi).state = Bound;
+        }
+        updateRadialLine();
+    } else if (name == QLatin1String(kRadiusFixAction)) {
+        if (roiEntries.size() != 2)
+            return;
+        const QPointF p = roi->scenePos();
+        for (auto it = roiEntries.begin(); it != roiEntries.end(); ++it) {
+            GraphicsItem* item = it.key();
+            if (samePosition(item->scenePos(), p)) {
+                item->locked = false;
+                item->bound = false;
+                item->setEditable(true);
+                radialOrigin = p;
+                radialMode = 1;
+                it.value().state = RadiusUnlocked;
+            } else {
+                makeFixed(item);
+                radialAnchor = item->scenePos();
+                it.value().state = Bound;
+            }
+            updateRadialLine();
+        }
+    } else if (name == QLatin1String(kRadiusUnfixAction)) {
+        radialMode = 1;
+        if (roi->locked || roi->bound) {
+            radialOrigin = roi->scenePos();
+            if (roiEntries.contains(roi)) {
+                makeEditable(roi);
+                roiEntries[roi].state = RadiusUnlocked;
+                updateRadialLine();
+            }
+        }
+    } else if (name == QLatin1String(kUnCheckAction)) {
+        radialMode = 0;
+        const RoiBindState state = roiEntries.value(roi).state;
+        if (roiEntries.contains(roi) && (state == RadiusUnlocked || state == RadiusLocked)) {
+            resetAllUnbound();
+        } else if (roiEntries.contains(roi)) {
+            bool partnerLocked = false;
+            for (const RoiEntry& e : roiEntries)
+                partnerLocked = partnerLocked || e.state == RadiusLocked;
+            const bool resetPair = roiEntries.size() == 2 && state == Bound && partnerLocked;
+            makeEditable(roi);
+            roiEntries[roi].state = Unbound;
+            if (resetPair)
+                resetAllUnbound();
+        }
+        updateRadialLine();
+    }
+}
+
+void RoiScene::updateRadialLine()
+{
+    QLine line;
+    if (radialMode != 1 || !radialLineEnds(radialAnchor, radialOrigin, sceneRect(), &line)) {
+        removeLine(radialLineItem);
+        return;
+    }
+    removeLine(radialLineItem);
+    radialLineItem = addLine(QLineF(line), QPen(QBrush(Qt::blue), kRadialPenWidth, Qt::SolidLine, Qt::SquareCap,
+                                                Qt::BevelJoin));
+}

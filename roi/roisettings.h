@@ -1,0 +1,20 @@
+// The designer's settings file, "set.ini" (INI format), which holds the ROI colour.
+#ifndef ROISETTINGS_H
+#define ROISETTINGS_H
+
+#include <QString>
+
+class QSettings;
+
+// Key of the ROI colour: the signed 32-bit value of its QRgb word.
+constexpr const char* kRoiColorKey = "roi_color";
+
+// set.ini in the application's directory, or the file set with setRoiSettingsPath.
+QString roiSettingsPath();
+// Points the settings at another file (tests, hosts with their own folder); empty restores
+// the default.
+void setRoiSettingsPath(const QString& path);
+// The one settings object on roiSettingsPath(), created on first use.
+QSettings& roiSettings();
+
+#endif // ROISETTINGS_H

@@ -1,0 +1,31 @@
+#include "roi/sizehandlerect.h"
+
+#include <QBrush>
+#include <QPainter>
+
+SizeHandleRect::SizeHandleRect(QGraphicsItem* parent, int direction_, GraphicsItem* owner_)
+    : QGraphicsRectItem(0, 0, kHandleSize, kHandleSize, parent), direction(direction_), owner(owner_)
+{
+    setVisible(false);
+}
+
+SizeHandleRect::~SizeHandleRect() = default;
+
+void SizeHandleRect::setState(int s)
+{
+    if (s == state)
+        return;
+    if (s == StateHidden)
+        setVisible(false);
+    else if (s == StateShown || s == StateEditing)
+        setVisible(true);
+    state = s;
+}
+
+void SizeHandleRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QBrush(QColor("limegreen"), Qt::SolidPattern));
+    const QRectF r = rect();
+    painter->drawRects(&r, 1);
+}

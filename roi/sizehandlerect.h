@@ -1,0 +1,30 @@
+// The small square through which a ROI item is resized; one per direction, child of its item.
+#ifndef SIZEHANDLERECT_H
+#define SIZEHANDLERECT_H
+
+#include <QGraphicsRectItem>
+
+class GraphicsItem;
+
+// Side of a handle's square, in item units.
+constexpr double kHandleSize = 10.0;
+
+class SizeHandleRect : public QGraphicsRectItem {
+public:
+    enum { Type = UserType + 2 };
+    // Visibility states: 0 hidden, 1 or 2 shown (the editor uses 0 and 2).
+    enum { StateHidden = 0, StateShown = 1, StateEditing = 2 };
+
+    SizeHandleRect(QGraphicsItem* parent, int direction, GraphicsItem* owner);
+    ~SizeHandleRect() override;
+
+    int type() const override { return Type; }
+    void setState(int s);
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    int direction;
+    GraphicsItem* owner;
+    int state = StateHidden;
+};
+
+#endif // SIZEHANDLERECT_H

@@ -1,0 +1,15 @@
+#include "roi/toolscene.h"
+
+#include <QGraphicsSceneMouseEvent>
+
+void ToolScene::passToDefault(QGraphicsSceneMouseEvent* event)
+{
+    if (!event)
+        return;
+    switch (event->type()) {
+    case QEvent::GraphicsSceneMouseMove: QGraphicsScene::mouseMoveEvent(event); break;
+    case QEvent::GraphicsSceneMousePress: QGraphicsScene::mousePressEvent(event); break;
+    case QEvent::GraphicsSceneMouseRelease: QGraphicsScene::mouseReleaseEvent(event); break;
+    default: break;
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// A ROI scene shown pixel for pixel in a marked drawing view of 640 x 480 with a read-out
+// label, and helpers that build ROI values.
+
+#include "roi/drawtools.h"
+#include "roi/graphicsitems.h"
+#include "roi/roiscene.h"
+#include "toolfixture.h"
+
+#include <QLabel>
+#include <QtTest>
+
+#include <opencv2/core.hpp>
+
+inline RoiShape roiShape(int type, const QList<float>& values)
+{
+    RoiShape s;
+    s.type = type;
+    s.values = values;
+    return s;
+}
+
+// A B G R colour-coded image: pixel (x, y) = (blue x % 256, green y % 256, red 7).
+inline cv::Mat codedImage(int width, int height)
+{
+    cv::Mat mat(height, width, CV_8UC3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            mat.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(x % 256), uchar(y % 256), 7);
+    return mat;
+}
+
+inline RK_DETECTOR_ROI_DATA roiData(const QList<QList<RoiShape>>& groups, int width = 640, int height = 480)
+{
+    RK_DETECTOR_ROI_DATA data;
+    data.groups = groups;
+    if (width > 0 && height > 0)
+        data.image = codedImage(width, height);
+    return data;
+}
+
+struct RoiSceneFixture {
+    RoiSceneFixture() : view(&scene)
+    {
+        DrawTool::shared().reset();
+        static_cast<SelectTool*>(toolFor(DrawKind::Select))->overHandle = false;
+        markDrawingView(&view);
+        scene.view = &view;
+        scene.readoutLabel = &label;
+        scene.contextMenuDisabled = false;
+        // Hover moves reach the scene only from a tracking viewport, as in the dialog.
+        view.viewport()->setMouseTracking(true);
+        showOneToOne(&view, QSize(640, 480));
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&view); }
+
+    // Scene point of an image pixel's centre for a 640 x 480 image.
+    static QPointF scenePointOf(double x, double y) { return QPointF(x - 320, y - 240); }
+
+    QList<GraphicsItem*> rois()
+    {
+        QList<GraphicsItem*> out;
+        for (QGraphicsItem* i : scene.items())
+            if (auto* g = qgraphicsitem_cast<GraphicsItem*>(i))
+                out << g;
+        return out;
+    }
+    GraphicsItem* roiOfSize(const QSizeF& size)
+    {
+        for (GraphicsItem* g : rois())
+            if (g->boundingRect().size() == size)
+                return g;
+        return nullptr;
+    }
+
+    RoiScene scene;
+    QGraphicsView view;
+    QLabel label;
+};

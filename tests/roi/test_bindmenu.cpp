@@ -1,0 +1,391 @@
+// The binding menu: the pure offer table, and the scene's context menu driven through real
+// context-menu events and the open popup.
+#include "roi/bindmenu.h"
+#include "scenefixture.h"
+#include "support/scene_events.h"
+#include "support/menu_modal.h"
+
+#include <QGraphicsLineItem>
+#include <QtTest>
+
+using namespace sceneevents;
+using uidrivers::PopupDriver;
+
+namespace {
+
+QStringList namesOf(const QVector<BindMenuAction>& actions)
+{
+    QStringList out;
+    for (const BindMenuAction& a : actions)
+        out << QString::fromLatin1(a.objectName);
+    return out;
+}
+
+// Opens the menu at a scene point and chooses the action of that object name (none: Escape).
+PopupDriver* openMenu(RoiSceneFixture& f, const QPointF& at, const QString& choose = QString())
+{
+    auto* driver = new PopupDriver(choose);
+    contextMenu(&f.view, at);
+    return driver;
+}
+
+struct MenuResult {
+    bool seen;
+    QStringList names, texts;
+};
+
+MenuResult menuAt(RoiSceneFixture& f, const QPointF& at, const QString& choose = QString())
+{
+    std::unique_ptr<PopupDriver> d(openMenu(f, at, choose));
+    return {d->seen, d->names, d->texts};
+}
+
+// A loaded pair of rectangles: 100 x 100 at image (200, 200) and 40 x 40 at (450, 300).
+void loadPair(RoiSceneFixture& f)
+{
+    f.scene.loadRois(roiData({{roiShape(0, {200, 200, 100, 100})}, {roiShape(0, {450, 300, 40, 40})}}));
+}
+
+const QPointF kLargeCentre = RoiSceneFixture::scenePointOf(200, 200);
+const QPointF kSmallCentre = RoiSceneFixture::scenePointOf(450, 300);
+
+bool editable(GraphicsItem* g)
+{
+    return (g->flags() & QGraphicsItem::ItemIsMovable) && (g->flags() & QGraphicsItem::ItemIsSelectable)
+        && !g->locked && !g->bound;
+}
+
+} // namespace
+
+class TestBindMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void offers_data();
+    void offers();
+    void smaller_data();
+    void smaller();
+    void loadedPairMenus();
+    void radialUnlockThenBind();
+    void unbindLargerOfPair();
+    void radialOfferOnSmallerOnly();
+    void radialOfferEqualAreas();
+    void radialBindSlides();
+    void radialBindSameCentre();
+    void deleteTakesSelected();
+    void deleteRefusesBound();
+    void noRadialWithThree();
+    void loneRadiusLockedBecomesBound();
+    void noMenuOutsideOrDisabled();
+    void cancelChangesNothing();
+    void bindDrawnRoi();
+};
+
+void TestBindMenu::offers_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<bool>("smaller");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("bound") << int(Bound) << true << true << true << QStringList{"unCheckAction"};
+    QTest::newRow("radius unlocked") << int(RadiusUnlocked) << false << false << false
+                                     << QStringList{"checkAction", "unCheckAction"};
+    QTest::newRow("radius unlocked but bound") << int(RadiusUnlocked) << false << true << false
+                                               << QStringList{"unCheckAction"};
+    QTest::newRow("radius locked") << int(RadiusLocked) << true << true << true << QStringList{"radiusUnfixAction"};
+    QTest::newRow("unbound selected smaller") << int(Unbound) << true << false << true
+                                              << QStringList{"deleteAction", "checkAction", "radiusFixAction"};
+    QTest::newRow("unbound no selection") << int(Unbound) << false << false << false << QStringList{"checkAction"};
+    QTest::newRow("unknown state as unbound") << 0 << false << false << true
+                                              << QStringList{"checkAction", "radiusFixAction"};
+}
+
+void TestBindMenu::offers()
+{
+    QFETCH(int, state);
+    QFETCH(bool, selection);
+    QFETCH(bool, bound);
+    QFETCH(bool, smaller);
+    QFETCH(QStringList, names);
+    QCOMPARE(namesOf(bindMenuActions(state, selection, bound, smaller)), names);
+}
+
+void TestBindMenu::smaller_data()
+{
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("last");
+    QTest::addColumn<int>("index");
+    QTest::newRow("first smaller") << qint64(1600) << qint64(10000) << 0;
+    QTest::newRow("last smaller") << qint64(10000) << qint64(1600) << 1;
+    QTest::newRow("equal") << qint64(4000) << qint64(4000) << 0;
+}
+
+void TestBindMenu::smaller()
+{
+    QFETCH(qint64, first);
+    QFETCH(qint64, last);
+    QFETCH(int, index);
+    QCOMPARE(smallerOfPair(first, last), index);
+}
+
+void TestBindMenu::loadedPairMenus()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    loadPair(f);
+    MenuResult large = menuAt(f, kLargeCentre);
+    QVERIFY(large.seen);
+    QCOMPARE(large.names, QStringList{"unCheckAction"});
+    QCOMPARE(large.texts, QStringList{QString::fromUtf8("解绑")});
+    MenuResult small = menuAt(f, kSmallCentre);
+    QCOMPARE(small.names, QStringList{"radiusUnfixAction"});
+    QCOMPARE(small.texts, QStringList{QString::fromUtf8("径向解锁")});
+}
+
+void TestBindMenu::radialUnlockThenBind()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    loadPair(f);
+    GraphicsItem* small = f.roiOfSize(QSizeF(40, 40));
+    GraphicsItem* large = f.roiOfSize(QSizeF(100, 100));
+    QVERIFY(menuAt(f, kSmallCentre, "radiusUnfixAction").seen);
+    QVERIFY(editable(small));
+    QCOMPARE(small->sizeHandles[0]->state, 2);
+    QVERIFY(small->sizeHandles[0]->isVisible());
+    QCOMPARE(f.scene.roiEntries[small].state, RadiusUnlocked);
+    QCOMPARE(f.scene.radialMode, 1);
+    QCOMPARE(f.scene.radialOrigin, small->pos());
+    QCOMPARE(f.scene.radialAnchor, large->pos());
+    QVERIFY(f.scene.radialLineItem);
+    QCOMPARE(f.scene.radialLineItem->pen().color(), QColor(Qt::blue));
+    QCOMPARE(f.scene.radialLineItem->pen().widthF(), 2.0);
+    // Through both centres, from the left border of the scene to its right border.
+    const QLineF line = f.scene.radialLineItem->line();
+    QCOMPARE(line.x1(), -320.0);
+    QCOMPARE(line.x2(), 320.0);
+    const auto onLine = [&](const QPointF& p) {
+        const double y = line.y1() + (p.x() - line.x1()) * (line.y2() - line.y1()) / (line.x2() - line.x1());
+        return qAbs(y - p.y()) <= 1.0;
+    };
+    QVERIFY(onLine(small->pos()));
+    QVERIFY(onLine(large->pos()));
+
+    QCOMPARE(menuAt(f, kSmallCentre, "checkAction").names, (QStringList{"checkAction", "unCheckAction"}));
+    QVERIFY(!f.scene.radialLineItem);
+    QCOMPARE(f.scene.radialMode, 0);
+    QCOMPARE(f.scene.roiEntries[small].state, Bound);
+    QCOMPARE(f.scene.roiEntries[large].state, Bound);
+    QVERIFY(small->bound && small->locked);
+    for (QGraphicsItem* i : f.scene.items())
+        QVERIFY(!qgraphicsitem_cast<QGraphicsLineItem*>(i));
+}
+
+void TestBindMenu::unbindLargerOfPair()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    loadPair(f);
+    QVERIFY(menuAt(f, kLargeCentre, "unCheckAction").seen);
+    for (auto it = f.scene.roiEntries.begin(); it != f.scene.roiEntries.end(); ++it) {
+        QCOMPARE(it.value().state, Unbound);
+        QVERIFY(editable(it.key()));
+    }
+}
+
+void TestBindMenu::radialOfferOnSmallerOnly()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    loadPair(f);
+    menuAt(f, kLargeCentre, "unCheckAction");
+    f.scene.clearSelection();
+    QCOMPARE(menuAt(f, kSmallCentre).names, (QStringList{"checkAction", "radiusFixAction"}));
+    QCOMPARE(menuAt(f, kLargeCentre).names, QStringList{"checkAction"});
+    QCOMPARE(menuAt(f, kSmallCentre).texts, (QStringList{QString::fromUtf8("绑定"), QString::fromUtf8("径向绑定")}));
+    // With a selection, delete comes first.
+    f.roiOfSize(QSizeF(40, 40))->setSelected(true);
+    QCOMPARE(menuAt(f, kSmallCentre).names, (QStringList{"deleteAction", "checkAction", "radiusFixAction"}));
+}
+
+void TestBindMenu::radialOfferEqualAreas()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({{roiShape(0, {150, 150, 100, 40})}, {roiShape(0, {450, 300, 40, 100})}}));
+    const QPointF a = RoiSceneFixture::scenePointOf(150, 150), b = RoiSceneFixture::scenePointOf(450, 300);
+    // Unbinding the bound (larger-counted) one of the pair frees both.
+    GraphicsItem* boundOne = f.scene.roiEntries.first().state == Bound ? f.scene.roiEntries.firstKey()
+                                                                         : f.scene.roiEntries.lastKey();
+    QCOMPARE(f.scene.roiEntries[boundOne].state, Bound);
+    QVERIFY(menuAt(f, boundOne->pos(), "unCheckAction").seen);
+    for (const RoiEntry& e : f.scene.roiEntries)
+        QCOMPARE(e.state, Unbound);
+    GraphicsItem* first = f.scene.roiEntries.firstKey();
+    const QPointF firstAt = first->pos() == a ? a : b;
+    const QPointF lastAt = firstAt == a ? b : a;
+    QVERIFY(menuAt(f, firstAt).names.contains("radiusFixAction"));
+    QVERIFY(!menuAt(f, lastAt).names.contains("radiusFixAction"));
+}
+
+void TestBindMenu::radialBindSlides()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    loadPair(f);
+    menuAt(f, kLargeCentre, "unCheckAction");
+    GraphicsItem* small = f.roiOfSize(QSizeF(40, 40));
+    GraphicsItem* large = f.roiOfSize(QSizeF(100, 100));
+    QVERIFY(menuAt(f, kSmallCentre, "radiusFixAction").seen);
+    QCOMPARE(f.scene.radialMode, 1);
+    QCOMPARE(f.scene.roiEntries[small].state, RadiusUnlocked);
+    QCOMPARE(f.scene.roiEntries[large].state, Bound);
+    QCOMPARE(f.scene.radialAnchor, large->pos());
+    QCOMPARE(f.scene.radialOrigin, small->pos());
+    QVERIFY(large->locked && large->bound);
+    QVERIFY(!(large->flags() & QGraphicsItem::ItemIsSelectable));
+    QVERIFY(f.scene.radialLineItem);
+    // Select the small ROI and hover: it slides along the line, never off it.
+    press(&f.view, kSmallCentre);
+    release(&f.view, kSmallCentre);
+    QVERIFY(small->isSelected());
+    move(&f.view, kSmallCentre + QPointF(30, -25));
+    const QPointF d = small->pos() - large->pos();
+    const QPointF axis = kSmallCentre - kLargeCentre;
+    QVERIFY(qAbs(d.x() * axis.y() - d.y() * axis.x()) / QLineF(QPointF(), axis).length() < 1.0);
+    QVERIFY(small->pos() != kSmallCentre);
+    QCOMPARE(large->pos(), kLargeCentre); // the anchor stays put
+}
+
+void TestBindMenu::radialBindSameCentre()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    const QPointF centre = RoiSceneFixture::scenePointOf(300, 200);
+    f.scene.loadRois(roiData({{roiShape(0, {300, 200, 100, 40})}, {roiShape(0, {300, 200, 40, 100})}}));
+    // The first entry in map order is found under the shared centre: the radially locked one.
+    QCOMPARE(menuAt(f, centre, "radiusUnfixAction").names, QStringList{"radiusUnfixAction"});
+    QCOMPARE(menuAt(f, centre, "unCheckAction").names, (QStringList{"checkAction", "unCheckAction"}));
+    for (const RoiEntry& e : f.scene.roiEntries)
+        QCOMPARE(e.state, Unbound);
+    f.scene.radialAnchor = QPointF(7, 7);
+    QVERIFY(menuAt(f, centre, "radiusFixAction").seen);
+    for (const RoiEntry& e : f.scene.roiEntries)
+        QCOMPARE(e.state, RadiusUnlocked);
+    QCOMPARE(f.scene.radialAnchor, QPointF(7, 7));
+    QCOMPARE(f.scene.radialOrigin, centre);
+    QCOMPARE(f.scene.radialMode, 1);
+}
+
+void TestBindMenu::deleteTakesSelected()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({}));
+    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    drag(&f.view, QPointF(-200, -100), QPointF(-170, -80), 6);
+    DrawTool::shared().currentDrawKind = DrawKind::Circle;
+    drag(&f.view, QPointF(100, 100), QPointF(130, 130), 6);
+    QCOMPARE(f.scene.roiEntries.size(), 2);
+    GraphicsItem* circle = nullptr;
+    GraphicsItem* rect = nullptr;
+    for (GraphicsItem* g : f.rois())
+        (g->shapeType == ShapeCircle ? circle : rect) = g;
+    f.scene.clearSelection();
+    rect->setSelected(true);
+    MenuResult r = menuAt(f, QPointF(100, 100), "deleteAction"); // over the circle
+    QVERIFY(r.names.contains("deleteAction"));
+    QCOMPARE(f.rois().size(), 1);
+    QCOMPARE(f.rois().first(), circle);
+    QCOMPARE(f.scene.roiEntries.size(), 1);
+    QVERIFY(f.scene.roiEntries.contains(circle));
+}
+
+void TestBindMenu::deleteRefusesBound()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({{roiShape(1, {100, 100, 30})}, {roiShape(1, {300, 300, 20})}, {roiShape(1, {500, 100, 25})}}));
+    GraphicsItem* a = f.roiOfSize(QSizeF(60, 60));
+    menuAt(f, a->pos(), "unCheckAction"); // a is unbound now
+    f.roiOfSize(QSizeF(40, 40))->setSelected(true); // a bound ROI is the selection
+    f.scene.radialMode = 1;
+    QVERIFY(menuAt(f, a->pos(), "deleteAction").seen);
+    QCOMPARE(f.rois().size(), 3);
+    QCOMPARE(f.scene.radialMode, 0);
+}
+
+void TestBindMenu::noRadialWithThree()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({{roiShape(1, {100, 100, 30})}, {roiShape(1, {300, 300, 20})}, {roiShape(1, {500, 100, 25})}}));
+    const QList<QPointF> centres{RoiSceneFixture::scenePointOf(100, 100), RoiSceneFixture::scenePointOf(300, 300),
+                                 RoiSceneFixture::scenePointOf(500, 100)};
+    for (const QPointF& c : centres)
+        menuAt(f, c, "unCheckAction");
+    for (const QPointF& c : centres) {
+        const MenuResult r = menuAt(f, c);
+        QVERIFY(r.seen);
+        QVERIFY(r.names.contains("checkAction"));
+        QVERIFY(!r.names.contains("radiusFixAction"));
+    }
+}
+
+void TestBindMenu::loneRadiusLockedBecomesBound()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    loadPair(f);
+    f.scene.removeRoi(f.roiOfSize(QSizeF(100, 100)));
+    f.scene.radialMode = 1;
+    GraphicsItem* small = f.roiOfSize(QSizeF(40, 40));
+    QCOMPARE(f.scene.roiEntries[small].state, RadiusLocked);
+    QCOMPARE(menuAt(f, kSmallCentre).names, QStringList{"unCheckAction"});
+    QCOMPARE(f.scene.roiEntries[small].state, Bound);
+    QCOMPARE(f.scene.radialMode, 0);
+}
+
+void TestBindMenu::noMenuOutsideOrDisabled()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    loadPair(f);
+    QVERIFY(!menuAt(f, RoiSceneFixture::scenePointOf(20, 450)).seen);
+    f.scene.contextMenuDisabled = true;
+    QVERIFY(!menuAt(f, kLargeCentre).seen);
+    QTest::qWait(50);
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestBindMenu::cancelChangesNothing()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    loadPair(f);
+    const auto before = f.scene.roiEntries;
+    QVERIFY(menuAt(f, kSmallCentre).seen);
+    QCOMPARE(f.scene.roiEntries.size(), before.size());
+    for (auto it = before.begin(); it != before.end(); ++it)
+        QCOMPARE(f.scene.roiEntries[it.key()].state, it.value().state);
+    QCOMPARE(f.scene.radialMode, 0);
+}
+
+void TestBindMenu::bindDrawnRoi()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({}));
+    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    drag(&f.view, QPointF(0, 0), QPointF(40, 30), 8);
+    GraphicsItem* item = f.rois().first();
+    QCOMPARE(f.scene.roiEntries[item].state, Unbound);
+    QVERIFY(menuAt(f, QPointF(0, 0), "checkAction").seen);
+    QCOMPARE(f.scene.roiEntries[item].state, Bound);
+    QVERIFY(item->bound && item->locked);
+    QVERIFY(!(item->flags() & QGraphicsItem::ItemIsMovable));
+    QVERIFY(!item->sizeHandles[0]->isVisible());
+}
+
+QTEST_MAIN(TestBindMenu)
+#include "test_bindmenu.moc"

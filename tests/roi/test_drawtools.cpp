@@ -1,0 +1,372 @@
+// Drawing tools driven by real mouse events through a view: drawing, selecting, moving,
+// resizing through handles, the rubber band and the radial constraint.
+#include "roi/drawtools.h"
+#include "roi/graphicsitems.h"
+#include "roi/roicolor.h"
+#include "support/scene_events.h"
+#include "toolfixture.h"
+
+#include <QGraphicsPathItem>
+#include <QLineF>
+#include <QtTest>
+
+using namespace sceneevents;
+
+namespace {
+
+QList<GraphicsItem*> roiItems(QGraphicsScene& scene)
+{
+    QList<GraphicsItem*> out;
+    for (QGraphicsItem* i : scene.items())
+        if (auto* g = qgraphicsitem_cast<GraphicsItem*>(i))
+            out << g;
+    return out;
+}
+
+SelectTool* selectTool()
+{
+    return static_cast<SelectTool*>(toolFor(DrawKind::Select));
+}
+
+GraphicsRectItem* addSelectedRect(QGraphicsScene& scene, const QPointF& pos, const QSize& size)
+{
+    auto* item = new GraphicsRectItem(QRect(QPoint(), size));
+    item->shapeType = ShapeRectangle;
+    item->setPen(Qt::NoPen);
+    scene.addItem(item);
+    item->setPos(pos);
+    item->setSelected(true);
+    return item;
+}
+
+} // namespace
+
+class TestDrawTools : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        DrawTool::shared().reset();
+        selectTool()->overHandle = false;
+        roiColor = -1;
+    }
+    void registry_data();
+    void registry();
+    void clickWithoutMovementLeavesNothing();
+    void drawShapes_data();
+    void drawShapes();
+    void nextPressSelects();
+    void hoverHandleThenResize();
+    void bodyPressShowsOutline();
+    void dragMovesItem();
+    void rubberBand();
+    void radialDragLandsOnLine();
+    void radialHoverSlides();
+    void radialLeavesLockedRoi();
+    void missingArguments();
+    void cursorOnlyOnMarkedViews();
+    void foreignItemNotHandled();
+    void staleItemAfterClear();
+};
+
+void TestDrawTools::registry_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("isRect");
+    QTest::newRow("select") << 0 << true << false;
+    QTest::newRow("rectangle") << 3 << true << true;
+    QTest::newRow("circle") << 5 << true << true;
+    QTest::newRow("ellipse") << 6 << true << true;
+    QTest::newRow("one") << 1 << false << false;
+    QTest::newRow("four") << 4 << false << false;
+}
+
+void TestDrawTools::registry()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, exists);
+    QFETCH(bool, isRect);
+    DrawTool* tool = toolFor(kind);
+    QCOMPARE(tool != nullptr, exists);
+    if (tool) {
+        QCOMPARE(tool->kind, kind);
+        QCOMPARE(dynamic_cast<RectTool*>(tool) != nullptr, isRect);
+        QCOMPARE(dynamic_cast<SelectTool*>(tool) != nullptr, !isRect);
+    }
+    QCOMPARE(DrawTool::shared().tools.size(), 4);
+}
+
+void TestDrawTools::clickWithoutMovementLeavesNothing()
+{
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    press(&f.view, QPointF(200, 150));
+    QList<GraphicsItem*> items = roiItems(f.scene);
+    QCOMPARE(items.size(), 1);
+    GraphicsItem* item = items.first();
+    QCOMPARE(item->pos(), QPointF(200, 150));
+    QCOMPARE(item->boundingRect().size(), QSizeF(0, 0));
+    QVERIFY(item->isSelected());
+    QCOMPARE(item->zValue(), 1.0);
+    QCOMPARE(item->shapeType, int(ShapeRectangle));
+    QCOMPARE(item->pen().style(), Qt::NoPen);
+    QCOMPARE(DrawTool::shared().editMode, int(EditResize));
+    QCOMPARE(DrawTool::shared().activeHandle, int(RightBottom));
+    move(&f.view, QPointF(230, 170), Qt::LeftButton);
+    QCOMPARE(item->boundingRect().size(), QSizeF(20, 20));
+    QCOMPARE(f.view.viewport()->cursor().shape(), Qt::CrossCursor);
+    move(&f.view, QPointF(250, 190), Qt::LeftButton);
+    release(&f.view, QPointF(200, 150));
+    QVERIFY(roiItems(f.scene).isEmpty());
+    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Select));
+    QCOMPARE(DrawTool::shared().editMode, int(EditNone));
+    QCOMPARE(DrawTool::shared().activeHandle, int(NoHandle));
+    QCOMPARE(f.view.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestDrawTools::drawShapes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("shapeType");
+    QTest::addColumn<bool>("ellipse");
+    QTest::newRow("rectangle") << int(DrawKind::Rectangle) << int(ShapeRectangle) << false;
+    QTest::newRow("circle") << int(DrawKind::Circle) << int(ShapeCircle) << true;
+    QTest::newRow("ellipse") << int(DrawKind::Ellipse) << int(ShapeEllipse) << true;
+}
+
+void TestDrawTools::drawShapes()
+{
+    QFETCH(int, kind);
+    QFETCH(int, shapeType);
+    QFETCH(bool, ellipse);
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    DrawTool::shared().currentDrawKind = kind;
+    const QPointF centre(-50, 20);
+    press(&f.view, centre);
+    // A drag towards the lower right, then along x only: the shape grows behind the mouse.
+    for (int i = 1; i <= 12; ++i)
+        move(&f.view, centre + QPointF(5 * i, 3 * i), Qt::LeftButton);
+    for (int i = 1; i <= 6; ++i)
+        move(&f.view, centre + QPointF(60 + 4 * i, 36), Qt::LeftButton);
+    release(&f.view, centre + QPointF(84, 36));
+    const QList<GraphicsItem*> items = roiItems(f.scene);
+    QCOMPARE(items.size(), 1);
+    GraphicsItem* item = items.first();
+    QCOMPARE(item->shapeType, shapeType);
+    QCOMPARE(dynamic_cast<GraphicsEllipseItem*>(item) != nullptr, ellipse);
+    QCOMPARE(item->pos(), centre);
+    const QSizeF size = item->boundingRect().size();
+    QVERIFY(size.width() > kMinRoiSize);
+    QVERIFY(size.height() >= kMinRoiSize);
+    if (shapeType == ShapeCircle)
+        QCOMPARE(size.width(), size.height());
+    else
+        QVERIFY(size.width() > size.height()); // the drag went further in x than in y
+    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Select));
+    QVERIFY(!static_cast<RectTool*>(toolFor(kind))->newItem);
+}
+
+void TestDrawTools::nextPressSelects()
+{
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    drag(&f.view, QPointF(0, 0), QPointF(60, 60), 8);
+    QCOMPARE(roiItems(f.scene).size(), 1);
+    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Select));
+    press(&f.view, QPointF(-200, -200));
+    release(&f.view, QPointF(-200, -200));
+    QCOMPARE(roiItems(f.scene).size(), 1);
+    QVERIFY(f.scene.selectedItems().isEmpty());
+    press(&f.view, QPointF(0, 0));
+    release(&f.view, QPointF(0, 0));
+    QCOMPARE(f.scene.selectedItems().size(), 1);
+}
+
+void TestDrawTools::hoverHandleThenResize()
+{
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(0, 0), QSize(60, 40));
+    move(&f.view, QPointF(30, 0)); // over the "Right" handle
+    QCOMPARE(f.view.viewport()->cursor().shape(), Qt::SizeHorCursor);
+    QVERIFY(selectTool()->overHandle);
+    press(&f.view, QPointF(30, 0));
+    QCOMPARE(DrawTool::shared().editMode, int(EditResize));
+    QCOMPARE(DrawTool::shared().activeHandle, int(Right));
+    for (int x = 35; x <= 60; x += 5)
+        move(&f.view, QPointF(x, 0), Qt::LeftButton);
+    release(&f.view, QPointF(60, 0));
+    QCOMPARE(item->pos(), QPointF(0, 0)); // resized, not moved
+    QVERIFY(item->rectWidth > 60);
+    QCOMPARE(item->rectHeight, 40.0);
+    QVERIFY(!selectTool()->overHandle);
+    move(&f.view, QPointF(0, 0)); // off the handles
+    QCOMPARE(f.view.viewport()->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!selectTool()->overHandle);
+}
+
+void TestDrawTools::bodyPressShowsOutline()
+{
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    roiColor = qint32(0xffff0000);
+    addSelectedRect(f.scene, QPointF(10, 10), QSize(60, 40));
+    press(&f.view, QPointF(10, 10));
+    QCOMPARE(DrawTool::shared().editMode, int(EditMove));
+    QGraphicsPathItem* outline = selectTool()->outlineItem;
+    QVERIFY(outline);
+    QVERIFY(f.scene.items().contains(outline));
+    QCOMPARE(outline->pos(), QPointF(10, 10));
+    QCOMPARE(outline->pen().color(), QColor(1, 0, 255));
+    QCOMPARE(outline->pen().style(), Qt::DashLine);
+    QCOMPARE(outline->pen().widthF(), 3.0);
+    QCOMPARE(outline->path().boundingRect(), QRectF(-30, -20, 60, 40));
+    release(&f.view, QPointF(10, 10));
+    QVERIFY(!selectTool()->outlineItem);
+    for (QGraphicsItem* i : f.scene.items())
+        QVERIFY(!qgraphicsitem_cast<QGraphicsPathItem*>(i));
+}
+
+void TestDrawTools::dragMovesItem()
+{
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(0, 0), QSize(60, 40));
+    drag(&f.view, QPointF(5, 5), QPointF(55, 35), 5);
+    QCOMPARE(item->pos(), QPointF(50, 30));
+    QCOMPARE(item->boundingRect().size(), QSizeF(60, 40));
+}
+
+void TestDrawTools::rubberBand()
+{
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    press(&f.view, QPointF(-100, -100));
+    QCOMPARE(DrawTool::shared().editMode, int(EditRubberBand));
+    QCOMPARE(f.view.dragMode(), QGraphicsView::RubberBandDrag);
+    release(&f.view, QPointF(-100, -100));
+    QCOMPARE(f.view.dragMode(), QGraphicsView::NoDrag);
+    QCOMPARE(DrawTool::shared().editMode, int(EditNone));
+}
+
+void TestDrawTools::radialDragLandsOnLine()
+{
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    f.scene.radialMode = 1;
+    f.scene.radialAnchor = QPointF(0, 0);
+    f.scene.radialOrigin = QPointF(100, 0);
+    GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(100, 0), QSize(40, 40));
+    move(&f.view, QPointF(100, 0)); // hover: the item sits on the line under the mouse
+    QCOMPARE(item->pos(), QPointF(100, 0));
+    press(&f.view, QPointF(100, 0));
+    QCOMPARE(DrawTool::shared().editMode, int(EditMove));
+    for (int i = 1; i <= 5; ++i)
+        move(&f.view, QPointF(100 + 10 * i, 8 * i), Qt::LeftButton);
+    release(&f.view, QPointF(150, 40));
+    // On the line through A and C, just short of the exact projection (150, 0).
+    QVERIFY2(QLineF(item->pos(), QPointF(149.886, 0)).length() < 0.01,
+             qPrintable(QString("%1,%2").arg(item->pos().x()).arg(item->pos().y())));
+}
+
+void TestDrawTools::radialHoverSlides()
+{
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    f.scene.radialMode = 1;
+    f.scene.radialAnchor = QPointF(-100, -100);
+    f.scene.radialOrigin = QPointF(0, 0);
+    GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(0, 0), QSize(30, 30));
+    move(&f.view, QPointF(60, 40));
+    // Projection of (60, 40) onto the diagonal is about (50, 50).
+    QVERIFY(QLineF(item->pos(), QPointF(50, 50)).length() < 1.0);
+    QVERIFY(qAbs(item->pos().x() - item->pos().y()) < 0.5);
+}
+
+void TestDrawTools::radialLeavesLockedRoi()
+{
+    // In radial mode only the sliding ROI follows the line; a fixed one is never moved.
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    f.scene.radialMode = 1;
+    f.scene.radialAnchor = QPointF(0, 0);
+    f.scene.radialOrigin = QPointF(100, 0);
+    DrawTool::shared().lastPoint = QPointF(-150, 90);
+    GraphicsRectItem* fixed = addSelectedRect(f.scene, QPointF(-50, 50), QSize(40, 40));
+    fixed->locked = fixed->bound = true;
+    press(&f.view, QPointF(-50, 50));
+    move(&f.view, QPointF(-40, 60), Qt::LeftButton);
+    release(&f.view, QPointF(-40, 60));
+    QVERIFY(fixed->pos() != QPointF(-150, 90));
+    QVERIFY(qAbs(fixed->pos().y()) > 1.0); // not put onto the line y = 0
+}
+
+void TestDrawTools::missingArguments()
+{
+    ToolFixture f;
+    QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseRelease);
+    event.setScenePos(QPointF(5, 5));
+    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    DrawTool::shared().pressPoint = QPointF(5, 5);
+    for (int kind : {0, 3, 5, 6}) {
+        DrawTool* tool = toolFor(kind);
+        tool->onPress(nullptr, &f.scene);
+        tool->onMove(nullptr, &f.scene);
+        tool->onRelease(nullptr, &f.scene);
+        tool->onMove(&event, nullptr);
+        tool->onRelease(&event, nullptr);
+        tool->onPress(&event, nullptr);
+    }
+    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Rectangle));
+    QVERIFY(f.scene.items().isEmpty());
+}
+
+void TestDrawTools::cursorOnlyOnMarkedViews()
+{
+    QGraphicsScene scene;
+    QGraphicsView marked(&scene), plain(&scene);
+    markDrawingView(&marked);
+    QVERIFY(isDrawingView(&marked));
+    QVERIFY(!isDrawingView(&plain));
+    plain.viewport()->setCursor(Qt::WaitCursor);
+    setViewCursor(&scene, QCursor(Qt::SizeVerCursor));
+    QCOMPARE(marked.viewport()->cursor().shape(), Qt::SizeVerCursor);
+    QCOMPARE(plain.viewport()->cursor().shape(), Qt::WaitCursor);
+}
+
+void TestDrawTools::foreignItemNotHandled()
+{
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    auto* other = f.scene.addRect(-20, -20, 40, 40);
+    other->setFlag(QGraphicsItem::ItemIsSelectable);
+    other->setSelected(true);
+    press(&f.view, QPointF(0, 0));
+    QVERIFY(DrawTool::shared().editMode != EditMove && DrawTool::shared().editMode != EditResize);
+    QVERIFY(!selectTool()->outlineItem);
+    release(&f.view, QPointF(0, 0));
+    QCOMPARE(other->pos(), QPointF(0, 0));
+}
+
+void TestDrawTools::staleItemAfterClear()
+{
+    // A drawn shape deleted with its scene must never be touched by the tool again.
+    ToolFixture f;
+    QVERIFY(f.exposed());
+    DrawTool::shared().currentDrawKind = DrawKind::Circle;
+    drag(&f.view, QPointF(0, 0), QPointF(40, 40), 4);
+    QCOMPARE(roiItems(f.scene).size(), 1);
+    f.scene.clear();
+    DrawTool::shared().currentDrawKind = DrawKind::Circle;
+    DrawTool::shared().pressPoint = QPointF(0, 0);
+    release(&f.view, QPointF(0, 0)); // a release without a press of this gesture
+    QVERIFY(f.scene.items().isEmpty());
+    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Select));
+}
+
+QTEST_MAIN(TestDrawTools)
+#include "test_drawtools.moc"

@@ -1,0 +1,608 @@
+// The ROI dialog driven as a user would: modal edits run from a timer, drawing and binding
+// through real events, colour, image file and camera inputs, and the returned ROI value.
+#include "roi/dsgroidlg.h"
+#include "roi/drawtools.h"
+#include "roi/graphicsitems.h"
+#include "roi/roicolor.h"
+#include "roi/roiscene.h"
+#include "roi/roisettings.h"
+#include "support/menu_modal.h"
+#include "support/scene_events.h"
+#include "support/testhost.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGraphicsLineItem>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <opencv2/core.hpp>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace sceneevents;
+using uidrivers::ModalDriver;
+using uidrivers::PopupDriver;
+
+namespace {
+
+RoiShape roiShape(int type, const QList<float>& values)
+{
+    RoiShape s;
+    s.type = type;
+    s.values = values;
+    return s;
+}
+
+RK_DETECTOR_ROI_DATA roiData(const QList<QList<RoiShape>>& groups, int width = 640, int height = 480)
+{
+    RK_DETECTOR_ROI_DATA data;
+    data.groups = groups;
+    if (width > 0)
+        data.image = cv::Mat(height, width, CV_8UC3, cv::Scalar(10, 20, 30));
+    return data;
+}
+
+QPushButton* button(CDsgRoiDlg& dlg, const char* name)
+{
+    return dlg.findChild<QPushButton*>(QLatin1String(name));
+}
+
+QLineEdit* field(CDsgRoiDlg& dlg, const char* name)
+{
+    return dlg.findChild<QLineEdit*>(QLatin1String(name));
+}
+
+QGraphicsView* drawingView(CDsgRoiDlg& dlg)
+{
+    return dlg.findChild<QGraphicsView*>(QStringLiteral("graphicsView"));
+}
+
+void click(CDsgRoiDlg& dlg, const char* name)
+{
+    QPushButton* b = button(dlg, name);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QList<GraphicsItem*> rois(RoiScene* scene)
+{
+    QList<GraphicsItem*> out;
+    for (QGraphicsItem* i : scene->items())
+        if (auto* g = qgraphicsitem_cast<GraphicsItem*>(i))
+            out << g;
+    return out;
+}
+
+// Scene point of the centre of image pixel (x, y) on the dialog's scene.
+QPointF scenePoint(CDsgRoiDlg& dlg, double x, double y)
+{
+    return QPointF(x - dlg.scene()->imageHalfWidth, y - dlg.scene()->imageHalfHeight);
+}
+
+// Draws a shape of the given kind by its button and a drag in the drawing view.
+void drawShape(CDsgRoiDlg& dlg, const char* kindButton, const QPointF& from, const QPointF& to)
+{
+    click(dlg, kindButton);
+    drag(drawingView(dlg), from, to, 12);
+}
+
+// Answers the file dialog with a path: its folder first, then the file name; a message box the
+// file dialog may raise meanwhile is closed, and the attempt repeats until the dialog is gone.
+std::function<void(QWidget*)> fileChooser(const QString& path)
+{
+    return [path](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            box->close();
+            return;
+        }
+        auto* fd = qobject_cast<QFileDialog*>(w);
+        if (!fd)
+            return;
+        fd->setDirectory(QFileInfo(path).absolutePath());
+        fd->selectFile(QFileInfo(path).fileName());
+        QMetaObject::invokeMethod(fd, "accept");
+    };
+}
+
+// A driver, alive while in scope, that answers file dialogs with path.
+ModalDriver chooseFile(const QString& path)
+{
+    return ModalDriver(fileChooser(path), nullptr, true);
+}
+
+} // namespace
+
+class TestDsgRoiDlg : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup();
+    void form();
+    void initRejectsNull_data();
+    void initRejectsNull();
+    void initPreparesView();
+    void loadedPairOkAtOnce();
+    void unboundRoiWarnsUntilBound();
+    void okWithoutRois();
+    void cancelReturnsInput();
+    void storedColour_data();
+    void storedColour();
+    void chooseColour_data();
+    void chooseColour();
+    void wideRectangleCoversImage();
+    void zoomButtons();
+    void coordinateFields();
+    void arrowButtons();
+    void positioningLinesButton();
+    void imageFromFileDropsNewRois();
+    void unreadableImageFile();
+    void cameraFrame();
+    void cameraFrameFromOtherThread();
+    void noCamera();
+
+private:
+    // Runs one edit; act drives the open dialog and must close it.
+    RK_DETECTOR_ROI_DATA edit(const RK_DETECTOR_ROI_DATA& data, const std::function<void()>& act);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<rktest::TestHost> host;
+    std::unique_ptr<rktest::TestTask> task;
+    std::unique_ptr<rktest::TestAlgorithm> algorithm;
+    std::unique_ptr<CDsgRoiDlg> dlg;
+    bool acted = false;
+};
+
+void TestDsgRoiDlg::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    setRoiSettingsPath(dir->filePath("set.ini"));
+    DrawTool::shared().reset();
+    host = std::make_unique<rktest::TestHost>();
+    task = std::make_unique<rktest::TestTask>(1, 3, "task");
+    algorithm = std::make_unique<rktest::TestAlgorithm>(1, "algo");
+    dlg = std::make_unique<CDsgRoiDlg>(nullptr);
+    acted = false;
+}
+
+void TestDsgRoiDlg::cleanup()
+{
+    dlg.reset();
+    setRoiSettingsPath(QString());
+}
+
+RK_DETECTOR_ROI_DATA TestDsgRoiDlg::edit(const RK_DETECTOR_ROI_DATA& data, const std::function<void()>& act)
+{
+    ModalDriver driver([&](QWidget* w) {
+        QCOMPARE(w, static_cast<QWidget*>(dlg.get()));
+        if (QTest::qWaitForWindowExposed(dlg.get()))
+            act();
+        acted = true;
+        if (dlg->isVisible())
+            dlg->reject(); // a failed step must not leave the edit open
+    }, "CDsgRoiDlg");
+    return dlg->EditRois(data);
+}
+
+void TestDsgRoiDlg::form()
+{
+    QCOMPARE(dlg->objectName(), QString("RoiDlg"));
+    QCOMPARE(dlg->windowTitle(), QString::fromUtf8("ROI检测区域配置"));
+    QCOMPARE(dlg->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(dlg->size(), QSize(816, 590));
+    QCOMPARE(dlg->font().pointSize(), 11);
+    QVERIFY(!dlg->windowIcon().isNull());
+    const QList<QPair<const char*, const char*>> texts{
+        {"pushButton", "确定"},        {"pushButton_2", "取消"},   {"pushButton_3", "矩形"},
+        {"pushButton_4", "椭圆"},      {"pushButton_7", "圆"},     {"pushButton_8", "颜色"},
+        {"pushButton_5", "显示定位线"}, {"pushButton_9", "确认"},   {"pushButton_10", "左"},
+        {"pushButton_11", "上"},       {"pushButton_12", "右"},    {"pushButton_13", "下"},
+        {"pushButton_14", "设置图片"},  {"pushButton_15", "从相机获取图片"},
+        {"pushButton_16", "+"},        {"pushButton_17", "-"}};
+    for (const auto& t : texts) {
+        QVERIFY2(button(*dlg, t.first), t.first);
+        QCOMPARE(button(*dlg, t.first)->text(), QString::fromUtf8(t.second));
+    }
+    QVERIFY(!button(*dlg, "pushButton_8")->autoDefault());
+    for (const char* name : {"lineEdit_3", "lineEdit_4", "lineEdit_5", "lineEdit_6", "lineEdit_7"})
+        QVERIFY2(field(*dlg, name), name);
+    QLabel* label = dlg->findChild<QLabel*>("label_pixel_info");
+    QVERIFY(label);
+    QCOMPARE(dlg->scene()->readoutLabel, label);
+    QCOMPARE(dlg->scene()->view, drawingView(*dlg));
+    QVERIFY(dlg->scene()->contextMenuDisabled);
+    QCOMPARE(roiColor, qint32(qRgb(255, 0, 0)));
+}
+
+void TestDsgRoiDlg::initRejectsNull_data()
+{
+    QTest::addColumn<bool>("withHost");
+    QTest::addColumn<bool>("withAlgorithm");
+    QTest::addColumn<bool>("withTask");
+    QTest::newRow("no host") << false << true << true;
+    QTest::newRow("no algorithm") << true << false << true;
+    QTest::newRow("no task") << true << true << false;
+}
+
+void TestDsgRoiDlg::initRejectsNull()
+{
+    QFETCH(bool, withHost);
+    QFETCH(bool, withAlgorithm);
+    QFETCH(bool, withTask);
+    QVERIFY(!dlg->Init(withHost ? host.get() : nullptr, withAlgorithm ? algorithm.get() : nullptr,
+                       withTask ? task.get() : nullptr));
+    QVERIFY(!drawingView(*dlg)->scene());
+    QVERIFY(!isDrawingView(drawingView(*dlg)));
+}
+
+void TestDsgRoiDlg::initPreparesView()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QGraphicsView* view = drawingView(*dlg);
+    QCOMPARE(view->scene(), static_cast<QGraphicsScene*>(dlg->scene()));
+    QVERIFY(isDrawingView(view));
+    QVERIFY(view->renderHints() & QPainter::Antialiasing);
+    QCOMPARE(view->transformationAnchor(), QGraphicsView::AnchorUnderMouse);
+    QCOMPARE(view->resizeAnchor(), QGraphicsView::AnchorUnderMouse);
+    QVERIFY(!dlg->scene()->positioningLinesShown);
+}
+
+void TestDsgRoiDlg::loadedPairOkAtOnce()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA input = roiData({{roiShape(1, {200, 200, 50})}, {roiShape(1, {450, 300, 20})}});
+    const RK_DETECTOR_ROI_DATA result = edit(input, [&] {
+        QVERIFY(!dlg->scene()->contextMenuDisabled);
+        QCOMPARE(dlg->scene()->roiEntries.size(), 2);
+        click(*dlg, "pushButton");
+    });
+    QVERIFY(acted);
+    QCOMPARE(result.groups.size(), 2);
+    QCOMPARE(result.groups[0].size(), 1);
+    QCOMPARE(result.groups[0][0].type, 1);
+    QCOMPARE(result.groups[0][0].values, (QList<float>{450, 300, 20}));
+    QCOMPARE(result.groups[1][0].values, (QList<float>{200, 200, 50}));
+    QCOMPARE(result.image.data, input.image.data); // the image is shared, not copied
+    QVERIFY(dlg->scene()->contextMenuDisabled);
+    QVERIFY(rois(dlg->scene()).isEmpty()); // collected items leave the scene
+    QVERIFY(dlg->scene()->roiEntries.isEmpty());
+}
+
+void TestDsgRoiDlg::unboundRoiWarnsUntilBound()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    bool warned = false;
+    QString warning;
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
+        const QPointF from = scenePoint(*dlg, 300, 200);
+        drawShape(*dlg, "pushButton_3", from, from + QPointF(30, 20));
+        QCOMPARE(rois(dlg->scene()).size(), 1);
+        {
+            ModalDriver box([&](QWidget* w) {
+                auto* mb = qobject_cast<QMessageBox*>(w);
+                if (!mb)
+                    return;
+                warned = true;
+                warning = mb->text();
+                QCOMPARE(mb->windowTitle(), QString::fromUtf8("警告"));
+                QTest::mouseClick(mb->button(QMessageBox::Ok), Qt::LeftButton);
+            }, "QMessageBox");
+            click(*dlg, "pushButton");
+        }
+        QVERIFY(warned);
+        QVERIFY(dlg->isVisible());
+        PopupDriver menu("checkAction");
+        contextMenu(drawingView(*dlg), from);
+        QVERIFY(menu.seen);
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(warning, QString::fromUtf8("系统检测到有ROI未进行绑定，请绑定后继续！！！"));
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].type, 0);
+    QCOMPARE(result.groups[0][0].values.size(), 4);
+    // Drawn about the press point (within a pixel of the fitted view's scale).
+    QVERIFY(qAbs(result.groups[0][0].values[0] - 300.f) < 1.f);
+    QVERIFY(qAbs(result.groups[0][0].values[1] - 200.f) < 1.f);
+}
+
+void TestDsgRoiDlg::okWithoutRois()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    RK_DETECTOR_ROI_DATA input = roiData({});
+    const RK_DETECTOR_ROI_DATA result = edit(input, [&] { click(*dlg, "pushButton"); });
+    QVERIFY(result.groups.isEmpty());
+    QCOMPARE(result.image.data, input.image.data);
+}
+
+void TestDsgRoiDlg::cancelReturnsInput()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA input = roiData({{roiShape(0, {100, 100, 40, 40})}});
+    const RK_DETECTOR_ROI_DATA result = edit(input, [&] {
+        PopupDriver menu("unCheckAction");
+        contextMenu(drawingView(*dlg), scenePoint(*dlg, 100, 100));
+        QVERIFY(menu.seen);
+        click(*dlg, "pushButton_2");
+    });
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].values, (QList<float>{100, 100, 40, 40}));
+    QCOMPARE(result.image.data, input.image.data);
+    QVERIFY(dlg->scene()->contextMenuDisabled);
+    QVERIFY(!QFile::exists(dir->filePath("set.ini")) || !QSettings(dir->filePath("set.ini"), QSettings::IniFormat).contains("roi_color"));
+}
+
+void TestDsgRoiDlg::storedColour_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QVariant() << "(255,0,0)";
+    QTest::newRow("zero") << QVariant(0) << "(255,0,0)";
+    QTest::newRow("opaque green") << QVariant(int(0xff00ff00)) << "(0,255,0)";
+    QTest::newRow("blue") << QVariant(int(0xff0000ff)) << "(0,0,255)";
+}
+
+void TestDsgRoiDlg::storedColour()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, text);
+    if (stored.isValid()) {
+        QSettings s(dir->filePath("set.ini"), QSettings::IniFormat);
+        s.setValue("roi_color", stored);
+    }
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QString shown, style;
+    qint32 colour = 0;
+    edit(roiData({}), [&] {
+        shown = field(*dlg, "lineEdit_3")->text();
+        style = field(*dlg, "lineEdit_3")->styleSheet();
+        colour = roiColor;
+        click(*dlg, "pushButton_2");
+    });
+    QCOMPARE(shown, text);
+    QCOMPARE(style, QString("background-color:rgba%1;").arg(QString(text).replace(")", ",255)")));
+    QCOMPARE(QColor::fromRgb(QRgb(colour)).name(),
+             QColor(text.mid(1, text.size() - 2).section(',', 0, 0).toInt(),
+                    text.mid(1, text.size() - 2).section(',', 1, 1).toInt(),
+                    text.mid(1, text.size() - 2).section(',', 2, 2).toInt())
+                 .name());
+}
+
+void TestDsgRoiDlg::chooseColour_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("ok stores") << true;
+    QTest::newRow("cancel keeps file") << false;
+}
+
+void TestDsgRoiDlg::chooseColour()
+{
+    QFETCH(bool, ok);
+    const QString file = dir->filePath("set.ini");
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue("roi_color", int(0xff00ff00));
+    }
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QString shown;
+    edit(roiData({}), [&] {
+        {
+            ModalDriver colourDialog([](QWidget* w) {
+                auto* cd = qobject_cast<QColorDialog*>(w);
+                if (!cd)
+                    return;
+                cd->setCurrentColor(QColor(0, 0, 255));
+                cd->accept();
+            }, "QColorDialog");
+            click(*dlg, "pushButton_8");
+            QVERIFY(colourDialog.seen);
+        }
+        shown = field(*dlg, "lineEdit_3")->text();
+        QCOMPARE(roiColor, qint32(qRgb(0, 0, 255)));
+        click(*dlg, ok ? "pushButton" : "pushButton_2");
+    });
+    QCOMPARE(shown, QString("(0,0,255)"));
+    QSettings s(file, QSettings::IniFormat);
+    QCOMPARE(s.value("roi_color").toInt(), ok ? int(0xff0000ff) : int(0xff00ff00));
+    QVERIFY(s.value("roi_color").toInt() < 0);
+}
+
+void TestDsgRoiDlg::wideRectangleCoversImage()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA result =
+        edit(roiData({{roiShape(0, {300, 200, 400, 50})}}), [&] { click(*dlg, "pushButton"); });
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].values, (QList<float>{320, 240, 640, 480}));
+}
+
+void TestDsgRoiDlg::zoomButtons()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    double fitted = 0, enlarged = 0, shrunk = 0;
+    edit(roiData({}), [&] {
+        QGraphicsView* view = drawingView(*dlg);
+        fitted = view->transform().m11();
+        click(*dlg, "pushButton_16");
+        enlarged = view->transform().m11();
+        click(*dlg, "pushButton_17");
+        shrunk = view->transform().m11();
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(fitted > 0);
+    QVERIFY(qAbs(enlarged / fitted - std::pow(1.1, 1.2)) < 1e-9);
+    QVERIFY(qAbs(shrunk / enlarged - std::pow(1.1, -1.2)) < 1e-9);
+}
+
+void TestDsgRoiDlg::coordinateFields()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
+        QCOMPARE(field(*dlg, "lineEdit_4")->text(), QString());
+        drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 300, 300), scenePoint(*dlg, 330, 320));
+        GraphicsItem* item = rois(dlg->scene()).first();
+        QVERIFY(item->isSelected());
+        field(*dlg, "lineEdit_4")->setText("100");
+        field(*dlg, "lineEdit_5")->setText("50");
+        field(*dlg, "lineEdit_6")->setText("40");
+        field(*dlg, "lineEdit_7")->setText("20");
+        click(*dlg, "pushButton_9");
+        QCOMPARE(item->pos(), scenePoint(*dlg, 100, 50));
+        QCOMPARE(item->boundingRect().size(), QSizeF(40, 20));
+        PopupDriver menu("checkAction");
+        contextMenu(drawingView(*dlg), scenePoint(*dlg, 300, 300)); // the entry still has the old pixel rectangle
+        QVERIFY(menu.seen);
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].values, (QList<float>{100, 50, 40, 20}));
+}
+
+void TestDsgRoiDlg::arrowButtons()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] {
+        drawShape(*dlg, "pushButton_7", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 330, 230));
+        GraphicsItem* item = rois(dlg->scene()).first();
+        const QPointF start = item->pos();
+        click(*dlg, "pushButton_10");
+        QCOMPARE(item->pos(), start + QPointF(-1, 0));
+        click(*dlg, "pushButton_11");
+        QCOMPARE(item->pos(), start + QPointF(-1, -1));
+        click(*dlg, "pushButton_12");
+        click(*dlg, "pushButton_12");
+        QCOMPARE(item->pos(), start + QPointF(1, -1));
+        click(*dlg, "pushButton_13");
+        QCOMPARE(item->pos(), start + QPointF(1, 0));
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(acted);
+}
+
+void TestDsgRoiDlg::positioningLinesButton()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] {
+        click(*dlg, "pushButton_5");
+        QCOMPARE(button(*dlg, "pushButton_5")->text(), QString::fromUtf8("隐藏定位线"));
+        QVERIFY(dlg->scene()->crossLineH && dlg->scene()->crossLineV);
+        click(*dlg, "pushButton_5");
+        QCOMPARE(button(*dlg, "pushButton_5")->text(), QString::fromUtf8("显示定位线"));
+        QVERIFY(!dlg->scene()->crossLineH);
+        click(*dlg, "pushButton_5");
+        click(*dlg, "pushButton_2");
+    });
+    // The next edit starts with the cross hidden.
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QCOMPARE(button(*dlg, "pushButton_5")->text(), QString::fromUtf8("显示定位线"));
+    QVERIFY(!dlg->scene()->positioningLinesShown);
+}
+
+void TestDsgRoiDlg::imageFromFileDropsNewRois()
+{
+    const QString path = dir->filePath("ref.png");
+    QImage ref(200, 100, QImage::Format_RGB32);
+    ref.fill(QColor(1, 2, 3));
+    QVERIFY(ref.save(path));
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({{roiShape(1, {100, 50, 10})}}), [&] {
+        drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 400, 300), scenePoint(*dlg, 430, 330));
+        QCOMPARE(dlg->scene()->roiEntries.size(), 2);
+        {
+            ModalDriver files = chooseFile(path);
+            click(*dlg, "pushButton_14");
+            QVERIFY(files.seen);
+        }
+        QCOMPARE(dlg->scene()->imageSize, QSize(200, 100));
+        QCOMPARE(dlg->scene()->roiEntries.size(), 1); // the drawn ROI is gone
+        QVERIFY(!dlg->scene()->contextMenuDisabled);
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(result.image.cols, 200);
+    QCOMPARE(result.image.rows, 100);
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].values, (QList<float>{100, 50, 10}));
+}
+
+void TestDsgRoiDlg::unreadableImageFile()
+{
+    const QString path = dir->filePath("broken.png");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not an image");
+    f.close();
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
+        ModalDriver files = chooseFile(path);
+        click(*dlg, "pushButton_14");
+        QVERIFY(!dlg->scene()->pixmapItem);
+        click(*dlg, "pushButton");
+    });
+    QVERIFY(result.image.empty());
+}
+
+void TestDsgRoiDlg::cameraFrame()
+{
+    rktest::TestCamera* camera = host->cameraManager.addCamera(3);
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({{roiShape(0, {50, 40, 20, 20})}}), [&] {
+        click(*dlg, "pushButton_15");
+        QCOMPARE(camera->registrations, 1);
+        QCOMPARE(camera->receiverCount(), 1);
+        QImage frame(320, 240, QImage::Format_Grayscale8);
+        frame.fill(77);
+        camera->deliver(frame);
+        QCOMPARE(dlg->scene()->imageSize, QSize(320, 240));
+        QCOMPARE(dlg->scene()->roiEntries.size(), 1);
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(host->cameraManager.requestedIds, QList<int>{3});
+    QCOMPARE(result.image.cols, 320);
+    QCOMPARE(result.image.rows, 240);
+    QCOMPARE(int(result.image.at<cv::Vec4b>(10, 10)[0]), 77);
+    QCOMPARE(camera->receiverCount(), 0); // unregistered when the edit ends
+}
+
+void TestDsgRoiDlg::cameraFrameFromOtherThread()
+{
+    rktest::TestCamera* camera = host->cameraManager.addCamera(3);
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] {
+        click(*dlg, "pushButton_15");
+        std::thread worker([camera] {
+            QImage frame(160, 120, QImage::Format_RGB32);
+            frame.fill(QColor(9, 8, 7));
+            camera->deliver(frame);
+        });
+        worker.join();
+        QTRY_COMPARE(dlg->scene()->imageSize, QSize(160, 120));
+        QCOMPARE(dlg->workingData().image.cols, 160);
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(acted);
+}
+
+void TestDsgRoiDlg::noCamera()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}, 64, 48), [&] {
+        click(*dlg, "pushButton_15");
+        QCOMPARE(dlg->scene()->imageSize, QSize(64, 48));
+        click(*dlg, "pushButton_2");
+    });
+    QCOMPARE(host->cameraManager.requestedIds, QList<int>{3});
+}
+
+QTEST_MAIN(TestDsgRoiDlg)
+#include "test_dsgroidlg.moc"

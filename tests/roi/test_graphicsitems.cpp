@@ -1,0 +1,384 @@
+// ROI shape items on a real scene and view: handles, resizing, clamping, hit tests, painting.
+#include "roi/graphicsitems.h"
+#include "roi/roicolor.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A scene with a fixed rectangle, shown in a view.
+struct SceneFixture {
+    explicit SceneFixture(const QRectF& rect = QRectF(0, 0, 640, 480)) : view(&scene)
+    {
+        scene.setSceneRect(rect);
+        view.resize(700, 540);
+        view.show();
+    }
+    QGraphicsScene scene;
+    QGraphicsView view;
+};
+
+// Paints one item into an image so that its origin falls at the image centre.
+QImage render(GraphicsItem* item, const QSize& size = QSize(200, 200))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.translate(size.width() / 2, size.height() / 2);
+    QStyleOptionGraphicsItem option;
+    item->paint(&painter, &option, nullptr);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+class TestGraphicsItems : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { roiColor = -1; }
+    void construction_data();
+    void construction();
+    void emptyRectFirstDrag();
+    void dragRightEdge();
+    void circleStaysSquare_data();
+    void circleStaysSquare();
+    void narrowDragBecomesMinimum();
+    void clampToScene_data();
+    void clampToScene();
+    void notEditableNotClamped();
+    void selectionShowsHandles();
+    void handleAt_data();
+    void handleAt();
+    void handleCursor_data();
+    void handleCursor();
+    void setRectAt();
+    void setEditable();
+    void handleStates();
+    void shapeHitTest();
+    void paintColours_data();
+    void paintColours();
+    void handlesDieWithItem();
+};
+
+void TestGraphicsItems::construction_data()
+{
+    QTest::addColumn<bool>("ellipse");
+    QTest::newRow("rect") << false;
+    QTest::newRow("ellipse") << true;
+}
+
+void TestGraphicsItems::construction()
+{
+    QFETCH(bool, ellipse);
+    std::unique_ptr<GraphicsRectItem> item(ellipse ? new GraphicsEllipseItem(QRect(30, 40, 60, 40))
+                                                   : new GraphicsRectItem(QRect(30, 40, 60, 40)));
+    QCOMPARE(item->type(), int(QGraphicsItem::UserType + 1));
+    QCOMPARE(qgraphicsitem_cast<GraphicsItem*>(item.get()), item.get());
+    QCOMPARE(item->boundingRect(), QRectF(-30, -20, 60, 40));
+    QCOMPARE(item->localRect(), QRectF(-30, -20, 60, 40));
+    QCOMPARE(int(item->sizeHandles.size()), kHandleCount);
+    const QPointF expected[kHandleCount] = {{-35, -25}, {-5, -25}, {25, -25}, {25, -5},
+                                           {25, 15},   {-5, 15},  {-35, 15}, {-35, -5}};
+    for (int d = 0; d < kHandleCount; ++d) {
+        SizeHandleRect* h = item->sizeHandles[size_t(d)];
+        QCOMPARE(h->direction, d);
+        QCOMPARE(h->owner, static_cast<GraphicsItem*>(item.get()));
+        QCOMPARE(h->parentItem(), static_cast<QGraphicsItem*>(item.get()));
+        QCOMPARE(h->rect(), QRectF(0, 0, 10, 10));
+        QCOMPARE(h->pos(), expected[d]);
+        QVERIFY(!h->isVisible());
+        QCOMPARE(h->state, 0);
+        QCOMPARE(h->type(), int(SizeHandleRect::Type));
+        QVERIFY(!qgraphicsitem_cast<GraphicsItem*>(h));
+    }
+    QVERIFY(item->flags() & QGraphicsItem::ItemIsMovable);
+    QVERIFY(item->flags() & QGraphicsItem::ItemIsSelectable);
+    QVERIFY(item->flags() & QGraphicsItem::ItemSendsGeometryChanges);
+    QVERIFY(item->acceptHoverEvents());
+    QVERIFY(!item->locked);
+    QVERIFY(!item->bound);
+}
+
+void TestGraphicsItems::emptyRectFirstDrag()
+{
+    SceneFixture f;
+    auto* item = new GraphicsRectItem(QRect(0, 0, 0, 0));
+    f.scene.addItem(item);
+    item->setPos(200, 150);
+    QCOMPARE(item->boundingRect(), QRectF(0, 0, 0, 0));
+    for (SizeHandleRect* h : item->sizeHandles)
+        QCOMPARE(h->pos(), QPointF(-5, -5));
+    item->dragHandleTo(RightBottom, QPointF(400, 400));
+    QCOMPARE(item->boundingRect(), QRectF(-10, -10, 20, 20));
+    QCOMPARE(item->pos(), QPointF(200, 150));
+    QCOMPARE(item->sizeHandles[RightBottom]->pos(), QPointF(5, 5));
+}
+
+void TestGraphicsItems::dragRightEdge()
+{
+    SceneFixture f;
+    auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
+    item->shapeType = ShapeRectangle;
+    f.scene.addItem(item);
+    item->setPos(100, 100);
+    item->dragHandleTo(Right, QPointF(140, 100));
+    QCOMPARE(item->rectWidth, 61.0);
+    QCOMPARE(item->rectHeight, 40.0);
+    QCOMPARE(item->pos(), QPointF(100, 100));
+    QCOMPARE(item->sizeHandles[Right]->pos(), QPointF(30.5 - 5, -5));
+}
+
+void TestGraphicsItems::circleStaysSquare_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QPointF>("scenePoint");
+    QTest::addColumn<double>("side");
+    // A 50 x 50 circle at (300, 200): its integer rectangle spans -25 .. 24 about the centre.
+    QTest::newRow("corner 71x60") << int(RightBottom) << QPointF(345, 234) << 71.0;
+    QTest::newRow("bottom to 80") << int(Bottom) << QPointF(300, 254) << 80.0;
+}
+
+void TestGraphicsItems::circleStaysSquare()
+{
+    QFETCH(int, direction);
+    QFETCH(QPointF, scenePoint);
+    QFETCH(double, side);
+    SceneFixture f;
+    auto* item = new GraphicsEllipseItem(QRect(0, 0, 50, 50));
+    item->shapeType = ShapeCircle;
+    f.scene.addItem(item);
+    item->setPos(300, 200);
+    item->dragHandleTo(direction, scenePoint);
+    QCOMPARE(item->rectWidth, side);
+    QCOMPARE(item->rectHeight, side);
+}
+
+void TestGraphicsItems::narrowDragBecomesMinimum()
+{
+    SceneFixture f;
+    auto* item = new GraphicsRectItem(QRect(0, 0, 15, 200));
+    item->shapeType = ShapeRectangle;
+    f.scene.addItem(item);
+    item->setPos(300, 240);
+    item->dragHandleTo(Bottom, QPointF(300, 400));
+    QCOMPARE(item->boundingRect().size(), QSizeF(20, 20));
+}
+
+void TestGraphicsItems::clampToScene_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPointF>("target");
+    QTest::addColumn<QPointF>("expected");
+    QTest::newRow("20x20 to origin") << QSize(20, 20) << QPointF(0, 0) << QPointF(10, 10);
+    QTest::newRow("inside") << QSize(20, 20) << QPointF(320, 240) << QPointF(320, 240);
+    QTest::newRow("past bottom right") << QSize(100, 60) << QPointF(1000, 1000) << QPointF(590, 450);
+    QTest::newRow("past left only") << QSize(40, 40) << QPointF(-50, 100) << QPointF(20, 100);
+}
+
+void TestGraphicsItems::clampToScene()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPointF, target);
+    QFETCH(QPointF, expected);
+    SceneFixture f;
+    auto* item = new GraphicsRectItem(QRect(QPoint(), size));
+    f.scene.addItem(item);
+    item->setPos(321, 241); // away first: setting the current position again changes nothing
+    item->setPos(target);
+    QCOMPARE(item->pos(), expected);
+    QVERIFY(f.scene.sceneRect().contains(item->sceneBoundingRect()));
+}
+
+void TestGraphicsItems::notEditableNotClamped()
+{
+    // A fixed ROI sends no geometry changes, so nothing clamps it (the scene places it as stored).
+    SceneFixture f;
+    auto* item = new GraphicsRectItem(QRect(0, 0, 20, 20));
+    f.scene.addItem(item);
+    item->setEditable(false);
+    item->setPos(0, 0);
+    QCOMPARE(item->pos(), QPointF(0, 0));
+}
+
+void TestGraphicsItems::selectionShowsHandles()
+{
+    SceneFixture f;
+    auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
+    f.scene.addItem(item);
+    item->setPos(100, 100);
+    item->setSelected(true);
+    for (SizeHandleRect* h : item->sizeHandles) {
+        QVERIFY(h->isVisible());
+        QCOMPARE(h->state, 2);
+    }
+    f.scene.clearSelection();
+    for (SizeHandleRect* h : item->sizeHandles) {
+        QVERIFY(!h->isVisible());
+        QCOMPARE(h->state, 0);
+    }
+}
+
+void TestGraphicsItems::handleAt_data()
+{
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<int>("expected");
+    // 40 x 40 item at (100, 100): the top-left handle square spans (75, 75) .. (85, 85).
+    QTest::newRow("inside top-left square") << QPointF(-22, -22) << int(LeftTop);
+    QTest::newRow("top-left square edge") << QPointF(-25, -25) << int(LeftTop);
+    QTest::newRow("centre") << QPointF(0, 0) << int(NoHandle);
+    QTest::newRow("right edge middle") << QPointF(20, 0) << int(Right);
+    QTest::newRow("bottom middle") << QPointF(2, 23) << int(Bottom);
+    QTest::newRow("bottom right corner") << QPointF(19, 19) << int(RightBottom);
+    QTest::newRow("far away") << QPointF(100, 100) << int(NoHandle);
+}
+
+void TestGraphicsItems::handleAt()
+{
+    QFETCH(QPointF, offset);
+    QFETCH(int, expected);
+    SceneFixture f;
+    auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
+    f.scene.addItem(item);
+    item->setPos(100, 100);
+    // Handles are hidden: visibility is not consulted.
+    QVERIFY(!item->sizeHandles[0]->isVisible());
+    QCOMPARE(item->handleAt(QPointF(100, 100) + offset), expected);
+}
+
+void TestGraphicsItems::handleCursor_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("LeftTop") << 0 << int(Qt::SizeFDiagCursor);
+    QTest::newRow("Top") << 1 << int(Qt::SizeVerCursor);
+    QTest::newRow("RightTop") << 2 << int(Qt::SizeBDiagCursor);
+    QTest::newRow("Right") << 3 << int(Qt::SizeHorCursor);
+    QTest::newRow("RightBottom") << 4 << int(Qt::SizeFDiagCursor);
+    QTest::newRow("Bottom") << 5 << int(Qt::SizeVerCursor);
+    QTest::newRow("LeftBottom") << 6 << int(Qt::SizeBDiagCursor);
+    QTest::newRow("Left") << 7 << int(Qt::SizeHorCursor);
+}
+
+void TestGraphicsItems::handleCursor()
+{
+    QFETCH(int, direction);
+    QFETCH(int, shape);
+    GraphicsRectItem item(QRect(0, 0, 40, 40));
+    QCOMPARE(int(item.handleCursor(direction).shape()), shape);
+}
+
+void TestGraphicsItems::setRectAt()
+{
+    SceneFixture f;
+    auto* item = new GraphicsEllipseItem(QRect(0, 0, 40, 40));
+    f.scene.addItem(item);
+    item->setRectAt(QPointF(300, 200), QRectF(0, 0, 80, 30));
+    QCOMPARE(item->pos(), QPointF(300, 200));
+    QCOMPARE(item->boundingRect(), QRectF(-40, -15, 80, 30));
+    QCOMPARE(item->sizeHandles[RightBottom]->pos(), QPointF(35, 10));
+    // The new size is what the scene clamp uses.
+    item->setRectAt(QPointF(0, 0), QRectF(0, 0, 100, 50));
+    QCOMPARE(item->pos(), QPointF(50, 25));
+}
+
+void TestGraphicsItems::setEditable()
+{
+    GraphicsRectItem item(QRect(0, 0, 40, 40));
+    item.setEditable(false);
+    QVERIFY(!(item.flags() & (QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+                              | QGraphicsItem::ItemSendsGeometryChanges)));
+    item.setEditable(true);
+    QVERIFY(item.flags() & QGraphicsItem::ItemIsMovable);
+    QVERIFY(item.flags() & QGraphicsItem::ItemIsSelectable);
+    QVERIFY(item.flags() & QGraphicsItem::ItemSendsGeometryChanges);
+}
+
+void TestGraphicsItems::handleStates()
+{
+    GraphicsRectItem item(QRect(0, 0, 40, 40));
+    item.setHandleState(1);
+    QVERIFY(item.sizeHandles[3]->isVisible());
+    item.setHandleState(5); // unknown: no visibility change, state taken
+    QVERIFY(item.sizeHandles[3]->isVisible());
+    QCOMPARE(item.sizeHandles[3]->state, 5);
+    item.setHandleState(0);
+    QVERIFY(!item.sizeHandles[3]->isVisible());
+    // Same state again: nothing happens even if visibility was changed behind its back.
+    item.sizeHandles[3]->setVisible(true);
+    item.setHandleState(0);
+    QVERIFY(item.sizeHandles[3]->isVisible());
+}
+
+void TestGraphicsItems::shapeHitTest()
+{
+    GraphicsEllipseItem ellipse(QRect(0, 0, 100, 100));
+    ellipse.setPen(Qt::NoPen);
+    QVERIFY(ellipse.shape().contains(QPointF(0, 0)));
+    QVERIFY(!ellipse.shape().contains(QPointF(48, 48))); // inside the box, outside the ellipse
+    GraphicsRectItem rect(QRect(0, 0, 100, 100));
+    rect.setPen(Qt::NoPen);
+    QVERIFY(rect.shape().contains(QPointF(48, 48)));
+    QVERIFY(!rect.shape().contains(QPointF(52, 0)));
+    // A real pen widens the shape by its stroke.
+    rect.setPen(QPen(Qt::red, 10));
+    QVERIFY(rect.shape().contains(QPointF(53, 0)));
+}
+
+void TestGraphicsItems::paintColours_data()
+{
+    QTest::addColumn<quint32>("color");
+    QTest::addColumn<bool>("ellipse");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("green locked rect") << quint32(0xff00ff00) << false << true;
+    QTest::newRow("green locked ellipse") << quint32(0xff00ff00) << true << true;
+    QTest::newRow("red unlocked rect") << quint32(0xffff0000) << false << false;
+    QTest::newRow("white unlocked ellipse") << quint32(0xffffffff) << true << false;
+    QTest::newRow("blue locked rect, alpha ignored") << quint32(0x200000ff) << false << true;
+}
+
+void TestGraphicsItems::paintColours()
+{
+    QFETCH(quint32, color);
+    QFETCH(bool, ellipse);
+    QFETCH(bool, locked);
+    roiColor = qint32(color);
+    std::unique_ptr<GraphicsRectItem> item(ellipse ? new GraphicsEllipseItem(QRect(0, 0, 100, 60))
+                                                   : new GraphicsRectItem(QRect(0, 0, 100, 60)));
+    item->locked = locked;
+    const QImage image = render(item.get());
+    const QColor roi = QColor::fromRgb(QRgb(color | 0xff000000u));
+    const QColor mark = locked ? contrastColorOf(qint32(color)) : roi;
+    // Centre mark: a point on its horizontal arm, between the circle and the arm's end.
+    QCOMPARE(image.pixelColor(100 + 8, 100), mark);
+    // Outline: the middle of the right side (x = 50 about the origin).
+    QCOMPARE(image.pixelColor(100 + 50, 100), roi);
+    // Inside, away from the marks: translucent fill when locked, untouched background otherwise.
+    const QColor inside = image.pixelColor(100 + 30, 100 + 15);
+    if (locked) {
+        QVERIFY(inside != QColor(Qt::black));
+        QVERIFY(inside != roi);
+    } else {
+        QCOMPARE(inside, QColor(Qt::black));
+    }
+}
+
+void TestGraphicsItems::handlesDieWithItem()
+{
+    QGraphicsScene scene;
+    auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
+    scene.addItem(item);
+    QCOMPARE(scene.items().size(), 1 + kHandleCount);
+    delete item;
+    QVERIFY(scene.items().isEmpty());
+}
+
+QTEST_MAIN(TestGraphicsItems)
+#include "test_graphicsitems.moc"

@@ -1,0 +1,340 @@
+// Table tests of the widget-free ROI arithmetic and the ROI colours.
+#include "roi/roicolor.h"
+#include "roi/roigeometry.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QList<float>)
+
+namespace {
+
+RoiShape makeShape(int type, const QList<float>& values)
+{
+    RoiShape s;
+    s.type = type;
+    s.values = values;
+    return s;
+}
+
+} // namespace
+
+class TestRoiGeometry : public QObject {
+    Q_OBJECT
+private slots:
+    void resize_data();
+    void resize();
+    void resizeRepeatedSettles();
+    void clampCentre_data();
+    void clampCentre();
+    void contrast_data();
+    void contrast();
+    void clampGroup_data();
+    void clampGroup();
+    void clampGroupLeavesInput();
+    void complete_data();
+    void complete();
+    void shapeFromRect_data();
+    void shapeFromRect();
+    void groupLess_data();
+    void groupLess();
+    void sortGroups();
+    void sortGroupsCyclicKeys();
+};
+
+void TestRoiGeometry::resize_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<int>("shapeCode");
+    QTest::addColumn<QSizeF>("expected");
+
+    QTest::newRow("empty grows to minimum") << QSizeF(0, 0) << int(RightBottom) << QPointF(300, 300)
+                                            << int(ShapeRectangle) << QSizeF(20, 20);
+    QTest::newRow("narrow grows to minimum") << QSizeF(15, 200) << int(Right) << QPointF(100, 0)
+                                             << int(ShapeRectangle) << QSizeF(20, 20);
+    QTest::newRow("right edge 40x40 to x 40") << QSizeF(40, 40) << int(Right) << QPointF(40, 0)
+                                              << int(ShapeRectangle) << QSizeF(61, 40);
+    QTest::newRow("left edge") << QSizeF(40, 40) << int(Left) << QPointF(-30, 5) << int(ShapeRectangle)
+                               << QSizeF(50, 40);
+    QTest::newRow("top edge truncates") << QSizeF(40, 40) << int(Top) << QPointF(0, -30.9)
+                                        << int(ShapeRectangle) << QSizeF(40, 50);
+    QTest::newRow("bottom edge") << QSizeF(40, 40) << int(Bottom) << QPointF(0, 30) << int(ShapeRectangle)
+                                 << QSizeF(40, 51);
+    QTest::newRow("corner rounds") << QSizeF(40, 40) << int(RightBottom) << QPointF(29.6, 39.4)
+                                   << int(ShapeRectangle) << QSizeF(51, 60);
+    QTest::newRow("left top corner") << QSizeF(40, 40) << int(LeftTop) << QPointF(-30, -25)
+                                     << int(ShapeEllipse) << QSizeF(50, 45);
+    QTest::newRow("crossing keeps positive") << QSizeF(40, 40) << int(Right) << QPointF(-60, 0)
+                                             << int(ShapeRectangle) << QSizeF(39, 40);
+    QTest::newRow("width below minimum") << QSizeF(40, 40) << int(Right) << QPointF(-10, 0)
+                                         << int(ShapeRectangle) << QSizeF(20, 20);
+    QTest::newRow("height below minimum kept") << QSizeF(40, 40) << int(Bottom) << QPointF(0, -10)
+                                               << int(ShapeRectangle) << QSizeF(40, 11);
+    // 50 x 50 circle: integer rectangle (-25, -25) .. (24, 24).
+    QTest::newRow("circle corner 71x60") << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34)
+                                         << int(ShapeCircle) << QSizeF(71, 71);
+    QTest::newRow("circle bottom 80") << QSizeF(50, 50) << int(Bottom) << QPointF(0, 54)
+                                      << int(ShapeCircle) << QSizeF(80, 80);
+    QTest::newRow("ellipse corner 71x60") << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34)
+                                          << int(ShapeEllipse) << QSizeF(71, 60);
+    QTest::newRow("no handle keeps size") << QSizeF(40, 30) << int(NoHandle) << QPointF(100, 100)
+                                          << int(ShapeRectangle) << QSizeF(40, 30);
+}
+
+void TestRoiGeometry::resize()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(int, direction);
+    QFETCH(QPointF, point);
+    QFETCH(int, shapeCode);
+    QFETCH(QSizeF, expected);
+    QCOMPARE(resizedFromHandle(size, direction, point, shapeCode), expected);
+}
+
+void TestRoiGeometry::resizeRepeatedSettles()
+{
+    // Dragging "Right" to x = 50 repeatedly, the re-centred shape settles at about twice 50.
+    // Each step puts the integer right edge (width / 2 - 1) at x = 50, so the width tends to
+    // 2 * (50 + 1).
+    const double target = 50;
+    QSizeF size(40, 40);
+    for (int i = 0; i < 50; ++i)
+        size = resizedFromHandle(size, Right, QPointF(target, 0), ShapeRectangle);
+    QVERIFY2(qAbs(size.width() - 2 * (target + 1)) <= 1, qPrintable(QString::number(size.width())));
+    QCOMPARE(size.height(), 40.0);
+}
+
+void TestRoiGeometry::clampCentre_data()
+{
+    QTest::addColumn<QPointF>("proposed");
+    QTest::addColumn<QRectF>("scene");
+    QTest::addColumn<QSizeF>("item");
+    QTest::addColumn<QPointF>("expected");
+
+    QTest::newRow("origin corner") << QPointF(0, 0) << QRectF(0, 0, 640, 480) << QSizeF(20, 20)
+                                   << QPointF(10, 10);
+    QTest::newRow("inside unchanged") << QPointF(100, 200) << QRectF(0, 0, 640, 480) << QSizeF(20, 20)
+                                      << QPointF(100, 200);
+    QTest::newRow("past right and bottom") << QPointF(700, 500) << QRectF(0, 0, 640, 480)
+                                           << QSizeF(40, 20) << QPointF(620, 470);
+    QTest::newRow("inside centred scene") << QPointF(-5, 100) << QRectF(-320, -240, 640, 480)
+                                    << QSizeF(60, 60) << QPointF(-5, 100);
+    QTest::newRow("centred scene left") << QPointF(-400, 0) << QRectF(-320, -240, 640, 480)
+                                        << QSizeF(60, 60) << QPointF(-290, 0);
+    QTest::newRow("on the area edge") << QPointF(10, 10) << QRectF(0, 0, 640, 480) << QSizeF(20, 20)
+                                      << QPointF(10, 10);
+    QTest::newRow("item larger than scene") << QPointF(300, 300) << QRectF(0, 0, 100, 100)
+                                            << QSizeF(200, 50) << QPointF(100, 75);
+}
+
+void TestRoiGeometry::clampCentre()
+{
+    QFETCH(QPointF, proposed);
+    QFETCH(QRectF, scene);
+    QFETCH(QSizeF, item);
+    QFETCH(QPointF, expected);
+    QCOMPARE(clampCentreToScene(proposed, scene, item), expected);
+}
+
+void TestRoiGeometry::contrast_data()
+{
+    QTest::addColumn<quint32>("color");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("opaque red") << quint32(0xffff0000) << QColor(1, 0, 255);
+    QTest::newRow("white") << quint32(0xffffffff) << QColor(0, 1, 0);
+    QTest::newRow("opaque green") << quint32(0xff00ff00) << QColor(255, 1, 255);
+    QTest::newRow("opaque blue") << quint32(0xff0000ff) << QColor(0, 0, 0);
+    QTest::newRow("zero") << quint32(0) << QColor(0, 0, 255);
+    QTest::newRow("most negative") << quint32(0x80000000) << QColor(0, 0, 255);
+}
+
+void TestRoiGeometry::contrast()
+{
+    QFETCH(quint32, color);
+    QFETCH(QColor, expected);
+    const QColor c = contrastColorOf(qint32(color));
+    QCOMPARE(c, expected);
+    QCOMPARE(c.alpha(), 255);
+}
+
+void TestRoiGeometry::clampGroup_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<float>>("values");
+    QTest::addColumn<QList<float>>("expected");
+    // Image 1000 x 800 (see clampGroup).
+    QTest::newRow("circle radius 900") << 1 << QList<float>{500, 400, 900} << QList<float>{500, 400, 400};
+    QTest::newRow("circle radius 700 kept") << 1 << QList<float>{500, 400, 700}
+                                            << QList<float>{500, 400, 700};
+    QTest::newRow("rect width 1200") << 0 << QList<float>{10, 10, 1200, 50} << QList<float>{10, 10, 500, 50};
+    QTest::newRow("rect width 1000 kept") << 0 << QList<float>{10, 10, 1000, 50}
+                                          << QList<float>{10, 10, 1000, 50};
+    QTest::newRow("ellipse height 801") << 2 << QList<float>{10, 10, 30, 801} << QList<float>{10, 10, 30, 400};
+    QTest::newRow("other type unchanged") << 7 << QList<float>{1, 2, 5000, 5000}
+                                          << QList<float>{1, 2, 5000, 5000};
+    QTest::newRow("short rect not read past") << 0 << QList<float>{1, 2, 5000} << QList<float>{1, 2, 500};
+}
+
+void TestRoiGeometry::clampGroup()
+{
+    QFETCH(int, type);
+    QFETCH(QList<float>, values);
+    QFETCH(QList<float>, expected);
+    const QList<RoiShape> group{makeShape(type, values), makeShape(0, {1, 1, 1, 1}), makeShape(1, {2, 2, 2})};
+    const QList<RoiShape> clamped = clampGroupToImage(group, 1000, 800);
+    QCOMPARE(clamped.size(), 1);
+    QCOMPARE(clamped.first().type, type);
+    QCOMPARE(clamped.first().values, expected);
+}
+
+void TestRoiGeometry::clampGroupLeavesInput()
+{
+    const QList<RoiShape> group{makeShape(1, {500, 400, 900}), makeShape(0, {1, 1, 1, 1})};
+    const QList<RoiShape> copy = group;
+    clampGroupToImage(group, 1000, 800);
+    QCOMPARE(group.size(), 2);
+    QCOMPARE(group.first().values, copy.first().values);
+    QVERIFY(clampGroupToImage({}, 1000, 800).isEmpty());
+}
+
+void TestRoiGeometry::complete_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("rect 4") << 0 << 4 << true;
+    QTest::newRow("rect 3") << 0 << 3 << false;
+    QTest::newRow("circle 3") << 1 << 3 << true;
+    QTest::newRow("circle 2") << 1 << 2 << false;
+    QTest::newRow("ellipse 5") << 2 << 5 << true;
+    QTest::newRow("ellipse 3") << 2 << 3 << false;
+    QTest::newRow("unknown type") << 4 << 4 << false;
+}
+
+void TestRoiGeometry::complete()
+{
+    QFETCH(int, type);
+    QFETCH(int, count);
+    QFETCH(bool, expected);
+    QList<float> values;
+    for (int i = 0; i < count; ++i)
+        values.append(float(i));
+    QCOMPARE(roiShapeComplete(makeShape(type, values)), expected);
+}
+
+void TestRoiGeometry::shapeFromRect_data()
+{
+    QTest::addColumn<int>("shapeCode");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<float>>("values");
+
+    // 640 x 480 image: scene rectangle (-320, -240, 640, 480).
+    const QSize img(640, 480);
+    QTest::newRow("rect inside") << 1 << QRectF(-120, -40, 40, 20) << img << 0
+                                 << QList<float>{220, 210, 40, 20};
+    QTest::newRow("circle inside") << 2 << QRectF(-50, -50, 100, 100) << img << 1
+                                   << QList<float>{320, 240, 50};
+    QTest::newRow("ellipse inside") << 3 << QRectF(0, 0, 60, 40) << img << 2
+                                    << QList<float>{350, 260, 30, 20};
+    QTest::newRow("rect wider than half") << 1 << QRectF(-200, -10, 330, 20) << img << 0
+                                          << QList<float>{320, 240, 640, 480};
+    QTest::newRow("ellipse taller than half") << 3 << QRectF(-10, -200, 20, 250) << img << 2
+                                              << QList<float>{320, 240, 320, 240};
+    QTest::newRow("circle larger than half") << 2 << QRectF(-130, -130, 260, 260) << img << 1
+                                             << QList<float>{320, 240, 240};
+    QTest::newRow("crossing left shrinks") << 1 << QRectF(-340, 0, 60, 20) << img << 0
+                                           << QList<float>{20, 250, 40, 20};
+    QTest::newRow("crossing top shrinks") << 1 << QRectF(0, -250, 20, 50) << img << 0
+                                          << QList<float>{330, 20, 20, 40};
+    QTest::newRow("crossing right shifts") << 1 << QRectF(300, 0, 60, 20) << img << 0
+                                           << QList<float>{610, 250, 60, 20};
+    QTest::newRow("crossing bottom shifts") << 3 << QRectF(0, 230, 40, 40) << img << 2
+                                            << QList<float>{340, 460, 20, 20};
+    QTest::newRow("circle crossing left stays round inside") << 2 << QRectF(-340, -20, 60, 60) << img << 1
+                                                             << QList<float>{20, 250, 20};
+    QTest::newRow("no image: no correction") << 1 << QRectF(-400, -10, 1000, 20) << QSize() << 0
+                                             << QList<float>{420, 240, 1000, 20};
+}
+
+void TestRoiGeometry::shapeFromRect()
+{
+    QFETCH(int, shapeCode);
+    QFETCH(QRectF, rect);
+    QFETCH(QSize, image);
+    QFETCH(int, type);
+    QFETCH(QList<float>, values);
+    const RoiShape s = roiShapeFromRect(shapeCode, rect, 320, 240, image);
+    QCOMPARE(s.type, type);
+    QCOMPARE(s.values, values);
+    if (image.isValid()) {
+        // Whatever the correction, the stored shape lies inside the image.
+        const float halfW = s.type == 0 ? s.values[2] / 2 : s.values[2];
+        const float halfH = s.type == 0 ? s.values[3] / 2 : (s.type == 1 ? s.values[2] : s.values[3]);
+        QVERIFY(s.values[0] - halfW >= 0 && s.values[0] + halfW <= image.width());
+        QVERIFY(s.values[1] - halfH >= 0 && s.values[1] + halfH <= image.height());
+    }
+}
+
+void TestRoiGeometry::groupLess_data()
+{
+    QTest::addColumn<int>("typeA");
+    QTest::addColumn<QList<float>>("valuesA");
+    QTest::addColumn<int>("typeB");
+    QTest::addColumn<QList<float>>("valuesB");
+    QTest::addColumn<bool>("less");
+    QTest::newRow("circles by radius") << 1 << QList<float>{0, 0, 20} << 1 << QList<float>{0, 0, 50} << true;
+    QTest::newRow("circles reversed") << 1 << QList<float>{0, 0, 50} << 1 << QList<float>{0, 0, 20} << false;
+    QTest::newRow("equal circles") << 1 << QList<float>{0, 0, 20} << 1 << QList<float>{0, 0, 20} << false;
+    QTest::newRow("rects by smaller side") << 0 << QList<float>{0, 0, 100, 5} << 0 << QList<float>{0, 0, 10, 10}
+                                           << true;
+    QTest::newRow("ellipses by smaller side") << 2 << QList<float>{0, 0, 9, 90} << 2
+                                              << QList<float>{0, 0, 50, 8} << false;
+    QTest::newRow("mixed by value 2") << 0 << QList<float>{0, 0, 30, 1} << 1 << QList<float>{0, 0, 40} << true;
+    QTest::newRow("mixed by value 2 reversed") << 2 << QList<float>{0, 0, 50, 1} << 1 << QList<float>{0, 0, 40}
+                                               << false;
+    QTest::newRow("same unknown type") << 5 << QList<float>{0, 0, 1} << 5 << QList<float>{0, 0, 9} << false;
+}
+
+void TestRoiGeometry::groupLess()
+{
+    QFETCH(int, typeA);
+    QFETCH(QList<float>, valuesA);
+    QFETCH(int, typeB);
+    QFETCH(QList<float>, valuesB);
+    QFETCH(bool, less);
+    QCOMPARE(roiGroupLess({makeShape(typeA, valuesA)}, {makeShape(typeB, valuesB)}), less);
+}
+
+void TestRoiGeometry::sortGroups()
+{
+    QList<QList<RoiShape>> groups{{makeShape(1, {0, 0, 50})}, {makeShape(1, {0, 0, 20})}, {makeShape(1, {0, 0, 35})}};
+    sortRoiGroups(groups);
+    QCOMPARE(groups.size(), 3);
+    QCOMPARE(groups[0].first().values[2], 20.f);
+    QCOMPARE(groups[1].first().values[2], 35.f);
+    QCOMPARE(groups[2].first().values[2], 50.f);
+}
+
+void TestRoiGeometry::sortGroupsCyclicKeys()
+{
+    // Keys that form a cycle across types (r1 < r2 < e < r1) must still sort without harm.
+    QList<QList<RoiShape>> groups;
+    for (int i = 0; i < 40; ++i) {
+        groups.append({makeShape(0, {0, 0, 10, 1})});
+        groups.append({makeShape(0, {0, 0, 5, 5})});
+        groups.append({makeShape(2, {0, 0, 7, 7})});
+    }
+    sortRoiGroups(groups);
+    QCOMPARE(groups.size(), 120);
+    int rects = 0, ellipses = 0;
+    for (const auto& g : groups)
+        (g.first().type == 0 ? rects : ellipses)++;
+    QCOMPARE(rects, 80);
+    QCOMPARE(ellipses, 40);
+}
+
+QTEST_MAIN(TestRoiGeometry)
+#include "test_roigeometry.moc"

@@ -1,0 +1,447 @@
+// The ROI scene with real events: loading ROI values, routing to the tools, keys, zoom,
+// positioning cross and pixel read-out.
+#include "scenefixture.h"
+#include "support/scene_events.h"
+#include "support/viewer_events.h"
+
+#include <QGraphicsLineItem>
+#include <QGraphicsPixmapItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace sceneevents;
+
+class TestRoiScene : public QObject {
+    Q_OBJECT
+private slots:
+    void loadFirstShapeOfGroup();
+    void loadCreatesItems_data();
+    void loadCreatesItems();
+    void loadClampsToImage_data();
+    void loadClampsToImage();
+    void loadSkipsIncomplete();
+    void loadPair_data();
+    void loadPair();
+    void loadOtherCountResetsRadial();
+    void loadEmptyImage();
+    void loadLeavesCallerData();
+    void background();
+    void pixelRect();
+    void drawnRoiEntersUnbound();
+    void arrowKeys_data();
+    void arrowKeys();
+    void boundRoiNotDragged();
+    void pressWithArmedKindStopsRadial();
+    void setSelectedGeometry();
+    void wheel_data();
+    void wheel();
+    void zoomStep_data();
+    void zoomStep();
+    void positioningCross();
+    void readout();
+    void readoutNotUpdatedWhenIdle();
+    void passToDefaultIgnoresOtherTypes();
+};
+
+void TestRoiScene::loadFirstShapeOfGroup()
+{
+    RoiSceneFixture f;
+    const QList<RoiShape> group{roiShape(0, {100, 50, 40, 20}), roiShape(1, {10, 10, 5}), roiShape(2, {1, 1, 9, 9})};
+    QVERIFY(f.scene.loadRois(roiData({group})));
+    QCOMPARE(f.rois().size(), 1);
+    GraphicsItem* item = f.rois().first();
+    QCOMPARE(item->shapeType, int(ShapeRectangle));
+    QVERIFY(!dynamic_cast<GraphicsEllipseItem*>(item));
+    QCOMPARE(item->boundingRect().size(), QSizeF(40, 20));
+    QCOMPARE(item->pos(), QPointF(100 - 320, 50 - 240));
+    QVERIFY(item->bound && item->locked);
+    QCOMPARE(item->zValue(), 1.0);
+    QCOMPARE(item->pen().style(), Qt::NoPen);
+    QCOMPARE(f.scene.roiEntries.size(), 1);
+    QCOMPARE(f.scene.roiEntries.first().state, Bound);
+}
+
+void TestRoiScene::loadCreatesItems_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<float>>("values");
+    QTest::addColumn<int>("shapeCode");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("rectangle") << 0 << QList<float>{320, 240, 60.7f, -30} << int(ShapeRectangle) << QSizeF(60, 30);
+    QTest::newRow("circle") << 1 << QList<float>{320, 240, 25.9f} << int(ShapeCircle) << QSizeF(50, 50);
+    QTest::newRow("ellipse") << 2 << QList<float>{300, 200, 30, 20} << int(ShapeEllipse) << QSizeF(60, 40);
+}
+
+void TestRoiScene::loadCreatesItems()
+{
+    QFETCH(int, type);
+    QFETCH(QList<float>, values);
+    QFETCH(int, shapeCode);
+    QFETCH(QSizeF, size);
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData({{roiShape(type, values)}}));
+    QCOMPARE(f.rois().size(), 1);
+    GraphicsItem* item = f.rois().first();
+    QCOMPARE(item->shapeType, shapeCode);
+    QCOMPARE(dynamic_cast<GraphicsEllipseItem*>(item) != nullptr, type != 0);
+    QCOMPARE(item->boundingRect().size(), size);
+    QCOMPARE(item->pos(), QPointF(values[0] - 320, values[1] - 240));
+}
+
+void TestRoiScene::loadClampsToImage_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<float>("size");
+    QTest::addColumn<double>("itemWidth");
+    // 1000 x 800 image.
+    QTest::newRow("circle radius 900 -> 400") << 1 << 900.f << 800.0;
+    QTest::newRow("circle radius 700 kept") << 1 << 700.f << 1400.0;
+    QTest::newRow("rect width 1200 -> 500") << 0 << 1200.f << 500.0;
+    QTest::newRow("rect width 1000 kept") << 0 << 1000.f << 1000.0;
+}
+
+void TestRoiScene::loadClampsToImage()
+{
+    QFETCH(int, type);
+    QFETCH(float, size);
+    QFETCH(double, itemWidth);
+    RoiSceneFixture f;
+    const QList<float> values = type == 1 ? QList<float>{500, 400, size} : QList<float>{500, 400, size, 50};
+    f.scene.loadRois(roiData({{roiShape(type, values)}}, 1000, 800));
+    QCOMPARE(f.rois().size(), 1);
+    QCOMPARE(f.rois().first()->boundingRect().width(), itemWidth);
+}
+
+void TestRoiScene::loadSkipsIncomplete()
+{
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData({{roiShape(0, {1, 2, 3})}, {roiShape(1, {1, 2})}, {roiShape(7, {1, 2, 3, 4})}, {},
+                              {roiShape(2, {300, 200, 30, 20})}}));
+    QCOMPARE(f.rois().size(), 1);
+    QCOMPARE(f.rois().first()->shapeType, int(ShapeEllipse));
+    QCOMPARE(f.scene.roiEntries.size(), 1);
+}
+
+void TestRoiScene::loadPair_data()
+{
+    QTest::addColumn<QSize>("firstSize");
+    QTest::addColumn<QSize>("secondSize");
+    QTest::newRow("100x100 and 40x40") << QSize(100, 100) << QSize(40, 40);
+    QTest::newRow("40x40 and 100x100") << QSize(40, 40) << QSize(100, 100);
+    QTest::newRow("equal areas") << QSize(100, 40) << QSize(40, 100);
+}
+
+void TestRoiScene::loadPair()
+{
+    QFETCH(QSize, firstSize);
+    QFETCH(QSize, secondSize);
+    RoiSceneFixture f;
+    f.scene.radialMode = 1;
+    f.scene.loadRois(roiData({{roiShape(0, {200, 200, float(firstSize.width()), float(firstSize.height())})},
+                              {roiShape(0, {400, 300, float(secondSize.width()), float(secondSize.height())})}}));
+    QCOMPARE(f.scene.roiEntries.size(), 2);
+    GraphicsItem* first = f.scene.roiEntries.firstKey();
+    GraphicsItem* last = f.scene.roiEntries.lastKey();
+    const auto area = [](GraphicsItem* g) { return qint64(g->boundingRect().width() * g->boundingRect().height()); };
+    GraphicsItem* smaller = area(first) <= area(last) ? first : last;
+    GraphicsItem* larger = smaller == first ? last : first;
+    QCOMPARE(f.scene.roiEntries[smaller].state, RadiusLocked);
+    QCOMPARE(f.scene.roiEntries[larger].state, Bound);
+    QCOMPARE(f.scene.radialAnchor, larger->pos());
+    QCOMPARE(f.scene.radialOrigin, smaller->pos());
+    QCOMPARE(f.scene.radialMode, 1); // left as it was
+    if (firstSize.width() * firstSize.height() == secondSize.width() * secondSize.height())
+        QCOMPARE(smaller, first);
+}
+
+void TestRoiScene::loadOtherCountResetsRadial()
+{
+    RoiSceneFixture f;
+    f.scene.radialMode = 1;
+    f.scene.radialAnchor = QPointF(3, 4);
+    f.scene.radialOrigin = QPointF(5, 6);
+    f.scene.loadRois(roiData({{roiShape(1, {100, 100, 20})}, {roiShape(1, {300, 100, 30})}, {roiShape(1, {500, 100, 40})}}));
+    QCOMPARE(f.scene.roiEntries.size(), 3);
+    QCOMPARE(f.scene.radialMode, 0);
+    QCOMPARE(f.scene.radialAnchor, QPointF(0, 0));
+    QCOMPARE(f.scene.radialOrigin, QPointF(0, 0));
+    for (const RoiEntry& e : f.scene.roiEntries)
+        QCOMPARE(e.state, Bound);
+}
+
+void TestRoiScene::loadEmptyImage()
+{
+    RoiSceneFixture f;
+    QCOMPARE(f.scene.imageSize, QSize(-1, -1));
+    QCOMPARE(f.scene.imageHalfWidth, 0.0);
+    f.scene.loadRois(roiData({}, 640, 480));
+    QVERIFY(f.scene.pixmapItem);
+    f.scene.loadRois(roiData({{roiShape(0, {100, 100, 40, 40})}}, 0, 0));
+    QVERIFY(!f.scene.pixmapItem);
+    QVERIFY(!f.scene.image);
+    QCOMPARE(f.scene.toPixel(QPointF(10, 10)), QPoint(0, 0));
+    QCOMPARE(f.scene.imageHalfWidth, 320.0);
+    QCOMPARE(f.scene.imageHalfHeight, 240.0);
+    QCOMPARE(f.scene.imageSize, QSize(640, 480));
+    QCOMPARE(f.rois().size(), 1);
+    QCOMPARE(f.rois().first()->pos(), QPointF(100 - 320, 100 - 240));
+    // The wheel does nothing without a background.
+    const QTransform before = f.view.transform();
+    viewerevents::wheel(&f.view, 240);
+    QCOMPARE(f.view.transform(), before);
+}
+
+void TestRoiScene::loadLeavesCallerData()
+{
+    RoiSceneFixture f;
+    const RK_DETECTOR_ROI_DATA data = roiData({{roiShape(1, {500, 400, 900}), roiShape(0, {1, 1, 1, 1})}}, 1000, 800);
+    f.scene.loadRois(data);
+    QCOMPARE(data.groups.first().size(), 2);
+    QCOMPARE(data.groups.first().first().values[2], 900.f);
+}
+
+void TestRoiScene::background()
+{
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData({}, 320, 240)); // half the view: fitted at scale 2
+    QVERIFY(f.scene.pixmapItem);
+    QCOMPARE(f.scene.pixmapItem->offset(), QPointF(-160, -120));
+    QCOMPARE(f.scene.pixmapItem->pos(), QPointF(0, 0));
+    QCOMPARE(f.scene.sceneRect(), QRectF(-160, -120, 320, 240));
+    QCOMPARE(f.view.transform(), QTransform::fromScale(2, 2));
+    QCOMPARE(f.scene.imageSize, QSize(320, 240));
+    QVERIFY(f.scene.image);
+    QCOMPARE(f.scene.image->size(), QSize(320, 240));
+    // Odd sizes: integer halves.
+    f.scene.loadRois(roiData({}, 641, 481));
+    QCOMPARE(f.scene.imageHalfWidth, 320.0);
+    QCOMPARE(f.scene.sceneRect(), QRectF(-320, -240, 641, 481));
+}
+
+void TestRoiScene::pixelRect()
+{
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData({{roiShape(0, {100, 50, 40, 20})}}));
+    GraphicsItem* item = f.rois().first();
+    QCOMPARE(f.scene.toPixel(f.scene.pixmapItem->mapToScene(QPointF(-320 + 100.5, -240 + 50.5))), QPoint(100, 50));
+    QCOMPARE(f.scene.pixelRectOf(item), QRectF(QPointF(80, 40), QPointF(120, 60)));
+    QCOMPARE(f.scene.roiEntries.first().pixelRect, QRectF(QPointF(80, 40), QPointF(120, 60)));
+    QCOMPARE(f.scene.pixelRectOf(nullptr), QRectF());
+}
+
+void TestRoiScene::drawnRoiEntersUnbound()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({}));
+    QSignalSpy spy(&f.scene, &RoiScene::sgResetItem);
+    DrawTool::shared().currentDrawKind = DrawKind::Ellipse;
+    const QPointF centre = RoiSceneFixture::scenePointOf(200, 200);
+    drag(&f.view, centre, centre + QPointF(40, 20), 10);
+    QCOMPARE(f.rois().size(), 1);
+    GraphicsItem* item = f.rois().first();
+    QVERIFY(f.scene.roiEntries.contains(item));
+    QCOMPARE(f.scene.roiEntries[item].state, Unbound);
+    QCOMPARE(f.scene.roiEntries[item].pixelRect, f.scene.pixelRectOf(item));
+    QVERIFY(!item->bound);
+    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Select));
+    QVERIFY(spy.count() >= 1);
+    QCOMPARE(spy.last().at(0).toPoint(), QPoint(240, 220)); // the pixel under the release point
+    QCOMPARE(spy.last().at(1).toRect(), item->boundingRect().toRect());
+}
+
+void TestRoiScene::arrowKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QPointF>("delta");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("left") << int(Qt::Key_Left) << QPointF(-1, 0) << false;
+    QTest::newRow("right") << int(Qt::Key_Right) << QPointF(1, 0) << false;
+    QTest::newRow("up") << int(Qt::Key_Up) << QPointF(0, -1) << false;
+    QTest::newRow("down") << int(Qt::Key_Down) << QPointF(0, 1) << false;
+    QTest::newRow("locked stays") << int(Qt::Key_Left) << QPointF(0, 0) << true;
+    QTest::newRow("other key") << int(Qt::Key_A) << QPointF(0, 0) << false;
+}
+
+void TestRoiScene::arrowKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QPointF, delta);
+    QFETCH(bool, locked);
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({{roiShape(0, {300, 200, 40, 40})}}));
+    GraphicsItem* item = f.rois().first();
+    if (!locked) {
+        item->locked = false;
+        item->bound = false;
+    }
+    item->setSelected(true);
+    QSignalSpy spy(&f.scene, &RoiScene::sgResetItem);
+    const QPointF before = item->pos();
+    f.view.setFocus();
+    QTest::keyClick(&f.view, Qt::Key(key));
+    QTest::keyClick(&f.view, Qt::Key(key));
+    QCOMPARE(item->pos(), before + 2 * delta);
+    if (!locked && !delta.isNull()) {
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(f.scene.roiEntries[item].pixelRect, f.scene.pixelRectOf(item));
+    }
+}
+
+void TestRoiScene::boundRoiNotDragged()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({{roiShape(0, {300, 200, 60, 60})}}));
+    GraphicsItem* item = f.rois().first();
+    const QPointF start = item->pos();
+    drag(&f.view, start, start + QPointF(50, 50), 5); // first press selects it
+    drag(&f.view, start, start + QPointF(50, 50), 5); // then the tool has it, but it is bound
+    QCOMPARE(item->pos(), start);
+    QCOMPARE(item->boundingRect().size(), QSizeF(60, 60));
+}
+
+void TestRoiScene::pressWithArmedKindStopsRadial()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({}));
+    f.scene.radialMode = 1;
+    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    press(&f.view, QPointF(0, 0));
+    QCOMPARE(f.scene.radialMode, 0);
+    release(&f.view, QPointF(0, 0));
+}
+
+void TestRoiScene::setSelectedGeometry()
+{
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData({{roiShape(0, {300, 200, 60, 60})}, {roiShape(1, {100, 100, 20})}, {roiShape(1, {500, 300, 20})}}));
+    GraphicsItem* item = f.roiOfSize(QSizeF(60, 60));
+    item->setSelected(true);
+    // Locked: nothing changes.
+    f.scene.setSelectedGeometry(QPoint(100 - 320, 50 - 240), QRect(0, 0, 40, 20));
+    QCOMPARE(item->pos(), QPointF(300 - 320, 200 - 240));
+    item->locked = item->bound = false;
+    f.scene.setSelectedGeometry(QPoint(100 - 320, 50 - 240), QRect(0, 0, 40, 20));
+    QCOMPARE(item->pos(), QPointF(100 - 320, 50 - 240));
+    QCOMPARE(item->boundingRect().size(), QSizeF(40, 20));
+    // Two selected: nothing.
+    f.roiOfSize(QSizeF(40, 40))->setSelected(true);
+    f.scene.setSelectedGeometry(QPoint(0, 0), QRect(0, 0, 80, 80));
+    QCOMPARE(item->boundingRect().size(), QSizeF(40, 20));
+}
+
+void TestRoiScene::wheel_data()
+{
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("two notches") << 240 << 1.21;
+    QTest::newRow("less than a notch") << 100 << 1.0;
+    QTest::newRow("one notch back") << -120 << 1 / 1.1;
+}
+
+void TestRoiScene::wheel()
+{
+    QFETCH(int, delta);
+    QFETCH(double, factor);
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({}));
+    const double before = f.view.transform().m11();
+    viewerevents::wheel(&f.view, delta);
+    QVERIFY(qAbs(f.view.transform().m11() - before * factor) < 1e-9);
+    QCOMPARE(f.view.transform().m22(), f.view.transform().m11());
+}
+
+void TestRoiScene::zoomStep_data()
+{
+    QTest::addColumn<bool>("shrink");
+    QTest::newRow("shrink") << true;
+    QTest::newRow("enlarge") << false;
+}
+
+void TestRoiScene::zoomStep()
+{
+    QFETCH(bool, shrink);
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({}));
+    viewerevents::wheel(&f.view, 1200); // zoomed in so that the view can scroll
+    f.view.centerOn(QPointF(50, 30));
+    const QPointF centreBefore = f.view.mapToScene(f.view.width() / 2, f.view.height() / 2);
+    const double before = f.view.transform().m11();
+    f.scene.zoomStep(shrink);
+    const double expected = before * std::pow(1.1, shrink ? -1.2 : 1.2);
+    QVERIFY(qAbs(f.view.transform().m11() - expected) < 1e-9);
+    const QPointF centreAfter = f.view.mapToScene(f.view.width() / 2, f.view.height() / 2);
+    QVERIFY2(QLineF(centreBefore, centreAfter).length() < 2.0,
+             qPrintable(QString("%1,%2").arg(centreAfter.x()).arg(centreAfter.y())));
+}
+
+void TestRoiScene::positioningCross()
+{
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData({}, 640, 480));
+    f.scene.setPositioningLines(true);
+    QVERIFY(f.scene.crossLineH && f.scene.crossLineV);
+    QCOMPARE(f.scene.crossLineH->line(), QLineF(-320, 0, 320, 0));
+    QCOMPARE(f.scene.crossLineV->line(), QLineF(0, -240, 0, 240));
+    QCOMPARE(f.scene.crossLineH->pen().color(), QColor(Qt::green));
+    QCOMPARE(f.scene.crossLineH->pen().widthF(), 5.0);
+    QCOMPARE(f.scene.crossLineV->pen().capStyle(), Qt::SquareCap);
+    // Kept across a reload, drawn for the new image.
+    f.scene.loadRois(roiData({}, 200, 100));
+    QVERIFY(f.scene.positioningLinesShown);
+    QVERIFY(f.scene.crossLineH);
+    QCOMPARE(f.scene.crossLineH->line(), QLineF(-100, 0, 100, 0));
+    int lines = 0;
+    for (QGraphicsItem* i : f.scene.items())
+        lines += qgraphicsitem_cast<QGraphicsLineItem*>(i) ? 1 : 0;
+    QCOMPARE(lines, 2);
+    f.scene.setPositioningLines(false);
+    QVERIFY(!f.scene.crossLineH && !f.scene.crossLineV);
+    for (QGraphicsItem* i : f.scene.items())
+        QVERIFY(!qgraphicsitem_cast<QGraphicsLineItem*>(i));
+}
+
+void TestRoiScene::readout()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({}));
+    DrawTool::shared().currentDrawKind = DrawKind::Rectangle; // armed: moves are read out
+    move(&f.view, RoiSceneFixture::scenePointOf(100, 50));
+    const QColor hsv = QColor(7, 50, 100).toHsv();
+    QCOMPARE(f.label.text(), QString("Position:[100, 50]  Color(RGB):[7, 50, 100] (HSV):[%1, %2, %3]")
+                                 .arg(hsv.hsvHue())
+                                 .arg(hsv.hsvSaturation())
+                                 .arg(hsv.value()));
+    QCOMPARE(f.scene.cursorPixel, QPoint(100, 50));
+    DrawTool::shared().currentDrawKind = DrawKind::Select;
+}
+
+void TestRoiScene::readoutNotUpdatedWhenIdle()
+{
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(roiData({}));
+    f.label.setText("unchanged");
+    move(&f.view, RoiSceneFixture::scenePointOf(100, 50));
+    QCOMPARE(f.label.text(), QString("unchanged"));
+}
+
+void TestRoiScene::passToDefaultIgnoresOtherTypes()
+{
+    RoiSceneFixture f;
+    f.scene.passToDefault(nullptr);
+    QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
+    f.scene.passToDefault(&event); // not a press, move or release: nothing happens
+    QVERIFY(f.scene.selectedItems().isEmpty());
+}
+
+QTEST_MAIN(TestRoiScene)
+#include "test_roiscene.moc"
