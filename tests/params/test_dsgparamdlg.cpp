@@ -67,6 +67,13 @@ ParamInfo* runEdit(CDsgParamDlg& dlg, ParamInfo* record, std::function<void(CDsg
     return dlg.editParam(record);
 }
 
+// Opens the ROI editor from the parameter dialog and cancels it, as a user who only looks.
+void openRoiEditorAndCancel(CDsgParamDlg* d)
+{
+    runWhenModalOf<CDsgRoiDlg>([](CDsgRoiDlg* roi) { roi->reject(); });
+    clickButton(d, "m_pbROISet");
+}
+
 QComboBox* typeChoice(QWidget* d) { return child<QComboBox>(d, "comboBox"); }
 QComboBox* algoChoice(QWidget* d) { return child<QComboBox>(d, "comboBox_2"); }
 QComboBox* outputChoice(QWidget* d) { return child<QComboBox>(d, "comboBox_3"); }
@@ -613,7 +620,7 @@ private slots:
         QVERIFY(runEdit(dlg, p, [&](CDsgParamDlg* d) {
             roiShown = child<QPushButton>(d, "m_pbROISet")->isVisible();
             valueRowShown = child<QLineEdit>(d, "lineEdit_2")->isVisible();
-            clickButton(d, "m_pbROISet");
+            openRoiEditorAndCancel(d);
         }, Finish::Ok));
         QVERIFY(roiShown);
         QVERIFY(!valueRowShown);
@@ -635,7 +642,7 @@ private slots:
         CDsgParamDlg dlg;
         QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
         QVERIFY(dlg.initChoices());
-        QVERIFY(!runEdit(dlg, p, [](CDsgParamDlg* d) { clickButton(d, "m_pbROISet"); }, Finish::Cancel));
+        QVERIFY(!runEdit(dlg, p, [](CDsgParamDlg* d) { openRoiEditorAndCancel(d); }, Finish::Cancel));
         const RK_DETECTOR_ROI_DATA kept = qvariant_cast<RK_DETECTOR_ROI_DATA>(p->value);
         QVERIFY(kept.image.data == roi.image.data);
         QCOMPARE(kept.groups.at(0).at(0).values, (QList<float>{1.f, 2.f, 3.f}));
