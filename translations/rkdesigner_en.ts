@@ -122,6 +122,25 @@
     </message>
 </context>
 <context>
+    <name>CDsgRoiDlg</name>
+    <message>
+        <source>显示定位线</source>
+        <translation>Show positioning lines</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>系统检测到有ROI未进行绑定，请绑定后继续！！！</source>
+        <translation>Some ROIs are not bound yet; bind them to continue!!!</translation>
+    </message>
+    <message>
+        <source>隐藏定位线</source>
+        <translation>Hide positioning lines</translation>
+    </message>
+</context>
+<context>
     <name>CMainFrame</name>
     <message>
         <source>运行</source>
@@ -331,6 +350,136 @@
     <message>
         <source>(√)</source>
         <translation>(√)</translation>
+    </message>
+</context>
+<context>
+    <name>RoiDlg</name>
+    <message>
+        <source>ROI检测区域配置</source>
+        <translation>ROI configuration</translation>
+    </message>
+    <message>
+        <source>工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>圆</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>矩形</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>椭圆</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>十字标定线</source>
+        <translation>Cross line</translation>
+    </message>
+    <message>
+        <source>绘图区域：</source>
+        <translation>Drawing area:</translation>
+    </message>
+    <message>
+        <source>Pixel info: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制台：</source>
+        <translation>Console:</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宽:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>下</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>设置图片</source>
+        <translation>Set image</translation>
+    </message>
+    <message>
+        <source>从相机获取图片</source>
+        <translation>Image from camera</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>RoiScene</name>
+    <message>
+        <source>解绑</source>
+        <translation>Unbind</translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation>Bind</translation>
+    </message>
+    <message>
+        <source>解除径向绑定</source>
+        <translation>Remove radial binding</translation>
+    </message>
+    <message>
+        <source>径向解锁</source>
+        <translation>Radial unlock</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>径向绑定</source>
+        <translation>Bind radially</translation>
     </message>
 </context>
 </TS>
