@@ -99,12 +99,18 @@ private:
     // Fills row `row` of the algorithm table from an algorithm (id, mark, name, ROI number).
     void fillAlgorithmRow(int row, IAlgorithm* algorithm, bool markSelected);
     void clearViews();
-    void swapCalibrationImage();
 
     // Column-0 item of the selected algorithm row (it carries the algorithm id), or null.
     QTableWidgetItem* selectedAlgorithmItem() const;
     // The current task's algorithm whose id an algorithm row item carries, or null.
     IAlgorithm* algorithmOfItem(const QTableWidgetItem* item) const;
+    // The current algorithm row: no item when the table has no current row or the row has no
+    // item (nothing to do); an item without algorithm when the task does not know its id.
+    struct AlgorithmRow {
+        QTableWidgetItem* item = nullptr;
+        IAlgorithm* algorithm = nullptr;
+    };
+    AlgorithmRow currentAlgorithmRow() const;
     // Empties the parameter table and applies its selection and edit settings.
     void resetParamTable();
     // Writes a parameter row; the parameter id goes into column 0's item data.

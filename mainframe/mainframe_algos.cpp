@@ -71,6 +71,16 @@ IAlgorithm* CMainFrame::algorithmOfItem(const QTableWidgetItem* item) const
     return currentTask->GetAlgorithm(item->data(Qt::UserRole).toInt());
 }
 
+CMainFrame::AlgorithmRow CMainFrame::currentAlgorithmRow() const
+{
+    AlgorithmRow row;
+    if (ui->tableWidget_2->currentRow() < 0)
+        return row;
+    row.item = selectedAlgorithmItem();
+    row.algorithm = algorithmOfItem(row.item);
+    return row;
+}
+
 void CMainFrame::resetParamTable()
 {
     QTableWidget* table = ui->tableWidget;
@@ -164,12 +174,10 @@ bool CMainFrame::OnInitCurrentAlgoParam()
     resetParamTable();
     if (!currentTask)
         return false;
-    if (ui->tableWidget_2->currentRow() < 0)
+    const AlgorithmRow row = currentAlgorithmRow();
+    if (!row.item)
         return true;
-    QTableWidgetItem* item = selectedAlgorithmItem();
-    if (!item)
-        return true;
-    currentAlgorithm = algorithmOfItem(item);
+    currentAlgorithm = row.algorithm;
     if (!currentAlgorithm
         || !paramDlg.setHostObjects(host, currentTask, currentAlgorithm, kParamDirectionInput))
         return false;
@@ -187,14 +195,14 @@ bool CMainFrame::OnSelectAlgo()
 {
     if (!currentTask)
         return false;
-    QTableWidgetItem* item = ui->tableWidget_2->currentRow() < 0 ? nullptr : selectedAlgorithmItem();
+    const AlgorithmRow row = currentAlgorithmRow();
+    QTableWidgetItem* item = row.item;
     if (!item)
         return true;
-    IAlgorithm* algorithm = algorithmOfItem(item);
-    if (!algorithm)
+    if (!row.algorithm)
         return false;
 
-    const int id = algorithm->GetId();
+    const int id = row.algorithm->GetId();
     IAlgorithm* selected = currentTask->GetSelectedAlgorithm();
     if (selected && selected->GetId() == id) {
         currentTask->SetSelectedAlgorithm(-1);
@@ -240,11 +248,10 @@ bool CMainFrame::showParamManager(int direction)
 {
     if (!currentTask)
         return false;
-    QTableWidgetItem* item = ui->tableWidget_2->currentRow() < 0 ? nullptr : selectedAlgorithmItem();
-    if (!item)
+    const AlgorithmRow row = currentAlgorithmRow();
+    if (!row.item)
         return true;
-    IAlgorithm* algorithm = algorithmOfItem(item);
-    if (!algorithm || !paramMgrDlg.loadAlgorithm(host, currentTask, algorithm, hostUser, direction))
+    if (!row.algorithm || !paramMgrDlg.loadAlgorithm(host, currentTask, row.algorithm, hostUser, direction))
         return false;
     paramMgrDlg.show();
     return true;

@@ -64,12 +64,10 @@ bool CMainFrame::exportParams(bool outputs)
 {
     const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Open Param"), QString(),
                                                           QStringLiteral("Param File (*.json)"));
-    if (fileName.isEmpty() || ui->tableWidget_2->currentRow() < 0)
+    const AlgorithmRow row = currentAlgorithmRow();
+    if (fileName.isEmpty() || !row.item)
         return true;
-    QTableWidgetItem* item = selectedAlgorithmItem();
-    if (!item)
-        return true;
-    IAlgorithm* algorithm = algorithmOfItem(item);
+    IAlgorithm* algorithm = row.algorithm;
     if (!algorithm)
         return false;
 
@@ -88,12 +86,10 @@ bool CMainFrame::importParams(bool outputs)
 {
     const QString fileName =
         QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(), QStringLiteral("File (*.json)"));
-    if (fileName.isEmpty() || ui->tableWidget_2->currentRow() < 0)
+    const AlgorithmRow row = currentAlgorithmRow();
+    if (fileName.isEmpty() || !row.item)
         return true;
-    QTableWidgetItem* item = selectedAlgorithmItem();
-    if (!item)
-        return true;
-    IAlgorithm* algorithm = algorithmOfItem(item);
+    IAlgorithm* algorithm = row.algorithm;
     if (!algorithm)
         return false;
 

@@ -108,12 +108,10 @@ bool CMainFrame::OnRunAlgo()
     InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
     if (!info)
         return false;
-    if (ui->tableWidget_2->currentRow() < 0)
+    const AlgorithmRow row = currentAlgorithmRow();
+    if (!row.item)
         return true;
-    QTableWidgetItem* item = selectedAlgorithmItem();
-    if (!item)
-        return true;
-    IAlgorithm* algorithm = algorithmOfItem(item);
+    IAlgorithm* algorithm = row.algorithm;
     if (!algorithm)
         return false;
 
