@@ -1,6 +1,6 @@
 // The algorithm table and the parameter table of the main window: filling, menus, marking
 // the selected algorithm, the dialogs behind the entries and the related-update status text.
-#include "work_fixture.h"
+#include "windowfixture.h"
 
 #include "params/paramformat.h"
 

@@ -1,6 +1,6 @@
 // Calibration image bookkeeping, the save button's texts and timers, and parameter
 // export/import through the host.
-#include "work_fixture.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // Image inputs of the main window, running an algorithm and the result log.
-#include "work_fixture.h"
+#include "windowfixture.h"
 
 #include "imaging/rkimgviewer.h"
 

@@ -1,7 +1,7 @@
 // A bound main window over the in-memory host: one solution with two tasks at station 1,
 // and helpers that select a task and an algorithm row the way the user does.
-#ifndef RK_WORK_FIXTURE_H
-#define RK_WORK_FIXTURE_H
+#ifndef RK_WINDOWFIXTURE_H
+#define RK_WINDOWFIXTURE_H
 
 #include "tests/support/mainframeaccess.h"
 #include "tests/support/menudriver.h"
@@ -86,4 +86,4 @@ struct FrameFixture {
     }
 };
 
-#endif // RK_WORK_FIXTURE_H
+#endif // RK_WINDOWFIXTURE_H
