@@ -114,10 +114,12 @@ bool CMainFrame::importParams(bool outputs)
         return false;
     }
 
-    if (outputs)
-        algorithm->ImportOutputParams(document.array());
-    else
-        algorithm->ImportInputParams(document.array());
+    const bool taken = outputs ? algorithm->ImportOutputParams(document.array())
+                               : algorithm->ImportInputParams(document.array());
+    if (!taken) {
+        ui->statusBar->showMessage(tr("导入失败：%1: %2").arg(fileName, tr("参数未被接受")));
+        return false;
+    }
     return true;
 }
 

@@ -218,6 +218,10 @@
         <source>加载算法失败,请检查是否配置相应的算法库</source>
         <translation>Running the algorithm failed; check that its algorithm library is configured</translation>
     </message>
+    <message>
+        <source>参数未被接受</source>
+        <translation>the parameters were not accepted</translation>
+    </message>
 </context>
 <context>
     <name>MainFrame</name>

@@ -385,23 +385,27 @@ void TestMainFrameCalib::import_data()
 {
     QTest::addColumn<bool>("outputs");
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("hostTakes");
     QTest::addColumn<bool>("result");
     QTest::addColumn<bool>("handedOver");
     QTest::addColumn<QString>("messageStart");
 
     const QByteArray array("[{\"name\":\"thr\",\"value\":3},{\"name\":\"x\"}]");
-    QTest::newRow("array in") << false << array << true << true << "";
-    QTest::newRow("array out") << true << array << true << true << "";
-    QTest::newRow("empty array") << false << QByteArray("[]") << true << true << "";
-    QTest::newRow("object") << false << QByteArray("{\"a\":1}") << false << false << "导入失败：";
-    QTest::newRow("invalid") << true << QByteArray("[1, 2") << false << false << "导入失败：";
-    QTest::newRow("empty file") << false << QByteArray() << true << false << "";
+    QTest::newRow("array in") << false << array << true << true << true << "";
+    QTest::newRow("array out") << true << array << true << true << true << "";
+    QTest::newRow("empty array") << false << QByteArray("[]") << true << true << true << "";
+    QTest::newRow("object") << false << QByteArray("{\"a\":1}") << true << false << false << "导入失败：";
+    QTest::newRow("invalid") << true << QByteArray("[1, 2") << true << false << false << "导入失败：";
+    QTest::newRow("empty file") << false << QByteArray() << true << true << false << "";
+    QTest::newRow("host refuses in") << false << array << false << false << true << "导入失败：";
+    QTest::newRow("host refuses out") << true << array << false << false << true << "导入失败：";
 }
 
 void TestMainFrameCalib::import()
 {
     QFETCH(bool, outputs);
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, hostTakes);
     QFETCH(bool, result);
     QFETCH(bool, handedOver);
     QFETCH(QString, messageStart);
@@ -410,6 +414,7 @@ void TestMainFrameCalib::import()
     QVERIFY(openWithAlgorithm(f));
     const QString path = dir.filePath(QStringLiteral("import.json"));
     QVERIFY(writeFile(path, bytes));
+    f.taskA->algorithm(kBlobId)->importResult = hostTakes;
 
     rktest::FileDialogSeen seen;
     rktest::answerFileDialog(path, &seen);

@@ -89,13 +89,13 @@ public:
     bool ImportInputParams(const QJsonArray& a) override
     {
         importedInputs.append(a);
-        return true;
+        return importResult;
     }
     QByteArray ExportInputParams() override { return exportInputBytes; }
     bool ImportOutputParams(const QJsonArray& a) override
     {
         importedOutputs.append(a);
-        return true;
+        return importResult;
     }
     QByteArray ExportOutputParams() override { return exportOutputBytes; }
     bool SwapParams(int a, int b) override
@@ -114,6 +114,7 @@ public:
     bool nullEntries = false; // enumerations report a null entry first
     bool loadResult = true;
     bool runResult = true;
+    bool importResult = true; // the host's answer to an import
     std::function<void(TestAlgorithm*)> onRun;
     QByteArray exportInputBytes, exportOutputBytes;
     QStringList updateRelyResult;
