@@ -3,7 +3,7 @@
 #include "params/dsgalgodlg.h"
 
 #include "dialoghelpers.h"
-#include "tests/support/modal.h"
+#include "tests/support/menudriver.h"
 #include "tests/support/testhost.h"
 
 #include <QDesktopWidget>
@@ -21,26 +21,6 @@ using namespace rktest;
 namespace {
 
 QLineEdit* edit(QWidget* d, const char* name) { return child<QLineEdit>(d, name); }
-
-// Answers the next file dialog with a path typed into its name field, or cancels it (empty path).
-void answerFileDialog(const QString& path, QString* caption = nullptr, QStringList* filters = nullptr)
-{
-    runWhenModalOf<QFileDialog>([=](QFileDialog* fd) {
-        if (caption)
-            *caption = fd->windowTitle();
-        if (filters)
-            *filters = fd->nameFilters();
-        QLineEdit* name = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (path.isEmpty() || !name) {
-            fd->reject();
-            return;
-        }
-        name->setText(path);
-        QMetaObject::invokeMethod(fd, "accept");
-        if (fd->isVisible()) // the dialog refused the path: do not leave it open
-            fd->reject();
-    });
-}
 
 // Closes the next message box and records what it said.
 void closeMessageBox(QString* title, QString* text)
@@ -204,20 +184,21 @@ private slots:
         CDsgAlgoDlg dlg;
         QVERIFY(dlg.setHostObjects(&host, &task));
 
-        QString chosen, caption;
-        QStringList filters;
+        QString chosen;
+        FileDialogSeen fileDialog;
         runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
             edit(d, "lineEdit")->setText(QStringLiteral("blob"));
             edit(d, "lineEdit_2")->setText(QStringLiteral("finds blobs"));
             edit(d, "lineEdit_3")->setText(roiText);
-            answerFileDialog(m_library, &caption, &filters);
+            answerFileDialog(m_library, &fileDialog);
             clickButton(d, "pushButton_4");
             chosen = edit(d, "lineEdit_4")->text();
             clickButton(d, "pushButton");
         });
         IAlgorithm* result = dlg.editAlgorithm(nullptr);
-        QCOMPARE(caption, QStringLiteral("open file"));
-        QCOMPARE(filters, QStringList{"File (*.dll)"});
+        QVERIFY(fileDialog.shown);
+        QCOMPARE(fileDialog.title, QStringLiteral("open file"));
+        QCOMPARE(fileDialog.nameFilters, QStringList{"File (*.dll)"});
         QCOMPARE(chosen, m_library);
         QCOMPARE(task.createCalls, 1);
         QCOMPARE(task.algorithms.size(), size_t(2));

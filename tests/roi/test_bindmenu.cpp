@@ -3,13 +3,12 @@
 #include "roi/bindmenu.h"
 #include "scenefixture.h"
 #include "support/scene_events.h"
-#include "support/menu_modal.h"
+#include "support/menudriver.h"
 
 #include <QGraphicsLineItem>
 #include <QtTest>
 
 using namespace sceneevents;
-using uidrivers::PopupDriver;
 
 namespace {
 
@@ -21,23 +20,18 @@ QStringList namesOf(const QVector<BindMenuAction>& actions)
     return out;
 }
 
-// Opens the menu at a scene point and chooses the action of that object name (none: Escape).
-PopupDriver* openMenu(RoiSceneFixture& f, const QPointF& at, const QString& choose = QString())
+// Opens the menu at a scene point, records it and chooses the action of that object name (none:
+// dismissed); when no menu opens, shown stays false.
+rktest::MenuEntries menuAt(RoiSceneFixture& f, const QPointF& at, const QString& choose = QString())
 {
-    auto* driver = new PopupDriver(choose);
+    rktest::MenuEntries entries;
+    if (choose.isEmpty())
+        rktest::captureMenu(&entries);
+    else
+        rktest::chooseMenuEntry(choose, &entries);
     contextMenu(&f.view, at);
-    return driver;
-}
-
-struct MenuResult {
-    bool seen;
-    QStringList names, texts;
-};
-
-MenuResult menuAt(RoiSceneFixture& f, const QPointF& at, const QString& choose = QString())
-{
-    std::unique_ptr<PopupDriver> d(openMenu(f, at, choose));
-    return {d->seen, d->names, d->texts};
+    rktest::cancelPendingModalActions(); // the driver must not wait past this call for a menu
+    return entries;
 }
 
 // A loaded pair of rectangles: 100 x 100 at image (200, 200) and 40 x 40 at (450, 300).
@@ -60,6 +54,7 @@ bool editable(GraphicsItem* g)
 class TestBindMenu : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { rktest::cancelPendingModalActions(); }
     void offers_data();
     void offers();
     void smaller_data();
@@ -133,11 +128,11 @@ void TestBindMenu::loadedPairMenus()
     RoiSceneFixture f;
     QVERIFY(f.exposed());
     loadPair(f);
-    MenuResult large = menuAt(f, kLargeCentre);
-    QVERIFY(large.seen);
+    rktest::MenuEntries large = menuAt(f, kLargeCentre);
+    QVERIFY(large.shown);
     QCOMPARE(large.names, QStringList{"unCheckAction"});
     QCOMPARE(large.texts, QStringList{QString::fromUtf8("解绑")});
-    MenuResult small = menuAt(f, kSmallCentre);
+    rktest::MenuEntries small = menuAt(f, kSmallCentre);
     QCOMPARE(small.names, QStringList{"radiusUnfixAction"});
     QCOMPARE(small.texts, QStringList{QString::fromUtf8("径向解锁")});
 }
@@ -149,7 +144,7 @@ void TestBindMenu::radialUnlockThenBind()
     loadPair(f);
     GraphicsItem* small = f.roiOfSize(QSizeF(40, 40));
     GraphicsItem* large = f.roiOfSize(QSizeF(100, 100));
-    QVERIFY(menuAt(f, kSmallCentre, "radiusUnfixAction").seen);
+    QVERIFY(menuAt(f, kSmallCentre, "radiusUnfixAction").shown);
     QVERIFY(editable(small));
     QCOMPARE(small->sizeHandles[0]->state, 2);
     QVERIFY(small->sizeHandles[0]->isVisible());
@@ -186,7 +181,7 @@ void TestBindMenu::unbindLargerOfPair()
     RoiSceneFixture f;
     QVERIFY(f.exposed());
     loadPair(f);
-    QVERIFY(menuAt(f, kLargeCentre, "unCheckAction").seen);
+    QVERIFY(menuAt(f, kLargeCentre, "unCheckAction").shown);
     for (auto it = f.scene.roiEntries.begin(); it != f.scene.roiEntries.end(); ++it) {
         QCOMPARE(it.value().state, Unbound);
         QVERIFY(editable(it.key()));
@@ -218,7 +213,7 @@ void TestBindMenu::radialOfferEqualAreas()
     GraphicsItem* boundOne = f.scene.roiEntries.first().state == Bound ? f.scene.roiEntries.firstKey()
                                                                          : f.scene.roiEntries.lastKey();
     QCOMPARE(f.scene.roiEntries[boundOne].state, Bound);
-    QVERIFY(menuAt(f, boundOne->pos(), "unCheckAction").seen);
+    QVERIFY(menuAt(f, boundOne->pos(), "unCheckAction").shown);
     for (const RoiEntry& e : f.scene.roiEntries)
         QCOMPARE(e.state, Unbound);
     GraphicsItem* first = f.scene.roiEntries.firstKey();
@@ -236,7 +231,7 @@ void TestBindMenu::radialBindSlides()
     menuAt(f, kLargeCentre, "unCheckAction");
     GraphicsItem* small = f.roiOfSize(QSizeF(40, 40));
     GraphicsItem* large = f.roiOfSize(QSizeF(100, 100));
-    QVERIFY(menuAt(f, kSmallCentre, "radiusFixAction").seen);
+    QVERIFY(menuAt(f, kSmallCentre, "radiusFixAction").shown);
     QCOMPARE(f.scene.radialMode, 1);
     QCOMPARE(f.scene.roiEntries[small].state, RadiusUnlocked);
     QCOMPARE(f.scene.roiEntries[large].state, Bound);
@@ -269,7 +264,7 @@ void TestBindMenu::radialBindSameCentre()
     for (const RoiEntry& e : f.scene.roiEntries)
         QCOMPARE(e.state, Unbound);
     f.scene.radialAnchor = QPointF(7, 7);
-    QVERIFY(menuAt(f, centre, "radiusFixAction").seen);
+    QVERIFY(menuAt(f, centre, "radiusFixAction").shown);
     for (const RoiEntry& e : f.scene.roiEntries)
         QCOMPARE(e.state, RadiusUnlocked);
     QCOMPARE(f.scene.radialAnchor, QPointF(7, 7));
@@ -293,7 +288,7 @@ void TestBindMenu::deleteTakesSelected()
         (g->shapeType == ShapeCircle ? circle : rect) = g;
     f.scene.clearSelection();
     rect->setSelected(true);
-    MenuResult r = menuAt(f, QPointF(100, 100), "deleteAction"); // over the circle
+    rktest::MenuEntries r = menuAt(f, QPointF(100, 100), "deleteAction"); // over the circle
     QVERIFY(r.names.contains("deleteAction"));
     QCOMPARE(f.rois().size(), 1);
     QCOMPARE(f.rois().first(), circle);
@@ -310,7 +305,7 @@ void TestBindMenu::deleteRefusesBound()
     menuAt(f, a->pos(), "unCheckAction"); // a is unbound now
     f.roiOfSize(QSizeF(40, 40))->setSelected(true); // a bound ROI is the selection
     f.scene.radialMode = 1;
-    QVERIFY(menuAt(f, a->pos(), "deleteAction").seen);
+    QVERIFY(menuAt(f, a->pos(), "deleteAction").shown);
     QCOMPARE(f.rois().size(), 3);
     QCOMPARE(f.scene.radialMode, 0);
 }
@@ -325,8 +320,8 @@ void TestBindMenu::noRadialWithThree()
     for (const QPointF& c : centres)
         menuAt(f, c, "unCheckAction");
     for (const QPointF& c : centres) {
-        const MenuResult r = menuAt(f, c);
-        QVERIFY(r.seen);
+        const rktest::MenuEntries r = menuAt(f, c);
+        QVERIFY(r.shown);
         QVERIFY(r.names.contains("checkAction"));
         QVERIFY(!r.names.contains("radiusFixAction"));
     }
@@ -351,9 +346,9 @@ void TestBindMenu::noMenuOutsideOrDisabled()
     RoiSceneFixture f;
     QVERIFY(f.exposed());
     loadPair(f);
-    QVERIFY(!menuAt(f, RoiSceneFixture::scenePointOf(20, 450)).seen);
+    QVERIFY(!menuAt(f, RoiSceneFixture::scenePointOf(20, 450)).shown);
     f.scene.contextMenuDisabled = true;
-    QVERIFY(!menuAt(f, kLargeCentre).seen);
+    QVERIFY(!menuAt(f, kLargeCentre).shown);
     QTest::qWait(50);
     QVERIFY(!QApplication::activePopupWidget());
 }
@@ -364,7 +359,7 @@ void TestBindMenu::cancelChangesNothing()
     QVERIFY(f.exposed());
     loadPair(f);
     const auto before = f.scene.roiEntries;
-    QVERIFY(menuAt(f, kSmallCentre).seen);
+    QVERIFY(menuAt(f, kSmallCentre).shown);
     QCOMPARE(f.scene.roiEntries.size(), before.size());
     for (auto it = before.begin(); it != before.end(); ++it)
         QCOMPARE(f.scene.roiEntries[it.key()].state, it.value().state);
@@ -380,7 +375,7 @@ void TestBindMenu::bindDrawnRoi()
     drag(&f.view, QPointF(0, 0), QPointF(40, 30), 8);
     GraphicsItem* item = f.rois().first();
     QCOMPARE(f.scene.roiEntries[item].state, Unbound);
-    QVERIFY(menuAt(f, QPointF(0, 0), "checkAction").seen);
+    QVERIFY(menuAt(f, QPointF(0, 0), "checkAction").shown);
     QCOMPARE(f.scene.roiEntries[item].state, Bound);
     QVERIFY(item->bound && item->locked);
     QVERIFY(!(item->flags() & QGraphicsItem::ItemIsMovable));

@@ -6,7 +6,7 @@
 #include "roi/roicolor.h"
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
-#include "support/menu_modal.h"
+#include "support/menudriver.h"
 #include "support/scene_events.h"
 #include "support/testhost.h"
 
@@ -31,8 +31,6 @@
 #include <thread>
 
 using namespace sceneevents;
-using uidrivers::ModalDriver;
-using uidrivers::PopupDriver;
 
 namespace {
 
@@ -97,28 +95,11 @@ void drawShape(CDsgRoiDlg& dlg, const char* kindButton, const QPointF& from, con
     drag(drawingView(dlg), from, to, 12);
 }
 
-// Answers the file dialog with a path: its folder first, then the file name; a message box the
-// file dialog may raise meanwhile is closed, and the attempt repeats until the dialog is gone.
-std::function<void(QWidget*)> fileChooser(const QString& path)
+// Answers file dialogs with path until one has taken it; a message box the file dialog may
+// raise meanwhile is closed.
+void chooseFile(const QString& path, rktest::FileDialogSeen* seen = nullptr)
 {
-    return [path](QWidget* w) {
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            box->close();
-            return;
-        }
-        auto* fd = qobject_cast<QFileDialog*>(w);
-        if (!fd)
-            return;
-        fd->setDirectory(QFileInfo(path).absolutePath());
-        fd->selectFile(QFileInfo(path).fileName());
-        QMetaObject::invokeMethod(fd, "accept");
-    };
-}
-
-// A driver, alive while in scope, that answers file dialogs with path.
-ModalDriver chooseFile(const QString& path)
-{
-    return ModalDriver(fileChooser(path), nullptr, true);
+    rktest::answerFileDialog(path, seen, rktest::FileDialogAttempts::UntilClosed);
 }
 
 } // namespace
@@ -179,21 +160,24 @@ void TestDsgRoiDlg::init()
 
 void TestDsgRoiDlg::cleanup()
 {
+    rktest::cancelPendingModalActions();
     dlg.reset();
     setRoiSettingsPath(QString());
 }
 
 RK_DETECTOR_ROI_DATA TestDsgRoiDlg::edit(const RK_DETECTOR_ROI_DATA& data, const std::function<void()>& act)
 {
-    ModalDriver driver([&](QWidget* w) {
-        QCOMPARE(w, static_cast<QWidget*>(dlg.get()));
+    rktest::runWhenModalOf<CDsgRoiDlg>([&](CDsgRoiDlg* w) {
+        QCOMPARE(w, dlg.get());
         if (QTest::qWaitForWindowExposed(dlg.get()))
             act();
         acted = true;
         if (dlg->isVisible())
             dlg->reject(); // a failed step must not leave the edit open
-    }, "CDsgRoiDlg");
-    return dlg->EditRois(data);
+    });
+    const RK_DETECTOR_ROI_DATA result = dlg->EditRois(data);
+    rktest::cancelPendingModalActions(); // nothing the edit scheduled may wait past it
+    return result;
 }
 
 void TestDsgRoiDlg::form()
@@ -289,23 +273,19 @@ void TestDsgRoiDlg::unboundRoiWarnsUntilBound()
         const QPointF from = scenePoint(*dlg, 300, 200);
         drawShape(*dlg, "pushButton_3", from, from + QPointF(30, 20));
         QCOMPARE(rois(dlg->scene()).size(), 1);
-        {
-            ModalDriver box([&](QWidget* w) {
-                auto* mb = qobject_cast<QMessageBox*>(w);
-                if (!mb)
-                    return;
-                warned = true;
-                warning = mb->text();
-                QCOMPARE(mb->windowTitle(), QString::fromUtf8("警告"));
-                QTest::mouseClick(mb->button(QMessageBox::Ok), Qt::LeftButton);
-            }, "QMessageBox");
-            click(*dlg, "pushButton");
-        }
+        rktest::runWhenModalOf<QMessageBox>([&](QMessageBox* mb) {
+            warned = true;
+            warning = mb->text();
+            QCOMPARE(mb->windowTitle(), QString::fromUtf8("警告"));
+            QTest::mouseClick(mb->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        click(*dlg, "pushButton");
         QVERIFY(warned);
         QVERIFY(dlg->isVisible());
-        PopupDriver menu("checkAction");
+        rktest::MenuEntries menu;
+        rktest::chooseMenuEntry("checkAction", &menu);
         contextMenu(drawingView(*dlg), from);
-        QVERIFY(menu.seen);
+        QVERIFY(menu.shown);
         click(*dlg, "pushButton");
     });
     QCOMPARE(warning, QString::fromUtf8("系统检测到有ROI未进行绑定，请绑定后继续！！！"));
@@ -331,9 +311,10 @@ void TestDsgRoiDlg::cancelReturnsInput()
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     const RK_DETECTOR_ROI_DATA input = roiData({{roiShape(0, {100, 100, 40, 40})}});
     const RK_DETECTOR_ROI_DATA result = edit(input, [&] {
-        PopupDriver menu("unCheckAction");
+        rktest::MenuEntries menu;
+        rktest::chooseMenuEntry("unCheckAction", &menu);
         contextMenu(drawingView(*dlg), scenePoint(*dlg, 100, 100));
-        QVERIFY(menu.seen);
+        QVERIFY(menu.shown);
         click(*dlg, "pushButton_2");
     });
     QCOMPARE(result.groups.size(), 1);
@@ -397,17 +378,14 @@ void TestDsgRoiDlg::chooseColour()
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     QString shown;
     edit(roiData({}), [&] {
-        {
-            ModalDriver colourDialog([](QWidget* w) {
-                auto* cd = qobject_cast<QColorDialog*>(w);
-                if (!cd)
-                    return;
-                cd->setCurrentColor(QColor(0, 0, 255));
-                cd->accept();
-            }, "QColorDialog");
-            click(*dlg, "pushButton_8");
-            QVERIFY(colourDialog.seen);
-        }
+        bool colourDialogShown = false;
+        rktest::runWhenModalOf<QColorDialog>([&](QColorDialog* cd) {
+            colourDialogShown = true;
+            cd->setCurrentColor(QColor(0, 0, 255));
+            cd->accept();
+        });
+        click(*dlg, "pushButton_8");
+        QVERIFY(colourDialogShown);
         shown = field(*dlg, "lineEdit_3")->text();
         QCOMPARE(roiColor, qint32(qRgb(0, 0, 255)));
         click(*dlg, ok ? "pushButton" : "pushButton_2");
@@ -460,9 +438,10 @@ void TestDsgRoiDlg::coordinateFields()
         click(*dlg, "pushButton_9");
         QCOMPARE(item->pos(), scenePoint(*dlg, 100, 50));
         QCOMPARE(item->boundingRect().size(), QSizeF(40, 20));
-        PopupDriver menu("checkAction");
+        rktest::MenuEntries menu;
+        rktest::chooseMenuEntry("checkAction", &menu);
         contextMenu(drawingView(*dlg), scenePoint(*dlg, 300, 300)); // the entry still has the old pixel rectangle
-        QVERIFY(menu.seen);
+        QVERIFY(menu.shown);
         click(*dlg, "pushButton");
     });
     QCOMPARE(result.groups.size(), 1);
@@ -519,11 +498,10 @@ void TestDsgRoiDlg::imageFromFileDropsNewRois()
     const RK_DETECTOR_ROI_DATA result = edit(roiData({{roiShape(1, {100, 50, 10})}}), [&] {
         drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 400, 300), scenePoint(*dlg, 430, 330));
         QCOMPARE(dlg->scene()->roiEntries.size(), 2);
-        {
-            ModalDriver files = chooseFile(path);
-            click(*dlg, "pushButton_14");
-            QVERIFY(files.seen);
-        }
+        rktest::FileDialogSeen files;
+        chooseFile(path, &files);
+        click(*dlg, "pushButton_14");
+        QVERIFY(files.shown);
         QCOMPARE(dlg->scene()->imageSize, QSize(200, 100));
         QCOMPARE(dlg->scene()->roiEntries.size(), 1); // the drawn ROI is gone
         QVERIFY(!dlg->scene()->contextMenuDisabled);
@@ -544,7 +522,7 @@ void TestDsgRoiDlg::unreadableImageFile()
     f.close();
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
-        ModalDriver files = chooseFile(path);
+        chooseFile(path);
         click(*dlg, "pushButton_14");
         QVERIFY(!dlg->scene()->pixmapItem);
         click(*dlg, "pushButton");

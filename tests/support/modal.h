@@ -44,6 +44,35 @@ inline void runWhenFound(std::function<QWidget*()> find, std::function<void(QWid
     timer->start();
 }
 
+// Like runWhenFound, but runs action on every poll for as long as find() returns a widget and
+// ends once it no longer does: for a dialog that may ignore a first answer.
+inline void runUntilGone(std::function<QWidget*()> find, std::function<void(QWidget*)> action,
+                         int timeoutMs = kModalTimeoutMs)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("rktest_modal_poll"));
+    timer->setInterval(kModalPollMs);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto found = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, find, action, clock, found, timeoutMs]() {
+        QWidget* widget = find();
+        if (!widget) {
+            const bool expired = clock->elapsed() > timeoutMs;
+            if (expired && !*found)
+                qWarning("rktest: no modal widget appeared within %d ms", timeoutMs);
+            if (*found || expired) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        *found = true;
+        action(widget);
+    });
+    timer->start();
+}
+
 // Drops every action still waiting for its widget, so that a test that failed before its dialog
 // appeared leaves nothing behind for the next test (call it from the suite's cleanup()).
 inline void cancelPendingModalActions()
