@@ -1,6 +1,7 @@
 // designer-host as a user meets it: messages and exit codes for bad input, the designer
 // loaded by name (a stand-in library here), screenshots, and the headless `run` output.
 #include "host/workspace.h"
+#include "tests/support/roidata.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -256,11 +257,7 @@ private slots:
         QVERIFY2(ws, qPrintable(error));
         auto* task = static_cast<HostTask*>(ws->solution(2)->FindTask("board-holes"));
         auto* algo = static_cast<HostAlgorithm*>(task->GetSelectedAlgorithm());
-        RK_DETECTOR_ROI_DATA roi;
-        RoiShape s;
-        s.type = 1;
-        s.values = {116, 122, 30}; // one hole only
-        roi.groups = {{s}};
+        const RK_DETECTOR_ROI_DATA roi = rktest::circleRoi(116, 122, 30); // one hole only
         algo->FindInputParam("ROI")->value = QVariant::fromValue(roi);
         QVERIFY2(ws->saveCalibration({"board-holes"}, &error), qPrintable(error));
         const Result r = runHost({"run", "--workspace", dir.path(), "--task", "board-holes"});

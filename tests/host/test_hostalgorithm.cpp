@@ -2,6 +2,7 @@
 // and the rules by which a library key becomes a file, with the reasons of failures.
 #include "host/algorithmlibrary.h"
 #include "host/workspace.h"
+#include "tests/support/roidata.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,12 +43,8 @@ private slots:
     {
         QTemporaryDir dir;
         Fixture f(dir.path());
-        RK_DETECTOR_ROI_DATA roi;
-        RoiShape s;
-        s.type = 2;
-        s.values = {5, 6, 7, 8};
-        roi.groups = {{s}};
-        roi.image = cv::Mat(3, 3, CV_8UC1, cv::Scalar(9));
+        const RK_DETECTOR_ROI_DATA roi =
+            rktest::roiOf({{rktest::roiShape(2, {5, 6, 7, 8})}}, cv::Mat(3, 3, CV_8UC1, cv::Scalar(9)));
         f.first->AddInputParam(ParamInfo("ROI", ROI, QVariant::fromValue(roi), "area", -1, -1, -1, true), true);
         f.first->AddInputParam(ParamInfo("gain", DOUBLE, 1.25), true);
         f.first->AddOutputParam(ParamInfo("count", INT, 4), true);
@@ -60,7 +57,7 @@ private slots:
         QVERIFY2(f.second->ImportInputParams(array), qPrintable(f.second->lastError()));
         QCOMPARE(f.second->EnumInputParams(nullptr, 0), 2);
         const auto back = qvariant_cast<RK_DETECTOR_ROI_DATA>(f.second->FindInputParam("ROI")->value);
-        QCOMPARE(back.groups[0][0].values, s.values);
+        QCOMPARE(back.groups[0][0].values, (QList<float>{5, 6, 7, 8}));
         QCOMPARE(cv::norm(back.image, roi.image, cv::NORM_INF), 0.0);
         QVERIFY(f.second->FindInputParam("ROI")->save);
         QCOMPARE(f.second->FindInputParam("gain")->value.toDouble(), 1.25);

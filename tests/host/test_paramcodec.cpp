@@ -1,5 +1,6 @@
 // Parameter values through the JSON encoding: every type round-trips, wrong JSON is refused.
 #include "host/paramcodec.h"
+#include "tests/support/roidata.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,14 +20,8 @@ QJsonValue parseValue(const QByteArray& json)
 
 RK_DETECTOR_ROI_DATA sampleRoi(bool withImage)
 {
-    RK_DETECTOR_ROI_DATA roi;
-    RoiShape a;
-    a.type = 0;
-    a.values = {100.f, 50.5f, 20.f, 10.f};
-    RoiShape b;
-    b.type = 1;
-    b.values = {10.f, 10.f, 5.f};
-    roi.groups = {{a}, {b}};
+    RK_DETECTOR_ROI_DATA roi =
+        rktest::roiOf({{rktest::roiShape(0, {100.f, 50.5f, 20.f, 10.f})}, {rktest::roiShape(1, {10.f, 10.f, 5.f})}});
     if (withImage) {
         roi.image = cv::Mat(6, 8, CV_8UC1);
         cv::randu(roi.image, 0, 255);

@@ -3,6 +3,7 @@
 #include "host/cameras.h"
 #include "host/designerhost.h"
 #include "host/workspace.h"
+#include "tests/support/roidata.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,13 +45,7 @@ cv::Mat pattern(int seed)
 
 RK_DETECTOR_ROI_DATA roiWith(float cx, const cv::Mat& image)
 {
-    RK_DETECTOR_ROI_DATA roi;
-    RoiShape s;
-    s.type = 1;
-    s.values = {cx, 12.f, 5.f};
-    roi.groups = {{s}};
-    roi.image = image;
-    return roi;
+    return rktest::roiOf({{rktest::roiShape(1, {cx, 12.f, 5.f})}}, image);
 }
 
 // Two solutions; the first has tasks "alpha" (station 1) and "beta" (station 2).

@@ -4,6 +4,7 @@
 
 #include "dialoghelpers.h"
 #include "tests/support/modal.h"
+#include "tests/support/roidata.h"
 #include "tests/support/testhost.h"
 
 #include <QCheckBox>
@@ -100,16 +101,6 @@ struct Snapshot {
                attributes == o.attributes;
     }
 };
-
-RK_DETECTOR_ROI_DATA circleRoi(float cx, float cy, float r)
-{
-    RK_DETECTOR_ROI_DATA roi;
-    RoiShape circle;
-    circle.type = 1;
-    circle.values = {cx, cy, r};
-    roi.groups = {{circle}};
-    return roi;
-}
 
 } // namespace
 

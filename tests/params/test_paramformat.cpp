@@ -1,5 +1,6 @@
 // Display text of parameter values, type names and the shared meta-type names.
 #include "params/paramformat.h"
+#include "tests/support/roidata.h"
 
 #include <QImage>
 #include <QPoint>
@@ -10,19 +11,11 @@
 
 namespace {
 
-RoiShape shape(int type, const QList<float>& values)
-{
-    RoiShape s;
-    s.type = type;
-    s.values = values;
-    return s;
-}
+using rktest::roiShape;
 
 QVariant roiValue(const QList<QList<RoiShape>>& groups)
 {
-    RK_DETECTOR_ROI_DATA roi;
-    roi.groups = groups;
-    return QVariant::fromValue(roi);
+    return QVariant::fromValue(rktest::roiOf(groups));
 }
 
 } // namespace
@@ -59,30 +52,30 @@ private slots:
         QTest::newRow("point from null") << int(POINT) << QVariant() << "(0,0)";
         QTest::newRow("pointf") << int(POINTF) << QVariant(QPointF(1.5, 2.0)) << "(1.5,2)";
 
-        QTest::newRow("roi rectangle") << int(ROI) << roiValue({{shape(0, {100.f, 50.5f, 20.f, 10.f})}})
+        QTest::newRow("roi rectangle") << int(ROI) << roiValue({{roiShape(0, {100.f, 50.5f, 20.f, 10.f})}})
                                        << "(100,50.5,20,10)";
-        QTest::newRow("roi circle") << int(ROI) << roiValue({{shape(1, {10.f, 10.f, 5.f})}}) << "(10,10,5)";
-        QTest::newRow("roi ellipse") << int(ROI) << roiValue({{shape(2, {1.f, 2.f, 3.25f, 4.f})}})
+        QTest::newRow("roi circle") << int(ROI) << roiValue({{roiShape(1, {10.f, 10.f, 5.f})}}) << "(10,10,5)";
+        QTest::newRow("roi ellipse") << int(ROI) << roiValue({{roiShape(2, {1.f, 2.f, 3.25f, 4.f})}})
                                      << "(1,2,3.25,4)";
         QTest::newRow("roi unknown shape then circle in next group")
-            << int(ROI) << roiValue({{shape(7, {1.f, 2.f, 3.f, 4.f})}, {shape(1, {10.f, 10.f, 5.f})}})
+            << int(ROI) << roiValue({{roiShape(7, {1.f, 2.f, 3.f, 4.f})}, {roiShape(1, {10.f, 10.f, 5.f})}})
             << "(10,10,5)";
         QTest::newRow("roi unknown shape then rectangle in same group")
-            << int(ROI) << roiValue({{shape(-1, {}), shape(0, {1.f, 2.f, 3.f, 4.f})}}) << "(1,2,3,4)";
+            << int(ROI) << roiValue({{roiShape(-1, {}), roiShape(0, {1.f, 2.f, 3.f, 4.f})}}) << "(1,2,3,4)";
         QTest::newRow("roi first shape wins")
-            << int(ROI) << roiValue({{shape(1, {1.f, 2.f, 3.f}), shape(0, {9.f, 9.f, 9.f, 9.f})}, {shape(2, {5.f, 5.f, 5.f, 5.f})}})
+            << int(ROI) << roiValue({{roiShape(1, {1.f, 2.f, 3.f}), roiShape(0, {9.f, 9.f, 9.f, 9.f})}, {roiShape(2, {5.f, 5.f, 5.f, 5.f})}})
             << "(1,2,3)";
-        QTest::newRow("roi extra values ignored") << int(ROI) << roiValue({{shape(1, {1.f, 2.f, 3.f, 4.f, 5.f})}})
+        QTest::newRow("roi extra values ignored") << int(ROI) << roiValue({{roiShape(1, {1.f, 2.f, 3.f, 4.f, 5.f})}})
                                                   << "(1,2,3)";
         QTest::newRow("roi short rectangle skipped")
-            << int(ROI) << roiValue({{shape(0, {1.f, 2.f})}, {shape(1, {10.f, 10.f, 5.f})}}) << "(10,10,5)";
+            << int(ROI) << roiValue({{roiShape(0, {1.f, 2.f})}, {roiShape(1, {10.f, 10.f, 5.f})}}) << "(10,10,5)";
         QTest::newRow("roi short circle skipped")
-            << int(ROI) << roiValue({{shape(1, {1.f, 2.f}), shape(2, {4.f, 3.f, 2.f, 1.f})}}) << "(4,3,2,1)";
-        QTest::newRow("roi only short shapes") << int(ROI) << roiValue({{shape(0, {})}, {shape(2, {1.f, 2.f, 3.f})}})
+            << int(ROI) << roiValue({{roiShape(1, {1.f, 2.f}), roiShape(2, {4.f, 3.f, 2.f, 1.f})}}) << "(4,3,2,1)";
+        QTest::newRow("roi only short shapes") << int(ROI) << roiValue({{roiShape(0, {})}, {roiShape(2, {1.f, 2.f, 3.f})}})
                                                << "";
         QTest::newRow("roi empty groups") << int(ROI) << roiValue({}) << "";
         QTest::newRow("roi empty inner lists") << int(ROI) << roiValue({{}, {}}) << "";
-        QTest::newRow("roi float widened") << int(ROI) << roiValue({{shape(1, {0.1f, 2.f, 3.f})}}) << "(0.1,2,3)";
+        QTest::newRow("roi float widened") << int(ROI) << roiValue({{roiShape(1, {0.1f, 2.f, 3.f})}}) << "(0.1,2,3)";
         QTest::newRow("roi from int") << int(ROI) << QVariant(3) << "3";
 
         QTest::newRow("mat 480 rows 640 cols") << int(MAT) << QVariant::fromValue(cv::Mat(480, 640, CV_8UC1))

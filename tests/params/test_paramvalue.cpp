@@ -1,5 +1,6 @@
 // Rules between parameter values and the parameter dialog's inputs.
 #include "params/paramvalue.h"
+#include "tests/support/roidata.h"
 
 #include <QImage>
 #include <QPoint>
@@ -97,11 +98,7 @@ private slots:
 
     void roiFromInputCarriesGroupsAndSharedImage()
     {
-        RK_DETECTOR_ROI_DATA roi;
-        RoiShape circle;
-        circle.type = 1;
-        circle.values = {1.f, 2.f, 3.f};
-        roi.groups = {{circle}};
+        RK_DETECTOR_ROI_DATA roi = rktest::circleRoi(1.f, 2.f, 3.f);
         roi.image = cv::Mat(4, 5, CV_8UC1, cv::Scalar(9));
         const QVariant stored(5);
 
@@ -111,7 +108,7 @@ private slots:
         QCOMPARE(back.groups.size(), 1);
         QCOMPARE(back.groups.at(0).size(), 1);
         QCOMPARE(back.groups.at(0).at(0).type, 1);
-        QCOMPARE(back.groups.at(0).at(0).values, circle.values);
+        QCOMPARE(back.groups.at(0).at(0).values, (QList<float>{1.f, 2.f, 3.f}));
         QVERIFY(back.image.data == roi.image.data);
     }
 

@@ -7,19 +7,14 @@
 #include "roi/graphicsitems.h"
 #include "roi/roiscene.h"
 #include "toolfixture.h"
+#include "support/roidata.h"
 
 #include <QLabel>
 #include <QtTest>
 
 #include <opencv2/core.hpp>
 
-inline RoiShape roiShape(int type, const QList<float>& values)
-{
-    RoiShape s;
-    s.type = type;
-    s.values = values;
-    return s;
-}
+using rktest::roiShape;
 
 // A B G R colour-coded image: pixel (x, y) = (blue x % 256, green y % 256, red 7).
 inline cv::Mat codedImage(int width, int height)
@@ -33,11 +28,7 @@ inline cv::Mat codedImage(int width, int height)
 
 inline RK_DETECTOR_ROI_DATA roiData(const QList<QList<RoiShape>>& groups, int width = 640, int height = 480)
 {
-    RK_DETECTOR_ROI_DATA data;
-    data.groups = groups;
-    if (width > 0 && height > 0)
-        data.image = codedImage(width, height);
-    return data;
+    return rktest::roiOf(groups, width > 0 && height > 0 ? codedImage(width, height) : cv::Mat());
 }
 
 struct RoiSceneFixture {

@@ -7,6 +7,7 @@
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
 #include "support/menudriver.h"
+#include "support/roidata.h"
 #include "support/scene_events.h"
 #include "support/testhost.h"
 
@@ -34,21 +35,11 @@ using namespace sceneevents;
 
 namespace {
 
-RoiShape roiShape(int type, const QList<float>& values)
-{
-    RoiShape s;
-    s.type = type;
-    s.values = values;
-    return s;
-}
+using rktest::roiShape;
 
 RK_DETECTOR_ROI_DATA roiData(const QList<QList<RoiShape>>& groups, int width = 640, int height = 480)
 {
-    RK_DETECTOR_ROI_DATA data;
-    data.groups = groups;
-    if (width > 0)
-        data.image = cv::Mat(height, width, CV_8UC3, cv::Scalar(10, 20, 30));
-    return data;
+    return rktest::roiOf(groups, width > 0 ? cv::Mat(height, width, CV_8UC3, cv::Scalar(10, 20, 30)) : cv::Mat());
 }
 
 QPushButton* button(CDsgRoiDlg& dlg, const char* name)

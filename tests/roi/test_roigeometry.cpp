@@ -1,22 +1,13 @@
 // Table tests of the widget-free ROI arithmetic and the ROI colours.
 #include "roi/roicolor.h"
 #include "roi/roigeometry.h"
+#include "tests/support/roidata.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<float>)
 
-namespace {
-
-RoiShape makeShape(int type, const QList<float>& values)
-{
-    RoiShape s;
-    s.type = type;
-    s.values = values;
-    return s;
-}
-
-} // namespace
+using rktest::roiShape;
 
 class TestRoiGeometry : public QObject {
     Q_OBJECT
@@ -181,7 +172,7 @@ void TestRoiGeometry::clampGroup()
     QFETCH(int, type);
     QFETCH(QList<float>, values);
     QFETCH(QList<float>, expected);
-    const QList<RoiShape> group{makeShape(type, values), makeShape(0, {1, 1, 1, 1}), makeShape(1, {2, 2, 2})};
+    const QList<RoiShape> group{roiShape(type, values), roiShape(0, {1, 1, 1, 1}), roiShape(1, {2, 2, 2})};
     const QList<RoiShape> clamped = clampGroupToImage(group, 1000, 800);
     QCOMPARE(clamped.size(), 1);
     QCOMPARE(clamped.first().type, type);
@@ -190,7 +181,7 @@ void TestRoiGeometry::clampGroup()
 
 void TestRoiGeometry::clampGroupLeavesInput()
 {
-    const QList<RoiShape> group{makeShape(1, {500, 400, 900}), makeShape(0, {1, 1, 1, 1})};
+    const QList<RoiShape> group{roiShape(1, {500, 400, 900}), roiShape(0, {1, 1, 1, 1})};
     const QList<RoiShape> copy = group;
     clampGroupToImage(group, 1000, 800);
     QCOMPARE(group.size(), 2);
@@ -220,7 +211,7 @@ void TestRoiGeometry::complete()
     QList<float> values;
     for (int i = 0; i < count; ++i)
         values.append(float(i));
-    QCOMPARE(roiShapeComplete(makeShape(type, values)), expected);
+    QCOMPARE(roiShapeComplete(roiShape(type, values)), expected);
 }
 
 void TestRoiGeometry::shapeFromRect_data()
@@ -305,12 +296,12 @@ void TestRoiGeometry::groupLess()
     QFETCH(int, typeB);
     QFETCH(QList<float>, valuesB);
     QFETCH(bool, less);
-    QCOMPARE(roiGroupLess({makeShape(typeA, valuesA)}, {makeShape(typeB, valuesB)}), less);
+    QCOMPARE(roiGroupLess({roiShape(typeA, valuesA)}, {roiShape(typeB, valuesB)}), less);
 }
 
 void TestRoiGeometry::sortGroups()
 {
-    QList<QList<RoiShape>> groups{{makeShape(1, {0, 0, 50})}, {makeShape(1, {0, 0, 20})}, {makeShape(1, {0, 0, 35})}};
+    QList<QList<RoiShape>> groups{{roiShape(1, {0, 0, 50})}, {roiShape(1, {0, 0, 20})}, {roiShape(1, {0, 0, 35})}};
     sortRoiGroups(groups);
     QCOMPARE(groups.size(), 3);
     QCOMPARE(groups[0].first().values[2], 20.f);
@@ -323,9 +314,9 @@ void TestRoiGeometry::sortGroupsCyclicKeys()
     // Keys that form a cycle across types (r1 < r2 < e < r1) must still sort without harm.
     QList<QList<RoiShape>> groups;
     for (int i = 0; i < 40; ++i) {
-        groups.append({makeShape(0, {0, 0, 10, 1})});
-        groups.append({makeShape(0, {0, 0, 5, 5})});
-        groups.append({makeShape(2, {0, 0, 7, 7})});
+        groups.append({roiShape(0, {0, 0, 10, 1})});
+        groups.append({roiShape(0, {0, 0, 5, 5})});
+        groups.append({roiShape(2, {0, 0, 7, 7})});
     }
     sortRoiGroups(groups);
     QCOMPARE(groups.size(), 120);
