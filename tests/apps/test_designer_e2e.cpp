@@ -4,6 +4,7 @@
 #include "host/designerhost.h"
 #include "host/workspace.h"
 #include "plugin/rkdesigner.h"
+#include "tests/support/widgets.h"
 
 #include <QtTest>
 
@@ -34,14 +35,7 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
-template <typename T>
-T* child(QWidget* window, const char* name)
-{
-    T* widget = window->findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no widget %s", name);
-    return widget;
-}
+using rktest::child;
 
 } // namespace
 

@@ -2,27 +2,12 @@
 #ifndef RK_PARAMS_DIALOGHELPERS_H
 #define RK_PARAMS_DIALOGHELPERS_H
 
+#include "tests/support/widgets.h"
+
 #include <QComboBox>
-#include <QPushButton>
 #include <QStringList>
-#include <QTest>
-#include <QWidget>
 
 namespace rktest {
-
-// A child widget of a form by its object name; null when missing or of another type.
-template <typename T>
-T* child(QWidget* parent, const char* name)
-{
-    return parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
-// Clicks a push button of a form by its object name, if it exists.
-inline void clickButton(QWidget* parent, const char* name)
-{
-    if (QPushButton* button = child<QPushButton>(parent, name))
-        QTest::mouseClick(button, Qt::LeftButton);
-}
 
 inline QStringList itemTexts(const QComboBox* box)
 {

@@ -10,6 +10,7 @@
 #include "support/roidata.h"
 #include "support/scene_events.h"
 #include "support/testhost.h"
+#include "support/widgets.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -44,17 +45,17 @@ RK_DETECTOR_ROI_DATA roiData(const QList<QList<RoiShape>>& groups, int width = 6
 
 QPushButton* button(CDsgRoiDlg& dlg, const char* name)
 {
-    return dlg.findChild<QPushButton*>(QLatin1String(name));
+    return rktest::child<QPushButton>(&dlg, name);
 }
 
 QLineEdit* field(CDsgRoiDlg& dlg, const char* name)
 {
-    return dlg.findChild<QLineEdit*>(QLatin1String(name));
+    return rktest::child<QLineEdit>(&dlg, name);
 }
 
 QGraphicsView* drawingView(CDsgRoiDlg& dlg)
 {
-    return dlg.findChild<QGraphicsView*>(QStringLiteral("graphicsView"));
+    return rktest::child<QGraphicsView>(&dlg, "graphicsView");
 }
 
 void click(CDsgRoiDlg& dlg, const char* name)
