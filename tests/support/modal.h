@@ -17,37 +17,13 @@ namespace rktest {
 constexpr int kModalPollMs = 10;
 constexpr int kModalTimeoutMs = 10000;
 
-// Polls find() until it returns a widget, then runs action on it once. Gives up with a warning
-// after timeoutMs. The action may itself open further modal dialogs.
-inline void runWhenFound(std::function<QWidget*()> find, std::function<void(QWidget*)> action,
-                         int timeoutMs = kModalTimeoutMs)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setObjectName(QStringLiteral("rktest_modal_poll"));
-    timer->setInterval(kModalPollMs);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, find, action, clock, timeoutMs]() {
-        QWidget* widget = find();
-        if (!widget) {
-            if (clock->elapsed() > timeoutMs) {
-                qWarning("rktest: no modal widget or popup appeared within %d ms", timeoutMs);
-                timer->stop();
-                timer->deleteLater();
-            }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        action(widget);
-    });
-    timer->start();
-}
+namespace detail {
 
-// Like runWhenFound, but runs action on every poll for as long as find() returns a widget and
-// ends once it no longer does: for a dialog that may ignore a first answer.
-inline void runUntilGone(std::function<QWidget*()> find, std::function<void(QWidget*)> action,
-                         int timeoutMs = kModalTimeoutMs)
+// Polls find() from a timer named for cancelPendingModalActions and runs action on what it finds:
+// once, or (untilGone) on every poll until the widget has gone. Gives up with a warning after
+// timeoutMs when nothing was found.
+inline void pollFor(std::function<QWidget*()> find, std::function<void(QWidget*)> action, bool untilGone,
+                    int timeoutMs)
 {
     auto* timer = new QTimer(qApp);
     timer->setObjectName(QStringLiteral("rktest_modal_poll"));
@@ -55,12 +31,12 @@ inline void runUntilGone(std::function<QWidget*()> find, std::function<void(QWid
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     auto found = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, find, action, clock, found, timeoutMs]() {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, find, action, untilGone, clock, found, timeoutMs]() {
         QWidget* widget = find();
         if (!widget) {
             const bool expired = clock->elapsed() > timeoutMs;
             if (expired && !*found)
-                qWarning("rktest: no modal widget appeared within %d ms", timeoutMs);
+                qWarning("rktest: no modal widget or popup appeared within %d ms", timeoutMs);
             if (*found || expired) {
                 timer->stop();
                 timer->deleteLater();
@@ -68,9 +44,31 @@ inline void runUntilGone(std::function<QWidget*()> find, std::function<void(QWid
             return;
         }
         *found = true;
+        if (!untilGone) {
+            timer->stop();
+            timer->deleteLater();
+        }
         action(widget);
     });
     timer->start();
+}
+
+} // namespace detail
+
+// Polls find() until it returns a widget, then runs action on it once. Gives up with a warning
+// after timeoutMs. The action may itself open further modal dialogs.
+inline void runWhenFound(std::function<QWidget*()> find, std::function<void(QWidget*)> action,
+                         int timeoutMs = kModalTimeoutMs)
+{
+    detail::pollFor(std::move(find), std::move(action), false, timeoutMs);
+}
+
+// Like runWhenFound, but runs action on every poll for as long as find() returns a widget and
+// ends once it no longer does: for a dialog that may ignore a first answer.
+inline void runUntilGone(std::function<QWidget*()> find, std::function<void(QWidget*)> action,
+                         int timeoutMs = kModalTimeoutMs)
+{
+    detail::pollFor(std::move(find), std::move(action), true, timeoutMs);
 }
 
 // Drops every action still waiting for its widget, so that a test that failed before its dialog
