@@ -128,6 +128,18 @@ rkhost::HostTask* addTask(rkhost::HostSolution* s, int station, const QString& n
     return t;
 }
 
+// The hole count on the left part of the board; both solutions have this task.
+void addBoardHolesTask(rkhost::HostSolution* solution, const cv::Mat& board, const QString& library)
+{
+    rkhost::HostTask* t = addTask(solution, 1, "board-holes", board);
+    auto* a = addAlgorithm(t, QStringLiteral("孔计数"), library, "dark holes in the left part of the board", 1);
+    set(a, "ROI", roiValue({shape(0, {186, 192, 240, 220})}));
+    set(a, "threshold", 120);
+    set(a, "invert", true);
+    set(a, "minArea", 100.0);
+    t->SetSelectedAlgorithm(a->GetId());
+}
+
 bool writeImage(const QString& path, const cv::Mat& img)
 {
     return cv::imwrite(path.toLocal8Bit().toStdString(), img);
@@ -160,15 +172,7 @@ int main(int argc, char** argv)
 
     // Solution 1: the bench set-up.
     rkhost::HostSolution* bench = ws.addSolution(0, QStringLiteral("调试方案"));
-    {
-        rkhost::HostTask* t = addTask(bench, 1, "board-holes", board);
-        auto* a = addAlgorithm(t, QStringLiteral("孔计数"), blob, "dark holes in the left part of the board", 1);
-        set(a, "ROI", roiValue({shape(0, {186, 192, 240, 220})}));
-        set(a, "threshold", 120);
-        set(a, "invert", true);
-        set(a, "minArea", 100.0);
-        t->SetSelectedAlgorithm(a->GetId());
-    }
+    addBoardHolesTask(bench, board, blob);
     {
         rkhost::HostTask* t = addTask(bench, 2, "bracket-width", bracket);
         auto* a = addAlgorithm(t, QStringLiteral("支架宽度"), edge, "width of the bracket between its two edges", 2);
@@ -189,15 +193,7 @@ int main(int argc, char** argv)
         set(a, "minArea", 100.0);
         t->SetSelectedAlgorithm(a->GetId());
     }
-    {
-        rkhost::HostTask* t = addTask(prod, 1, "board-holes", board);
-        auto* a = addAlgorithm(t, QStringLiteral("孔计数"), blob, "dark holes in the left part of the board", 1);
-        set(a, "ROI", roiValue({shape(0, {186, 192, 240, 220})}));
-        set(a, "threshold", 120);
-        set(a, "invert", true);
-        set(a, "minArea", 100.0);
-        t->SetSelectedAlgorithm(a->GetId());
-    }
+    addBoardHolesTask(prod, board, blob);
     {
         rkhost::HostTask* t = addTask(prod, 2, "washer-centre", washers);
         auto* a = addAlgorithm(t, QStringLiteral("垫圈定位"), circle, "outer circle of the large washer", 1);
