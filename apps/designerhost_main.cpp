@@ -61,6 +61,24 @@ std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
     return ws;
 }
 
+// Adds --help and parses; returns the exit code when the program should end now (a wrong
+// command line, or help printed with an optional extra text), or -1 to go on.
+int parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app, const char* helpExtra = nullptr)
+{
+    parser.addHelpOption();
+    if (!parser.parse(app.arguments())) {
+        printError(parser.errorText());
+        return kExitUsage;
+    }
+    if (parser.isSet("help")) {
+        fputs(qPrintable(parser.helpText()), stdout);
+        if (helpExtra)
+            fputs(helpExtra, stdout);
+        return 0;
+    }
+    return -1;
+}
+
 // `run`: one JSON line per task run on stdout.
 int runHeadless(int argc, char** argv)
 {
@@ -73,15 +91,8 @@ int runHeadless(int argc, char** argv)
     parser.addOption({"solution", "Solution id or name (default: the run solution, else all).", "SOLUTION"});
     parser.addOption({"image", "Run on this image instead of each task's calibration image.", "FILE"});
     parser.addOption({"output-dir", "Write image outputs here as PNG files.", "DIR"});
-    parser.addHelpOption();
-    if (!parser.parse(app.arguments())) {
-        printError(parser.errorText());
-        return kExitUsage;
-    }
-    if (parser.isSet("help")) {
-        fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
-    }
+    if (const int exitCode = parseCommandLine(parser, app); exitCode >= 0)
+        return exitCode;
     if (parser.positionalArguments() != QStringList{"run"}) {
         printError(QStringLiteral("unexpected arguments: %1").arg(parser.positionalArguments().mid(1).join(' ')));
         return kExitUsage;
@@ -165,16 +176,10 @@ int runDesigner(int argc, char** argv)
     parser.addOption({"camera-fps", "Stream camera frames at this rate (default 0: one frame per request).", "N", "0"});
     parser.addOption({"screenshot", "Save the shown window as PNG and exit.", "FILE"});
     parser.addOption({"designer", "Designer library to load (default <bin>/../lib/librkdesigner.so).", "FILE"});
-    parser.addHelpOption();
-    if (!parser.parse(app.arguments())) {
-        printError(parser.errorText());
-        return kExitUsage;
-    }
-    if (parser.isSet("help")) {
-        fputs(qPrintable(parser.helpText()), stdout);
-        fputs("\n  designer-host run --workspace DIR [--task NAME] [--image FILE]   headless inspection\n", stdout);
-        return 0;
-    }
+    const char* const runUsage =
+        "\n  designer-host run --workspace DIR [--task NAME] [--image FILE]   headless inspection\n";
+    if (const int exitCode = parseCommandLine(parser, app, runUsage); exitCode >= 0)
+        return exitCode;
     if (!parser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("unexpected arguments: %1").arg(parser.positionalArguments().join(' ')));
         return kExitUsage;
