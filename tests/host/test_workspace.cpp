@@ -163,7 +163,7 @@ private slots:
         QByteArray badValue(kMinimal);
         badValue.replace("\"value\": 1", "\"value\": \"one\"");
         QTest::newRow("value of wrong kind")
-            << badValue << QString("$.solutions[0].tasks[0].algorithms[0].inputs[0]: parameter p: INT value");
+            << badValue << QString("$.solutions[0].tasks[0].algorithms[0].inputs[0].value: parameter p: INT value");
         QByteArray dupParam(kMinimal);
         dupParam.replace("\"value\": 1}", "\"value\": 1}, {\"id\": 1, \"name\": \"q\", \"type\": \"INT\", \"value\": 2}");
         QTest::newRow("duplicate parameter id") << dupParam << QString("parameter id 1 occurs twice");
