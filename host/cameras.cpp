@@ -191,8 +191,10 @@ void HostCamera::deliver(const QImage& frame)
             m_pending.clear();
         }
     }
+    // Each call gets a frame of its own: a receiver may keep it or queue it to another thread
+    // while the next receiver, or the source, goes on with theirs.
     for (const auto& t : targets) {
-        t.second(t.first, frame);
+        t.second(t.first, frame.copy());
         ++m_delivered;
     }
 }
@@ -208,13 +210,14 @@ void HostCamera::work()
             if (m_stop)
                 return;
         }
-        const QImage frame = m_source->next();
+        QImage frame = m_source->next();
         if (frame.isNull()) {
             std::unique_lock<std::mutex> state(m_stateMutex);
             m_wake.wait_for(state, std::chrono::milliseconds(kRetryMs), [this] { return m_stop; });
             continue;
         }
         deliver(frame);
+        frame = QImage();
         if (m_fps > 0) {
             nextTick += std::chrono::microseconds(static_cast<long long>(1e6 / m_fps));
             const auto now = clock::now();
