@@ -99,6 +99,8 @@ bool isInteger(const QJsonValue& j)
     return std::floor(d) == d && std::fabs(d) <= 2147483647.0;
 }
 
+bool isIntRange(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+
 bool numberArray(const QJsonValue& j, int count, bool integers, QList<double>* out)
 {
     if (!j.isArray() || j.toArray().size() != count)
@@ -457,6 +459,9 @@ bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant
     case RECT:
         if (!numberArray(j, 4, true, &n))
             return fail(error, "RECT value must be [x, y, width, height] with integers");
+        // QRect keeps the last column and row (x + width - 1): they must be integers too.
+        if (!isIntRange(n[0] + n[2] - 1) || !isIntRange(n[1] + n[3] - 1))
+            return fail(error, "RECT value reaches past the integer range");
         *out = QRect(int(n[0]), int(n[1]), int(n[2]), int(n[3]));
         return true;
     case RECTF:

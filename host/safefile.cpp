@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +15,8 @@
 namespace rkhost {
 
 namespace {
+
+constexpr qint64 kReadPiece = qint64(1) << 16;
 
 bool fail(QString* error, const QString& text)
 {
@@ -60,8 +63,18 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
         ::close(fd);
         return fail(error, QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
     }
-    // The file may grow after fstat; never read more than the limit allows.
-    QByteArray data = file.read(maxBytes + 1);
+    // The file may grow after fstat; never read more than the limit allows. Reads come in
+    // pieces of the expected size, not of the limit, so small files cost little.
+    QByteArray data;
+    for (;;) {
+        const qint64 want = std::min<qint64>(maxBytes + 1 - data.size(), std::max<qint64>(st.st_size, kReadPiece));
+        const QByteArray piece = file.read(want);
+        if (piece.isEmpty())
+            break;
+        data += piece;
+        if (data.size() > maxBytes)
+            break;
+    }
     if (data.size() > maxBytes)
         return fail(error, QStringLiteral("%1: file is larger than the limit of %2 bytes").arg(path).arg(maxBytes));
     if (file.error() != QFileDevice::NoError)

@@ -11,6 +11,7 @@ namespace {
 // Values a RoiShape of each type carries.
 constexpr int kRectValueCount = 4;
 constexpr int kCircleValueCount = 3;
+constexpr float kMaxRoiCoordinate = 1e6f; // larger values are no image coordinates
 constexpr int kSizeIndex = 2;       // width, radius or x half axis
 constexpr int kSecondSizeIndex = 3; // height or y half axis
 
@@ -73,6 +74,17 @@ bool roiShapeComplete(const RoiShape& shape)
     case RoiCircle: return shape.values.size() >= kCircleValueCount;
     default: return false;
     }
+}
+
+bool roiShapeUsable(const RoiShape& shape)
+{
+    if (!roiShapeComplete(shape))
+        return false;
+    const int used = shape.type == RoiCircle ? kCircleValueCount : kRectValueCount;
+    for (int i = 0; i < used; ++i)
+        if (!std::isfinite(shape.values[i]) || std::fabs(shape.values[i]) > kMaxRoiCoordinate)
+            return false;
+    return true;
 }
 
 QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, int imageHeight)

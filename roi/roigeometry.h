@@ -46,6 +46,10 @@ QPointF clampCentreToScene(const QPointF& proposed, const QRectF& sceneRect, con
 // True when the shape has the values its type needs: 4 for rectangles and ellipses, 3 for circles.
 bool roiShapeComplete(const RoiShape& shape);
 
+// True when the shape is complete and the values it uses are image coordinates: finite and
+// at most 1e6 in size (the scene turns them into whole pixels).
+bool roiShapeUsable(const RoiShape& shape);
+
 // A loaded group cut to its first shape, with sizes larger than the image (columns x rows)
 // reduced as the loader does: widths above W become W/2, heights above H become H/2, a radius
 // above min(W, H) becomes min(W, H)/2. An empty group stays empty.

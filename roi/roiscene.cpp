@@ -85,8 +85,8 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
 
 GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
 {
-    if (group.isEmpty() || !roiShapeComplete(group.first()))
-        return nullptr; // incomplete shapes are skipped rather than read past their values
+    if (group.isEmpty() || !roiShapeUsable(group.first()))
+        return nullptr; // incomplete shapes, and values that are no coordinates, are skipped
     const RoiShape& shape = group.first();
     const QList<float>& v = shape.values;
     GraphicsItem* item = nullptr;

@@ -8,6 +8,7 @@ PACKAGES=(
   qtbase5-dev qttools5-dev qttools5-dev-tools
   libopencv-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth
   fonts-noto-cjk
 )

@@ -1,0 +1,47 @@
+// Shared start of the fuzz targets: one QApplication for the whole run (offscreen), made in
+// LLVMFuzzerInitialize, and small readers that turn fuzz bytes into values.
+#ifndef RK_FUZZAPP_H
+#define RK_FUZZAPP_H
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace rkfuzz {
+
+inline QApplication* startApplication(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(*argc, *argv); // lives for the whole process
+    return app;
+}
+
+// Stops the run: a property that must hold for every input did not.
+[[noreturn]] inline void broken(const char* what)
+{
+    qWarning("fuzz property broken: %s", what);
+    std::abort();
+}
+
+// A double that is often one of the values that break arithmetic.
+inline double nastyDouble(FuzzedDataProvider& in)
+{
+    switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+    case 0: return std::numeric_limits<double>::quiet_NaN();
+    case 1: return std::numeric_limits<double>::infinity();
+    case 2: return -std::numeric_limits<double>::infinity();
+    case 3: return 1e300;
+    case 4: return -2147483649.0;
+    case 5: return in.ConsumeIntegral<int>();
+    default: return in.ConsumeFloatingPoint<double>();
+    }
+}
+
+} // namespace rkfuzz
+
+#endif // RK_FUZZAPP_H
