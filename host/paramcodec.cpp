@@ -459,8 +459,9 @@ bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant
     case RECT:
         if (!numberArray(j, 4, true, &n))
             return fail(error, "RECT value must be [x, y, width, height] with integers");
-        // QRect keeps the last column and row (x + width - 1): they must be integers too.
-        if (!isIntRange(n[0] + n[2] - 1) || !isIntRange(n[1] + n[3] - 1))
+        // QRect computes x + width, then the last column x + width - 1: both must be integers.
+        if (!isIntRange(n[0] + n[2]) || !isIntRange(n[0] + n[2] - 1) || !isIntRange(n[1] + n[3]) ||
+            !isIntRange(n[1] + n[3] - 1))
             return fail(error, "RECT value reaches past the integer range");
         *out = QRect(int(n[0]), int(n[1]), int(n[2]), int(n[3]));
         return true;

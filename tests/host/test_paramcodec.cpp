@@ -202,6 +202,7 @@ private slots:
         QTest::newRow("POINT fraction") << int(POINT) << QByteArray("[1.5, 2]");
         QTest::newRow("RECTF three") << int(RECTF) << QByteArray("[1, 2, 3]");
         QTest::newRow("RECT past the int range") << int(RECT) << QByteArray("[2147483647, 0, 2147483647, 1]");
+        QTest::newRow("RECT end past the int range") << int(RECT) << QByteArray("[2147483647, 0, 1, 4]");
         QTest::newRow("LIST_INT mixed") << int(LIST_INT) << QByteArray("[1, \"x\"]");
         QTest::newRow("ROI not object") << int(ROI) << QByteArray("[]");
         QTest::newRow("ROI group not array") << int(ROI) << QByteArray("{\"groups\": [5]}");
