@@ -136,7 +136,7 @@ void TestMainFrameAlgos::clickFillsParamTableInIdOrder()
     QCOMPARE(f.paramTable()->rowCount(), 0); // the refresh selects row 0 but fills nothing
 
     f.clickAlgorithm(0);
-    QCOMPARE(Access::currentAlgorithm(*f.window), static_cast<IAlgorithm*>(f.taskA->algorithm(kBlobId)));
+    QCOMPARE(f.window->params()->currentAlgorithm(), static_cast<IAlgorithm*>(f.taskA->algorithm(kBlobId)));
     QTableWidget* table = f.paramTable();
     QCOMPARE(table->rowCount(), 4);
     QCOMPARE(FrameFixture::rowTexts(table, 0), (QStringList{"1", "gain", "DOUBLE", "0.5"}));
@@ -169,7 +169,7 @@ void TestMainFrameAlgos::emptyParamTable()
     QCOMPARE(f.paramTable()->rowCount(), 4);
     f.clickAlgorithm(1); // Edge has no inputs
     QCOMPARE(f.paramTable()->rowCount(), 0);
-    QCOMPARE(Access::currentAlgorithm(*f.window), static_cast<IAlgorithm*>(f.taskA->algorithm(kEdgeId)));
+    QCOMPARE(f.window->params()->currentAlgorithm(), static_cast<IAlgorithm*>(f.taskA->algorithm(kEdgeId)));
 }
 
 void TestMainFrameAlgos::algorithmMenuEntries()
@@ -299,7 +299,7 @@ void TestMainFrameAlgos::addAlgorithm()
     QCOMPARE(f.algoTable()->item(2, 0)->data(Qt::UserRole).toInt(), 8);
     QCOMPARE(f.algoTable()->currentRow(), 2);
     QCOMPARE(f.algoTable()->currentColumn(), 2);
-    QCOMPARE(Access::currentAlgorithm(*f.window), static_cast<IAlgorithm*>(f.taskA->algorithm(8)));
+    QCOMPARE(f.window->params()->currentAlgorithm(), static_cast<IAlgorithm*>(f.taskA->algorithm(8)));
 }
 
 void TestMainFrameAlgos::addAlgorithmCancelled()
@@ -346,7 +346,7 @@ void TestMainFrameAlgos::parameterManager()
     FrameFixture f;
     QVERIFY(openWithAlgorithms(f));
     f.clickAlgorithm(0);
-    CDsgAlgorithmParamMgrDlg& manager = Access::paramMgrDlg(*f.window);
+    CDsgAlgorithmParamMgrDlg& manager = f.window->algorithms()->paramManager();
     QVERIFY(!manager.isVisible());
     rktest::chooseMenuEntry(entry);
     // The call comes back while the manager stays open: it is shown, not run modally.
@@ -614,7 +614,7 @@ void TestMainFrameAlgos::noCurrentTask()
     QVERIFY(f.taskA->deletedAlgorithmIds.isEmpty());
     QCOMPARE(int(f.taskA->algorithms.size()), 1);
     QVERIFY(Access::modifiedTasks(*f.window).isEmpty());
-    QVERIFY(!Access::paramMgrDlg(*f.window).isVisible());
+    QVERIFY(!f.window->algorithms()->paramManager().isVisible());
     QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == f.window.get());
 }
 
@@ -645,7 +645,7 @@ void TestMainFrameAlgos::noCurrentRow()
         FrameFixture f;
         QVERIFY(openWithAlgorithms(f));
         f.clickAlgorithm(0);
-        IAlgorithm* before = Access::currentAlgorithm(*f.window);
+        IAlgorithm* before = f.window->params()->currentAlgorithm();
         const int paramRows = f.paramTable()->rowCount();
         if (keepCurrentRow) {
             // A current row whose cells are all deselected: no selected item.
@@ -662,7 +662,7 @@ void TestMainFrameAlgos::noCurrentRow()
         const bool expected = keepCurrentRow ? withoutItem : withoutRow;
         QCOMPARE(invokeBool(f.window.get(), slot.toLatin1().constData()), expected);
         QCOMPARE(f.algoTable()->rowCount(), 2);
-        QCOMPARE(Access::currentAlgorithm(*f.window), before);
+        QCOMPARE(f.window->params()->currentAlgorithm(), before);
         if (slot != QLatin1String("OnInitCurrentAlgoParam"))
             QCOMPARE(f.paramTable()->rowCount(), paramRows);
         QVERIFY(f.taskA->selectedCalls.isEmpty());
@@ -671,7 +671,7 @@ void TestMainFrameAlgos::noCurrentRow()
         QCOMPARE(f.taskA->algorithm(kBlobId)->runCalls, 0);
         QCOMPARE(f.taskA->algorithm(kBlobId)->updateRelyCalls, 0);
         QVERIFY(Access::modifiedTasks(*f.window).isEmpty());
-        QVERIFY(!Access::paramMgrDlg(*f.window).isVisible());
+        QVERIFY(!f.window->algorithms()->paramManager().isVisible());
     }
 }
 
