@@ -1,5 +1,6 @@
 // The algorithm table and the parameter table of the main window: filling, menus, marking
 // the selected algorithm, the dialogs behind the entries and the related-update status text.
+#include "dialoganswers.h"
 #include "windowfixture.h"
 
 #include "params/paramformat.h"
@@ -18,43 +19,8 @@ constexpr int kEdgeId = 7;
 constexpr int kRelyStatusMs = 1000;
 constexpr int kPatienceMs = 10000;
 
-// Answers the next parameter dialog: new name and value text, then OK; or cancels it.
-void answerParamDialog(const QString& name, const QString& value, bool accept, bool* seen = nullptr,
-                       std::function<void()> onShown = nullptr)
-{
-    rktest::runWhenModalOf<CDsgParamDlg>([=](CDsgParamDlg* dialog) {
-        if (seen)
-            *seen = true;
-        if (onShown)
-            onShown();
-        if (!accept) {
-            dialog->findChild<QPushButton*>(QStringLiteral("pushButton_2"))->click();
-            return;
-        }
-        if (!name.isNull())
-            dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(name);
-        if (!value.isNull())
-            dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_2"))->setText(value);
-        dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-    });
-}
-
-// Answers the next algorithm dialog: sets name and ROI number, chooses a library file through
-// the dialog's own file chooser and presses OK; an empty library path cancels instead.
-void answerAlgoDialog(const QString& name, const QString& roi, const QString& library)
-{
-    rktest::runWhenModalOf<CDsgAlgoDlg>([=](CDsgAlgoDlg* dialog) {
-        if (library.isEmpty()) {
-            dialog->findChild<QPushButton*>(QStringLiteral("pushButton_2"))->click();
-            return;
-        }
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(name);
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_3"))->setText(roi);
-        rktest::answerFileDialog(library);
-        QMetaObject::invokeMethod(dialog, "OnSelectAlgo");
-        dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-    });
-}
+using rktest::answerAlgoDialog;
+using rktest::answerParamDialog;
 
 bool invokeBool(QObject* object, const char* slot)
 {
