@@ -1,5 +1,6 @@
-// The designer's main window: solution tree, algorithm and parameter tables, image inputs,
-// result log and calibration data, bound to the host's services.
+// The designer's main window: solution tree, image inputs, result log and calibration data,
+// bound to the host's services. Its algorithm and parameter tables are panels that it owns;
+// the slots of the tables forward to them.
 #ifndef MAINFRAME_H
 #define MAINFRAME_H
 
@@ -118,6 +119,7 @@ private:
     QStringList modifiedTasks;
     // Cameras this window registered its frame callback with; unregistered on destruction.
     QSet<ICamera*> registeredCameras;
+    // The outcome of a save beside the save button, cleared after a while.
     std::unique_ptr<TransientText> saveStatus;
     std::unique_ptr<AlgorithmPanel> algorithmPanel;
     std::unique_ptr<ParamPanel> paramPanel;
