@@ -222,7 +222,7 @@ struct Rig : FrameFixture {
             return false;
         clickAlgorithm(0);
         clickCell(paramTable(), 0, 1);
-        return Access::currentAlgorithm(*window) == blob;
+        return window->params()->currentAlgorithm() == blob;
     }
 };
 
@@ -469,7 +469,7 @@ void TestHostFaults::dialogOperationsUnderFaults()
     const QMap<QString, Operation> operations{
         {"algoDlg",
          [](Rig& rig) {
-             CDsgAlgoDlg& dlg = Access::algoDlg(*rig.window);
+             CDsgAlgoDlg& dlg = rig.window->algorithms()->algorithmDialog();
              dlg.setHostObjects(&rig.host, rig.taskA);
              dlg.editAlgorithm(rig.blob);
              dlg.editAlgorithm(nullptr);
@@ -479,8 +479,8 @@ void TestHostFaults::dialogOperationsUnderFaults()
          }},
         {"paramDlg",
          [](Rig& rig) {
-             CDsgParamDlg& dlg = Access::paramDlg(*rig.window);
-             dlg.setHostObjects(&rig.host, rig.taskA, rig.blob, 0);
+             CDsgParamDlg& dlg = rig.window->params()->paramDialog();
+             dlg.setHostObjects(&rig.host, rig.taskA, rig.blob, ParamDirection::Input);
              dlg.initChoices();
              for (auto& p : rig.blob->inputs)
                  dlg.editParam(p.get());
@@ -493,8 +493,8 @@ void TestHostFaults::dialogOperationsUnderFaults()
          }},
         {"paramMgrDlg",
          [](Rig& rig) {
-             CDsgAlgorithmParamMgrDlg& dlg = Access::paramMgrDlg(*rig.window);
-             dlg.loadAlgorithm(&rig.host, rig.taskA, rig.blob, nullptr, 0);
+             CDsgAlgorithmParamMgrDlg& dlg = rig.window->algorithms()->paramManager();
+             dlg.loadAlgorithm(&rig.host, rig.taskA, rig.blob, nullptr, ParamDirection::Output);
              dlg.fillTable();
              dlg.OnEditParam();
              dlg.OnAddParam();
