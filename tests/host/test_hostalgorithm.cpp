@@ -93,6 +93,8 @@ private slots:
         QTest::newRow("bad type") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"y","type":"?","value":1}])");
         QTest::newRow("bad value") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"y","type":"POINT","value":[1]}])");
         QTest::newRow("no name") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"type":"INT","value":1}])");
+        QTest::newRow("name twice") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"x","type":"INT","value":3}])");
+        QTest::newRow("misspelt member") << QByteArray(R"([{"name":"x","type":"INT","value":2,"lockdd":true}])");
     }
     void importRejectsMalformedArrays()
     {
