@@ -210,7 +210,13 @@ void HostCamera::work()
             if (m_stop)
                 return;
         }
-        QImage frame = m_source->next();
+        QImage frame;
+        try {
+            frame = m_source->next();
+        } catch (const std::exception&) {
+            // A frame OpenCV cannot convert is no frame; an exception must not end the thread.
+            frame = QImage();
+        }
         if (frame.isNull()) {
             std::unique_lock<std::mutex> state(m_stateMutex);
             m_wake.wait_for(state, std::chrono::milliseconds(kRetryMs), [this] { return m_stop; });

@@ -13,20 +13,7 @@ QVariant anyVariant(FuzzedDataProvider& in, int depth);
 RK_DETECTOR_ROI_DATA anyRoi(FuzzedDataProvider& in)
 {
     RK_DETECTOR_ROI_DATA roi;
-    const int groups = in.ConsumeIntegralInRange<int>(0, 4);
-    for (int g = 0; g < groups; ++g) {
-        QList<RoiShape> shapes;
-        const int n = in.ConsumeIntegralInRange<int>(0, 3);
-        for (int s = 0; s < n; ++s) {
-            RoiShape shape;
-            shape.type = in.ConsumeIntegralInRange<int>(-2, 5);
-            const int values = in.ConsumeIntegralInRange<int>(0, 6);
-            for (int v = 0; v < values; ++v)
-                shape.values.append(float(rkfuzz::nastyDouble(in)));
-            shapes.append(shape);
-        }
-        roi.groups.append(shapes);
-    }
+    roi.groups = rkfuzz::anyRoiGroups(in);
     if (in.ConsumeBool())
         roi.image = cv::Mat(in.ConsumeIntegralInRange<int>(1, 8), in.ConsumeIntegralInRange<int>(1, 8), CV_8UC1,
                             cv::Scalar(7));

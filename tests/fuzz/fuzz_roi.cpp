@@ -17,20 +17,7 @@ CDsgRoiDlg* g_dialog = nullptr;
 RK_DETECTOR_ROI_DATA anyRoi(FuzzedDataProvider& in)
 {
     RK_DETECTOR_ROI_DATA roi;
-    const int groups = in.ConsumeIntegralInRange<int>(0, 5);
-    for (int g = 0; g < groups; ++g) {
-        QList<RoiShape> shapes;
-        const int n = in.ConsumeIntegralInRange<int>(0, 3);
-        for (int s = 0; s < n; ++s) {
-            RoiShape shape;
-            shape.type = in.ConsumeIntegralInRange<int>(-2, 5);
-            const int values = in.ConsumeIntegralInRange<int>(0, 6);
-            for (int v = 0; v < values; ++v)
-                shape.values.append(float(rkfuzz::nastyDouble(in)));
-            shapes.append(shape);
-        }
-        roi.groups.append(shapes);
-    }
+    roi.groups = rkfuzz::anyRoiGroups(in);
     const int kind = in.ConsumeIntegralInRange<int>(0, 3);
     if (kind > 0) {
         const int type = kind == 1 ? CV_8UC1 : kind == 2 ? CV_8UC3 : CV_16UC1;

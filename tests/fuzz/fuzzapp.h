@@ -3,6 +3,8 @@
 #ifndef RK_FUZZAPP_H
 #define RK_FUZZAPP_H
 
+#include "plugin/rkparaminfo.h"
+
 #include <QApplication>
 #include <QByteArray>
 
@@ -40,6 +42,28 @@ inline double nastyDouble(FuzzedDataProvider& in)
     case 5: return in.ConsumeIntegral<int>();
     default: return in.ConsumeFloatingPoint<double>();
     }
+}
+
+// ROI groups of any shape: type codes past the table, too few or too many values, and
+// values that are no coordinates.
+inline QList<QList<RoiShape>> anyRoiGroups(FuzzedDataProvider& in)
+{
+    QList<QList<RoiShape>> groups;
+    const int count = in.ConsumeIntegralInRange<int>(0, 5);
+    for (int g = 0; g < count; ++g) {
+        QList<RoiShape> shapes;
+        const int n = in.ConsumeIntegralInRange<int>(0, 3);
+        for (int s = 0; s < n; ++s) {
+            RoiShape shape;
+            shape.type = in.ConsumeIntegralInRange<int>(-2, 5);
+            const int values = in.ConsumeIntegralInRange<int>(0, 6);
+            for (int v = 0; v < values; ++v)
+                shape.values.append(float(nastyDouble(in)));
+            shapes.append(shape);
+        }
+        groups.append(shapes);
+    }
+    return groups;
 }
 
 } // namespace rkfuzz

@@ -83,6 +83,16 @@ const char kMinimal[] = R"({"version": 1, "solutions": [{"id": 1, "name": "s", "
   {"id": 1, "station": 1, "name": "t", "algorithms": [
     {"id": 1, "name": "a", "inputs": [{"id": 1, "name": "p", "type": "INT", "value": 1}]}]}]}]})";
 
+// Loads the minimal workspace whose algorithm names the library path.
+std::unique_ptr<Workspace> loadWithLibrary(const QTemporaryDir& dir, const QString& libraryPath,
+                                           const QStringList& libDirs, QString* error)
+{
+    QByteArray json(kMinimal);
+    json.replace("\"name\": \"a\",", "\"name\": \"a\", \"libraryPath\": \"" + libraryPath.toUtf8() + "\",");
+    writeFile(dir.filePath("workspace.json"), json);
+    return Workspace::load(dir.path(), error, libDirs);
+}
+
 // Limits the size of files this process writes, as a full disk would, until destroyed.
 class FileSizeLimit {
 public:
@@ -146,11 +156,8 @@ private slots:
     void libraryIsLoadedWithTheWorkspace()
     {
         QTemporaryDir dir;
-        QByteArray json(kMinimal);
-        json.replace("\"name\": \"a\"", "\"name\": \"a\", \"libraryPath\": \"algorithms/blobcount.dll\"");
-        writeFile(dir.filePath("workspace.json"), json);
         QString error;
-        auto ws = Workspace::load(dir.path(), &error, kLibDirs);
+        auto ws = loadWithLibrary(dir, "algorithms/blobcount.dll", kLibDirs, &error);
         QVERIFY2(ws, qPrintable(error));
         auto* a = ws->solution(1)->task(1)->algorithm(1);
         QVERIFY2(a->hasLibrary(), qPrintable(ws->warnings().join('\n')));
@@ -301,11 +308,8 @@ private slots:
     void throwingLibraryDoesNotStopTheLoad()
     {
         QTemporaryDir dir;
-        QByteArray json(kMinimal);
-        json.replace("\"name\": \"a\",", "\"name\": \"a\", \"libraryPath\": \"throwdescribe.dll\",");
-        writeFile(dir.filePath("workspace.json"), json);
         QString error;
-        auto ws = Workspace::load(dir.path(), &error, {QStringLiteral(RK_TESTLIB_DIR)});
+        auto ws = loadWithLibrary(dir, "throwdescribe.dll", {QStringLiteral(RK_TESTLIB_DIR)}, &error);
         QVERIFY2(ws, qPrintable(error));
         QCOMPARE(ws->warnings().size(), 1);
         QVERIFY2(ws->warnings().first().contains("threw: describe is broken"), qPrintable(ws->warnings().first()));
