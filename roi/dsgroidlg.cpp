@@ -206,6 +206,7 @@ void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& data)
         m_scene->removeRoi(roi);
     }
     sortRoiGroups(data.groups);
+    data.groups += m_scene->keptAsideGroups; // shapes that never became items go back as they came
 }
 
 void CDsgRoiDlg::OnShowColorDlg()

@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -109,6 +110,9 @@ private slots:
     void loadedPairOkAtOnce();
     void unboundRoiWarnsUntilBound();
     void okWithoutRois();
+    void okKeepsHalfPixelSizes_data();
+    void okKeepsHalfPixelSizes();
+    void okHandsBackUnusableShapes();
     void cancelReturnsInput();
     void storedColour_data();
     void storedColour();
@@ -296,6 +300,60 @@ void TestDsgRoiDlg::okWithoutRois()
     const RK_DETECTOR_ROI_DATA result = edit(input, [&] { click(*dlg, "pushButton"); });
     QVERIFY(result.groups.isEmpty());
     QCOMPARE(result.image.data, input.image.data);
+}
+
+void TestDsgRoiDlg::okKeepsHalfPixelSizes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<float>>("values");
+    QTest::addColumn<QSizeF>("itemSize");
+    QTest::newRow("circle 30.5") << 1 << QList<float>{200, 150, 30.5f} << QSizeF(61, 61);
+    QTest::newRow("ellipse 30.5 x 15.5") << 2 << QList<float>{200, 150, 30.5f, 15.5f} << QSizeF(61, 31);
+}
+
+void TestDsgRoiDlg::okKeepsHalfPixelSizes()
+{
+    QFETCH(int, type);
+    QFETCH(QList<float>, values);
+    QFETCH(QSizeF, itemSize);
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QSizeF shown;
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({{roiShape(type, values)}}), [&] {
+        shown = rois(dlg->scene()).value(0) ? rois(dlg->scene()).first()->boundingRect().size() : QSizeF();
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(shown, itemSize);
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].type, type);
+    QCOMPARE(result.groups[0][0].values, values); // a plain OK hands back what came in
+}
+
+void TestDsgRoiDlg::okHandsBackUnusableShapes()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const QList<QList<RoiShape>> unusable{{roiShape(0, {nan, 100, 40, 20}), roiShape(1, {1, 1, 1})},
+                                          {roiShape(0, {100, 100, 40, nan})},
+                                          {roiShape(1, {100, 100, nan})},
+                                          {roiShape(1, {-inf, 100, 20})},
+                                          {roiShape(2, {100, 100, 1e10f, 15})},
+                                          {roiShape(0, {100, 100, 1e10f, 20})},
+                                          {roiShape(2, {100, -1e10f, 30, 15})},
+                                          {roiShape(0, {100, 100, 40})}};
+    QList<QList<RoiShape>> input{{roiShape(1, {320, 240, 25})}};
+    input += unusable;
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    int items = -1;
+    const RK_DETECTOR_ROI_DATA result = edit(roiData(input), [&] {
+        items = rois(dlg->scene()).size();
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(items, 1);
+    QCOMPARE(result.groups.size(), 1 + unusable.size());
+    QCOMPARE(result.groups[0][0].values, (QList<float>{320, 240, 25}));
+    // Kept aside groups come back after the collected ones, each whole and bit for bit.
+    for (int i = 0; i < unusable.size(); ++i)
+        QCOMPARE(rktest::shapeBits(result.groups[1 + i]), rktest::shapeBits(unusable[i]));
 }
 
 void TestDsgRoiDlg::cancelReturnsInput()
