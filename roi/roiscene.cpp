@@ -308,6 +308,7 @@ void RoiScene::setSelectedGeometry(const QPoint& centre, const QRect& size)
         return;
     if (auto* shape = dynamic_cast<GraphicsRectItem*>(roi))
         shape->setRectAt(QPointF(centre), QRectF(size));
+    entryFor(roi).pixelRect = pixelRectOf(roi); // right-clicks find the ROI at its new place
 }
 
 void RoiScene::zoomStep(bool shrink)

@@ -43,7 +43,8 @@ public:
     void setPositioningLines(bool show);
     // Moves the single selected, unlocked ROI by one scene unit (one image pixel).
     void moveSelected(int direction);
-    // Gives the single selected, unlocked ROI a centre (scene coordinates) and a size.
+    // Gives the single selected, unlocked ROI a centre (scene coordinates) and a size, and
+    // refreshes its pixel rectangle.
     void setSelectedGeometry(const QPoint& centre, const QRect& size);
     // One zoom step of the view about its centre.
     void zoomStep(bool shrink);

@@ -488,9 +488,11 @@ void TestDsgRoiDlg::coordinateFields()
         click(*dlg, "pushButton_9");
         QCOMPARE(item->pos(), scenePoint(*dlg, 100, 50));
         QCOMPARE(item->boundingRect().size(), QSizeF(40, 20));
+        // The hit area moved with the ROI: a right-click at its new place opens the menu.
+        QCOMPARE(dlg->scene()->roiEntries.value(item).pixelRect, QRectF(QPointF(80, 40), QPointF(120, 60)));
         rktest::MenuEntries menu;
         rktest::chooseMenuEntry("checkAction", &menu);
-        contextMenu(drawingView(*dlg), scenePoint(*dlg, 300, 300)); // the entry still has the old pixel rectangle
+        contextMenu(drawingView(*dlg), scenePoint(*dlg, 100, 50));
         QVERIFY(menu.shown);
         click(*dlg, "pushButton");
     });
