@@ -1,6 +1,7 @@
 // The ROI dialog driven as a user would: modal edits run from a timer, drawing and binding
 // through real events, colour, image file and camera inputs, and the returned ROI value.
 #include "roi/dsgroidlg.h"
+#include "imaging/cameraframe.h"
 #include "roi/drawtools.h"
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -127,6 +129,7 @@ private slots:
     void unreadableImageFile();
     void cameraFrame();
     void cameraFrameFromOtherThread();
+    void cameraThatCallsAnyCallback();
     void noCamera();
 
 private:
@@ -601,7 +604,32 @@ void TestDsgRoiDlg::cameraFrame()
     QCOMPARE(result.image.cols, 320);
     QCOMPARE(result.image.rows, 240);
     QCOMPARE(int(result.image.at<cv::Vec4b>(10, 10)[0]), 77);
-    QCOMPARE(camera->receiverCount(), 0); // unregistered when the edit ends
+    QVERIFY(camera->callbackOf(dlg.get()) == &ignoreCameraFrame); // frames stop when the edit ends
+    QCOMPARE(camera->nullRegistrations, 0);
+}
+
+// A camera that keeps and calls whatever callback it was given, null included.
+void TestDsgRoiDlg::cameraThatCallsAnyCallback()
+{
+    rktest::TestCamera* camera = host->cameraManager.addCamera(3);
+    camera->storesNull = true;
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QSignalSpy frames(dlg.get(), &CDsgRoiDlg::sgShowCameraImage);
+    edit(roiData({}), [&] {
+        click(*dlg, "pushButton_15");
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(acted);
+    QCOMPARE(camera->nullRegistrations, 0);
+    QImage frame(16, 12, QImage::Format_Grayscale8);
+    frame.fill(5);
+    camera->deliver(frame); // the edit has ended: no frame reaches the dialog
+    QCoreApplication::processEvents();
+    QCOMPARE(frames.count(), 0);
+    void* receiver = dlg.get();
+    dlg.reset();
+    QVERIFY(camera->callbackOf(receiver) == &ignoreCameraFrame);
+    camera->deliver(frame); // nor the destroyed one; must not crash
 }
 
 void TestDsgRoiDlg::cameraFrameFromOtherThread()
