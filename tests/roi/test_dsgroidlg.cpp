@@ -14,6 +14,7 @@
 #include "support/widgets.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QGraphicsLineItem>
 #include <QGraphicsView>
@@ -118,6 +119,7 @@ private slots:
     void cancelReturnsInput();
     void storedColour_data();
     void storedColour();
+    void settingsLiveInCurrentDirectory();
     void chooseColour_data();
     void chooseColour();
     void wideRectangleCoversImage();
@@ -411,6 +413,39 @@ void TestDsgRoiDlg::storedColour()
                     text.mid(1, text.size() - 2).section(',', 1, 1).toInt(),
                     text.mid(1, text.size() - 2).section(',', 2, 2).toInt())
                  .name());
+}
+
+void TestDsgRoiDlg::settingsLiveInCurrentDirectory()
+{
+    struct RestoreCurrent {
+        QString path = QDir::currentPath();
+        ~RestoreCurrent() { QDir::setCurrent(path); }
+    } restore;
+    QTemporaryDir hostDir;
+    QVERIFY(hostDir.isValid());
+    const QString file = QDir(hostDir.path()).absoluteFilePath("set.ini");
+    QSettings(file, QSettings::IniFormat).setValue("roi_color", int(0xff0000ff));
+    QVERIFY(QDir::setCurrent(hostDir.path()));
+    setRoiSettingsPath(QString()); // no override: the host's working directory decides
+    QCOMPARE(roiSettingsPath(), file);
+
+    // The host's existing file is read ...
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QString shown;
+    edit(roiData({}), [&] {
+        shown = field(*dlg, "lineEdit_3")->text();
+        click(*dlg, "pushButton_2");
+    });
+    QCOMPARE(shown, QString("(0,0,255)"));
+
+    // ... and written there when an edit ends with OK.
+    QVERIFY(QFile::remove(file));
+    setRoiSettingsPath(QString());
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] { click(*dlg, "pushButton"); });
+    setRoiSettingsPath(QString());
+    QCOMPARE(QSettings(file, QSettings::IniFormat).value("roi_color").toInt(), int(qRgb(255, 0, 0)));
+    QVERIFY(!QFile::exists(QDir(QCoreApplication::applicationDirPath()).filePath("set.ini")));
 }
 
 void TestDsgRoiDlg::chooseColour_data()
