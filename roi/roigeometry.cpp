@@ -11,7 +11,6 @@ namespace {
 // Values a RoiShape of each type carries.
 constexpr int kRectValueCount = 4;
 constexpr int kCircleValueCount = 3;
-constexpr float kMaxRoiCoordinate = 1e6f; // larger values are no image coordinates
 constexpr int kSizeIndex = 2;       // width, radius or x half axis
 constexpr int kSecondSizeIndex = 3; // height or y half axis
 
@@ -66,6 +65,11 @@ QPointF clampCentreToScene(const QPointF& proposed, const QRectF& sceneRect, con
     return p;
 }
 
+bool roiShapeKnown(const RoiShape& shape)
+{
+    return shape.type == RoiRectangle || shape.type == RoiCircle || shape.type == RoiEllipse;
+}
+
 bool roiShapeComplete(const RoiShape& shape)
 {
     switch (shape.type) {
@@ -76,14 +80,16 @@ bool roiShapeComplete(const RoiShape& shape)
     }
 }
 
-bool roiShapeUsable(const RoiShape& shape)
+bool roiShapeLoadable(const RoiShape& shape)
 {
     if (!roiShapeComplete(shape))
         return false;
-    const int used = shape.type == RoiCircle ? kCircleValueCount : kRectValueCount;
-    for (int i = 0; i < used; ++i)
-        if (!std::isfinite(shape.values[i]) || std::fabs(shape.values[i]) > kMaxRoiCoordinate)
+    const int needed = shape.type == RoiCircle ? kCircleValueCount : kRectValueCount;
+    for (int i = 0; i < shape.values.size(); ++i) {
+        const double v = shape.values.at(i);
+        if (!std::isfinite(v) || (i < needed && std::fabs(v) > kMaxRoiMagnitude))
             return false;
+    }
     return true;
 }
 

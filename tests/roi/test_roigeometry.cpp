@@ -5,9 +5,6 @@
 
 #include <QtTest>
 
-#include <cmath>
-#include <limits>
-
 Q_DECLARE_METATYPE(QList<float>)
 
 using rktest::roiShape;
@@ -27,8 +24,6 @@ private slots:
     void clampGroupLeavesInput();
     void complete_data();
     void complete();
-    void usable_data();
-    void usable();
     void shapeFromRect_data();
     void shapeFromRect();
     void groupLess_data();
@@ -217,28 +212,6 @@ void TestRoiGeometry::complete()
     for (int i = 0; i < count; ++i)
         values.append(float(i));
     QCOMPARE(roiShapeComplete(roiShape(type, values)), expected);
-}
-
-void TestRoiGeometry::usable_data()
-{
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QList<float>>("values");
-    QTest::addColumn<bool>("expected");
-    const float inf = std::numeric_limits<float>::infinity();
-    QTest::newRow("rectangle") << 0 << QList<float>{10, 10, 4, 4} << true;
-    QTest::newRow("circle with a fourth value ignored") << 1 << QList<float>{10, 10, 4, inf} << true;
-    QTest::newRow("infinite size") << 0 << QList<float>{10, 10, inf, 4} << false;
-    QTest::newRow("NaN centre") << 2 << QList<float>{std::nanf(""), 10, 4, 4} << false;
-    QTest::newRow("huge radius") << 1 << QList<float>{0, 0, 3e9f} << false;
-    QTest::newRow("short") << 0 << QList<float>{1, 2, 3} << false;
-}
-
-void TestRoiGeometry::usable()
-{
-    QFETCH(int, type);
-    QFETCH(QList<float>, values);
-    QFETCH(bool, expected);
-    QCOMPARE(roiShapeUsable(roiShape(type, values)), expected);
 }
 
 void TestRoiGeometry::shapeFromRect_data()

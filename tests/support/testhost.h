@@ -392,9 +392,10 @@ public:
         {
             QMutexLocker lock(&mutex);
             ++registrations;
+            nullRegistrations += callback ? 0 : 1;
             if (faulty(Fault::Refusals))
                 return false;
-            if (callback)
+            if (callback || storesNull)
                 callbacks[receiver] = callback;
             else
                 callbacks.erase(receiver);
@@ -403,7 +404,14 @@ public:
             callback(receiver, QImage()); // a null frame, at once, on the calling thread
         return true;
     }
-    // Delivers a frame to every registered receiver, on the calling thread.
+    ImageCallback callbackOf(void* receiver)
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = callbacks.find(receiver);
+        return it == callbacks.end() ? nullptr : it->second;
+    }
+    // Calls the stored callback of every receiver, unconditionally, on the calling thread (with
+    // storesNull a null one too, as a host that trusts its callers would).
     void deliver(const QImage& frame)
     {
         std::map<void*, ImageCallback> copy;
@@ -423,6 +431,8 @@ public:
     QMutex mutex;
     std::map<void*, ImageCallback> callbacks;
     int registrations = 0;
+    int nullRegistrations = 0;
+    bool storesNull = false; // keep a null callback like any other instead of unregistering
 };
 
 class TestCameraManager : public ICameraManager {
