@@ -3,6 +3,7 @@
 #include "fuzzapp.h"
 #include "params/paramformat.h"
 #include "roi/dsgroidlg.h"
+#include "roi/roiscene.h"
 #include "tests/support/testhost.h"
 
 #include <QMessageBox>
@@ -64,8 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const RK_DETECTOR_ROI_DATA back = g_dialog->EditRois(roi);
     if (g_dialog->result() != QDialog::Accepted)
         return 0; // cancelled: the value handed in comes back unchanged
-    for (const QList<RoiShape>& group : back.groups)
-        for (const RoiShape& shape : group)
+    // Shapes that never became items come back as they were, after those made from items.
+    const int fromItems = back.groups.size() - g_dialog->scene()->keptAsideGroups.size();
+    if (fromItems < 0)
+        rkfuzz::broken("the ROI dialog lost shapes it kept aside");
+    for (int g = 0; g < fromItems; ++g)
+        for (const RoiShape& shape : back.groups.at(g))
             for (float v : shape.values)
                 if (!std::isfinite(v))
                     rkfuzz::broken("the ROI dialog collected a value that is no coordinate");
