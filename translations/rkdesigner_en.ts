@@ -125,7 +125,7 @@
     <name>CDsgRoiDlg</name>
     <message>
         <source>显示定位线</source>
-        <translation>Show positioning lines</translation>
+        <translation>Show cross</translation>
     </message>
     <message>
         <source>警告</source>
@@ -137,7 +137,7 @@
     </message>
     <message>
         <source>隐藏定位线</source>
-        <translation>Hide positioning lines</translation>
+        <translation>Hide cross</translation>
     </message>
 </context>
 <context>
@@ -432,7 +432,7 @@
     </message>
     <message>
         <source>确认</source>
-        <translation>OK</translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>右</source>
