@@ -165,7 +165,7 @@ void DesignerScript::poll()
         case Step::WaitWindow: fail("no designer window was shown"); break;
         case Step::ChooseEdit:
         case Step::ChooseRadialUnlock: fail("no context menu opened"); break;
-        case Step::OpenRoiEditor: fail(QStringLiteral("%1 has no ROI editor").arg(m_options.roiParameter)); break;
+        case Step::OpenRoiEditor: fail("the parameter dialog did not open"); break;
         case Step::WaitRoiEditor: fail("the ROI editor did not open"); break;
         default: fail("the designer did not answer"); break;
         }
@@ -257,9 +257,13 @@ bool DesignerScript::runStep()
     }
     case Step::OpenRoiEditor: {
         QWidget* dialog = modalNamed("ParamDlg");
-        auto* button = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("m_pbROISet")) : nullptr;
-        if (!button || !button->isVisible())
+        if (!dialog)
             return false;
+        auto* button = dialog->findChild<QPushButton*>(QStringLiteral("m_pbROISet"));
+        if (!button || !button->isVisible()) {
+            fail(QStringLiteral("\"%1\" is not a ROI parameter").arg(m_options.roiParameter));
+            return true;
+        }
         // Posted: the editor runs its own event loop.
         QTimer::singleShot(0, button, &QPushButton::click);
         enter(Step::WaitRoiEditor);
