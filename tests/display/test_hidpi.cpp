@@ -9,13 +9,13 @@
 #include "support/roidata.h"
 #include "support/scene_events.h"
 #include "support/testhost.h"
+#include "support/viewer_events.h"
 #include "support/widgets.h"
 
 #include <QApplication>
 #include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -48,13 +48,6 @@ QPoint viewPointOf(int x, int y)
 {
     return QPoint(kViewWidth / 2 + (x - kImageWidth / 2) * kViewScale + kViewScale / 2,
                   kViewHeight / 2 + (y - kImageHeight / 2) * kViewScale + kViewScale / 2);
-}
-
-void hover(QWidget* viewport, const QPoint& pos)
-{
-    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
 }
 
 } // namespace
@@ -99,7 +92,7 @@ private slots:
         QCOMPARE(viewer.transform().m11(), double(kViewScale));
 
         const QPoint at = viewPointOf(pixel.x(), pixel.y());
-        hover(viewer.viewport(), at);
+        viewerevents::mouseMove(&viewer, at);
         const QString expected = QStringLiteral("Position:[%1, %2]  Color(RGB):[%3, %4, %5]")
                                      .arg(pixel.x())
                                      .arg(pixel.y())
@@ -155,7 +148,7 @@ private slots:
             rktest::clickButton(shown, "pushButton_3"); // rectangle
             QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, press);
             for (int i = 1; i <= kDragSteps; ++i)
-                viewerMove(view, press + drag * i / kDragSteps);
+                viewerevents::mouseMove(view, press + drag * i / kDragSteps, Qt::LeftButton);
             QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, press + drag);
             readout = rktest::child<QLabel>(shown, "label_pixel_info")->text();
 
@@ -189,14 +182,6 @@ private slots:
         QVERIFY2(std::abs(m.captured(2).toInt() - endPixel.y()) <= 1.5, qPrintable(readout));
     }
 
-private:
-    static void viewerMove(QGraphicsView* view, const QPoint& pos)
-    {
-        QWidget* viewport = view->viewport();
-        QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::NoButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
 };
 
 // As designer-host: high-density scaling and pixmaps before the application exists.
