@@ -123,8 +123,7 @@ QWidget* shownPopup()
 }
 
 // A place where a right click opens a menu: a widget with a custom context menu, or a shape
-// on a graphics view. With selectFirst, a left click there comes first (the menus act on the
-// current row or the selected shape).
+// on a graphics view.
 struct MenuTarget {
     QPointer<QWidget> widget;
     QPoint pos;
@@ -136,6 +135,7 @@ void leftClick(QWidget* w, const QPoint& pos)
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pos);
 }
 
+// A left click first: the menus act on the current row or the selected shape.
 void rightClick(const MenuTarget& t)
 {
     if (!t.widget)
@@ -204,7 +204,6 @@ public:
     QStringList hostTexts;
     QStringList offending;          // "where: text"
     QSet<QString> seenTexts;        // every text looked at
-    QStringList visitedWindows;     // object or class names
     QSet<QWidget*> visitedWidgets;
 
     void check(const QString& where, const QString& text)
@@ -304,7 +303,6 @@ public:
     // tool bar actions and its opener buttons, and explores whatever window each of them opens.
     void explore(QWidget* window, const QString& where, int depth)
     {
-        visitedWindows << (window->objectName().isEmpty() ? window->metaObject()->className() : window->objectName());
         visitedWidgets.insert(window);
         collect(window, where);
         if (isQtDialog(window) || depth >= kMaxDepth)
