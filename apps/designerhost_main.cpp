@@ -214,12 +214,21 @@ int runDesigner(int argc, char** argv)
         printError(error);
         return kExitUsage;
     }
-    const QString libraryFile = parser.isSet("designer") ? parser.value("designer") : defaultDesignerLibrary();
+    // Paths on the command line are the caller's, taken before the current directory changes.
+    const QString libraryFile = QFileInfo(parser.isSet("designer") ? parser.value("designer")
+                                                                   : defaultDesignerLibrary()).absoluteFilePath();
+    if (!script.screenshotFile.isEmpty())
+        script.screenshotFile = QFileInfo(script.screenshotFile).absoluteFilePath();
     const QString workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
 
     auto ws = openWorkspace(workspaceDir);
     if (!ws)
         return kExitFailure;
+    // The designer keeps its settings (set.ini) in the current directory: the workspace's.
+    if (!QDir::setCurrent(ws->directory())) {
+        printError(QStringLiteral("cannot make %1 the current directory").arg(ws->directory()));
+        return kExitFailure;
+    }
 
     if (!QFileInfo(libraryFile).isFile()) {
         printError(QStringLiteral("designer library not found: %1").arg(libraryFile));

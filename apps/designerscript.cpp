@@ -248,10 +248,14 @@ bool DesignerScript::runStep()
                                             : QStringLiteral("the ROI menu does not offer the radial unlock"));
             return true;
         }
-        // Chosen as a user does: highlight the entry and press Return.
-        menu->setActiveAction(*it);
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(menu, &key);
+        // Chosen as a user does: highlight the entry and press Return. Posted, because what the
+        // entry opens may run its own event loop before the key press returns.
+        QAction* action = *it;
+        QTimer::singleShot(0, menu, [menu, action]() {
+            menu->setActiveAction(action);
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &key);
+        });
         enter(m_step == Step::ChooseEdit ? Step::OpenRoiEditor : Step::Settle);
         return true;
     }

@@ -5,6 +5,7 @@
 #include "plugin/rkdesigner.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QTimer>
 #include <QTreeWidget>
@@ -75,6 +76,9 @@ RKDESIGNER_EXPORT bool RkDesignerNewInstance(IDetectorUI** out, IDesignerHost* h
 {
     if (!host)
         return false;
+    // Where a designer that keeps files relative to the current directory would keep them.
+    printf("created in %s\n", QDir::currentPath().toUtf8().constData());
+    fflush(stdout);
     *out = new FakeDesigner(host);
     return true;
 }
