@@ -168,6 +168,15 @@ void GenicamSource::onNewBuffer(ArvStream* stream, gpointer self)
     ArvBuffer* buffer = arv_stream_try_pop_buffer(stream);
     if (!buffer)
         return;
+    bool wanted;
+    {
+        std::lock_guard<std::mutex> state(source->m_mutex);
+        wanted = source->m_wanted && !source->m_lost;
+    }
+    if (!wanted) { // frames still in flight after the acquisition stopped
+        arv_stream_push_buffer(stream, buffer);
+        return;
+    }
     QImage frame;
     if (arv_buffer_get_status(buffer) == ARV_BUFFER_STATUS_SUCCESS) {
         size_t size = 0;
@@ -184,7 +193,7 @@ void GenicamSource::onNewBuffer(ArvStream* stream, gpointer self)
         ++source->m_incomplete;
         return;
     }
-    if (source->m_lost)
+    if (source->m_lost || !source->m_wanted)
         return;
     if (source->m_hasNewest)
         ++source->m_dropped;
@@ -244,9 +253,10 @@ bool GenicamSource::reconnect()
     return true;
 }
 
-void GenicamSource::clearNewest()
+void GenicamSource::setWanted(bool wanted)
 {
     std::lock_guard<std::mutex> state(m_mutex);
+    m_wanted = wanted;
     m_hasNewest = false;
     m_newest = QImage();
 }
@@ -261,7 +271,7 @@ QImage GenicamSource::next()
     if (lost && !reconnect())
         return QImage();
     if (!m_acquiring) {
-        clearNewest(); // a snapshot is taken after it was asked for
+        setWanted(true); // a snapshot is taken after it was asked for
         GError* error = nullptr;
         arv_camera_start_acquisition(m_camera, &error);
         if (error) {
@@ -283,7 +293,7 @@ void GenicamSource::idle()
     if (m_acquiring && m_camera)
         arv_camera_stop_acquisition(m_camera, nullptr);
     m_acquiring = false;
-    clearNewest();
+    setWanted(false);
 }
 
 FrameCounts GenicamSource::counts() const

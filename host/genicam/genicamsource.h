@@ -46,7 +46,8 @@ private:
     void refuse(bool report, const char* key, const QString& value, const char* feature, GError* error);
     bool reconnect();
     void release();
-    void clearNewest();
+    // Whether frames arriving now are kept; either way the newest frame so far is discarded.
+    void setWanted(bool wanted);
 
     const CameraOpenRequest m_request;
     ArvCamera* m_camera = nullptr;   // used on the worker thread only
@@ -60,6 +61,7 @@ private:
     std::condition_variable m_frameReady;
     QImage m_newest;
     bool m_hasNewest = false;
+    bool m_wanted = false;
     bool m_lost = false;
     long long m_dropped = 0;
     long long m_incomplete = 0;
