@@ -2,28 +2,19 @@
 // found by `designer-host cameras`, 100 frames streamed into the real designer's window, the
 // simulator killed mid-stream (one report, nothing more delivered, the GUI never blocked) and
 // started again (the camera reopens and frames flow once more).
-#include "host/cameras.h"
-#include "host/designerhost.h"
-#include "host/workspace.h"
-#include "plugin/rkdesigner.h"
+#include "tests/genicam/designersession.h"
 #include "tests/genicam/fakecamera.h"
 #include "tests/genicam/simulator.h"
 #include "tests/support/widgets.h"
 
 #include <QtTest>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QLibrary>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
-
-#include <memory>
 
 using namespace rkhost;
 using rktest::child;
@@ -42,30 +33,15 @@ constexpr int kGuiHangMs = 5000;   // a gap this long between GUI timer ticks is
 
 } // namespace
 
-// Counts, on the GUI thread, the frames the designer's window was sent.
-class ShownFrames : public QObject {
-    Q_OBJECT
-public:
-    int count = 0;
-public Q_SLOTS:
-    void onFrame(QImage) { ++count; }
-};
-
 class TestGenicamNetwork : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
     rktest::Simulator simulator;
     rktest::Warnings warnings;
-    QLibrary library{QStringLiteral(RKDESIGNER_LIBRARY)};
-    std::unique_ptr<Workspace> workspace;
-    std::unique_ptr<CameraManager> cameras;
-    std::unique_ptr<DesignerHost> host;
-    IDetectorUI* designer = nullptr;
-    RkDesignerDestroyInstanceFn destroyInstance = nullptr;
-    QWidget* window = nullptr;
-    ShownFrames shown;
+    rktest::DesignerSession session;
 
-    long long delivered() { return cameras->camera(kStationId)->counts().delivered; }
+    long long delivered() { return session.camera()->counts().delivered; }
+    int shown() const { return session.shown.count; }
 
 private Q_SLOTS:
     void initTestCase()
@@ -93,46 +69,21 @@ private Q_SLOTS:
 
     void framesStreamIntoTheDesigner()
     {
-        workspace = std::make_unique<Workspace>(dir.path(), QStringList());
-        HostSolution* solution = workspace->addSolution(0, QStringLiteral("GenICam"));
-        solution->addTask(0, kStationId, QStringLiteral("live"));
-        QVERIFY(workspace->SetRunSolution(solution->GetId()));
         GenicamSettings settings;
         settings.deviceId = kSimulatorId;
-        workspace->setGenicamCamera(kStationId, settings);
-        cameras = std::make_unique<CameraManager>(
-            rktest::genicamOptions(kStationId, workspace->genicamCameras().value(kStationId), kStreamFps, &warnings));
-        host = std::make_unique<DesignerHost>(workspace.get(), cameras.get());
-
-        QVERIFY2(library.load(), qPrintable(library.errorString()));
-        auto newInstance = reinterpret_cast<RkDesignerNewInstanceFn>(library.resolve(RKDESIGNER_NEW_INSTANCE_SYMBOL));
-        destroyInstance =
-            reinterpret_cast<RkDesignerDestroyInstanceFn>(library.resolve(RKDESIGNER_DESTROY_INSTANCE_SYMBOL));
-        QVERIFY(newInstance && destroyInstance);
-        QVERIFY(newInstance(&designer, host.get(), nullptr));
-        QVERIFY(designer->ShowDesigner());
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("MainFrame"))
-                window = w;
-        QVERIFY(window && QTest::qWaitForWindowExposed(window));
-        QVERIFY(connect(window, SIGNAL(sgShowCameraImage(QImage)), &shown, SLOT(onFrame(QImage)), Qt::QueuedConnection));
-
-        auto* tree = child<QTreeWidget>(window, "treeWidget");
-        tree->expandAll();
-        const auto found = tree->findItems("live", Qt::MatchExactly | Qt::MatchRecursive);
-        QCOMPARE(found.size(), 1);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
-        QVERIFY(!cameras->camera(kStationId)->simulated());
-
-        child<QPushButton>(window, "pushButton_8")->click(); // "拍摄": a stream at the host's rate
-        QTRY_VERIFY_WITH_TIMEOUT(shown.count >= kFrames, kStreamWaitMs);
-        auto* input = child<QGraphicsView>(window, "gv_input");
+        QString error;
+        QVERIFY2(session.open(RKDESIGNER_LIBRARY, dir.path(),
+                              rktest::genicamOptions(kStationId, settings, kStreamFps, &warnings), &error),
+                 qPrintable(error));
+        QVERIFY(!session.camera()->simulated());
+        QTRY_VERIFY_WITH_TIMEOUT(shown() >= kFrames, kStreamWaitMs);
+        auto* input = child<QGraphicsView>(session.window, "gv_input");
         QSize pixmapSize;
         for (QGraphicsItem* item : input->scene()->items())
             if (auto* pixmap = qgraphicsitem_cast<QGraphicsPixmapItem*>(item))
                 pixmapSize = pixmap->pixmap().size();
         QCOMPARE(pixmapSize, QSize(512, 512)); // the simulator's frame
-        const FrameCounts c = cameras->camera(kStationId)->counts();
+        const FrameCounts c = session.camera()->counts();
         QVERIFY(c.delivered >= kFrames);
         QCOMPARE(c.incomplete, 0LL);
         QCOMPARE(c.lost, 0LL);
@@ -141,7 +92,7 @@ private Q_SLOTS:
 
     void disconnectIsReportedOnceAndDeliversNothing()
     {
-        QVERIFY(cameras);
+        QVERIFY(session.camera());
         QVERIFY(delivered() > 0);
         QElapsedTimer sinceTick;
         sinceTick.start();
@@ -157,10 +108,10 @@ private Q_SLOTS:
         const QString text = warnings.joined();
         QVERIFY2(text.contains(kSimulatorId) && text.contains("station 1"), qPrintable(text));
         const long long atReport = delivered();
-        const int shownAtReport = shown.count;
+        const int shownAtReport = shown();
         QTest::qWait(kQuietMs);
         QCOMPARE(delivered(), atReport);
-        QCOMPARE(shown.count, shownAtReport);
+        QCOMPARE(shown(), shownAtReport);
         QCOMPARE(warnings.count("disconnected"), 1);
         tick.stop();
         QVERIFY2(longestGap < kGuiHangMs, qPrintable(QString("GUI thread blocked for %1 ms").arg(longestGap)));
@@ -168,25 +119,19 @@ private Q_SLOTS:
 
     void cameraReopensWhenTheSimulatorReturns()
     {
-        QVERIFY(cameras);
+        QVERIFY(session.camera());
         const long long before = delivered();
-        const int shownBefore = shown.count;
+        const int shownBefore = shown();
         QVERIFY(simulator.start(dir.filePath("simulator.log")));
         QTRY_VERIFY_WITH_TIMEOUT(warnings.count("reopened") == 1, kDisconnectWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(delivered() >= before + 10, kStreamWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(shown.count >= shownBefore + 10, kStreamWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(shown() >= shownBefore + 10, kStreamWaitMs);
         QCOMPARE(warnings.count("disconnected"), 1);
     }
 
     void cleanupTestCase()
     {
-        if (cameras)
-            cameras->shutdown(); // no frame reaches the designer once it is gone
-        if (designer)
-            destroyInstance(designer);
-        host.reset();
-        cameras.reset();
-        workspace.reset();
+        session.close();
         simulator.stop();
     }
 };
