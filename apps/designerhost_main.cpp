@@ -264,6 +264,9 @@ int runDesigner(int argc, char** argv)
     cameraOptions.genicam = ws->genicamCameras();
     cameraOptions.warn = [](const QString& text) { printError(QStringLiteral("warning: %1").arg(text)); };
     rkhost::CameraManager cameras(cameraOptions);
+    // GenICam cameras open now: their warnings come at start, and the first "拍摄" does not wait.
+    for (int station : cameraOptions.genicam.keys())
+        cameras.camera(station);
     rkhost::DesignerHost host(ws.get(), &cameras);
 
     IDetectorUI* designer = nullptr;
