@@ -1,7 +1,7 @@
 // Camera backends that live in separately loaded modules, so that the host library does not
-// pull their libraries (Aravis, GLib) in at start-up. A module exports one C factory,
-// RkCameraBackendCreate, returning a backend that lists its devices and opens them as frame
-// sources for HostCamera.
+// pull their libraries (OpenCV's video stack, vendor SDKs) in at start-up. A module
+// librkcamera_<name>.so exports one C factory, RkCameraBackendCreate, returning a backend that
+// lists its devices and opens them as frame sources for HostCamera.
 #ifndef CAMERABACKEND_H
 #define CAMERABACKEND_H
 
@@ -27,7 +27,7 @@ struct CameraDevice {
 
 struct CameraOpenRequest {
     int station = 0;
-    GenicamSettings settings;
+    GenicamSettings settings; // GenICam: the device and the features to apply
     double framesPerSecond = 0; // > 0: stream at this rate (the camera's frame rate where it has one)
     std::function<void(const QString&)> warn; // refusals and disconnects; may be called on any thread
 };
