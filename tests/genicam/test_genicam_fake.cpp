@@ -7,6 +7,8 @@
 #include "host/cameras.h"
 #include "tests/genicam/fakecamera.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace rkhost;
@@ -172,6 +174,33 @@ private Q_SLOTS:
         // Registering again starts it once more.
         QVERIFY(cam->SetImageCallback(&log, FrameLog::onFrame));
         QTRY_VERIFY_WITH_TIMEOUT(log.frames.load() >= frames + 3, kWaitMs);
+    }
+
+    void unsupportedPixelFormatRefusesToStart()
+    {
+        // The fake's own description with one more pixel format, which the host cannot show.
+        ArvFakeCamera* model = arv_fake_camera_new("model");
+        size_t size = 0;
+        QByteArray xml(arv_fake_camera_get_genicam_xml(model, &size));
+        g_object_unref(model);
+        const QByteArray anchor = "<Enumeration Name=\"PixelFormat\" NameSpace=\"Standard\">";
+        QVERIFY(xml.contains(anchor));
+        xml.replace(anchor, anchor + QByteArray("<EnumEntry Name=\"YUV422_8\" NameSpace=\"Standard\"><Value>") +
+                                QByteArray::number(ARV_PIXEL_FORMAT_YUV_422_PACKED) + "</Value></EnumEntry>");
+        QTemporaryDir dir;
+        QFile file(dir.filePath("fake.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
+        file.close();
+        arv_set_fake_camera_genicam_filename(QFile::encodeName(file.fileName()).constData());
+
+        Warnings warnings;
+        CameraManager cams(rktest::genicamOptions(1, fake("YUV422_8"), 0, &warnings));
+        cams.GetCamera(1, nullptr);
+        arv_set_fake_camera_genicam_filename(nullptr);
+        QVERIFY(cams.camera(1)->simulated()); // the station's other camera stands in
+        const QString text = warnings.joined();
+        QCOMPARE(warnings.count("refused"), 0); // the camera took the format ...
+        QVERIFY2(text.contains("pixel format YUV422_8 cannot be shown"), qPrintable(text)); // ... but cannot start
     }
 
     void absentDeviceFallsBackWithAWarning()
