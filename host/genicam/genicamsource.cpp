@@ -125,6 +125,7 @@ bool GenicamSource::connect(QString* error, bool reportRefusals)
     m_description = QStringLiteral("GenICam camera %1 (%2 %3)")
                         .arg(m_request.settings.deviceId, QString::fromUtf8(vendor ? vendor : ""),
                              QString::fromUtf8(model ? model : ""));
+    m_startRefused = false;
     std::lock_guard<std::mutex> state(m_mutex);
     m_stream = stream;
     m_lost = false;
@@ -275,7 +276,9 @@ QImage GenicamSource::next()
         GError* error = nullptr;
         arv_camera_start_acquisition(m_camera, &error);
         if (error) {
-            refuse(true, "acquisition", QStringLiteral("start"), "AcquisitionStart", error);
+            // Said once per connection; next() keeps asking.
+            refuse(!m_startRefused, "acquisition", QStringLiteral("start"), "AcquisitionStart", error);
+            m_startRefused = true;
             return QImage();
         }
         m_acquiring = true;

@@ -54,6 +54,7 @@ private:
     ArvStream* m_stream = nullptr;
     bool m_acquiring = false;
     bool m_paced = false;
+    bool m_startRefused = false; // the camera refused to start acquiring since it was opened
     QString m_description;
     std::chrono::steady_clock::time_point m_nextRetry;
 
