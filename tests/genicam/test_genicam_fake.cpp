@@ -29,6 +29,25 @@ GenicamSettings fake(const QString& pixelFormat = QString())
     return s;
 }
 
+// Makes the fake camera use its own description with `from` replaced by `to`, until
+// arv_set_fake_camera_genicam_filename(nullptr).
+bool useEditedFake(const QString& file, const QByteArray& from, const QByteArray& to)
+{
+    ArvFakeCamera* model = arv_fake_camera_new("model");
+    size_t size = 0;
+    QByteArray xml(arv_fake_camera_get_genicam_xml(model, &size));
+    g_object_unref(model);
+    if (!xml.contains(from))
+        return false;
+    xml.replace(from, to);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size())
+        return false;
+    out.close();
+    arv_set_fake_camera_genicam_filename(QFile::encodeName(file).constData());
+    return true;
+}
+
 } // namespace
 
 class TestGenicamFake : public QObject {
@@ -178,21 +197,12 @@ private Q_SLOTS:
 
     void unsupportedPixelFormatRefusesToStart()
     {
-        // The fake's own description with one more pixel format, which the host cannot show.
-        ArvFakeCamera* model = arv_fake_camera_new("model");
-        size_t size = 0;
-        QByteArray xml(arv_fake_camera_get_genicam_xml(model, &size));
-        g_object_unref(model);
+        // One more pixel format in the fake's description, one the host cannot show.
         const QByteArray anchor = "<Enumeration Name=\"PixelFormat\" NameSpace=\"Standard\">";
-        QVERIFY(xml.contains(anchor));
-        xml.replace(anchor, anchor + QByteArray("<EnumEntry Name=\"YUV422_8\" NameSpace=\"Standard\"><Value>") +
-                                QByteArray::number(ARV_PIXEL_FORMAT_YUV_422_PACKED) + "</Value></EnumEntry>");
         QTemporaryDir dir;
-        QFile file(dir.filePath("fake.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
-        file.close();
-        arv_set_fake_camera_genicam_filename(QFile::encodeName(file.fileName()).constData());
-
+        QVERIFY(useEditedFake(dir.filePath("fake.xml"), anchor,
+                              anchor + QByteArray("<EnumEntry Name=\"YUV422_8\" NameSpace=\"Standard\"><Value>") +
+                                  QByteArray::number(ARV_PIXEL_FORMAT_YUV_422_PACKED) + "</Value></EnumEntry>"));
         Warnings warnings;
         CameraManager cams(rktest::genicamOptions(1, fake("YUV422_8"), 0, &warnings));
         cams.GetCamera(1, nullptr);
@@ -201,6 +211,30 @@ private Q_SLOTS:
         const QString text = warnings.joined();
         QCOMPARE(warnings.count("refused"), 0); // the camera took the format ...
         QVERIFY2(text.contains("pixel format YUV422_8 cannot be shown"), qPrintable(text)); // ... but cannot start
+    }
+
+    void hostPacesACameraWithoutFrameRate()
+    {
+        // The fake without its frame rate feature free-runs at its own rate.
+        QTemporaryDir dir;
+        QVERIFY(useEditedFake(dir.filePath("fake.xml"), "<Float Name=\"AcquisitionFrameRate\">",
+                              "<Float Name=\"HiddenFrameRate\">"));
+        GenicamSettings s = fake("Mono8");
+        s.width = 64;
+        s.height = 64;
+        Warnings warnings;
+        CameraManager cams(rktest::genicamOptions(1, s, 5, &warnings));
+        ICamera* cam = cams.GetCamera(1, nullptr);
+        arv_set_fake_camera_genicam_filename(nullptr);
+        QVERIFY(!cams.camera(1)->simulated());
+        FrameLog log;
+        QVERIFY(cam->SetImageCallback(&log, FrameLog::onFrame));
+        QTRY_VERIFY_WITH_TIMEOUT(log.frames.load() >= 5, kWaitMs);
+        QVERIFY(cam->SetImageCallback(&log, nullptr));
+        // At 5 frames/s the host leaves most of the camera's 25 frames/s behind.
+        const FrameCounts c = cams.camera(1)->counts();
+        QVERIFY2(c.dropped > c.delivered, qPrintable(QString("dropped %1 delivered %2").arg(c.dropped).arg(c.delivered)));
+        QCOMPARE(warnings.joined(), QString());
     }
 
     void absentDeviceFallsBackWithAWarning()
