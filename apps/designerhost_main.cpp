@@ -312,6 +312,18 @@ int runDesigner(int argc, char** argv)
     }
     // No frame may reach the designer once it is gone.
     cameras.shutdown();
+    for (int station : cameraOptions.genicam.keys()) {
+        const rkhost::HostCamera* camera = cameras.camera(station);
+        if (!camera || camera->simulated())
+            continue;
+        const rkhost::FrameCounts c = camera->counts();
+        printError(QStringLiteral("%1: %2 frames delivered, %3 dropped, %4 incomplete, %5 lost")
+                       .arg(camera->description())
+                       .arg(c.delivered)
+                       .arg(c.dropped)
+                       .arg(c.incomplete)
+                       .arg(c.lost));
+    }
     designer->Exit();
     if (destroyInstance)
         destroyInstance(designer);
