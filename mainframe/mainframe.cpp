@@ -1,7 +1,7 @@
 // Construction, binding to the host, status text, save triggers and camera frames.
 #include "mainframe/mainframe.h"
 
-#include "imaging/matconvert.h"
+#include "imaging/cameraframe.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
@@ -147,11 +147,8 @@ void CMainFrame::OnShowCameraImage(QImage img)
 {
     // A frame that arrives with no current task is shown but stored nowhere.
     if (context.currentTask) {
-        if (InspectionTaskInfo* info = context.currentTask->GetInfo()) {
-            cv::Mat copy;
-            qImageToMat(img).copyTo(copy);
-            info->workingImage = copy;
-        }
+        if (InspectionTaskInfo* info = context.currentTask->GetInfo())
+            info->workingImage = cameraFrameToMat(img); // grey frames stay grey, any other format is taken too
     }
     showImageInViewer(&img, ui->gv_input);
 }
@@ -164,8 +161,9 @@ void CMainFrame::registerCamera(ICamera* camera)
 
 void CMainFrame::unregisterCameras()
 {
+    // Never a null callback: a host may call whatever it was given.
     for (ICamera* camera : qAsConst(registeredCameras))
-        camera->SetImageCallback(this, nullptr);
+        camera->SetImageCallback(this, ignoreCameraFrame);
     registeredCameras.clear();
 }
 
