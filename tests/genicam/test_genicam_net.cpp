@@ -83,6 +83,11 @@ private Q_SLOTS:
             if (auto* pixmap = qgraphicsitem_cast<QGraphicsPixmapItem*>(item))
                 pixmapSize = pixmap->pixmap().size();
         QCOMPARE(pixmapSize, QSize(512, 512)); // the simulator's frame
+        // ... which is also the task's working image, grey as the camera sends it.
+        const cv::Mat working = session.workspace->GetRunSolution()->FindTask("live")->GetInfo()->workingImage;
+        QCOMPARE(working.cols, 512);
+        QCOMPARE(working.rows, 512);
+        QCOMPARE(working.type(), CV_8UC1);
         const FrameCounts c = session.camera()->counts();
         QVERIFY(c.delivered >= kFrames);
         QCOMPARE(c.incomplete, 0LL);
