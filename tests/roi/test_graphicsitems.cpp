@@ -375,7 +375,10 @@ void TestGraphicsItems::handlesDieWithItem()
     QGraphicsScene scene;
     auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
     scene.addItem(item);
+    QCOMPARE(scene.items().size(), 1); // the handles come into being when first needed
+    item->setSelected(true);            // showing them creates all eight
     QCOMPARE(scene.items().size(), 1 + kHandleCount);
+    QVERIFY(item->sizeHandles[Left]->isVisible());
     delete item;
     QVERIFY(scene.items().isEmpty());
 }
