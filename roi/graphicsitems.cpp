@@ -97,9 +97,8 @@ void GraphicsItem::placeHandles()
 
 void GraphicsItem::setEditable(bool on)
 {
-    setFlag(ItemIsMovable, on);
-    setFlag(ItemIsSelectable, on);
-    setFlag(ItemSendsGeometryChanges, on);
+    constexpr GraphicsItemFlags editing = ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges;
+    setFlags(on ? flags() | editing : flags() & ~editing); // one change instead of three
 }
 
 void GraphicsItem::setHandleState(int state)
@@ -138,10 +137,11 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
 {
     if (change == ItemSelectedHasChanged) {
         setHandleState(value.toBool() ? kHandleStateShown : SizeHandleRect::StateHidden);
+    } else if (change == ItemSceneHasChanged) {
+        toolScene = dynamic_cast<const ToolScene*>(value.value<QGraphicsScene*>());
     } else if (change == ItemPositionChange && scene()) {
         // A ROI scene answers from the rectangle it was given (none: nothing to keep the ROI
         // in); asking an unset scene rectangle would walk every item on each move.
-        const auto* toolScene = dynamic_cast<const ToolScene*>(scene());
         if (toolScene && !toolScene->hasSceneBounds())
             return QAbstractGraphicsShapeItem::itemChange(change, value);
         const QRectF bounds = toolScene ? toolScene->sceneBounds : scene()->sceneRect();
@@ -208,6 +208,19 @@ QPainterPath GraphicsRectItem::shape() const
 }
 
 void GraphicsRectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    // The outline's pen reaches half its width beyond the rectangle; the mark stays inside it
+    // or within its own half length of the centre.
+    const double reach = kOutlineWidth / 2;
+    const QRectF r = localRect();
+    const QRectF area = r.adjusted(-reach, -reach, reach, reach)
+                            .united(QRectF(-kMarkCrossHalf - reach, -kMarkCrossHalf - reach,
+                                           2 * (kMarkCrossHalf + reach), 2 * (kMarkCrossHalf + reach)));
+    const QVector<double> look{double(roiColor), locked ? 1.0 : 0.0, isEllipse() ? 1.0 : 0.0, rectWidth, rectHeight};
+    paintCache.draw(painter, area, look, [this](QPainter* p) { paintShape(p); });
+}
+
+void GraphicsRectItem::paintShape(QPainter* painter) const
 {
     const QColor c = roiDrawColor();
     const QRectF r = localRect();

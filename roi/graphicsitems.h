@@ -5,6 +5,7 @@
 #define GRAPHICSITEMS_H
 
 #include "roi/roigeometry.h"
+#include "roi/roipaintcache.h"
 #include "roi/sizehandlerect.h"
 
 #include <QAbstractGraphicsShapeItem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class GraphicsItem;
+class ToolScene;
 
 // The eight handles of a ROI item, in direction order. They are created the first time they are
 // shown or looked at, so that a scene of many ROIs does not carry eight hidden items per ROI;
@@ -82,6 +84,10 @@ public:
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+    // The scene when it is a ROI scene (kept from the last scene change), else null.
+    const ToolScene* toolScene = nullptr;
 };
 
 class GraphicsRectItem : public GraphicsItem {
@@ -106,6 +112,11 @@ public:
 
 protected:
     virtual bool isEllipse() const { return false; }
+
+private:
+    void paintShape(QPainter* painter) const;
+
+    RoiPaintCache paintCache;
 };
 
 class GraphicsEllipseItem : public GraphicsRectItem {
