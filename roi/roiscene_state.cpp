@@ -13,8 +13,9 @@
 bool RoiItemState::sameEdit(const RoiItemState& o) const
 {
     return item == o.item && inScene == o.inScene && shapeType == o.shapeType && shapeValues == o.shapeValues
-        && pos == o.pos && z == o.z && flags == o.flags && locked == o.locked && bound == o.bound
-        && hasEntry == o.hasEntry && entryPixelRect == o.entryPixelRect && entryState == o.entryState;
+        && pos == o.pos && rotation == o.rotation && transform == o.transform && z == o.z && flags == o.flags
+        && locked == o.locked && bound == o.bound && hasEntry == o.hasEntry && entryPixelRect == o.entryPixelRect
+        && entryState == o.entryState;
 }
 
 bool RoiItemState::operator==(const RoiItemState& o) const
@@ -63,6 +64,8 @@ RoiItemState itemState(const RoiScene& scene, GraphicsItem* item)
     s.shapeType = item->shapeType;
     s.shapeValues = item->shapeValues();
     s.pos = item->pos();
+    s.rotation = item->rotation();
+    s.transform = item->transform();
     s.z = item->zValue();
     s.flags = item->flags();
     s.locked = item->locked;
@@ -145,6 +148,8 @@ void RoiScene::restoreState(const RoiSceneState& state)
         roi->shapeType = s.shapeType;
         roi->setShapeValues(s.shapeValues);
         roi->setZValue(s.z);
+        roi->setRotation(s.rotation);
+        roi->setTransform(s.transform);
         // The stored position is put back as it was, without the clamp of a geometry change.
         roi->setFlags(s.flags & ~QGraphicsItem::ItemSendsGeometryChanges);
         roi->setPos(s.pos);

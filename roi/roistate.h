@@ -10,6 +10,7 @@
 #include <QLineF>
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 #include <QVector>
 
 #include <memory>
@@ -18,13 +19,16 @@
 class GraphicsItem;
 
 // One ROI item, identified by its address: undo never deletes an item it may bring back, so
-// the address (and with it the order of the scene's entries) stays the same.
+// the address (and with it the order of the scene's entries) stays the same. A shape class keeps
+// all of its own geometry in GraphicsItem::shapeValues; placement is pos, rotation and transform.
 struct RoiItemState {
     GraphicsItem* item = nullptr;
     bool inScene = false;
     int shapeType = 0;
     QVector<double> shapeValues; // GraphicsItem::shapeValues
     QPointF pos;
+    qreal rotation = 0;
+    QTransform transform;
     qreal z = 0;
     QGraphicsItem::GraphicsItemFlags flags;
     bool locked = false;
