@@ -170,7 +170,10 @@ QRectF RoiScene::pixelRectOf(const GraphicsItem* item) const
 {
     if (!item)
         return QRectF();
-    const QPointF c = item->scenePos();
+    if (!pixmapItem)
+        return QRectF(QPointF(0, 0), QPointF(0, 0)); // every point is pixel (0, 0) without a background
+    // A ROI is a top-level item: its position is its scene position.
+    const QPointF c = item->parentItem() ? item->scenePos() : item->pos();
     const QSizeF s = item->boundingRect().size();
     const QPointF half(s.width() * 0.5, s.height() * 0.5);
     return QRectF(QPointF(toPixel(c - half)), QPointF(toPixel(c + half)));
