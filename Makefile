@@ -7,8 +7,9 @@ FUZZ_TARGETS = fuzz_workspace fuzz_paramcodec fuzz_import fuzz_roi fuzz_paramfor
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace
+RUN_ARGS   ?=
 
-.PHONY: deps configure build run test test-asan bench fuzz clean
+.PHONY: deps configure build run test test-asan bench screenshots fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,7 +23,7 @@ build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	bash scripts/run-designer.sh $(BUILD) $(RUN_DIR)
+	bash scripts/run-designer.sh $(BUILD) $(RUN_DIR) $(RUN_ARGS)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -40,6 +41,9 @@ bench: deps
 	cmake -S . -B $(BUILD) -DRK_BUILD_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+
+screenshots: build
+	bash scripts/make-screenshots.sh $(BUILD) docs/images
 
 # libFuzzer targets, built with clang in their own folder; each runs FUZZ_SECONDS on its seed corpus.
 fuzz: deps
