@@ -3,6 +3,8 @@
 #ifndef MAINFRAME_H
 #define MAINFRAME_H
 
+#include "imaging/cameraframe.h"
+#include "imaging/newestframe.h"
 #include "params/dsgalgodlg.h"
 #include "params/dsgalgorithmparammgrdlg.h"
 #include "params/dsgparamdlg.h"
@@ -33,6 +35,8 @@ public:
 
     // Takes the host's solution and camera managers; false if the host or a service is missing.
     bool BindHost(IDesignerHost* host, void* hostUser);
+    // Camera frames replaced by a newer one before the window took them.
+    quint64 droppedCameraFrames() const;
     // Rebuilds the solution tree and the window state from the host.
     bool FillSolutionTree();
     // Takes the current tree node over into currentSolution and currentTask.
@@ -141,6 +145,8 @@ private:
     QStringList modifiedTasks;
     // Cameras this window registered its frame callback with; unregistered on destruction.
     QSet<ICamera*> registeredCameras;
+    // The newest camera frame not yet taken by the window (filled on the camera's thread).
+    rk::NewestFrame<rk::OwnedFrame> pendingCameraFrame;
     // Serial numbers of the transient texts, so an older timer never clears a newer text.
     quint64 statusTextSerial = 0;
     quint64 saveStatusSerial = 0;
