@@ -96,10 +96,20 @@ void CMainFrame::resetParamTable()
 void CMainFrame::setParamRow(int row, const QString& firstColumn, const ParamInfo& record)
 {
     const QStringList texts = rk::paramRowTexts(firstColumn, record);
-    for (int column = 0; column < texts.size(); ++column)
-        setCellText(ui->tableWidget, row, column, texts.at(column));
-    // The id, not the shown number, tells which parameter a row is.
-    ui->tableWidget->item(row, 0)->setData(Qt::UserRole, record.id);
+    QTableWidget* table = ui->tableWidget;
+    for (int column = 0; column < texts.size(); ++column) {
+        QTableWidgetItem* item = table->item(row, column);
+        const bool isNew = !item;
+        if (isNew)
+            item = new QTableWidgetItem;
+        item->setText(texts.at(column));
+        // The id, not the shown number, tells which parameter a row is.
+        if (column == 0)
+            item->setData(Qt::UserRole, record.id);
+        // A new item gets its data before it joins the table, so the table hears of it once.
+        if (isNew)
+            table->setItem(row, column, item);
+    }
 }
 
 void CMainFrame::showTransientText(QLabel* label, quint64& serial, const QString& text, int ms,
@@ -182,12 +192,12 @@ bool CMainFrame::OnInitCurrentAlgoParam()
         || !paramDlg.setHostObjects(host, currentTask, currentAlgorithm, kParamDirectionInput))
         return false;
 
-    int number = 0;
-    for (ParamInfo* record : rk::orderParamsById(rk::hostList(currentAlgorithm, &IAlgorithm::EnumInputParams))) {
-        ++number;
-        ui->tableWidget->setRowCount(number);
-        setParamRow(number - 1, QString::number(number), *record);
-    }
+    // All rows at once: growing the table row by row would lay it out again for every row.
+    const std::vector<ParamInfo*> records =
+        rk::orderParamsById(rk::hostList(currentAlgorithm, &IAlgorithm::EnumInputParams));
+    ui->tableWidget->setRowCount(int(records.size()));
+    for (int row = 0; row < int(records.size()); ++row)
+        setParamRow(row, QString::number(row + 1), *records[size_t(row)]);
     return true;
 }
 

@@ -70,13 +70,18 @@ bool CMainFrame::FillSolutionTree()
     ui->listWidget->clear();
     ui->textEdit->setWordWrapMode(QTextOption::NoWrap);
 
+    // Each solution's subtree is built detached and added to the tree in one go: nodes made
+    // inside the tree would each notify the view, of their insertion and of every data role.
     const std::vector<ISolution*> solutions = rk::hostList(solutionManager, &ISolutionManager::EnumSolutions);
+    QList<QTreeWidgetItem*> solutionNodes;
+    QTreeWidgetItem* firstNode = nullptr;
+    QTreeWidgetItem* runNode = nullptr;
     for (size_t i = 0; i < solutions.size(); ++i) {
         ISolution* solution = solutions[i];
         if (!solution)
             continue;
         const bool isRun = isRunSolution(solutionManager, solution);
-        auto* solutionNode = new QTreeWidgetItem(tree);
+        auto* solutionNode = new QTreeWidgetItem;
         solutionNode->setText(0, solutionName(solution) + (isRun ? runMark() : QString()));
         setNodeData(solutionNode, solution->GetId(), kNodeKindSolution);
 
@@ -100,13 +105,19 @@ bool CMainFrame::FillSolutionTree()
             }
         }
 
+        solutionNodes.append(solutionNode);
         if (i == 0)
-            tree->setCurrentItem(solutionNode);
-        if (isRun) {
-            tree->setCurrentItem(solutionNode);
-            solutionNode->setExpanded(true);
-            tree->setCurrentItem(solutionNode);
-        }
+            firstNode = solutionNode;
+        if (isRun)
+            runNode = solutionNode;
+    }
+    tree->addTopLevelItems(solutionNodes);
+    if (firstNode)
+        tree->setCurrentItem(firstNode);
+    if (runNode) {
+        tree->setCurrentItem(runNode);
+        runNode->setExpanded(true);
+        tree->setCurrentItem(runNode);
     }
 
     if (!RefreshSelection())
