@@ -27,9 +27,8 @@ namespace {
 
 constexpr int kExitFailure = 1; // something went wrong while running
 constexpr int kExitUsage = 2;   // the command line is wrong
-constexpr int kScreenshotPollMs = 50;
+constexpr int kScreenshotPollMs = 5;
 constexpr int kScreenshotTimeoutMs = 10000;
-constexpr int kScreenshotSettleMs = 300; // let layouts and first paints finish
 const char kProgram[] = "designer-host";
 
 void printError(const QString& text)
@@ -255,7 +254,11 @@ int runDesigner(int argc, char** argv)
                 app.exit(status);
                 return;
             }
-            QTimer::singleShot(kScreenshotSettleMs, &app, [&, w]() {
+            // Let the layouts and delayed item layouts that showing posted run first; no fixed
+            // wait beyond that, the grab renders the widgets themselves.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QTimer::singleShot(0, &app, [&, w]() {
                 if (!w->grab().save(file, "PNG")) {
                     printError(QStringLiteral("cannot write screenshot %1").arg(file));
                     status = kExitFailure;
