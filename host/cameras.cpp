@@ -2,6 +2,7 @@
 
 #include "host/camerabackend.h"
 #include "host/paramcodec.h"
+#include "imagefiles/imagefiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ public:
             m_index = (m_index + 1) % m_files.size();
             cv::Mat m;
             try {
-                m = cv::imread(file.toLocal8Bit().toStdString(), cv::IMREAD_UNCHANGED);
+                m = rk::imagefiles::read(file.toLocal8Bit().toStdString(), cv::IMREAD_UNCHANGED);
             } catch (const cv::Exception&) {
                 m = cv::Mat();
             }

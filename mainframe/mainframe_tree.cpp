@@ -2,6 +2,7 @@
 // for the current task and marking the host's run solution.
 #include "mainframe/mainframe.h"
 
+#include "imagefiles/imagefiles.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/calibration.h"
@@ -178,7 +179,7 @@ bool CMainFrame::RefreshSelection()
                                                       currentSolution->GetId(), task->GetId());
         // A missing file leaves the image empty (checked first to keep OpenCV from warning).
         if (QFileInfo::exists(file))
-            info->workingImage = cv::imread(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+            info->workingImage = rk::imagefiles::read(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
     }
     showMatInViewer(info->workingImage, ui->gv_input);
     return true;
