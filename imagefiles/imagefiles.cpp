@@ -3,6 +3,7 @@
 #include "imagefiles/codecmodule.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStringList>
@@ -64,17 +65,31 @@ bool isIdentityGrey(const QVector<QRgb>& table)
     return true;
 }
 
+// "png" or "bmp" by the data's signature, else empty. Naming the format keeps QImageReader from
+// loading every image format plugin to ask which one knows the data.
+QByteArray pngOrBmp(QIODevice& device)
+{
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray head = device.peek(pngSignature.size());
+    if (head == pngSignature)
+        return "png";
+    if (head.startsWith("BM"))
+        return "bmp";
+    return QByteArray();
+}
+
 // The pixels of an 8-bit grey PNG, or of an 8-bit BMP with the plain grey palette, exactly as
 // OpenCV reads them with either flag; an empty matrix for every other file, which OpenCV reads.
-cv::Mat readGreyWithQt(QImageReader& reader, int flags)
+cv::Mat readGreyWithQt(QIODevice& device, int flags)
 {
     if (flags != cv::IMREAD_GRAYSCALE && flags != cv::IMREAD_UNCHANGED)
         return cv::Mat();
-    const QByteArray format = reader.format();
-    const QImage::Format wanted = format == "png" ? QImage::Format_Grayscale8
-                                  : format == "bmp" ? QImage::Format_Indexed8
-                                                    : QImage::Format_Invalid;
-    if (wanted == QImage::Format_Invalid || reader.imageFormat() != wanted)
+    const QByteArray format = pngOrBmp(device);
+    if (format.isEmpty())
+        return cv::Mat();
+    QImageReader reader(&device, format);
+    const QImage::Format wanted = format == "png" ? QImage::Format_Grayscale8 : QImage::Format_Indexed8;
+    if (reader.imageFormat() != wanted)
         return cv::Mat(); // known from the header alone: nothing decoded twice
     const QImage image = reader.read();
     if (image.format() != wanted || (wanted == QImage::Format_Indexed8 && !isIdentityGrey(image.colorTable())))
@@ -88,8 +103,10 @@ cv::Mat readGreyWithQt(QImageReader& reader, int flags)
 
 cv::Mat read(const std::string& path, int flags)
 {
-    QImageReader reader(QString::fromLocal8Bit(path.c_str()));
-    cv::Mat mat = readGreyWithQt(reader, flags);
+    cv::Mat mat;
+    QFile file(QString::fromLocal8Bit(path.c_str()));
+    if (file.open(QIODevice::ReadOnly))
+        mat = readGreyWithQt(file, flags);
     if (!mat.empty())
         return mat;
     if (const RkImageCodecTable* table = codecs())
@@ -104,8 +121,7 @@ cv::Mat decode(const QByteArray& bytes, int flags)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    cv::Mat mat = readGreyWithQt(reader, flags);
+    cv::Mat mat = readGreyWithQt(buffer, flags);
     if (!mat.empty())
         return mat;
     if (const RkImageCodecTable* table = codecs())
