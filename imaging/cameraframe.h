@@ -1,28 +1,34 @@
-// Camera frames taken over by the designer. A camera's frame is only lent to its callback, so
-// the designer copies it once, into a matrix it owns (the working image), and shows that same
-// memory: the viewer's image wraps the matrix's pixels instead of copying them again.
-#ifndef CAMERAFRAME_H
-#define CAMERAFRAME_H
+// Camera frames as the designer takes them: a matrix of their own for any frame format, the
+// frame handed over from the camera's thread (copied once and shown from that copy), and the
+// callback that stands in for the designer's own when it wants no more frames.
+#pragma once
 
 #include <QImage>
-
 #include <opencv2/core.hpp>
+
+// A deep copy of a frame as a matrix that owns its pixels: Grayscale8 as CV_8UC1, Grayscale16
+// as CV_16UC1, the formats qImageToMat takes as it maps them, and every other format converted
+// to ARGB32 first (CV_8UC4). A null frame gives an empty matrix.
+cv::Mat cameraFrameToMat(const QImage& frame);
+
+// A frame callback that drops every frame and never touches its receiver. Registered in place
+// of a receiver's callback to stop its frames, so that a host is never handed a null callback;
+// valid as long as the library is loaded.
+void ignoreCameraFrame(void* receiver, const QImage& frame);
 
 namespace rk {
 
+// A camera frame the designer owns. A camera's frame is only lent to its callback, so it is
+// copied once, into the matrix that becomes the working image, and the viewer is given an
+// image that wraps that same memory instead of a second copy.
 struct OwnedFrame {
-    cv::Mat mat;  // the frame as qImageToMat gives it (B G R order), owning its pixels; empty
-                  // for formats without a matrix form
-    QImage image; // the frame for the viewer; shares mat's pixels, except for Indexed8 (giving
-                  // it its colour table makes a copy) and formats without a matrix form
+    cv::Mat mat;  // cameraFrameToMat of the frame
+    QImage image; // the frame for the viewer, sharing mat's pixels (an RGB888 frame's matrix,
+                  // B G R, is read as BGR888); Indexed8 alone is a copy, as giving it its
+                  // colour table detaches
 };
 
-// Copies a frame once: Indexed8, RGB32, ARGB32 and ARGB32_Premultiplied keep their layout,
-// RGB888 has red and blue exchanged on the way (the image then reads the copy as BGR888),
-// Grayscale8 and Grayscale16 become 1-channel 8- and 16-bit matrices. Any other format gives
-// an empty matrix and a plain copy of the image.
+// Takes a frame over as described; a null frame gives an empty matrix and a null image.
 OwnedFrame takeOverFrame(const QImage& frame);
 
 } // namespace rk
-
-#endif // CAMERAFRAME_H

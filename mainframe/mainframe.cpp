@@ -1,7 +1,7 @@
 // Construction, binding to the host, status text, save triggers and camera frames.
 #include "mainframe/mainframe.h"
 
-#include "imaging/matconvert.h"
+#include "imaging/cameraframe.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
@@ -174,8 +174,9 @@ void CMainFrame::registerCamera(ICamera* camera)
 
 void CMainFrame::unregisterCameras()
 {
+    // Never a null callback: a host may call whatever it was given.
     for (ICamera* camera : qAsConst(registeredCameras))
-        camera->SetImageCallback(this, nullptr);
+        camera->SetImageCallback(this, ignoreCameraFrame);
     registeredCameras.clear();
 }
 

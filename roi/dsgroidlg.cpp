@@ -2,6 +2,7 @@
 #include "ui_dsgroidlg.h"
 
 #include "imagefiles/imagefiles.h"
+#include "imaging/cameraframe.h"
 #include "imaging/matconvert.h"
 #include "resources/rkresources.h"
 #include "roi/drawtools.h"
@@ -149,8 +150,9 @@ void CDsgRoiDlg::reloadScene()
 
 void CDsgRoiDlg::unregisterCameras()
 {
+    // Never a null callback: a host may call whatever it was given.
     for (ICamera* camera : registeredCameras)
-        camera->SetImageCallback(this, nullptr);
+        camera->SetImageCallback(this, ignoreCameraFrame);
     registeredCameras.clear();
 }
 
@@ -207,6 +209,7 @@ void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& data)
         m_scene->removeRoi(roi);
     }
     sortRoiGroups(data.groups);
+    data.groups += m_scene->keptAsideGroups; // shapes that never became items go back as they came
 }
 
 void CDsgRoiDlg::OnShowColorDlg()

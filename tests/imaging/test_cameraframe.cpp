@@ -62,14 +62,19 @@ private slots:
         QCOMPARE(shown.pixel(0, 0), qRgb(1, 2, 3));
     }
 
-    void formatWithoutMatrixIsCopiedForShowing()
+    void otherFormatsAreTakenAsArgb32()
     {
         QImage frame(5, 5, QImage::Format_RGB16);
         frame.fill(Qt::red);
         const rk::OwnedFrame owned = rk::takeOverFrame(frame);
-        QVERIFY(owned.mat.empty());
-        QCOMPARE(owned.image, frame);
-        QVERIFY(owned.image.constBits() != frame.constBits());
+        QCOMPARE(owned.mat.type(), CV_8UC4);
+        QCOMPARE(owned.image.format(), QImage::Format_ARGB32);
+        QVERIFY(owned.image.constBits() == owned.mat.data);
+        QCOMPARE(owned.image.pixel(4, 4), qRgb(255, 0, 0));
+
+        const rk::OwnedFrame none = rk::takeOverFrame(QImage());
+        QVERIFY(none.mat.empty());
+        QVERIFY(none.image.isNull());
     }
 };
 
