@@ -51,60 +51,44 @@ private:
 
     std::string path(const char* name) const { return dir.filePath(name).toLocal8Bit().toStdString(); }
 
-    void addFileRows()
+private slots:
+    void readAsOpenCVReads_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<cv::Mat>("image");
         QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("byQt");
+        // Qt's rows come first: the workspace's kind of files must not need the codec module,
+        // which the later rows load.
         for (int flags : {int(cv::IMREAD_GRAYSCALE), int(cv::IMREAD_UNCHANGED)}) {
             const QString suffix = flags == cv::IMREAD_GRAYSCALE ? " grey flag" : " unchanged";
-            QTest::newRow(qPrintable("grey bmp" + suffix)) << "grey.bmp" << greyPattern() << flags;
-            QTest::newRow(qPrintable("grey png" + suffix)) << "grey.png" << greyPattern() << flags;
+            QTest::newRow(qPrintable("grey bmp" + suffix)) << "grey.bmp" << greyPattern() << flags << true;
+            QTest::newRow(qPrintable("grey png" + suffix)) << "grey.png" << greyPattern() << flags << true;
         }
-    }
-
-private slots:
-    // Runs first: the workspace's kind of files must not need the codec module.
-    void greyFilesAreReadWithoutTheCodecModule_data() { addFileRows(); }
-    void greyFilesAreReadWithoutTheCodecModule()
-    {
-        QFETCH(QString, name);
-        QFETCH(cv::Mat, image);
-        QFETCH(int, flags);
-        const std::string file = path(qPrintable(name));
-        QVERIFY(cv::imwrite(file, image));
-        const cv::Mat expected = cv::imread(file, flags);
-        QVERIFY(sameMat(rk::imagefiles::read(file, flags), expected));
-        QVERIFY(sameMat(rk::imagefiles::decode(fileBytes(QString::fromStdString(file)), flags), expected));
-        QVERIFY(!rk::imagefiles::codecModuleLoaded());
-    }
-
-    void otherFilesAreReadByOpenCV_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<cv::Mat>("image");
-        QTest::addColumn<int>("flags");
-        QTest::newRow("colour png as grey") << "colour.png" << colourPattern() << int(cv::IMREAD_GRAYSCALE);
-        QTest::newRow("colour png unchanged") << "colour.png" << colourPattern() << int(cv::IMREAD_UNCHANGED);
-        QTest::newRow("colour bmp as grey") << "colour.bmp" << colourPattern() << int(cv::IMREAD_GRAYSCALE);
-        QTest::newRow("jpeg grey") << "grey.jpg" << greyPattern() << int(cv::IMREAD_GRAYSCALE);
+        const int grey = cv::IMREAD_GRAYSCALE;
+        const int unchanged = cv::IMREAD_UNCHANGED;
+        QTest::newRow("colour png as grey") << "colour.png" << colourPattern() << grey << false;
+        QTest::newRow("colour png unchanged") << "colour.png" << colourPattern() << unchanged << false;
+        QTest::newRow("colour bmp as grey") << "colour.bmp" << colourPattern() << grey << false;
+        QTest::newRow("jpeg grey") << "grey.jpg" << greyPattern() << grey << false;
         cv::Mat deep;
         greyPattern().convertTo(deep, CV_16UC1, 257);
-        QTest::newRow("16-bit png") << "deep.png" << deep << int(cv::IMREAD_UNCHANGED);
-        QTest::newRow("grey png read as colour") << "grey.png" << greyPattern() << int(cv::IMREAD_COLOR);
+        QTest::newRow("16-bit png") << "deep.png" << deep << unchanged << false;
+        QTest::newRow("grey png read as colour") << "grey.png" << greyPattern() << int(cv::IMREAD_COLOR) << false;
     }
-    void otherFilesAreReadByOpenCV()
+    void readAsOpenCVReads()
     {
         QFETCH(QString, name);
         QFETCH(cv::Mat, image);
         QFETCH(int, flags);
+        QFETCH(bool, byQt);
         const std::string file = path(qPrintable(name));
         QVERIFY(cv::imwrite(file, image));
         const cv::Mat expected = cv::imread(file, flags);
         QVERIFY(!expected.empty());
         QVERIFY(sameMat(rk::imagefiles::read(file, flags), expected));
         QVERIFY(sameMat(rk::imagefiles::decode(fileBytes(QString::fromStdString(file)), flags), expected));
-        QVERIFY(rk::imagefiles::codecModuleLoaded());
+        QCOMPARE(rk::imagefiles::codecModuleLoaded(), !byQt);
     }
 
     void bmpWithAnotherPaletteIsNotTakenAsGrey()
