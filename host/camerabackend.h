@@ -6,6 +6,7 @@
 #define CAMERABACKEND_H
 
 #include "host/cameras.h"
+#include "host/genicamsettings.h"
 #include "host/rkhostglobal.h"
 
 #include <QList>
@@ -26,6 +27,7 @@ struct CameraDevice {
 
 struct CameraOpenRequest {
     int station = 0;
+    GenicamSettings settings; // GenICam: the device and the features to apply
     double framesPerSecond = 0; // > 0: stream at this rate (the camera's frame rate where it has one)
     std::function<void(const QString&)> warn; // refusals and disconnects; may be called on any thread
 };
