@@ -135,14 +135,18 @@ void registerReading(const std::string& name, double target, std::function<doubl
         ->Unit(benchmark::kMillisecond);
 }
 
+void printRatio(const std::string& name, double value, double target)
+{
+    std::printf("ratio %s %.3f target <= %g\n", name.c_str(), value, target);
+    std::fflush(stdout);
+}
+
 void reportPairs()
 {
     for (const Entry& e : entries()) {
-        if (e.values.empty())
-            continue; // filtered out of this run
-        std::printf("ratio %s %.2f target <= %g\n", e.name.c_str(), median(e.values), e.target);
+        if (!e.values.empty()) // empty: filtered out of this run
+            printRatio(e.name, median(e.values), e.target);
     }
-    std::fflush(stdout);
 }
 
 int runAll(int argc, char** argv)

@@ -35,6 +35,8 @@ void registerReading(const std::string& name, double target, std::function<doubl
 // Prints "ratio <name> <value> target <= <target>" for every registered pair and reading, in
 // registration order.
 void reportPairs();
+// The same line for a figure measured by a program's own loop (median it first).
+void printRatio(const std::string& name, double value, double target);
 
 // Initialises Google Benchmark, runs every benchmark and prints the report. Exit code 0.
 int runAll(int argc, char** argv);
