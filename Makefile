@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace
 RUN_ARGS   ?=
 
-.PHONY: deps configure build run test test-asan bench clean
+.PHONY: deps configure build run test test-asan bench screenshots clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -41,6 +41,9 @@ bench: deps
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b | tee -a $(BUILD)/bench-report.txt; done
 	@awk '$$1 == "ratio" && $$4 == "target" { m++; if ($$3 + 0 <= $$6 + 0) n++ } \
 	  END { printf "%d of %d ratios within target\n", n, m }' $(BUILD)/bench-report.txt
+
+screenshots: build
+	bash scripts/make-screenshots.sh $(BUILD) docs/images
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
