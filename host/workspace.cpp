@@ -2,6 +2,7 @@
 
 #include "host/paramcodec.h"
 #include "host/safefile.h"
+#include "imagefiles/imagefiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -207,7 +208,7 @@ private:
             return fail(path, QStringLiteral("calibration image %1").arg(why));
         cv::Mat img;
         try {
-            img = cv::imdecode(std::vector<uchar>(bytes.begin(), bytes.end()), cv::IMREAD_GRAYSCALE);
+            img = rk::imagefiles::decode(bytes, cv::IMREAD_GRAYSCALE);
         } catch (const cv::Exception&) {
             img = cv::Mat();
         }
@@ -614,7 +615,7 @@ bool Workspace::writeCalibration(const QStringList& taskNames, QString* error)
             std::vector<uchar> buf;
             bool ok = false;
             try {
-                ok = cv::imencode(".bmp", img, buf);
+                ok = rk::imagefiles::encode(".bmp", img, buf);
             } catch (const cv::Exception&) {
                 ok = false;
             }
