@@ -3,9 +3,9 @@
 #ifndef ALGORITHMLIBRARY_H
 #define ALGORITHMLIBRARY_H
 
-#include "algorithms/rkalgorithm.h"
+#include <rkdesigner/rkalgorithm.h>
 #include "host/rkhostglobal.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #define CAMERAS_H
 
 #include "host/rkhostglobal.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QImage>
 #include <QMap>

@@ -6,7 +6,7 @@
 
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QImage>
 #include <QMainWindow>

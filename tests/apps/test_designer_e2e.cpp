@@ -3,8 +3,8 @@
 #include "host/cameras.h"
 #include "host/designerhost.h"
 #include "host/workspace.h"
-#include "plugin/rkdesigner.h"
-#include "tests/support/widgets.h"
+#include <rkdesigner/rkdesigner.h>
+#include "support/widgets.h"
 
 #include <QtTest>
 
