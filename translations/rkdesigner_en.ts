@@ -176,7 +176,7 @@
     <name>CDsgRoiDlg</name>
     <message>
         <source>显示定位线</source>
-        <translation>Show positioning lines</translation>
+        <translation>Show cross</translation>
     </message>
     <message>
         <source>警告</source>
@@ -188,7 +188,7 @@
     </message>
     <message>
         <source>隐藏定位线</source>
-        <translation>Hide positioning lines</translation>
+        <translation>Hide cross</translation>
     </message>
 </context>
 <context>
@@ -442,7 +442,7 @@
     </message>
     <message>
         <source>确认</source>
-        <translation>OK</translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>右</source>
