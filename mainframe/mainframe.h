@@ -8,7 +8,7 @@
 #include "imaging/newestframe.h"
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QImage>
 #include <QMainWindow>

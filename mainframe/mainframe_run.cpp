@@ -5,7 +5,7 @@
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/imageinput.h"
 #include "mainframe/runlog.h"
-#include "plugin/hostlist.h"
+#include "params/hostlist.h"
 #include "ui_mainframe.h"
 
 #include <QApplication>

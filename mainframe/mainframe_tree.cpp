@@ -9,7 +9,7 @@
 #include "mainframe/parampanel.h"
 #include "mainframe/solutiontree.h"
 #include "mainframe/tablecells.h"
-#include "plugin/hostlist.h"
+#include "params/hostlist.h"
 #include "ui_mainframe.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The real designer on the real host and the example workspace, driven as a user drives it:
 // pick a task and an algorithm, run it, capture a camera frame, save the calibration data.
-#include "tests/apps/realdesigner.h"
-#include "tests/support/widgets.h"
+#include "realdesigner.h"
+#include "support/widgets.h"
 
 #include <QtTest>
 
