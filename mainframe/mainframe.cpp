@@ -2,6 +2,7 @@
 #include "mainframe/mainframe.h"
 
 #include "imaging/matconvert.h"
+#include "mainframe/runlog.h"
 #include "imaging/viewerhelpers.h"
 #include "params/paramformat.h"
 #include "resources/rkresources.h"
@@ -48,6 +49,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     ui->splitter->setSizes({kViewersHeight, kListAndLogHeight});
     ui->tableWidget->horizontalHeader()->setStretchLastSection(true);
     ui->tableWidget_2->horizontalHeader()->setStretchLastSection(true);
+    // Older entries leave the top of the log once it holds its capacity.
+    ui->textEdit->document()->setMaximumBlockCount(rk::kRunLogCapacity);
 
     statusLabel = new QLabel(this);
     ui->statusBar->addWidget(statusLabel, 0);
