@@ -8,7 +8,7 @@ CDsgHistogramWnd::CDsgHistogramWnd(QWidget* parent) : QWidget(parent, Qt::Window
 {
     ui->setupUi(this);
     connect(ui->plot, &HistogramPlot::binHovered, this, &CDsgHistogramWnd::showReadout);
-    ui->label_statistics->setText(rk::histogramStatisticsText(histogram()));
+    showHistogram(rk::Histogram());
 }
 
 CDsgHistogramWnd::~CDsgHistogramWnd()
@@ -18,8 +18,18 @@ CDsgHistogramWnd::~CDsgHistogramWnd()
 
 void CDsgHistogramWnd::setImage(const cv::Mat& image)
 {
-    ui->plot->setHistogram(rk::computeHistogram(image));
-    ui->label_statistics->setText(rk::histogramStatisticsText(histogram()));
+    showHistogram(rk::computeHistogram(image));
+}
+
+void CDsgHistogramWnd::setImage(const QImage& image)
+{
+    showHistogram(rk::computeHistogram(image));
+}
+
+void CDsgHistogramWnd::showHistogram(const rk::Histogram& histogram)
+{
+    ui->plot->setHistogram(histogram);
+    ui->label_statistics->setText(rk::histogramStatisticsText(histogram));
     showReadout(ui->plot->hoveredBin());
 }
 

@@ -23,6 +23,7 @@ public:
 
     // Computes and shows the histogram of an image (read only, nothing of it is kept).
     void setImage(const cv::Mat& image);
+    void setImage(const QImage& image);
     const rk::Histogram& histogram() const;
 
     HistogramPlot* plot() const;
@@ -30,6 +31,7 @@ public:
     QLabel* readoutLabel() const;
 
 private:
+    void showHistogram(const rk::Histogram& histogram);
     void showReadout(int bin);
 
     Ui::HistogramWnd* ui = nullptr;

@@ -3,6 +3,8 @@
 #ifndef RK_HISTOGRAM_H
 #define RK_HISTOGRAM_H
 
+#include <QImage>
+
 #include <opencv2/core.hpp>
 
 #include <array>
@@ -44,6 +46,9 @@ struct Histogram {
 // curve when all three are equal (a grey image shown as colour). Statistics come from the
 // bins, so they are exact for 8-bit images and bin-accurate for 16-bit ones. Reads only.
 Histogram computeHistogram(const cv::Mat& image);
+
+// Histogram of a Qt image: grey formats as one channel, every other format as its colours.
+Histogram computeHistogram(const QImage& image);
 
 } // namespace rk
 

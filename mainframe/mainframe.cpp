@@ -55,6 +55,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     statusLabel = new QLabel(this);
     ui->statusBar->addWidget(statusLabel, 0);
     saveStatusLabel = ui->label_SaveStatus;
+    setUpLiveTuning();
 }
 
 CMainFrame::~CMainFrame()
@@ -142,20 +143,32 @@ void CMainFrame::cameraFrameCallback(void* receiver, const QImage& frame)
     // May run on a camera thread: only copy the frame and emit; the connection queues it.
     auto* window = static_cast<CMainFrame*>(receiver);
     const QImage copy = frame.copy();
-    emit window->sgShowCameraImage(copy);
+    // Only the newest frame waits for the window: a frame that finds one pending replaces it
+    // (counted as dropped), and the signal already on its way shows the newest on arrival.
+    if (window->pendingFrame.put(copy))
+        emit window->sgShowCameraImage(copy);
 }
 
 void CMainFrame::OnShowCameraImage(QImage img)
 {
+    // A newer frame that arrived while this one waited replaces it.
+    pendingFrame.take(img);
     // A frame that arrives with no current task is shown but stored nowhere.
-    if (currentTask) {
-        if (InspectionTaskInfo* info = currentTask->GetInfo()) {
-            cv::Mat copy;
-            qImageToMat(img).copyTo(copy);
-            info->workingImage = copy;
-        }
+    InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
+    if (info) {
+        cv::Mat copy;
+        qImageToMat(img).copyTo(copy);
+        info->workingImage = copy;
     }
     showImageInViewer(&img, ui->gv_input);
+    if (info)
+        followInputImage(info->workingImage);
+    else
+        followInputImage(img);
+    if (info) {
+        autoRun();
+        countLiveFrame();
+    }
 }
 
 void CMainFrame::registerCamera(ICamera* camera)

@@ -3,19 +3,24 @@
 #ifndef MAINFRAME_H
 #define MAINFRAME_H
 
+#include "mainframe/latestframe.h"
+#include "mainframe/livestatus.h"
 #include "params/dsgalgodlg.h"
 #include "params/dsgalgorithmparammgrdlg.h"
 #include "params/dsgparamdlg.h"
 #include "plugin/rkdesigner.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
+#include <QPair>
 #include <QPoint>
 #include <QSet>
 #include <QStringList>
 
 #include <opencv2/core.hpp>
 
+class CDsgHistogramWnd;
 class QAction;
 class QLabel;
 class QTableWidgetItem;
@@ -144,6 +149,32 @@ private:
     // Serial numbers of the transient texts, so an older timer never clears a newer text.
     quint64 statusTextSerial = 0;
     quint64 saveStatusSerial = 0;
+
+    // Live tuning (mainframe_live.cpp): auto run, run time and frame rate, histogram window.
+    void setUpLiveTuning();
+    void setAutoRun(bool on);
+    // Runs the selected algorithm row's algorithm through OnRunAlgo when auto run is on, not
+    // held back, and there are a task, an algorithm row and a working image.
+    void autoRun();
+    void onAlgorithmSelectionChanged();
+    // Shows an image in gv_input and in the histogram window, if that is open.
+    bool showInputImage(const cv::Mat& image);
+    void followInputImage(const cv::Mat& image);
+    void followInputImage(const QImage& image);
+    void showHistogram();
+    void countLiveFrame();
+    void showRunTime(qint64 nanoseconds);
+
+    CDsgHistogramWnd* histogramWnd = nullptr; // created on first use, owned as a child window
+    QLabel* runTimeLabel = nullptr;
+    QLabel* frameRateLabel = nullptr;
+    rk::LatestFrame pendingFrame;
+    rk::FrameRateMeter frameRate;
+    QElapsedTimer liveClock;
+    bool autoRunHeld = false; // set while an operation runs by itself (">") or the tree refreshes
+    bool runInProgress = false;
+    // The algorithm row (row, algorithm id) seen last, so only a change of row triggers a run.
+    QPair<int, int> seenAlgorithmRow{-1, -1};
 };
 
 #endif // MAINFRAME_H

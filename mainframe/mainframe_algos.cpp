@@ -303,13 +303,16 @@ bool CMainFrame::OnEditParam()
         return false;
 
     // An accepted edit is shown at once, so the next edit finds the parameter by its new name.
-    if (paramDlg.editParam(record))
+    const bool accepted = paramDlg.editParam(record) != nullptr;
+    if (accepted)
         setParamRow(row, items.at(0) ? items.at(0)->text() : QString(), *record);
 
     if (calibTask) {
         if (const InspectionTaskInfo* info = calibTask->GetInfo())
             rk::addModifiedTask(modifiedTasks, info->name);
     }
+    if (accepted)
+        autoRun();
     return true;
 }
 

@@ -39,6 +39,7 @@ bool CMainFrame::OnGvInputWidgetPopMenu(const QPoint&)
                 calibImage = calibInfo->workingImage;
         }
         rk::addModifiedTask(modifiedTasks, info->name);
+        autoRun();
     }
     return true;
 }
@@ -120,6 +121,7 @@ bool CMainFrame::importParams(bool outputs)
         ui->statusBar->showMessage(tr("导入失败：%1: %2").arg(fileName, tr("参数未被接受")));
         return false;
     }
+    autoRun();
     return true;
 }
 

@@ -2,7 +2,6 @@
 // for the current task and marking the host's run solution.
 #include "mainframe/mainframe.h"
 
-#include "imaging/viewerhelpers.h"
 #include "mainframe/calibration.h"
 #include "mainframe/solutiontree.h"
 #include "plugin/hostlist.h"
@@ -11,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QTextOption>
 
 #include <opencv2/imgcodecs.hpp>
@@ -155,6 +155,7 @@ void CMainFrame::clearViews()
     ui->tableWidget_2->clearContents();
     ui->listWidget->clear();
     ui->gv_input->clearImage();
+    followInputImage(cv::Mat());
     ui->gv_output->clearImage();
     ui->textEdit->clear();
 }
@@ -163,6 +164,8 @@ bool CMainFrame::RefreshSelection()
 {
     if (!SyncSelection())
         return false;
+    // Rebuilding the algorithm table selects a row; that is no change the user made.
+    const QScopedValueRollback<bool> hold(autoRunHeld, true);
     clearViews();
     if (!currentTask)
         return true;
@@ -190,7 +193,7 @@ bool CMainFrame::RefreshSelection()
         if (QFileInfo::exists(file))
             info->workingImage = cv::imread(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
     }
-    showMatInViewer(info->workingImage, ui->gv_input);
+    showInputImage(info->workingImage);
     return true;
 }
 
