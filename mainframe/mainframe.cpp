@@ -165,10 +165,8 @@ void CMainFrame::OnShowCameraImage(QImage img)
         followInputImage(info->workingImage);
     else
         followInputImage(img);
-    if (info) {
-        autoRun();
+    if (info && autoRun())
         countLiveFrame();
-    }
 }
 
 void CMainFrame::registerCamera(ICamera* camera)

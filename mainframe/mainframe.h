@@ -154,14 +154,15 @@ private:
     void setUpLiveTuning();
     void setAutoRun(bool on);
     // Runs the selected algorithm row's algorithm through OnRunAlgo when auto run is on, not
-    // held back, and there are a task, an algorithm row and a working image.
-    void autoRun();
+    // held back, and there are a task, an algorithm row and a working image; true if it ran.
+    bool autoRun();
     void onAlgorithmSelectionChanged();
     // Shows an image in gv_input and in the histogram window, if that is open.
     bool showInputImage(const cv::Mat& image);
     void followInputImage(const cv::Mat& image);
     void followInputImage(const QImage& image);
     void showHistogram();
+    // Counts a camera frame that was run live and refreshes the frame-rate text when due.
     void countLiveFrame();
     void showRunTime(qint64 nanoseconds);
 

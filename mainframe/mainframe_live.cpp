@@ -36,14 +36,15 @@ void CMainFrame::setAutoRun(bool on)
         frameRateLabel->clear();
 }
 
-void CMainFrame::autoRun()
+bool CMainFrame::autoRun()
 {
     if (!ui->actionAutoRun->isChecked() || autoRunHeld || runInProgress)
-        return;
+        return false;
     const InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
     if (!info || info->workingImage.empty() || !currentAlgorithmRow().algorithm)
-        return;
+        return false;
     OnRunAlgo();
+    return true;
 }
 
 void CMainFrame::onAlgorithmSelectionChanged()
@@ -92,8 +93,6 @@ void CMainFrame::showHistogram()
 
 void CMainFrame::countLiveFrame()
 {
-    if (!ui->actionAutoRun->isChecked())
-        return;
     const qint64 now = liveClock.elapsed();
     if (frameRate.frameShown(now))
         frameRateLabel->setText(rk::frameRateText(frameRate.framesPerSecond(now), pendingFrame.dropped()));

@@ -122,6 +122,41 @@
     </message>
 </context>
 <context>
+    <name>CDsgHistogramWnd</name>
+    <message>
+        <source>红</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>无图像</source>
+        <translation>No image</translation>
+    </message>
+    <message>
+        <source>均值 %1  标准差 %2  最小 %3  最大 %4</source>
+        <translation>Mean %1  Std. dev. %2  Min %3  Max %4</translation>
+    </message>
+    <message>
+        <source>%1 个像素，≤%2 占 %3%</source>
+        <translation>%1 pixels, ≤%2: %3%</translation>
+    </message>
+    <message>
+        <source>灰度 %1：</source>
+        <translation>Grey %1: </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
     <name>CDsgRoiDlg</name>
     <message>
         <source>显示定位线</source>
@@ -222,6 +257,21 @@
         <source>参数未被接受</source>
         <translation>the parameters were not accepted</translation>
     </message>
+    <message>
+        <source>运行 %1 ms</source>
+        <translation>Run %1 ms</translation>
+    </message>
+    <message>
+        <source>%1 帧/秒，丢弃 %2</source>
+        <translation>%1 frames/s, dropped %2</translation>
+    </message>
+</context>
+<context>
+    <name>HistogramWnd</name>
+    <message>
+        <source>直方图</source>
+        <translation>Histogram</translation>
+    </message>
 </context>
 <context>
     <name>MainFrame</name>
@@ -292,6 +342,14 @@
     <message>
         <source>test</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动运行</source>
+        <translation>Auto run</translation>
+    </message>
+    <message>
+        <source>直方图</source>
+        <translation>Histogram</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,7 @@ public:
     static CDsgAlgoDlg& algoDlg(CMainFrame& w) { return w.algoDlg; }
     static CDsgParamDlg& paramDlg(CMainFrame& w) { return w.paramDlg; }
     static CDsgAlgorithmParamMgrDlg& paramMgrDlg(CMainFrame& w) { return w.paramMgrDlg; }
+    static rk::LatestFrame& pendingFrame(CMainFrame& w) { return w.pendingFrame; }
 };
 
 #endif // RK_MAINFRAMEACCESS_H
