@@ -13,9 +13,9 @@ constexpr int kMargin = 8;
 constexpr QSize kPreferredSize(400, 220);
 constexpr QSize kSmallestSize(160, 100);
 constexpr int kGridSteps = 4; // grey-value grid lines at 64, 128, 192
-constexpr double kCurvePenWidth = 1.5;
-// Fill under the curve: stronger for one grey curve, lighter where three curves overlap.
-constexpr int kSingleFillAlpha = 90;
+// The one grey curve is filled opaquely (cheap to draw at camera rate); three colour curves
+// are filled translucently so that where they overlap stays visible.
+constexpr int kGreyFillLightness = 200;
 constexpr int kLayeredFillAlpha = 40;
 
 QColor curveColour(rk::HistogramChannel channel)
@@ -92,7 +92,6 @@ void HistogramPlot::paintEvent(QPaintEvent*)
 
     const double highest = highestCount(shown);
     if (highest > 0) {
-        painter.setRenderHint(QPainter::Antialiasing);
         const double binWidth = area.width() / rk::kHistogramBins;
         for (const rk::ChannelHistogram& h : shown.channels) {
             QPainterPath curve(QPointF(area.left(), area.bottom()));
@@ -102,12 +101,14 @@ void HistogramPlot::paintEvent(QPaintEvent*)
             }
             curve.lineTo(area.right(), area.bottom());
             QColor fill = curveColour(h.channel);
-            painter.setPen(QPen(fill, kCurvePenWidth));
-            fill.setAlpha(shown.channels.size() == 1 ? kSingleFillAlpha : kLayeredFillAlpha);
+            painter.setPen(fill);
+            if (h.channel == rk::HistogramChannel::Grey)
+                fill = QColor::fromHsl(0, 0, kGreyFillLightness);
+            else
+                fill.setAlpha(kLayeredFillAlpha);
             painter.setBrush(fill);
             painter.drawPath(curve);
         }
-        painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
     if (hovered >= 0) {
