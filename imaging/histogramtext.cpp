@@ -80,8 +80,9 @@ QString histogramReadoutText(const Histogram& histogram, int bin)
                       .arg(value)
                       .arg(histogram.shareAtOrBelow(c, bin) * kPercent, 0, 'f', kShareDecimals);
     }
-    return localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "灰度 %1：")).arg(value)
-        + parts.join(localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "；")));
+    // One line for a grey image; the grey value on its own line above three colour lines.
+    const QString head = localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "灰度 %1：")).arg(value);
+    return parts.size() == 1 ? head + parts.first() : head + QLatin1Char('\n') + parts.join(QLatin1Char('\n'));
 }
 
 } // namespace rk

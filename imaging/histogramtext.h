@@ -11,8 +11,8 @@ namespace rk {
 // Mean, deviation, minimum and maximum; one line per channel for colour images.
 QString histogramStatisticsText(const Histogram& histogram);
 
-// Grey value of a bin, its count and the share of pixels at or below it, for every channel;
-// empty for a bin outside 0..255 or an empty histogram.
+// Grey value of a bin, its count and the share of pixels at or below it, for every channel (one
+// line each for colour images); empty for a bin outside 0..255 or an empty histogram.
 QString histogramReadoutText(const Histogram& histogram, int bin);
 
 } // namespace rk

@@ -151,10 +151,6 @@
         <source>灰度 %1：</source>
         <translation>Grey %1: </translation>
     </message>
-    <message>
-        <source>；</source>
-        <translation>; </translation>
-    </message>
 </context>
 <context>
     <name>CDsgRoiDlg</name>

@@ -209,7 +209,7 @@ void TestHistogram::texts()
                           QStringLiteral("绿 均值 15.00  标准差 15.00  最小 0  最大 40"),
                           QStringLiteral("蓝 均值 10.00  标准差 0.00  最小 10  最大 10")}));
     QCOMPARE(rk::histogramReadoutText(h, 10),
-             QStringLiteral("灰度 10：红 0 个像素，≤10 占 0.00%；绿 2 个像素，≤10 占 75.00%；蓝 4 个像素，≤10 占 100.00%"));
+             QStringLiteral("灰度 10：\n红 0 个像素，≤10 占 0.00%\n绿 2 个像素，≤10 占 75.00%\n蓝 4 个像素，≤10 占 100.00%"));
 }
 
 void TestHistogram::binUnderPoint_data()
