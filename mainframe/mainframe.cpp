@@ -4,13 +4,13 @@
 #include "imaging/matconvert.h"
 #include "mainframe/runlog.h"
 #include "imaging/viewerhelpers.h"
+#include "mainframe/algorithmpanel.h"
+#include "mainframe/parampanel.h"
 #include "params/paramformat.h"
 #include "resources/rkresources.h"
 #include "ui_mainframe.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -36,10 +36,15 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 
     setContextMenuPolicy(Qt::NoContextMenu);
     setWindowIcon(QIcon(QStringLiteral(":/img/resource/app.png")));
+    statusLabel = new QLabel(this);
+    ui->statusBar->addWidget(statusLabel, 0);
+    saveStatusLabel = ui->label_SaveStatus;
+    saveStatus = std::make_unique<TransientText>(saveStatusLabel);
+    algorithmPanel = std::make_unique<AlgorithmPanel>(ui->tableWidget_2, statusLabel, context, this);
+    paramPanel = std::make_unique<ParamPanel>(ui->tableWidget, context);
+
     connectSignals();
     ui->treeWidget->setStyleSheet(QStringLiteral("QTreeWidget::item{height:30px}"));
-    ui->tableWidget_2->setContextMenuPolicy(Qt::CustomContextMenu);
-    ui->tableWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->listWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->gv_input->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->gv_input->readoutLabel = ui->label_pixel_info;
@@ -47,14 +52,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     ui->splitter_3->setSizes({kTreePaneWidth, kWorkPaneWidth});
     ui->splitter_2->setSizes({kImagesPaneHeight, kTablesPaneHeight});
     ui->splitter->setSizes({kViewersHeight, kListAndLogHeight});
-    ui->tableWidget->horizontalHeader()->setStretchLastSection(true);
-    ui->tableWidget_2->horizontalHeader()->setStretchLastSection(true);
     // Older entries leave the top of the log once it holds its capacity.
     ui->textEdit->document()->setMaximumBlockCount(rk::kRunLogCapacity);
-
-    statusLabel = new QLabel(this);
-    ui->statusBar->addWidget(statusLabel, 0);
-    saveStatusLabel = ui->label_SaveStatus;
     setUpLiveTuning();
 }
 
@@ -62,6 +61,10 @@ CMainFrame::~CMainFrame()
 {
     // No camera may call back into a destroyed window.
     unregisterCameras();
+    // The panels go first: they hold the dialogs and work on the form's tables.
+    paramPanel.reset();
+    algorithmPanel.reset();
+    saveStatus.reset();
     delete statusLabel;
     statusLabel = nullptr;
     delete ui;
@@ -71,10 +74,13 @@ CMainFrame::~CMainFrame()
 void CMainFrame::connectSignals()
 {
     connect(ui->treeWidget, &QTreeWidget::itemClicked, this, &CMainFrame::OnTreeItemClick);
-    connect(ui->tableWidget_2, &QWidget::customContextMenuRequested, this, &CMainFrame::OnParamPopMenu);
-    connect(ui->tableWidget_2, &QTableWidget::cellDoubleClicked, this, &CMainFrame::OnRunAlgo);
-    connect(ui->tableWidget_2, &QTableWidget::cellClicked, this, &CMainFrame::OnInitCurrentAlgoParam);
-    connect(ui->tableWidget, &QWidget::customContextMenuRequested, this, &CMainFrame::OnParamListPopMenu);
+    // The panels run their tables' menus; the window follows what they report.
+    connect(algorithmPanel.get(), &AlgorithmPanel::sgRunRequested, this, &CMainFrame::OnRunAlgo);
+    connect(algorithmPanel.get(), &AlgorithmPanel::sgAlgorithmRowChanged, this, &CMainFrame::OnInitCurrentAlgoParam);
+    connect(algorithmPanel.get(), &AlgorithmPanel::sgRelatedUpdated, this, &CMainFrame::markCurrentTaskModified);
+    connect(algorithmPanel.get(), &AlgorithmPanel::sgShowStatus, this, &CMainFrame::OnShowStatus);
+    connect(paramPanel.get(), &ParamPanel::sgParamEditStarting, this, &CMainFrame::writeBackCalibration);
+    connect(paramPanel.get(), &ParamPanel::sgParamEditFinished, this, &CMainFrame::markCalibTaskModified);
     connect(ui->tableWidget, &QTableWidget::cellChanged, this, &CMainFrame::OnCellChanged);
     connect(ui->tableWidget, &QTableWidget::cellClicked, this, &CMainFrame::OnCellClicked);
     connect(ui->listWidget, &QListWidget::itemClicked, this, &CMainFrame::OnListItemClick);
@@ -98,17 +104,17 @@ bool CMainFrame::BindHost(IDesignerHost* newHost, void* newHostUser)
 {
     if (!newHost)
         return false;
-    host = newHost;
-    hostUser = newHostUser;
+    context.host = newHost;
+    context.hostUser = newHostUser;
 
     void* service = nullptr;
-    host->GetService(RK_SERVICE_SOLUTION_MANAGER, &service);
+    newHost->GetService(RK_SERVICE_SOLUTION_MANAGER, &service);
     solutionManager = static_cast<ISolutionManager*>(service);
     if (!solutionManager)
         return false;
 
     service = nullptr;
-    host->GetService(RK_SERVICE_CAMERA_MANAGER, &service);
+    newHost->GetService(RK_SERVICE_CAMERA_MANAGER, &service);
     cameraManager = static_cast<ICameraManager*>(service);
     return cameraManager != nullptr;
 }
@@ -133,11 +139,6 @@ void CMainFrame::OnTrigger()
     saveCalibration(true);
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-}
-
 void CMainFrame::cameraFrameCallback(void* receiver, const QImage& frame)
 {
     // May run on a camera thread: only copy the frame and emit; the connection queues it.
@@ -154,7 +155,7 @@ void CMainFrame::OnShowCameraImage(QImage img)
     // A newer frame that arrived while this one waited replaces it.
     pendingFrame.take(img);
     // A frame that arrives with no current task is shown but stored nowhere.
-    InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
+    InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
     if (info) {
         cv::Mat copy;
         qImageToMat(img).copyTo(copy);
@@ -184,9 +185,9 @@ void CMainFrame::unregisterCameras()
 
 bool CMainFrame::OnSnapImage()
 {
-    if (!currentTask || !cameraManager)
+    if (!context.currentTask || !cameraManager)
         return false;
-    const InspectionTaskInfo* info = currentTask->GetInfo();
+    const InspectionTaskInfo* info = context.currentTask->GetInfo();
     if (!info)
         return false;
     int error = 0;

@@ -1,13 +1,13 @@
-// The designer's main window: solution tree, algorithm and parameter tables, image inputs,
-// result log and calibration data, bound to the host's services.
+// The designer's main window: solution tree, image inputs, result log and calibration data,
+// bound to the host's services. Its algorithm and parameter tables are panels that it owns;
+// the slots of the tables forward to them.
 #ifndef MAINFRAME_H
 #define MAINFRAME_H
 
 #include "mainframe/latestframe.h"
 #include "mainframe/livestatus.h"
-#include "params/dsgalgodlg.h"
-#include "params/dsgalgorithmparammgrdlg.h"
-#include "params/dsgparamdlg.h"
+#include "mainframe/transienttext.h"
+#include "mainframe/windowcontext.h"
 #include "plugin/rkdesigner.h"
 
 #include <QElapsedTimer>
@@ -20,11 +20,13 @@
 
 #include <opencv2/core.hpp>
 
+#include <memory>
+
+class AlgorithmPanel;
 class CDsgHistogramWnd;
+class ParamPanel;
 class QAction;
 class QLabel;
-class QTableWidgetItem;
-class QCloseEvent;
 
 namespace Ui {
 class MainFrame;
@@ -44,6 +46,10 @@ public:
     bool SyncSelection();
     // SyncSelection followed by the refresh of the views for the current task.
     bool RefreshSelection();
+
+    // The algorithm table and the parameter table; the slots of both forward to them.
+    AlgorithmPanel* algorithms() const { return algorithmPanel.get(); }
+    ParamPanel* params() const { return paramPanel.get(); }
 
 signals:
     void sgShowStatus(QString text);
@@ -86,9 +92,6 @@ public slots:
     bool OnNextBtnClick();
     void OnShowCameraImage(QImage img);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     friend class CMainFrameTestAccess;
 
@@ -101,44 +104,19 @@ private:
     // Writes the held calibration image back and hands modifiedTasks to the host;
     // the reported form shows the outcome beside the save button.
     bool saveCalibration(bool reported);
-    // Fills row `row` of the algorithm table from an algorithm (id, mark, name, ROI number).
-    void fillAlgorithmRow(int row, IAlgorithm* algorithm, bool markSelected);
+    // Before a parameter is edited: the dialog must see the held calibration image.
+    void writeBackCalibration();
+    // A parameter edit marks the calibration task, an update of related algorithms the current task.
+    void markCalibTaskModified();
+    void markCurrentTaskModified();
     void clearViews();
 
-    // Column-0 item of the selected algorithm row (it carries the algorithm id), or null.
-    QTableWidgetItem* selectedAlgorithmItem() const;
-    // The current task's algorithm whose id an algorithm row item carries, or null.
-    IAlgorithm* algorithmOfItem(const QTableWidgetItem* item) const;
-    // The current algorithm row: no item when the table has no current row or the row has no
-    // item (nothing to do); an item without algorithm when the task does not know its id.
-    struct AlgorithmRow {
-        QTableWidgetItem* item = nullptr;
-        IAlgorithm* algorithm = nullptr;
-    };
-    AlgorithmRow currentAlgorithmRow() const;
-    // Empties the parameter table and applies its selection and edit settings.
-    void resetParamTable();
-    // Writes a parameter row; the parameter id goes into column 0's item data.
-    void setParamRow(int row, const QString& firstColumn, const ParamInfo& record);
-    // Opens the parameter manager on the selected algorithm (0 inputs, 1 outputs).
-    bool showParamManager(int direction);
-    // Shows a text in a label and clears it after ms, unless a newer text replaced it.
-    void showTransientText(QLabel* label, quint64& serial, const QString& text, int ms, bool repaintOnClear);
-    // Export and import of the selected algorithm's input (false) or output (true) parameters.
-    bool exportParams(bool outputs);
-    bool importParams(bool outputs);
-
     Ui::MainFrame* ui = nullptr;
-    void* hostUser = nullptr;
-    CDsgAlgoDlg algoDlg;
-    CDsgParamDlg paramDlg;
-    CDsgAlgorithmParamMgrDlg paramMgrDlg;
-    IDesignerHost* host = nullptr;
+    // The host, the host's second pointer and the current task, as the panels read them.
+    WindowContext context;
     ISolutionManager* solutionManager = nullptr;
     ICameraManager* cameraManager = nullptr;
     ISolution* currentSolution = nullptr;
-    IInspectionTask* currentTask = nullptr;
-    IAlgorithm* currentAlgorithm = nullptr;
     QLabel* statusLabel = nullptr;
     cv::Mat calibImage;
     IInspectionTask* calibTask = nullptr;
@@ -146,9 +124,10 @@ private:
     QStringList modifiedTasks;
     // Cameras this window registered its frame callback with; unregistered on destruction.
     QSet<ICamera*> registeredCameras;
-    // Serial numbers of the transient texts, so an older timer never clears a newer text.
-    quint64 statusTextSerial = 0;
-    quint64 saveStatusSerial = 0;
+    // The outcome of a save beside the save button, cleared after a while.
+    std::unique_ptr<TransientText> saveStatus;
+    std::unique_ptr<AlgorithmPanel> algorithmPanel;
+    std::unique_ptr<ParamPanel> paramPanel;
 
     // Live tuning (mainframe_live.cpp): auto run, run time and frame rate, histogram window.
     void setUpLiveTuning();

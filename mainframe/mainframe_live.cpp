@@ -4,6 +4,8 @@
 
 #include "imaging/dsghistogramwnd.h"
 #include "imaging/viewerhelpers.h"
+#include "mainframe/algorithmpanel.h"
+#include "mainframe/parampanel.h"
 #include "ui_mainframe.h"
 
 #include <QLabel>
@@ -16,7 +18,12 @@ void CMainFrame::setUpLiveTuning()
     ui->toolButton_histogram->setDefaultAction(ui->actionHistogram);
     connect(ui->actionAutoRun, &QAction::toggled, this, &CMainFrame::setAutoRun);
     connect(ui->actionHistogram, &QAction::triggered, this, &CMainFrame::showHistogram);
-    connect(ui->tableWidget_2, &QTableWidget::itemSelectionChanged, this, &CMainFrame::onAlgorithmSelectionChanged);
+    // A change of the selected row, by click or key; an edit accepted in the parameter dialog
+    // (ROI edits included); parameters the host took from a file.
+    connect(algorithmPanel->table(), &QTableWidget::itemSelectionChanged, this,
+            &CMainFrame::onAlgorithmSelectionChanged);
+    connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, &CMainFrame::autoRun);
+    connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, &CMainFrame::autoRun);
 
     runTimeLabel = new QLabel(this);
     runTimeLabel->setObjectName(QStringLiteral("label_runTime"));
@@ -40,8 +47,8 @@ bool CMainFrame::autoRun()
 {
     if (!ui->actionAutoRun->isChecked() || autoRunHeld || runInProgress)
         return false;
-    const InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
-    if (!info || info->workingImage.empty() || !currentAlgorithmRow().algorithm)
+    const InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
+    if (!info || info->workingImage.empty() || !algorithmPanel->currentRow().algorithm)
         return false;
     OnRunAlgo();
     return true;
@@ -49,7 +56,7 @@ bool CMainFrame::autoRun()
 
 void CMainFrame::onAlgorithmSelectionChanged()
 {
-    const QTableWidgetItem* item = selectedAlgorithmItem();
+    const QTableWidgetItem* item = algorithmPanel->currentRow().item;
     const QPair<int, int> row(item ? item->row() : -1, item ? item->data(Qt::UserRole).toInt() : -1);
     if (row == seenAlgorithmRow)
         return;

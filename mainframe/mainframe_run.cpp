@@ -2,6 +2,7 @@
 #include "mainframe/mainframe.h"
 
 #include "imaging/viewerhelpers.h"
+#include "mainframe/algorithmpanel.h"
 #include "mainframe/imageinput.h"
 #include "mainframe/runlog.h"
 #include "plugin/hostlist.h"
@@ -47,7 +48,7 @@ bool CMainFrame::OnListWidgetPopMenu(const QPoint&)
 
 bool CMainFrame::OnBatchLoadImage(bool)
 {
-    InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
+    InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
     if (!info)
         return false;
     const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("open file"), info->imageFolder,
@@ -79,7 +80,7 @@ bool CMainFrame::OnBatchLoadImage(bool)
 
 bool CMainFrame::OnListItemClick()
 {
-    InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
+    InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
     if (!info)
         return false;
     if (const QListWidgetItem* item = ui->listWidget->currentItem()) {
@@ -111,10 +112,10 @@ bool CMainFrame::OnNextBtnClick()
 
 bool CMainFrame::OnRunAlgo()
 {
-    InspectionTaskInfo* info = currentTask ? currentTask->GetInfo() : nullptr;
+    InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
     if (!info)
         return false;
-    const AlgorithmRow row = currentAlgorithmRow();
+    const AlgorithmRow row = algorithmPanel->currentRow();
     if (!row.item)
         return true;
     IAlgorithm* algorithm = row.algorithm;

@@ -2,14 +2,16 @@
 // for the current task and marking the host's run solution.
 #include "mainframe/mainframe.h"
 
+#include "mainframe/algorithmpanel.h"
 #include "mainframe/calibration.h"
+#include "mainframe/parampanel.h"
 #include "mainframe/solutiontree.h"
+#include "mainframe/tablecells.h"
 #include "plugin/hostlist.h"
 #include "ui_mainframe.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QTextOption>
 
@@ -22,11 +24,6 @@ namespace {
 constexpr int kNodeKindSolution = 0; // solution and station nodes
 constexpr int kNodeKindTask = 1;
 constexpr int kKindColumn = 1;
-
-QString runMark()
-{
-    return QObject::tr("(√)");
-}
 
 void setNodeData(QTreeWidgetItem* node, int id, int kind)
 {
@@ -58,15 +55,8 @@ bool CMainFrame::FillSolutionTree()
     tree->clear();
     tree->setCurrentItem(nullptr);
 
-    ui->tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->tableWidget->verticalHeader()->setVisible(false);
-    ui->tableWidget_2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui->tableWidget_2->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui->tableWidget_2->verticalHeader()->setVisible(false);
-    ui->tableWidget_2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int section = 0; section < 3; ++section)
-        ui->tableWidget_2->horizontalHeader()->setSectionResizeMode(section, QHeaderView::ResizeToContents);
+    paramPanel->prepare();
+    algorithmPanel->prepare();
     ui->listWidget->clear();
     ui->textEdit->setWordWrapMode(QTextOption::NoWrap);
 
@@ -77,7 +67,7 @@ bool CMainFrame::FillSolutionTree()
             continue;
         const bool isRun = isRunSolution(solutionManager, solution);
         auto* solutionNode = new QTreeWidgetItem(tree);
-        solutionNode->setText(0, solutionName(solution) + (isRun ? runMark() : QString()));
+        solutionNode->setText(0, solutionName(solution) + (isRun ? rk::checkMark() : QString()));
         setNodeData(solutionNode, solution->GetId(), kNodeKindSolution);
 
         QList<InspectionTaskInfo*> records;
@@ -131,7 +121,7 @@ bool CMainFrame::SyncSelection()
         if (!currentSolution)
             return false;
         currentSolution->Enter();
-        currentTask = nullptr;
+        context.currentTask = nullptr;
     } else if (kind == kNodeKindTask) {
         if (QTreeWidgetItem* parent = node->parent()) {
             currentSolution = solutionManager->GetSolution(parent->data(0, Qt::UserRole).toInt());
@@ -140,8 +130,8 @@ bool CMainFrame::SyncSelection()
         }
         if (!currentSolution)
             return false;
-        currentTask = currentSolution->GetTask(node->data(0, Qt::UserRole).toInt());
-        if (!currentTask)
+        context.currentTask = currentSolution->GetTask(node->data(0, Qt::UserRole).toInt());
+        if (!context.currentTask)
             return false;
     }
     return true;
@@ -149,10 +139,8 @@ bool CMainFrame::SyncSelection()
 
 void CMainFrame::clearViews()
 {
-    ui->tableWidget->setRowCount(0);
-    ui->tableWidget->clearContents();
-    ui->tableWidget_2->setRowCount(0);
-    ui->tableWidget_2->clearContents();
+    paramPanel->clear();
+    algorithmPanel->clear();
     ui->listWidget->clear();
     ui->gv_input->clearImage();
     followInputImage(cv::Mat());
@@ -167,52 +155,25 @@ bool CMainFrame::RefreshSelection()
     // Rebuilding the algorithm table selects a row; that is no change the user made.
     const QScopedValueRollback<bool> hold(autoRunHeld, true);
     clearViews();
-    if (!currentTask)
+    IInspectionTask* task = context.currentTask;
+    if (!task)
         return true;
 
-    rk::swapCalibration(calibTask, calibImage, currentTask);
+    rk::swapCalibration(calibTask, calibImage, task);
+    algorithmPanel->fill(task);
 
-    const std::vector<IAlgorithm*> algorithms = rk::hostList(currentTask, &IInspectionTask::EnumAlgorithms);
-    for (int i = 0; i < int(algorithms.size()); ++i) {
-        if (!algorithms[size_t(i)])
-            continue;
-        // A null entry leaves its row empty, as the host's array index names the row.
-        ui->tableWidget_2->setRowCount(i + 1);
-        fillAlgorithmRow(i, algorithms[size_t(i)], true);
-        if (i == 0)
-            ui->tableWidget_2->setCurrentCell(0, 2);
-    }
-
-    InspectionTaskInfo* info = currentTask->GetInfo();
+    InspectionTaskInfo* info = task->GetInfo();
     if (!info)
         return true;
     if (info->workingImage.empty() && currentSolution) {
         const QString file = rk::calibrationImagePath(QCoreApplication::applicationDirPath(),
-                                                      currentSolution->GetId(), currentTask->GetId());
+                                                      currentSolution->GetId(), task->GetId());
         // A missing file leaves the image empty (checked first to keep OpenCV from warning).
         if (QFileInfo::exists(file))
             info->workingImage = cv::imread(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
     }
     showInputImage(info->workingImage);
     return true;
-}
-
-void CMainFrame::fillAlgorithmRow(int row, IAlgorithm* algorithm, bool markSelected)
-{
-    const int id = algorithm->GetId();
-    QString idText = QString::number(id);
-    if (markSelected) {
-        IAlgorithm* selected = currentTask ? currentTask->GetSelectedAlgorithm() : nullptr;
-        if (selected && selected->GetId() == id)
-            idText += runMark();
-    }
-    auto* idItem = new QTableWidgetItem(idText);
-    idItem->setData(Qt::UserRole, id);
-    ui->tableWidget_2->setItem(row, 0, idItem);
-
-    const AlgorithmInfo* info = algorithm->GetInfo();
-    ui->tableWidget_2->setItem(row, 1, new QTableWidgetItem(info ? tr(info->name.toLocal8Bit().constData()) : QString()));
-    ui->tableWidget_2->setItem(row, 2, new QTableWidgetItem(info ? QString::number(info->roiNumber) : QString()));
 }
 
 bool CMainFrame::OnTreeItemClick()
@@ -240,7 +201,7 @@ bool CMainFrame::OnSetRunSolution()
     };
     auto setNodeText = [&](ISolution* solution, bool marked) {
         if (QTreeWidgetItem* item = topLevelNode(solution->GetId()))
-            item->setText(0, solutionName(solution) + (marked ? runMark() : QString()));
+            item->setText(0, solutionName(solution) + (marked ? rk::checkMark() : QString()));
     };
 
     if (run && run->GetId() == chosen->GetId()) {

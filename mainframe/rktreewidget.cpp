@@ -12,21 +12,6 @@ void RkTreeWidget::mousePressEvent(QMouseEvent* event)
     QTreeView::mousePressEvent(event);
 }
 
-void RkTreeWidget::dragEnterEvent(QDragEnterEvent* event)
-{
-    QAbstractItemView::dragEnterEvent(event);
-}
-
-void RkTreeWidget::dragMoveEvent(QDragMoveEvent* event)
-{
-    QTreeView::dragMoveEvent(event);
-}
-
-void RkTreeWidget::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    QAbstractItemView::dragLeaveEvent(event);
-}
-
 // Reports a drop onto an item; the base handling is skipped so a drop never moves items.
 void RkTreeWidget::dropEvent(QDropEvent* event)
 {

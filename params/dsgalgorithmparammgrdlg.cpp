@@ -52,7 +52,7 @@ CDsgAlgorithmParamMgrDlg::~CDsgAlgorithmParamMgrDlg()
 }
 
 bool CDsgAlgorithmParamMgrDlg::loadAlgorithm(IDesignerHost* host_, IInspectionTask* task_, IAlgorithm* algorithm_,
-                                             void* hostUser_, int direction_)
+                                             void* hostUser_, ParamDirection direction_)
 {
     if (!host_ || !task_ || !algorithm_)
         return false;
@@ -68,16 +68,22 @@ bool CDsgAlgorithmParamMgrDlg::loadAlgorithm(IDesignerHost* host_, IInspectionTa
 
 std::vector<ParamInfo*> CDsgAlgorithmParamMgrDlg::enumParams() const
 {
-    if (!algorithm || (direction != 0 && direction != 1))
+    if (!algorithm)
         return {};
-    return rk::hostList(algorithm, direction == 0 ? &IAlgorithm::EnumInputParams : &IAlgorithm::EnumOutputParams);
+    switch (direction) {
+    case ParamDirection::Input:
+        return rk::hostList(algorithm, &IAlgorithm::EnumInputParams);
+    case ParamDirection::Output:
+        return rk::hostList(algorithm, &IAlgorithm::EnumOutputParams);
+    }
+    return {}; // a value outside the two directions lists nothing
 }
 
 ParamInfo* CDsgAlgorithmParamMgrDlg::paramById(int id) const
 {
     if (!algorithm)
         return nullptr;
-    if (direction == 0)
+    if (direction == ParamDirection::Input)
         return algorithm->GetInputParam(id);
     // The host has no lookup of an output parameter by id: search the listed ones.
     ParamInfo* found = nullptr;
@@ -91,10 +97,12 @@ ParamInfo* CDsgAlgorithmParamMgrDlg::paramByName(const QString& name) const
 {
     if (!algorithm)
         return nullptr;
-    if (direction == 0)
+    switch (direction) {
+    case ParamDirection::Input:
         return algorithm->FindInputParam(name);
-    if (direction == 1)
+    case ParamDirection::Output:
         return algorithm->FindOutputParam(name);
+    }
     return nullptr;
 }
 
@@ -200,10 +208,14 @@ bool CDsgAlgorithmParamMgrDlg::OnDeleteParam()
         return false;
 
     bool deleted = false;
-    if (direction == 0)
+    switch (direction) {
+    case ParamDirection::Input:
         deleted = algorithm->DeleteInputParam(id);
-    else if (direction == 1)
+        break;
+    case ParamDirection::Output:
         deleted = algorithm->DeleteOutputParam(id);
+        break;
+    }
     // The row goes only when the host has really removed the parameter.
     if (!deleted)
         return false;

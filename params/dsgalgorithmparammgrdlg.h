@@ -3,6 +3,7 @@
 #define DSGALGORITHMPARAMMGRDLG_H
 
 #include "params/dsgparamdlg.h"
+#include "params/paramdirection.h"
 #include "plugin/rkdesigner.h"
 
 #include <QDialog>
@@ -19,9 +20,9 @@ public:
     explicit CDsgAlgorithmParamMgrDlg(QWidget* parent = nullptr);
     ~CDsgAlgorithmParamMgrDlg() override;
 
-    // direction 0: input parameters, 1: output parameters; false if a pointer is null.
+    // Lists the algorithm's input or output parameters; false if a pointer is null.
     bool loadAlgorithm(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm, void* hostUser,
-                       int direction);
+                       ParamDirection direction);
     bool fillTable();
 
 public slots:
@@ -52,7 +53,7 @@ private:
     IInspectionTask* task = nullptr;
     IAlgorithm* algorithm = nullptr;
     void* hostUser = nullptr;
-    int direction = 0;
+    ParamDirection direction = ParamDirection::Input;
 };
 
 #endif // DSGALGORITHMPARAMMGRDLG_H

@@ -72,7 +72,7 @@ CDsgParamDlg::~CDsgParamDlg()
 }
 
 bool CDsgParamDlg::setHostObjects(IDesignerHost* host_, IInspectionTask* task_, IAlgorithm* algorithm_,
-                                  int direction_)
+                                  ParamDirection direction_)
 {
     if (!host_ || !task_ || !algorithm_)
         return false;
@@ -211,11 +211,13 @@ ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
     }
     if (!algorithm)
         return nullptr;
-    if (direction == 0)
+    switch (direction) {
+    case ParamDirection::Input:
         return algorithm->AddInputParam(result, true);
-    if (direction == 1)
+    case ParamDirection::Output:
         return algorithm->AddOutputParam(result, true);
-    return nullptr;
+    }
+    return nullptr; // a value outside the two directions adds nothing
 }
 
 bool CDsgParamDlg::OnOk()

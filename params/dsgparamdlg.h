@@ -2,6 +2,7 @@
 #ifndef DSGPARAMDLG_H
 #define DSGPARAMDLG_H
 
+#include "params/paramdirection.h"
 #include "plugin/rkdesigner.h"
 #include "roi/dsgroidlg.h"
 
@@ -18,8 +19,8 @@ public:
     explicit CDsgParamDlg(QWidget* parent = nullptr);
     ~CDsgParamDlg() override;
 
-    // direction 0: input parameters of the algorithm, 1: its output parameters.
-    bool setHostObjects(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm, int direction);
+    // The direction tells whether a new parameter becomes an input or an output of the algorithm.
+    bool setHostObjects(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm, ParamDirection direction);
     bool initChoices();
     // Edits the record in place (or creates a new parameter for null), modally.
     ParamInfo* editParam(ParamInfo* param);
@@ -41,7 +42,7 @@ private:
     IDesignerHost* host = nullptr;
     IInspectionTask* task = nullptr;
     IAlgorithm* algorithm = nullptr;
-    int direction = 0;
+    ParamDirection direction = ParamDirection::Input;
     RK_DETECTOR_ROI_DATA roiData;
     int currentType = 0;
 };

@@ -37,6 +37,57 @@
     </message>
 </context>
 <context>
+    <name>AlgorithmPanel</name>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>选择算法</source>
+        <translation>Select algorithm</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>输入参数设置</source>
+        <translation>Input parameters</translation>
+    </message>
+    <message>
+        <source>输出参数设置</source>
+        <translation>Output parameters</translation>
+    </message>
+    <message>
+        <source>更新关联算法参数</source>
+        <translation>Update related parameters</translation>
+    </message>
+    <message>
+        <source>更新关联完成</source>
+        <translation>Related parameters updated</translation>
+    </message>
+    <message>
+        <source>Error，更新关联失败！！！</source>
+        <translation>Error, updating related parameters failed!!!</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>顶层不是数组</source>
+        <translation>the top level is not an array</translation>
+    </message>
+    <message>
+        <source>导入失败：%1: %2</source>
+        <translation>Import failed: %1: %2</translation>
+    </message>
+    <message>
+        <source>参数未被接受</source>
+        <translation>the parameters were not accepted</translation>
+    </message>
+</context>
+<context>
     <name>AlgorithmParamMgrDialog</name>
     <message>
         <source>算法设置</source>
@@ -174,38 +225,6 @@
 <context>
     <name>CMainFrame</name>
     <message>
-        <source>运行</source>
-        <translation>Run</translation>
-    </message>
-    <message>
-        <source>选择算法</source>
-        <translation>Select algorithm</translation>
-    </message>
-    <message>
-        <source>编辑</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>输入参数设置</source>
-        <translation>Input parameters</translation>
-    </message>
-    <message>
-        <source>输出参数设置</source>
-        <translation>Output parameters</translation>
-    </message>
-    <message>
-        <source>更新关联算法参数</source>
-        <translation>Update related parameters</translation>
-    </message>
-    <message>
-        <source>更新关联完成</source>
-        <translation>Related parameters updated</translation>
-    </message>
-    <message>
-        <source>Error，更新关联失败！！！</source>
-        <translation>Error, updating related parameters failed!!!</translation>
-    </message>
-    <message>
         <source>设置当前为标定图</source>
         <translation>Use as calibration image</translation>
     </message>
@@ -216,18 +235,6 @@
     <message>
         <source>     保存失败！</source>
         <translation>     Save failed!</translation>
-    </message>
-    <message>
-        <source>导出失败：%1</source>
-        <translation>Export failed: %1</translation>
-    </message>
-    <message>
-        <source>顶层不是数组</source>
-        <translation>the top level is not an array</translation>
-    </message>
-    <message>
-        <source>导入失败：%1: %2</source>
-        <translation>Import failed: %1: %2</translation>
     </message>
     <message>
         <source>加载标定图片</source>
@@ -248,10 +255,6 @@
     <message>
         <source>加载算法失败,请检查是否配置相应的算法库</source>
         <translation>Running the algorithm failed; check that its algorithm library is configured</translation>
-    </message>
-    <message>
-        <source>参数未被接受</source>
-        <translation>the parameters were not accepted</translation>
     </message>
     <message>
         <source>运行 %1 ms</source>
@@ -401,6 +404,13 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ParamPanel</name>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
     </message>
 </context>
 <context>

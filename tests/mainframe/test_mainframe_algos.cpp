@@ -1,5 +1,6 @@
 // The algorithm table and the parameter table of the main window: filling, menus, marking
 // the selected algorithm, the dialogs behind the entries and the related-update status text.
+#include "dialoganswers.h"
 #include "windowfixture.h"
 
 #include "params/paramformat.h"
@@ -18,43 +19,8 @@ constexpr int kEdgeId = 7;
 constexpr int kRelyStatusMs = 1000;
 constexpr int kPatienceMs = 10000;
 
-// Answers the next parameter dialog: new name and value text, then OK; or cancels it.
-void answerParamDialog(const QString& name, const QString& value, bool accept, bool* seen = nullptr,
-                       std::function<void()> onShown = nullptr)
-{
-    rktest::runWhenModalOf<CDsgParamDlg>([=](CDsgParamDlg* dialog) {
-        if (seen)
-            *seen = true;
-        if (onShown)
-            onShown();
-        if (!accept) {
-            dialog->findChild<QPushButton*>(QStringLiteral("pushButton_2"))->click();
-            return;
-        }
-        if (!name.isNull())
-            dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(name);
-        if (!value.isNull())
-            dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_2"))->setText(value);
-        dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-    });
-}
-
-// Answers the next algorithm dialog: sets name and ROI number, chooses a library file through
-// the dialog's own file chooser and presses OK; an empty library path cancels instead.
-void answerAlgoDialog(const QString& name, const QString& roi, const QString& library)
-{
-    rktest::runWhenModalOf<CDsgAlgoDlg>([=](CDsgAlgoDlg* dialog) {
-        if (library.isEmpty()) {
-            dialog->findChild<QPushButton*>(QStringLiteral("pushButton_2"))->click();
-            return;
-        }
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(name);
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_3"))->setText(roi);
-        rktest::answerFileDialog(library);
-        QMetaObject::invokeMethod(dialog, "OnSelectAlgo");
-        dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-    });
-}
+using rktest::answerAlgoDialog;
+using rktest::answerParamDialog;
 
 bool invokeBool(QObject* object, const char* slot)
 {
@@ -136,7 +102,7 @@ void TestMainFrameAlgos::clickFillsParamTableInIdOrder()
     QCOMPARE(f.paramTable()->rowCount(), 0); // the refresh selects row 0 but fills nothing
 
     f.clickAlgorithm(0);
-    QCOMPARE(Access::currentAlgorithm(*f.window), static_cast<IAlgorithm*>(f.taskA->algorithm(kBlobId)));
+    QCOMPARE(f.window->params()->currentAlgorithm(), static_cast<IAlgorithm*>(f.taskA->algorithm(kBlobId)));
     QTableWidget* table = f.paramTable();
     QCOMPARE(table->rowCount(), 4);
     QCOMPARE(FrameFixture::rowTexts(table, 0), (QStringList{"1", "gain", "DOUBLE", "0.5"}));
@@ -169,7 +135,7 @@ void TestMainFrameAlgos::emptyParamTable()
     QCOMPARE(f.paramTable()->rowCount(), 4);
     f.clickAlgorithm(1); // Edge has no inputs
     QCOMPARE(f.paramTable()->rowCount(), 0);
-    QCOMPARE(Access::currentAlgorithm(*f.window), static_cast<IAlgorithm*>(f.taskA->algorithm(kEdgeId)));
+    QCOMPARE(f.window->params()->currentAlgorithm(), static_cast<IAlgorithm*>(f.taskA->algorithm(kEdgeId)));
 }
 
 void TestMainFrameAlgos::algorithmMenuEntries()
@@ -299,7 +265,7 @@ void TestMainFrameAlgos::addAlgorithm()
     QCOMPARE(f.algoTable()->item(2, 0)->data(Qt::UserRole).toInt(), 8);
     QCOMPARE(f.algoTable()->currentRow(), 2);
     QCOMPARE(f.algoTable()->currentColumn(), 2);
-    QCOMPARE(Access::currentAlgorithm(*f.window), static_cast<IAlgorithm*>(f.taskA->algorithm(8)));
+    QCOMPARE(f.window->params()->currentAlgorithm(), static_cast<IAlgorithm*>(f.taskA->algorithm(8)));
 }
 
 void TestMainFrameAlgos::addAlgorithmCancelled()
@@ -346,7 +312,7 @@ void TestMainFrameAlgos::parameterManager()
     FrameFixture f;
     QVERIFY(openWithAlgorithms(f));
     f.clickAlgorithm(0);
-    CDsgAlgorithmParamMgrDlg& manager = Access::paramMgrDlg(*f.window);
+    CDsgAlgorithmParamMgrDlg& manager = f.window->algorithms()->paramManager();
     QVERIFY(!manager.isVisible());
     rktest::chooseMenuEntry(entry);
     // The call comes back while the manager stays open: it is shown, not run modally.
@@ -614,7 +580,7 @@ void TestMainFrameAlgos::noCurrentTask()
     QVERIFY(f.taskA->deletedAlgorithmIds.isEmpty());
     QCOMPARE(int(f.taskA->algorithms.size()), 1);
     QVERIFY(Access::modifiedTasks(*f.window).isEmpty());
-    QVERIFY(!Access::paramMgrDlg(*f.window).isVisible());
+    QVERIFY(!f.window->algorithms()->paramManager().isVisible());
     QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == f.window.get());
 }
 
@@ -645,7 +611,7 @@ void TestMainFrameAlgos::noCurrentRow()
         FrameFixture f;
         QVERIFY(openWithAlgorithms(f));
         f.clickAlgorithm(0);
-        IAlgorithm* before = Access::currentAlgorithm(*f.window);
+        IAlgorithm* before = f.window->params()->currentAlgorithm();
         const int paramRows = f.paramTable()->rowCount();
         if (keepCurrentRow) {
             // A current row whose cells are all deselected: no selected item.
@@ -662,7 +628,7 @@ void TestMainFrameAlgos::noCurrentRow()
         const bool expected = keepCurrentRow ? withoutItem : withoutRow;
         QCOMPARE(invokeBool(f.window.get(), slot.toLatin1().constData()), expected);
         QCOMPARE(f.algoTable()->rowCount(), 2);
-        QCOMPARE(Access::currentAlgorithm(*f.window), before);
+        QCOMPARE(f.window->params()->currentAlgorithm(), before);
         if (slot != QLatin1String("OnInitCurrentAlgoParam"))
             QCOMPARE(f.paramTable()->rowCount(), paramRows);
         QVERIFY(f.taskA->selectedCalls.isEmpty());
@@ -671,7 +637,7 @@ void TestMainFrameAlgos::noCurrentRow()
         QCOMPARE(f.taskA->algorithm(kBlobId)->runCalls, 0);
         QCOMPARE(f.taskA->algorithm(kBlobId)->updateRelyCalls, 0);
         QVERIFY(Access::modifiedTasks(*f.window).isEmpty());
-        QVERIFY(!Access::paramMgrDlg(*f.window).isVisible());
+        QVERIFY(!f.window->algorithms()->paramManager().isVisible());
     }
 }
 

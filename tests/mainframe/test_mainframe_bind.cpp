@@ -1,7 +1,6 @@
 // The main window as built: its form, meta-object, binding to the host, status text,
 // save-trigger sender checks and the camera frame path.
-#include "support/mainframeaccess.h"
-#include "support/testhost.h"
+#include "windowfixture.h"
 
 #include "imaging/rkimgviewer.h"
 
@@ -17,8 +16,6 @@
 
 #include <memory>
 #include <thread>
-
-using Access = CMainFrameTestAccess;
 
 class TestMainFrameBind : public QObject {
     Q_OBJECT
@@ -54,8 +51,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, className);
         QFETCH(QString, text);
-        CMainFrame w;
-        QWidget* widget = w.findChild<QWidget*>(name);
+        WindowFixture f;
+        QWidget* widget = f.window->findChild<QWidget*>(name);
         QVERIFY2(widget, qPrintable(name));
         QCOMPARE(QString(widget->metaObject()->className()), className);
         if (auto* button = qobject_cast<QPushButton*>(widget))
@@ -68,14 +65,14 @@ private slots:
 
     void windowSettings()
     {
-        CMainFrame w;
-        QCOMPARE(w.objectName(), QString("MainFrame"));
-        QCOMPARE(w.windowTitle(), QString("标定"));
-        QCOMPARE(w.windowModality(), Qt::ApplicationModal);
-        QCOMPARE(w.size(), QSize(963, 664));
-        QCOMPARE(w.contextMenuPolicy(), Qt::NoContextMenu);
-        QVERIFY(!w.windowIcon().isNull());
-        auto* ui = Access::ui(w);
+        WindowFixture f;
+        QCOMPARE(f.window->objectName(), QString("MainFrame"));
+        QCOMPARE(f.window->windowTitle(), QString("标定"));
+        QCOMPARE(f.window->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(f.window->size(), QSize(963, 664));
+        QCOMPARE(f.window->contextMenuPolicy(), Qt::NoContextMenu);
+        QVERIFY(!f.window->windowIcon().isNull());
+        auto* ui = f.ui();
         QCOMPARE(ui->treeWidget->headerItem()->text(0), QString("解决方案资源管理"));
         QCOMPARE(ui->treeWidget->styleSheet(), QString("QTreeWidget::item{height:30px}"));
         QCOMPARE(ui->treeWidget->font().family(), QString("Consolas"));
@@ -92,10 +89,10 @@ private slots:
         QCOMPARE(ui->gv_input->readoutLabel, ui->label_pixel_info);
         QVERIFY(ui->m_pbSaveBtn->isFlat());
         QCOMPARE(ui->m_pbSaveBtn->iconSize(), QSize(20, 20));
-        QCOMPARE(Access::saveStatusLabel(w), ui->label_SaveStatus);
-        QVERIFY(Access::statusLabel(w));
-        QCOMPARE(Access::statusLabel(w)->parentWidget()->objectName(), QString("statusBar"));
-        QVERIFY(w.findChild<QAction*>("actionTest"));
+        QCOMPARE(Access::saveStatusLabel(*f.window), ui->label_SaveStatus);
+        QVERIFY(Access::statusLabel(*f.window));
+        QCOMPARE(Access::statusLabel(*f.window)->parentWidget()->objectName(), QString("statusBar"));
+        QVERIFY(f.window->findChild<QAction*>("actionTest"));
     }
 
     void metaObjectListsSignalsAndSlotsInOrder()
@@ -141,37 +138,35 @@ private slots:
         QFETCH(bool, noSolutionManager);
         QFETCH(bool, noCameraManager);
         QFETCH(bool, bound);
-        rktest::TestHost host;
-        host.noSolutionManager = noSolutionManager;
-        host.noCameraManager = noCameraManager;
-        CMainFrame w;
+        WindowFixture f;
+        f.host.noSolutionManager = noSolutionManager;
+        f.host.noCameraManager = noCameraManager;
         int user = 0;
-        QCOMPARE(w.BindHost(&host, &user), bound);
-        QCOMPARE(Access::host(w), static_cast<IDesignerHost*>(&host));
+        QCOMPARE(f.window->BindHost(&f.host, &user), bound);
+        QCOMPARE(Access::host(*f.window), static_cast<IDesignerHost*>(&f.host));
         // What was taken before a failure stays taken.
-        QCOMPARE(Access::solutionManager(w) != nullptr, !noSolutionManager);
+        QCOMPARE(Access::solutionManager(*f.window) != nullptr, !noSolutionManager);
         if (!noSolutionManager)
-            QCOMPARE(Access::cameraManager(w) != nullptr, !noCameraManager);
+            QCOMPARE(Access::cameraManager(*f.window) != nullptr, !noCameraManager);
     }
 
     void bindingWithoutHostChangesNothing()
     {
-        rktest::TestHost host;
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(!w.BindHost(nullptr, nullptr));
-        QCOMPARE(Access::host(w), static_cast<IDesignerHost*>(&host));
+        WindowFixture f;
+        QVERIFY(f.bind());
+        QVERIFY(!f.window->BindHost(nullptr, nullptr));
+        QCOMPARE(Access::host(*f.window), static_cast<IDesignerHost*>(&f.host));
     }
 
     void statusSignalShowsTextUntilReplaced()
     {
-        CMainFrame w;
-        emit w.sgShowStatus("first");
-        QCOMPARE(w.statusBar()->currentMessage(), QString("first"));
+        WindowFixture f;
+        emit f.window->sgShowStatus("first");
+        QCOMPARE(f.window->statusBar()->currentMessage(), QString("first"));
         QTest::qWait(50);
-        QCOMPARE(w.statusBar()->currentMessage(), QString("first"));
-        emit w.sgShowStatus("second");
-        QCOMPARE(w.statusBar()->currentMessage(), QString("second"));
+        QCOMPARE(f.window->statusBar()->currentMessage(), QString("first"));
+        emit f.window->sgShowStatus("second");
+        QCOMPARE(f.window->statusBar()->currentMessage(), QString("second"));
     }
 
     void mainMenuTriggerNeedsExactActionName_data()
@@ -184,45 +179,42 @@ private slots:
     void mainMenuTriggerNeedsExactActionName()
     {
         QFETCH(QString, name);
-        rktest::TestHost host;
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
+        WindowFixture f;
+        QVERIFY(f.bind());
         QAction action(name, nullptr);
         action.setObjectName(name);
-        QVERIFY(!w.OnMainMenuTrigger(&action));
-        QVERIFY(!w.OnMainMenuTrigger(nullptr));
-        QVERIFY(host.savedLists.isEmpty());
+        QVERIFY(!f.window->OnMainMenuTrigger(&action));
+        QVERIFY(!f.window->OnMainMenuTrigger(nullptr));
+        QVERIFY(f.host.savedLists.isEmpty());
     }
 
     void triggerIgnoresOtherSenders()
     {
-        rktest::TestHost host;
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        w.OnTrigger(); // no sender
+        WindowFixture f;
+        QVERIFY(f.bind());
+        f.window->OnTrigger(); // no sender
         QPushButton other;
         other.setObjectName("m_pbSaveBtnX");
-        connect(&other, &QPushButton::clicked, &w, &CMainFrame::OnTrigger);
+        connect(&other, &QPushButton::clicked, f.window.get(), &CMainFrame::OnTrigger);
         other.click();
-        QVERIFY(host.savedLists.isEmpty());
-        QVERIFY(Access::saveStatusLabel(w)->text().isEmpty());
+        QVERIFY(f.host.savedLists.isEmpty());
+        QVERIFY(Access::saveStatusLabel(*f.window)->text().isEmpty());
     }
 
     void cameraFrameFromWorkerThreadBecomesWorkingImage()
     {
-        rktest::TestHost host;
-        auto* task = host.solutionManager.addSolution(1, "S")->addTask(4, 2, "T");
-        rktest::TestCamera* camera = host.cameraManager.addCamera(2);
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        Access::currentTask(w) = task;
-        QVERIFY(w.OnSnapImage());
-        QCOMPARE(host.cameraManager.requestedIds, QList<int>{2});
+        WindowFixture f;
+        auto* task = f.host.solutionManager.addSolution(1, "S")->addTask(4, 2, "T");
+        rktest::TestCamera* camera = f.host.cameraManager.addCamera(2);
+        QVERIFY(f.bind());
+        Access::currentTask(*f.window) = task;
+        QVERIFY(f.window->OnSnapImage());
+        QCOMPARE(f.host.cameraManager.requestedIds, QList<int>{2});
         QCOMPARE(camera->receiverCount(), 1);
 
         QImage frame(32, 16, QImage::Format_RGB32);
         frame.fill(qRgb(10, 200, 30));
-        QSignalSpy spy(&w, &CMainFrame::sgShowCameraImage);
+        QSignalSpy spy(f.window.get(), &CMainFrame::sgShowCameraImage);
         std::thread worker([&] { camera->deliver(frame); });
         worker.join();
         QCOMPARE(spy.count(), 1);
@@ -234,44 +226,41 @@ private slots:
         QCOMPARE(stored.rows, 16);
         QVERIFY(stored.data != frame.constBits()); // a deep copy, not the frame's memory
         QCOMPARE(stored.at<cv::Vec4b>(0, 0)[1], uchar(200));
-        QVERIFY(Access::ui(w)->gv_input->pixmapItem);
-        QCOMPARE(Access::ui(w)->gv_input->imageSize, QSize(32, 16));
+        QVERIFY(f.ui()->gv_input->pixmapItem);
+        QCOMPARE(f.ui()->gv_input->imageSize, QSize(32, 16));
     }
 
     void cameraFrameWithoutTaskIsOnlyShown()
     {
-        CMainFrame w;
+        WindowFixture f;
         QImage frame(8, 8, QImage::Format_RGB32);
         frame.fill(Qt::white);
-        w.OnShowCameraImage(frame);
-        QVERIFY(Access::ui(w)->gv_input->pixmapItem);
-        QCOMPARE(Access::ui(w)->gv_input->imageSize, QSize(8, 8));
+        f.window->OnShowCameraImage(frame);
+        QVERIFY(f.ui()->gv_input->pixmapItem);
+        QCOMPARE(f.ui()->gv_input->imageSize, QSize(8, 8));
     }
 
     void snapWithoutCameraOrTaskFails()
     {
-        rktest::TestHost host;
-        auto* task = host.solutionManager.addSolution(1, "S")->addTask(4, 7, "T");
-        CMainFrame w;
-        QVERIFY(!w.OnSnapImage()); // no task
-        QVERIFY(w.BindHost(&host, nullptr));
-        Access::currentTask(w) = task;
-        QVERIFY(!w.OnSnapImage()); // no camera for station 7
+        WindowFixture f;
+        auto* task = f.host.solutionManager.addSolution(1, "S")->addTask(4, 7, "T");
+        QVERIFY(!f.window->OnSnapImage()); // no task
+        QVERIFY(f.bind());
+        Access::currentTask(*f.window) = task;
+        QVERIFY(!f.window->OnSnapImage()); // no camera for station 7
     }
 
     void callbackIsReplacedAndRemovedWithTheWindow()
     {
-        rktest::TestHost host;
-        auto* task = host.solutionManager.addSolution(1, "S")->addTask(4, 1, "T");
-        rktest::TestCamera* camera = host.cameraManager.addCamera(1);
-        {
-            CMainFrame w;
-            QVERIFY(w.BindHost(&host, nullptr));
-            Access::currentTask(w) = task;
-            QVERIFY(w.OnSnapImage());
-            QVERIFY(w.OnSnapImage());
-            QCOMPARE(camera->receiverCount(), 1);
-        }
+        WindowFixture f;
+        auto* task = f.host.solutionManager.addSolution(1, "S")->addTask(4, 1, "T");
+        rktest::TestCamera* camera = f.host.cameraManager.addCamera(1);
+        QVERIFY(f.bind());
+        Access::currentTask(*f.window) = task;
+        QVERIFY(f.window->OnSnapImage());
+        QVERIFY(f.window->OnSnapImage());
+        QCOMPARE(camera->receiverCount(), 1);
+        f.window.reset();
         QCOMPARE(camera->receiverCount(), 0);
         camera->deliver(QImage(4, 4, QImage::Format_RGB32)); // reaches nobody, must not crash
     }

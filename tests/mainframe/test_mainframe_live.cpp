@@ -1,5 +1,6 @@
 // Live tuning in the main window: auto run and its triggers, camera frames while runs are
 // slow, the run time and frame rate texts, and the histogram window.
+#include "dialoganswers.h"
 #include "windowfixture.h"
 
 #include "imaging/dsghistogramwnd.h"
@@ -61,12 +62,10 @@ int numberOf(const QImage& image)
     return qBlue(p) | (qGreen(p) << 8);
 }
 
-// Presses OK or Cancel in the next parameter dialog.
+// Presses OK or Cancel in the next parameter dialog, changing nothing.
 void answerParamDialog(bool accept)
 {
-    rktest::runWhenModalOf<CDsgParamDlg>([accept](CDsgParamDlg* dialog) {
-        dialog->findChild<QPushButton*>(accept ? QStringLiteral("pushButton") : QStringLiteral("pushButton_2"))->click();
-    });
+    rktest::answerParamDialog(QString(), QString(), accept);
 }
 
 QLabel* statusLabelNamed(FrameFixture& f, const char* name)

@@ -1,7 +1,6 @@
 // The solution explorer filled from a host: order, marks, selection, refresh of the views,
 // the held calibration image and the run-solution toggle.
-#include "support/mainframeaccess.h"
-#include "support/testhost.h"
+#include "windowfixture.h"
 
 #include "imaging/rkimgviewer.h"
 
@@ -14,8 +13,6 @@
 #include <QTreeWidget>
 
 #include <opencv2/imgcodecs.hpp>
-
-using Access = CMainFrameTestAccess;
 
 namespace {
 
@@ -35,20 +32,6 @@ QTreeWidgetItem* findNode(QTreeWidget* tree, const QString& text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-// Clicks a node as the user does: makes it current, then emits the click.
-bool clickNode(CMainFrame& w, QTreeWidgetItem* node)
-{
-    QTreeWidget* tree = Access::ui(w)->treeWidget;
-    tree->setCurrentItem(node);
-    const QRect r = tree->visualItemRect(node);
-    if (r.isValid()) {
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
-        return tree->currentItem() == node;
-    }
-    emit tree->itemClicked(node, 0);
-    return true;
-}
-
 cv::Mat greyImage(int value)
 {
     return cv::Mat(6, 8, CV_8UC1, cv::Scalar(value));
@@ -61,39 +44,37 @@ class TestMainFrameTree : public QObject {
 private slots:
     void emptyHostGivesEmptyTree()
     {
-        rktest::TestHost host;
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(w.FillSolutionTree());
-        QCOMPARE(Access::ui(w)->treeWidget->topLevelItemCount(), 0);
-        QCOMPARE(Access::ui(w)->tableWidget_2->rowCount(), 0);
-        QVERIFY(!Access::currentTask(w));
+        WindowFixture f;
+        QVERIFY(f.bind());
+        QVERIFY(f.window->FillSolutionTree());
+        QCOMPARE(f.ui()->treeWidget->topLevelItemCount(), 0);
+        QCOMPARE(f.ui()->tableWidget_2->rowCount(), 0);
+        QVERIFY(!Access::currentTask(*f.window));
     }
 
     void fillWithoutBindingFails()
     {
-        CMainFrame w;
-        QVERIFY(!w.FillSolutionTree());
-        QVERIFY(!w.SyncSelection());
+        WindowFixture f;
+        QVERIFY(!f.window->FillSolutionTree());
+        QVERIFY(!f.window->SyncSelection());
     }
 
     void stationsTemplatesAndRunMark()
     {
-        rktest::TestHost host;
-        auto* first = host.solutionManager.addSolution(1, "Line A");
+        WindowFixture f;
+        auto* first = f.host.solutionManager.addSolution(1, "Line A");
         first->addTask(10, 3, "gap");
         first->addTask(11, 1, "hole");
-        auto* second = host.solutionManager.addSolution(2, "Line B");
+        auto* second = f.host.solutionManager.addSolution(2, "Line B");
         second->addTask(5, 1, "A_TEMPLATE");
         second->addTask(6, 1, "B_TEMPLATE");
         second->addTask(7, 1, "count");
         second->taskNames << "ghost"; // a name the solution cannot resolve
-        host.solutionManager.runId = 2;
+        f.host.solutionManager.runId = 2;
 
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(w.FillSolutionTree());
-        QTreeWidget* tree = Access::ui(w)->treeWidget;
+        QVERIFY(f.bind());
+        QVERIFY(f.window->FillSolutionTree());
+        QTreeWidget* tree = f.ui()->treeWidget;
         QCOMPARE(tree->topLevelItemCount(), 2);
         QTreeWidgetItem* a = tree->topLevelItem(0);
         QTreeWidgetItem* b = tree->topLevelItem(1);
@@ -114,61 +95,57 @@ private slots:
         // The run solution is current and expanded; the window shows its (empty) task selection.
         QCOMPARE(tree->currentItem(), b);
         QVERIFY(b->isExpanded());
-        QCOMPARE(Access::currentSolution(w), static_cast<ISolution*>(second));
-        QVERIFY(!Access::currentTask(w));
+        QCOMPARE(Access::currentSolution(*f.window), static_cast<ISolution*>(second));
+        QVERIFY(!Access::currentTask(*f.window));
     }
 
     void firstSolutionIsCurrentWithoutRunSolution()
     {
-        rktest::TestHost host;
-        host.solutionManager.addSolution(3, "one");
-        host.solutionManager.addSolution(4, "two");
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(w.FillSolutionTree());
-        QCOMPARE(Access::ui(w)->treeWidget->currentItem()->text(0), QString("one"));
-        QCOMPARE(host.solutionManager.solution(3)->enterCount, 1);
+        WindowFixture f;
+        f.host.solutionManager.addSolution(3, "one");
+        f.host.solutionManager.addSolution(4, "two");
+        QVERIFY(f.bind());
+        QVERIFY(f.window->FillSolutionTree());
+        QCOMPARE(f.ui()->treeWidget->currentItem()->text(0), QString("one"));
+        QCOMPARE(f.host.solutionManager.solution(3)->enterCount, 1);
     }
 
     void showingTwiceListsEachSolutionOnce()
     {
-        rktest::TestHost host;
-        host.solutionManager.addSolution(1, "S")->addTask(1, 1, "T");
-        CMainFrame w;
+        WindowFixture f;
+        f.host.solutionManager.addSolution(1, "S")->addTask(1, 1, "T");
         for (int round = 0; round < 2; ++round) {
-            QVERIFY(w.BindHost(&host, nullptr));
-            QVERIFY(w.FillSolutionTree());
+            QVERIFY(f.bind());
+            QVERIFY(f.window->FillSolutionTree());
         }
-        QCOMPARE(Access::ui(w)->treeWidget->topLevelItemCount(), 1);
+        QCOMPARE(f.ui()->treeWidget->topLevelItemCount(), 1);
     }
 
     void missingSolutionMakesFillFail()
     {
-        rktest::TestHost host;
-        host.solutionManager.addSolution(1, "S");
-        host.solutionManager.missingSolutions = true;
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(!w.FillSolutionTree());
+        WindowFixture f;
+        f.host.solutionManager.addSolution(1, "S");
+        f.host.solutionManager.missingSolutions = true;
+        QVERIFY(f.bind());
+        QVERIFY(!f.window->FillSolutionTree());
     }
 
     void clickOnTaskFillsAlgorithmTable()
     {
-        rktest::TestHost host;
-        auto* s = host.solutionManager.addSolution(1, "S");
+        WindowFixture f;
+        auto* s = f.host.solutionManager.addSolution(1, "S");
         auto* task = s->addTask(4, 1, "T");
         task->addAlgorithm(3, "blob", 2);
         task->addAlgorithm(8, "edge", 1);
         task->selected = 8;
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(w.FillSolutionTree());
-        w.show();
-        Access::ui(w)->treeWidget->expandAll();
-        QVERIFY(clickNode(w, findNode(Access::ui(w)->treeWidget, "T")));
+        QVERIFY(f.bind());
+        QVERIFY(f.window->FillSolutionTree());
+        f.window->show();
+        f.ui()->treeWidget->expandAll();
+        QVERIFY(f.clickNode(findNode(f.ui()->treeWidget, "T")));
 
-        QCOMPARE(Access::currentTask(w), static_cast<IInspectionTask*>(task));
-        QTableWidget* algos = Access::ui(w)->tableWidget_2;
+        QCOMPARE(Access::currentTask(*f.window), static_cast<IInspectionTask*>(task));
+        QTableWidget* algos = f.ui()->tableWidget_2;
         QCOMPARE(algos->rowCount(), 2);
         QCOMPARE(algos->item(0, 0)->text(), QString("3"));
         QCOMPARE(algos->item(1, 0)->text(), QString("8") + kMark);
@@ -177,98 +154,94 @@ private slots:
         QCOMPARE(algos->item(0, 2)->text(), QString("2"));
         QCOMPARE(algos->currentRow(), 0);
         QCOMPARE(algos->currentColumn(), 2);
-        QCOMPARE(Access::ui(w)->tableWidget->rowCount(), 0);
+        QCOMPARE(f.ui()->tableWidget->rowCount(), 0);
         QCOMPARE(algos->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(algos->selectionBehavior(), QAbstractItemView::SelectRows);
     }
 
     void clickOnStationActsAsSolution()
     {
-        rktest::TestHost host;
-        auto* s = host.solutionManager.addSolution(1, "S");
+        WindowFixture f;
+        auto* s = f.host.solutionManager.addSolution(1, "S");
         s->addTask(4, 1, "T")->addAlgorithm(1, "a");
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(w.FillSolutionTree());
-        QTreeWidget* tree = Access::ui(w)->treeWidget;
+        QVERIFY(f.bind());
+        QVERIFY(f.window->FillSolutionTree());
+        QTreeWidget* tree = f.ui()->treeWidget;
         tree->setCurrentItem(findNode(tree, "T"));
-        QVERIFY(w.OnTreeItemClick());
-        QCOMPARE(Access::ui(w)->tableWidget_2->rowCount(), 1);
+        QVERIFY(f.window->OnTreeItemClick());
+        QCOMPARE(f.ui()->tableWidget_2->rowCount(), 1);
         const int entersBefore = s->enterCount;
         tree->setCurrentItem(findNode(tree, "工位1"));
-        QVERIFY(w.OnTreeItemClick());
-        QVERIFY(!Access::currentTask(w));
-        QCOMPARE(Access::ui(w)->tableWidget_2->rowCount(), 0);
+        QVERIFY(f.window->OnTreeItemClick());
+        QVERIFY(!Access::currentTask(*f.window));
+        QCOMPARE(f.ui()->tableWidget_2->rowCount(), 0);
         QCOMPARE(s->enterCount, entersBefore + 1);
         // Clicking the same solution again leaves and enters it again.
         const int leavesBefore = s->leaveCount;
         tree->setCurrentItem(tree->topLevelItem(0));
-        QVERIFY(w.OnTreeItemClick());
+        QVERIFY(f.window->OnTreeItemClick());
         QCOMPARE(s->leaveCount, leavesBefore + 1);
         QCOMPARE(s->enterCount, entersBefore + 2);
     }
 
     void refreshClearsViews()
     {
-        rktest::TestHost host;
-        auto* s = host.solutionManager.addSolution(1, "S");
+        WindowFixture f;
+        auto* s = f.host.solutionManager.addSolution(1, "S");
         auto* task = s->addTask(4, 1, "T");
         task->info.workingImage = greyImage(90);
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(w.FillSolutionTree());
-        QTreeWidget* tree = Access::ui(w)->treeWidget;
+        QVERIFY(f.bind());
+        QVERIFY(f.window->FillSolutionTree());
+        QTreeWidget* tree = f.ui()->treeWidget;
         tree->setCurrentItem(findNode(tree, "T"));
-        Access::ui(w)->textEdit->setPlainText("old log");
-        QVERIFY(w.OnTreeItemClick());
-        QVERIFY(Access::ui(w)->textEdit->toPlainText().isEmpty());
-        QVERIFY(Access::ui(w)->gv_input->pixmapItem); // the working image is shown
+        f.ui()->textEdit->setPlainText("old log");
+        QVERIFY(f.window->OnTreeItemClick());
+        QVERIFY(f.ui()->textEdit->toPlainText().isEmpty());
+        QVERIFY(f.ui()->gv_input->pixmapItem); // the working image is shown
         tree->setCurrentItem(tree->topLevelItem(0));
-        QVERIFY(w.OnTreeItemClick());
-        QVERIFY(!Access::ui(w)->gv_input->pixmapItem);
+        QVERIFY(f.window->OnTreeItemClick());
+        QVERIFY(!f.ui()->gv_input->pixmapItem);
     }
 
     void missingTaskMakesRefreshFail()
     {
-        rktest::TestHost host;
-        auto* s = host.solutionManager.addSolution(1, "S");
+        WindowFixture f;
+        auto* s = f.host.solutionManager.addSolution(1, "S");
         s->addTask(4, 1, "T");
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(w.FillSolutionTree());
-        QTreeWidget* tree = Access::ui(w)->treeWidget;
+        QVERIFY(f.bind());
+        QVERIFY(f.window->FillSolutionTree());
+        QTreeWidget* tree = f.ui()->treeWidget;
         tree->setCurrentItem(findNode(tree, "T"));
         s->missingTasks = true;
-        QVERIFY(!w.OnTreeItemClick());
+        QVERIFY(!f.window->OnTreeItemClick());
     }
 
     void switchingTasksWritesHeldCalibrationImageBack()
     {
-        rktest::TestHost host;
-        auto* s = host.solutionManager.addSolution(1, "S");
+        WindowFixture f;
+        auto* s = f.host.solutionManager.addSolution(1, "S");
         auto* a = s->addTask(1, 1, "A");
         auto* b = s->addTask(2, 1, "B");
         const cv::Mat imageA = greyImage(10), imageB = greyImage(20);
         a->info.workingImage = imageA;
         b->info.workingImage = imageB;
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(w.FillSolutionTree());
-        QVERIFY(!Access::calibTask(w)); // forgotten at every fill
-        QTreeWidget* tree = Access::ui(w)->treeWidget;
+        QVERIFY(f.bind());
+        QVERIFY(f.window->FillSolutionTree());
+        QVERIFY(!Access::calibTask(*f.window)); // forgotten at every fill
+        QTreeWidget* tree = f.ui()->treeWidget;
 
         tree->setCurrentItem(findNode(tree, "A"));
-        QVERIFY(w.OnTreeItemClick());
-        QCOMPARE(Access::calibTask(w), static_cast<IInspectionTask*>(a));
-        QCOMPARE(Access::calibImage(w).data, imageA.data); // shallow: shares the pixels
+        QVERIFY(f.window->OnTreeItemClick());
+        QCOMPARE(Access::calibTask(*f.window), static_cast<IInspectionTask*>(a));
+        QCOMPARE(Access::calibImage(*f.window).data, imageA.data); // shallow: shares the pixels
 
         // A camera frame or a loaded file replaced A's working image meanwhile.
         a->info.workingImage = greyImage(99);
         tree->setCurrentItem(findNode(tree, "B"));
-        QVERIFY(w.OnTreeItemClick());
+        QVERIFY(f.window->OnTreeItemClick());
         QCOMPARE(a->info.workingImage.data, imageA.data);
-        QCOMPARE(Access::calibTask(w), static_cast<IInspectionTask*>(b));
-        QCOMPARE(Access::calibImage(w).data, imageB.data);
+        QCOMPARE(Access::calibTask(*f.window), static_cast<IInspectionTask*>(b));
+        QCOMPARE(Access::calibImage(*f.window).data, imageB.data);
     }
 
     void calibrationFileFillsEmptyWorkingImage()
@@ -281,65 +254,63 @@ private slots:
         cv::Mat colour(5, 7, CV_8UC3, cv::Scalar(0, 0, 255));
         QVERIFY(cv::imwrite(file.toStdString(), colour));
 
-        rktest::TestHost host;
-        auto* s = host.solutionManager.addSolution(solutionId, "S");
+        WindowFixture f;
+        auto* s = f.host.solutionManager.addSolution(solutionId, "S");
         auto* task = s->addTask(taskId, 1, "T");
         auto* other = s->addTask(taskId + 1, 1, "U");
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(w.FillSolutionTree());
-        QTreeWidget* tree = Access::ui(w)->treeWidget;
+        QVERIFY(f.bind());
+        QVERIFY(f.window->FillSolutionTree());
+        QTreeWidget* tree = f.ui()->treeWidget;
         tree->setCurrentItem(findNode(tree, "T"));
-        QVERIFY(w.OnTreeItemClick());
+        QVERIFY(f.window->OnTreeItemClick());
         QFile::remove(file);
 
         QCOMPARE(task->info.workingImage.type(), CV_8UC1); // read as grey
         QCOMPARE(task->info.workingImage.cols, 7);
-        QVERIFY(Access::calibImage(w).empty()); // the swap came first
-        QVERIFY(Access::ui(w)->gv_input->pixmapItem);
+        QVERIFY(Access::calibImage(*f.window).empty()); // the swap came first
+        QVERIFY(f.ui()->gv_input->pixmapItem);
 
         // Never promoted: leaving the task gives it the empty held image back.
         tree->setCurrentItem(findNode(tree, "U"));
-        QVERIFY(w.OnTreeItemClick());
+        QVERIFY(f.window->OnTreeItemClick());
         QVERIFY(task->info.workingImage.empty());
         QVERIFY(other->info.workingImage.empty());
-        QVERIFY(!Access::ui(w)->gv_input->pixmapItem); // no file for U
+        QVERIFY(!f.ui()->gv_input->pixmapItem); // no file for U
     }
 
     void runSolutionToggle()
     {
-        rktest::TestHost host;
-        host.solutionManager.addSolution(1, "one");
-        host.solutionManager.addSolution(2, "two")->addTask(3, 1, "T");
-        host.solutionManager.runId = 1;
-        CMainFrame w;
-        QVERIFY(w.BindHost(&host, nullptr));
-        QVERIFY(w.FillSolutionTree());
-        QTreeWidget* tree = Access::ui(w)->treeWidget;
+        WindowFixture f;
+        f.host.solutionManager.addSolution(1, "one");
+        f.host.solutionManager.addSolution(2, "two")->addTask(3, 1, "T");
+        f.host.solutionManager.runId = 1;
+        QVERIFY(f.bind());
+        QVERIFY(f.window->FillSolutionTree());
+        QTreeWidget* tree = f.ui()->treeWidget;
 
         // Another solution's node moves the mark.
         tree->setCurrentItem(tree->topLevelItem(1));
-        QVERIFY(w.OnTreeItemClick());
-        QVERIFY(w.OnSetRunSolution());
-        QCOMPARE(host.solutionManager.runId, 2);
+        QVERIFY(f.window->OnTreeItemClick());
+        QVERIFY(f.window->OnSetRunSolution());
+        QCOMPARE(f.host.solutionManager.runId, 2);
         QCOMPARE(tree->topLevelItem(0)->text(0), QString("one"));
         QCOMPARE(tree->topLevelItem(1)->text(0), QString("two") + kMark);
 
         // The run solution's own node clears it.
-        QVERIFY(w.OnSetRunSolution());
-        QCOMPARE(host.solutionManager.runId, -1);
+        QVERIFY(f.window->OnSetRunSolution());
+        QCOMPARE(f.host.solutionManager.runId, -1);
         QCOMPARE(tree->topLevelItem(1)->text(0), QString("two"));
 
         // No run solution: this one becomes it.
-        QVERIFY(w.OnSetRunSolution());
-        QCOMPARE(host.solutionManager.runCalls, QList<int>({2, -1, 2}));
+        QVERIFY(f.window->OnSetRunSolution());
+        QCOMPARE(f.host.solutionManager.runCalls, QList<int>({2, -1, 2}));
         QCOMPARE(tree->topLevelItem(1)->text(0), QString("two") + kMark);
 
         // A task node is not a solution node.
         tree->setCurrentItem(findNode(tree, "T"));
-        QVERIFY(w.OnTreeItemClick());
-        QVERIFY(!w.OnSetRunSolution());
-        QCOMPARE(host.solutionManager.runCalls.size(), 3);
+        QVERIFY(f.window->OnTreeItemClick());
+        QVERIFY(!f.window->OnSetRunSolution());
+        QCOMPARE(f.host.solutionManager.runCalls.size(), 3);
     }
 
     void treeDropReportsButMovesNothing()

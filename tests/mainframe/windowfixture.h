@@ -1,5 +1,6 @@
-// A bound main window over the in-memory host: one solution with two tasks at station 1,
-// and helpers that select a task and an algorithm row the way the user does.
+// The fixture of the main window suites: a window over the in-memory host, with helpers that
+// click tree nodes and table cells the way the user does. WindowFixture starts from an empty
+// host that each case fills; FrameFixture adds one solution with two tasks at station 1.
 #ifndef RK_WINDOWFIXTURE_H
 #define RK_WINDOWFIXTURE_H
 
@@ -15,32 +16,40 @@
 
 using Access = CMainFrameTestAccess;
 
-struct FrameFixture {
+struct WindowFixture {
     rktest::TestHost host;
-    rktest::TestSolution* solution = nullptr;
-    rktest::TestTask* taskA = nullptr;
-    rktest::TestTask* taskB = nullptr;
-    std::unique_ptr<CMainFrame> window;
+    // Destroyed before the host, so the window can still unregister from the host's cameras.
+    std::unique_ptr<CMainFrame> window = std::make_unique<CMainFrame>();
 
-    FrameFixture()
-    {
-        solution = host.solutionManager.addSolution(1, QStringLiteral("Sol"));
-        taskA = solution->addTask(11, 1, QStringLiteral("TaskA"));
-        taskB = solution->addTask(12, 1, QStringLiteral("TaskB"));
-        host.cameraManager.addCamera(1);
-    }
+    Ui::MainFrame* ui() const { return Access::ui(*window); }
+    QTableWidget* algoTable() const { return ui()->tableWidget_2; }
+    QTableWidget* paramTable() const { return ui()->tableWidget; }
 
-    // Creates, binds, fills and shows the window; the solution node is current.
+    bool bind() { return window->BindHost(&host, nullptr); }
+
+    // Binds, fills and shows the window; the first (or the run) solution's node is current.
     bool open()
     {
-        window = std::make_unique<CMainFrame>();
-        if (!window->BindHost(&host, nullptr) || !window->FillSolutionTree())
+        if (!bind() || !window->FillSolutionTree())
             return false;
         window->show();
         return QTest::qWaitForWindowExposed(window.get());
     }
 
-    Ui::MainFrame* ui() const { return Access::ui(*window); }
+    // Clicks a tree node: makes it current, then clicks it where it is shown (or, when it is
+    // not shown, emits the click the tree would give).
+    bool clickNode(QTreeWidgetItem* node)
+    {
+        QTreeWidget* tree = ui()->treeWidget;
+        tree->setCurrentItem(node);
+        const QRect rect = tree->visualItemRect(node);
+        if (rect.isValid()) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+            return tree->currentItem() == node;
+        }
+        emit tree->itemClicked(node, 0);
+        return true;
+    }
 
     // Clicks the tree node of a task (the station node is expanded first).
     bool clickTask(rktest::TestTask* task)
@@ -70,10 +79,7 @@ struct FrameFixture {
     }
 
     // Clicks an algorithm row, which fills the parameter table.
-    void clickAlgorithm(int row) { clickCell(ui()->tableWidget_2, row, 1); }
-
-    QTableWidget* algoTable() const { return ui()->tableWidget_2; }
-    QTableWidget* paramTable() const { return ui()->tableWidget; }
+    void clickAlgorithm(int row) { clickCell(algoTable(), row, 1); }
 
     static QStringList rowTexts(QTableWidget* table, int row)
     {
@@ -83,6 +89,20 @@ struct FrameFixture {
             texts << (item ? item->text() : QStringLiteral("<none>"));
         }
         return texts;
+    }
+};
+
+struct FrameFixture : WindowFixture {
+    rktest::TestSolution* solution = nullptr;
+    rktest::TestTask* taskA = nullptr;
+    rktest::TestTask* taskB = nullptr;
+
+    FrameFixture()
+    {
+        solution = host.solutionManager.addSolution(1, QStringLiteral("Sol"));
+        taskA = solution->addTask(11, 1, QStringLiteral("TaskA"));
+        taskB = solution->addTask(12, 1, QStringLiteral("TaskB"));
+        host.cameraManager.addCamera(1);
     }
 };
 

@@ -111,7 +111,7 @@ private slots:
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
         QVERIFY(!dlg.loadAlgorithm(missing == 0 ? nullptr : &s.host, missing == 1 ? nullptr : &s.task,
-                                   missing == 2 ? nullptr : s.algo, &s.hostUser, 0));
+                                   missing == 2 ? nullptr : s.algo, &s.hostUser, ParamDirection::Input));
         QCOMPARE(table(&dlg)->rowCount(), 0);
         QVERIFY(!dlg.OnEditParam());
     }
@@ -120,7 +120,7 @@ private slots:
     {
         Scene s;
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         QTableWidget* t = table(&dlg);
         QCOMPARE(t->rowCount(), 0);
         QCOMPARE(t->columnCount(), 5);
@@ -144,7 +144,7 @@ private slots:
         s.addParams();
         s.algo->nullEntries = true;
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         QTableWidget* t = table(&dlg);
         QCOMPARE(t->rowCount(), 3);
         QCOMPARE(rowTexts(t, 0), (QStringList{"1", "three", "INT", "42", "d3"}));
@@ -165,7 +165,7 @@ private slots:
         s.algo->addInput(4, QStringLiteral("first"), INT, 1);
         s.algo->addInput(4, QStringLiteral("second"), INT, 2);
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         QCOMPARE(table(&dlg)->rowCount(), 1);
         QCOMPARE(table(&dlg)->item(0, 1)->text(), QStringLiteral("second"));
     }
@@ -186,7 +186,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, direction));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, static_cast<ParamDirection>(direction)));
         QStringList listed;
         for (int r = 0; r < table(&dlg)->rowCount(); ++r)
             listed << table(&dlg)->item(r, 1)->text();
@@ -206,7 +206,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTableWidget* t = table(&dlg);
@@ -232,7 +232,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         dlg.show();
         QTableWidget* t = table(&dlg);
         t->setCurrentCell(2, 1);
@@ -261,7 +261,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         QVERIFY(!dlg.OnEditParam()); // no current row
         table(&dlg)->setCurrentCell(0, 0);
         s.algo->GetInputParam(3)->name = QStringLiteral("gone"); // the host renamed it behind our back
@@ -273,7 +273,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 1));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Output));
         table(&dlg)->setCurrentCell(0, 0);
         runWhenModalOf<CDsgParamDlg>([](CDsgParamDlg* p) {
             child<QLineEdit>(p, "lineEdit_3")->setText(QStringLiteral("out desc"));
@@ -289,7 +289,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         dlg.show();
         table(&dlg)->setCurrentCell(0, 0);
         QStringList entries;
@@ -338,7 +338,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, direction));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, static_cast<ParamDirection>(direction)));
         dlg.show();
         QTableWidget* t = table(&dlg);
         const int rowsBefore = t->rowCount();
@@ -371,7 +371,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         QTableWidget* t = table(&dlg);
         t->setCurrentCell(0, 0);
         s.algo->inputs.erase(s.algo->inputs.begin() + 1); // id 3 is gone from the host already
@@ -388,7 +388,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         QVERIFY(!dlg.OnDeleteParam());
         QVERIFY(s.algo->deletedInputIds.isEmpty());
     }
@@ -413,7 +413,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, direction));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, static_cast<ParamDirection>(direction)));
         QTableWidget* t = table(&dlg);
         const int neighbour = up ? row - 1 : row + 1;
         const QStringList movedTexts = rowTexts(t, row);
@@ -439,7 +439,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         QTableWidget* t = table(&dlg);
         QVERIFY(!dlg.OnUpMove());
         QVERIFY(!dlg.OnDownMove());
@@ -457,7 +457,7 @@ private slots:
         s.addParams();
         s.algo->refuseSwap = true;
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         QTableWidget* t = table(&dlg);
         const QStringList first = rowTexts(t, 0), second = rowTexts(t, 1);
         t->setCurrentCell(0, 0);
@@ -474,7 +474,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 1));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Output));
         QTableWidget* t = table(&dlg);
         // The output with id 5 vanishes from the host; an input with id 5 still exists.
         s.algo->outputs.erase(s.algo->outputs.begin());
@@ -489,7 +489,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 1));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Output));
         runWhenModalOf<CDsgParamDlg>([](CDsgParamDlg* p) {
             child<QLineEdit>(p, "lineEdit")->setText(QStringLiteral("added"));
             child<QComboBox>(p, "comboBox")->setCurrentIndex(DOUBLE);
@@ -512,7 +512,7 @@ private slots:
     {
         Scene s;
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, 0));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
         dlg.show();
         QVERIFY(dlg.isVisible());
         QTest::mouseClick(child<QPushButton>(&dlg, "pushButton_6"), Qt::LeftButton);

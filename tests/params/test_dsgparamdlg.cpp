@@ -166,9 +166,9 @@ private slots:
         Scene s;
         TestTask otherTask(9, 9, QStringLiteral("other"));
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(!dlg.setHostObjects(hostNull ? nullptr : &s.host, taskNull ? nullptr : &otherTask,
-                                    algorithmNull ? nullptr : s.source, 1));
+                                    algorithmNull ? nullptr : s.source, ParamDirection::Output));
         // The previous objects stay: A is still the edited algorithm of the first task.
         QVERIFY(dlg.initChoices());
         QCOMPARE(itemTexts(algoChoice(&dlg)), (QStringList{"None", "B", "C"}));
@@ -186,7 +186,7 @@ private slots:
         Scene s;
         s.source->nullEntries = true;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.source, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.source, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QStringList names;
         for (const char* n : paramTypeNames)
@@ -213,7 +213,7 @@ private slots:
         p->relyOnParamId = 12;
         p->save = true;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
 
         QString name, value, description, algo, output;
@@ -262,7 +262,7 @@ private slots:
         p->hostTag = 77;
         const Snapshot before(*p);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         ParamInfo* result = runEdit(dlg, p, [](CDsgParamDlg* d) {
             child<QLineEdit>(d, "lineEdit")->setText(QStringLiteral("changed"));
@@ -282,7 +282,7 @@ private slots:
         p->hostTag = 77;
         p->attributes.insert(QStringLiteral("k"), 1);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         ParamInfo* result = runEdit(dlg, p, [](CDsgParamDlg* d) {
             QTest::keyClicks(child<QLineEdit>(d, "lineEdit"), QStringLiteral("_new"));
@@ -332,7 +332,7 @@ private slots:
         const size_t inputsBefore = s.edited->inputs.size();
         const size_t outputsBefore = s.edited->outputs.size();
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, direction));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, static_cast<ParamDirection>(direction)));
         QVERIFY(dlg.initChoices());
         ParamInfo* result = runEdit(dlg, nullptr, [](CDsgParamDlg* d) {
             child<QLineEdit>(d, "lineEdit")->setText(QStringLiteral("threshold"));
@@ -364,7 +364,7 @@ private slots:
         old->save = true;
         old->locked = true;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QVERIFY(!runEdit(dlg, old, nullptr, Finish::Cancel));
 
@@ -414,7 +414,7 @@ private slots:
         p->relyOnAlgoId = relyOnAlgoId;
         p->relyOnParamId = 30;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString algo;
         QVERIFY(runEdit(dlg, p, [&](CDsgParamDlg* d) { algo = algoChoice(d)->currentText(); }, Finish::Ok));
@@ -427,7 +427,7 @@ private slots:
     {
         Scene s;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QStringList afterAlgo, afterType, afterThird, afterRoi;
         QList<int> idsAfterType;
@@ -458,7 +458,7 @@ private slots:
     {
         Scene s;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QVERIFY(s.task.DeleteAlgorithm(2));
         QStringList outputs;
@@ -491,7 +491,7 @@ private slots:
         Scene s;
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("flag"), BOOLEAN, stored);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString current;
         QStringList items;
@@ -516,7 +516,7 @@ private slots:
     {
         Scene s;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         struct Seen {
             bool valueRow, flags, roi;
@@ -554,7 +554,7 @@ private slots:
         Scene s;
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("count"), INT, 3);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString shown;
         QVERIFY(runEdit(dlg, p, [&](CDsgParamDlg* d) {
@@ -585,7 +585,7 @@ private slots:
         Scene s;
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("v"), type, stored);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QVERIFY(runEdit(dlg, p, [](CDsgParamDlg* d) {
             child<QLineEdit>(d, "lineEdit_2")->setText(QStringLiteral("typed text"));
@@ -605,7 +605,7 @@ private slots:
         roi.image = cv::Mat(8, 8, CV_8UC1, cv::Scalar(1));
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("area"), ROI, QVariant::fromValue(roi));
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         bool roiShown = false, valueRowShown = true;
         QVERIFY(runEdit(dlg, p, [&](CDsgParamDlg* d) {
@@ -631,7 +631,7 @@ private slots:
         roi.image = cv::Mat(8, 8, CV_8UC1, cv::Scalar(1));
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("area"), ROI, QVariant::fromValue(roi));
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QVERIFY(!runEdit(dlg, p, [](CDsgParamDlg* d) { openRoiEditorAndCancel(d); }, Finish::Cancel));
         const RK_DETECTOR_ROI_DATA kept = qvariant_cast<RK_DETECTOR_ROI_DATA>(p->value);
@@ -646,7 +646,7 @@ private slots:
         roi.image = cv::Mat(8, 8, CV_8UC1, cv::Scalar(1));
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("area"), ROI, QVariant::fromValue(roi));
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, 0));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QVERIFY(!runEdit(dlg, p, nullptr, Finish::Cancel));
         QVERIFY(dlg.initChoices());

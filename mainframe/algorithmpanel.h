@@ -1,0 +1,94 @@
+// The main window's algorithm table: one row per algorithm of the current task, its context
+// menu, and the operations on the selected row (select, edit, add, delete, parameter manager,
+// update of related algorithms, parameter files). It reaches the host through the window's
+// current task and tells the window through its signals what the window must follow.
+#ifndef ALGORITHMPANEL_H
+#define ALGORITHMPANEL_H
+
+#include "mainframe/algorithmrow.h"
+#include "mainframe/transienttext.h"
+#include "params/dsgalgodlg.h"
+#include "params/dsgalgorithmparammgrdlg.h"
+#include "params/paramdirection.h"
+
+#include <QMenu>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QTableWidget;
+struct WindowContext;
+
+class AlgorithmPanel : public QObject {
+    Q_OBJECT
+public:
+    // table: the algorithm table of the form; statusLabel: where the outcome of the related
+    // update is shown; window: parent of the context menu and of the file dialogs.
+    AlgorithmPanel(QTableWidget* table, QLabel* statusLabel, const WindowContext& context, QWidget* window);
+
+    QTableWidget* table() const { return algorithmTable; }
+    CDsgAlgoDlg& algorithmDialog() { return algoDlg; }
+    CDsgAlgorithmParamMgrDlg& paramManager() { return paramMgrDlg; }
+
+    // Selection and edit settings made each time the tree is filled.
+    void prepare();
+    // No rows.
+    void clear();
+    // One row per host array index of the task's algorithms; cell (0, 2) becomes current.
+    void fill(IInspectionTask* task);
+    AlgorithmRow currentRow() const;
+
+    // The context menu at the cursor; false when it was dismissed.
+    bool popMenu();
+    // Toggles which algorithm of the task is its selected one, moving the mark.
+    bool selectAlgorithm();
+    bool editAlgorithm();
+    bool addAlgorithm();
+    bool deleteAlgorithm();
+    // Opens the parameter manager, not modally, on the selected algorithm's parameters.
+    bool showParamManager(ParamDirection direction);
+    // Asks the selected algorithm to update the algorithms it relies on; true if any changed.
+    bool updateRelated();
+    // Writes the selected algorithm's parameters to a file the user chooses, and back.
+    bool exportParams(ParamDirection direction);
+    bool importParams(ParamDirection direction);
+
+signals:
+    // "运行" chosen or a row double-clicked: the window runs the selected algorithm.
+    void sgRunRequested();
+    // A row was clicked, or an add, edit or delete changed the rows: the parameter table follows.
+    void sgAlgorithmRowChanged();
+    // The host updated related algorithms of the current task.
+    void sgRelatedUpdated();
+    // The host took the parameters of a file.
+    void sgParamsImported();
+    // A failure the user must read in the window's status bar.
+    void sgShowStatus(QString text);
+
+private:
+    QAction* addMenuAction(const char* objectName);
+    void retranslateMenu();
+    // The related update from the menu, with its outcome in the status label.
+    void updateRelatedReported();
+    // Writes a row: the id (with the mark when markFrom's selected algorithm has it), name, ROI number.
+    void setRow(int row, IAlgorithm* algorithm, IInspectionTask* markFrom);
+    QTableWidgetItem* selectedItem() const;
+    IAlgorithm* algorithmOf(const QTableWidgetItem* item) const;
+
+    QTableWidget* algorithmTable = nullptr;
+    const WindowContext& context;
+    QWidget* window = nullptr;
+    CDsgAlgoDlg algoDlg;
+    CDsgAlgorithmParamMgrDlg paramMgrDlg;
+    QMenu menu;
+    QAction* runAction = nullptr;
+    QAction* selectAction = nullptr;
+    QAction* editAction = nullptr;
+    QAction* inputsAction = nullptr;
+    QAction* outputsAction = nullptr;
+    QAction* updateRelyAction = nullptr;
+    TransientText relyStatus;
+};
+
+#endif // ALGORITHMPANEL_H

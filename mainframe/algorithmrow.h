@@ -1,0 +1,15 @@
+// The algorithm table's current row as the operations on it see it.
+#ifndef ALGORITHMROW_H
+#define ALGORITHMROW_H
+
+class IAlgorithm;
+class QTableWidgetItem;
+
+// No item: the table has no current row or the row has no selected item (nothing to do).
+// An item without algorithm: the current task does not know the id the item carries.
+struct AlgorithmRow {
+    QTableWidgetItem* item = nullptr; // column-0 item of the selected row; it carries the id
+    IAlgorithm* algorithm = nullptr;
+};
+
+#endif // ALGORITHMROW_H

@@ -1,0 +1,141 @@
+// The parameter table: rows, context menu and the operations on one parameter.
+#include "mainframe/parampanel.h"
+
+#include "mainframe/paramrows.h"
+#include "mainframe/tablecells.h"
+#include "mainframe/windowcontext.h"
+#include "plugin/hostlist.h"
+
+#include <QCursor>
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace {
+constexpr int kNameColumn = 1;
+} // namespace
+
+ParamPanel::ParamPanel(QTableWidget* table, const WindowContext& context_) : paramTable(table), context(context_)
+{
+    editAction = menu.addAction(QString());
+    editAction->setObjectName(QStringLiteral("editParamAction"));
+    connect(editAction, &QAction::triggered, this, &ParamPanel::editParam);
+
+    paramTable->setContextMenuPolicy(Qt::CustomContextMenu);
+    paramTable->horizontalHeader()->setStretchLastSection(true);
+    connect(paramTable, &QWidget::customContextMenuRequested, this, &ParamPanel::popMenu);
+}
+
+void ParamPanel::prepare()
+{
+    paramTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    paramTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    paramTable->verticalHeader()->setVisible(false);
+}
+
+void ParamPanel::clear()
+{
+    rk::emptyTable(paramTable);
+}
+
+void ParamPanel::reset()
+{
+    rk::emptyTable(paramTable);
+    paramTable->setSelectionBehavior(QAbstractItemView::SelectItems);
+    paramTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    paramTable->verticalHeader()->setVisible(false);
+    paramTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    paramTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
+void ParamPanel::setRow(int row, const QString& firstColumn, const ParamInfo& record)
+{
+    const QStringList texts = rk::paramRowTexts(firstColumn, record);
+    for (int column = 0; column < texts.size(); ++column)
+        rk::setCellText(paramTable, row, column, texts.at(column));
+    // The id, not the shown number, tells which parameter a row is.
+    paramTable->item(row, 0)->setData(Qt::UserRole, record.id);
+}
+
+bool ParamPanel::showParamsOf(const AlgorithmRow& row)
+{
+    reset();
+    if (!context.currentTask)
+        return false;
+    if (!row.item)
+        return true;
+    algorithm = row.algorithm;
+    if (!algorithm || !paramDlg.setHostObjects(context.host, context.currentTask, algorithm, ParamDirection::Input))
+        return false;
+
+    int number = 0;
+    for (ParamInfo* record : rk::orderParamsById(rk::hostList(algorithm, &IAlgorithm::EnumInputParams))) {
+        ++number;
+        paramTable->setRowCount(number);
+        setRow(number - 1, QString::number(number), *record);
+    }
+    return true;
+}
+
+bool ParamPanel::popMenu()
+{
+    // The text is looked up each time, so a translator installed later is honoured.
+    editAction->setText(tr("编辑"));
+    return menu.exec(QCursor::pos()) != nullptr;
+}
+
+bool ParamPanel::editParam()
+{
+    const int row = paramTable->currentRow();
+    if (!algorithm || row < 0)
+        return false;
+    QList<QTableWidgetItem*> items;
+    for (int column = 0; column < paramTable->columnCount(); ++column)
+        items.append(paramTable->item(row, column));
+    if (items.size() <= kNameColumn || !items.at(kNameColumn))
+        return false;
+
+    emit sgParamEditStarting();
+    ParamInfo* record = algorithm->FindInputParam(items.at(kNameColumn)->text());
+    if (!record || !paramDlg.initChoices())
+        return false;
+
+    // An accepted edit is shown at once, so the next edit finds the parameter by its new name.
+    if (paramDlg.editParam(record)) {
+        setRow(row, items.at(0) ? items.at(0)->text() : QString(), *record);
+        emit sgParamEditAccepted();
+    }
+    emit sgParamEditFinished();
+    return true;
+}
+
+bool ParamPanel::addParam()
+{
+    if (!algorithm || !paramDlg.initChoices())
+        return false;
+    ParamInfo* record = paramDlg.editParam(nullptr);
+    if (!record)
+        return false;
+    const int row = paramTable->rowCount();
+    paramTable->setRowCount(row + 1);
+    setRow(row, QString::number(record->id), *record);
+    emit sgParamEditAccepted();
+    return true;
+}
+
+bool ParamPanel::deleteParam()
+{
+    const int row = paramTable->currentRow();
+    if (!algorithm || row < 0 || paramTable->selectedItems().isEmpty())
+        return false;
+    // The row's column-0 item carries the parameter id, whichever cell is selected.
+    const QTableWidgetItem* idItem = paramTable->item(row, 0);
+    bool hasId = false;
+    const int id = idItem ? idItem->data(Qt::UserRole).toInt(&hasId) : 0;
+    if (!hasId)
+        return false;
+    // A parameter the host refuses to delete stays in the table.
+    if (!algorithm->DeleteInputParam(id))
+        return false;
+    paramTable->removeRow(row);
+    return true;
+}

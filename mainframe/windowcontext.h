@@ -1,0 +1,17 @@
+// What the window's panels read of it: the host it is bound to and the task selected in the
+// tree. The window owns it and keeps it current; the panels only read it.
+#ifndef WINDOWCONTEXT_H
+#define WINDOWCONTEXT_H
+
+class IDesignerHost;
+class IInspectionTask;
+
+struct WindowContext {
+    IDesignerHost* host = nullptr;
+    // Second host pointer from binding; handed on to the parameter manager, never dereferenced.
+    void* hostUser = nullptr;
+    // Task of the selected tree node, or null.
+    IInspectionTask* currentTask = nullptr;
+};
+
+#endif // WINDOWCONTEXT_H
