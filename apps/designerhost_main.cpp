@@ -195,12 +195,21 @@ int runDesigner(int argc, char** argv)
         printError(QStringLiteral("--camera-fps must be a number >= 0, not \"%1\"").arg(parser.value("camera-fps")));
         return kExitUsage;
     }
-    const QString libraryFile = parser.isSet("designer") ? parser.value("designer") : defaultDesignerLibrary();
+    // Paths on the command line are the caller's, taken before the current directory changes.
+    const QString libraryFile = QFileInfo(parser.isSet("designer") ? parser.value("designer")
+                                                                   : defaultDesignerLibrary()).absoluteFilePath();
+    const QString screenshot = parser.value("screenshot");
+    const QString screenshotFile = screenshot.isEmpty() ? screenshot : QFileInfo(screenshot).absoluteFilePath();
     const QString workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
 
     auto ws = openWorkspace(workspaceDir);
     if (!ws)
         return kExitFailure;
+    // The designer keeps its settings (set.ini) in the current directory: the workspace's.
+    if (!QDir::setCurrent(ws->directory())) {
+        printError(QStringLiteral("cannot make %1 the current directory").arg(ws->directory()));
+        return kExitFailure;
+    }
 
     if (!QFileInfo(libraryFile).isFile()) {
         printError(QStringLiteral("designer library not found: %1").arg(libraryFile));
@@ -239,7 +248,7 @@ int runDesigner(int argc, char** argv)
         printError("the designer could not bind to the host or fill its window (ShowDesigner returned false)");
         status = kExitFailure;
     } else if (parser.isSet("screenshot")) {
-        const QString file = parser.value("screenshot");
+        const QString file = screenshotFile;
         QElapsedTimer waited;
         waited.start();
         auto* poll = new QTimer(&app);

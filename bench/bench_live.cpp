@@ -103,14 +103,10 @@ void showExposed(QWidget* widget)
     QCoreApplication::processEvents();
 }
 
-// A grey frame as a camera lends it: 8-bit indices over a grey palette, noise in the pixels.
+// A grey frame as a camera lends it, noise in the pixels.
 QImage greyFrame()
 {
-    QImage frame(kWidth, kHeight, QImage::Format_Indexed8);
-    QVector<QRgb> grey(256);
-    for (int i = 0; i < 256; ++i)
-        grey[i] = qRgb(i, i, i);
-    frame.setColorTable(grey);
+    QImage frame(kWidth, kHeight, QImage::Format_Grayscale8);
     cv::Mat noise(kHeight, kWidth, CV_8UC1, frame.bits(), size_t(frame.bytesPerLine()));
     cv::RNG(12345).fill(noise, cv::RNG::UNIFORM, 0, 256);
     return frame;

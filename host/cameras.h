@@ -47,8 +47,8 @@ public:
     HostCamera(const HostCamera&) = delete;
     HostCamera& operator=(const HostCamera&) = delete;
 
-    // Registers or replaces the receiver's callback; null unregisters it. When this returns
-    // after unregistering, no call to the receiver is running and none will follow.
+    // Registers or replaces the receiver's callback; null unregisters it. When this returns, no
+    // call of the receiver's previous callback is running; after unregistering, none will follow.
     // Callbacks must not wait for the thread that calls this (use queued signals).
     bool SetImageCallback(void* receiver, ImageCallback callback) override;
 

@@ -1,6 +1,6 @@
 #include "imaging/histogram.h"
 
-#include "imaging/matconvert.h"
+#include "imaging/cameraframe.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -101,21 +101,7 @@ Histogram computeHistogram(const cv::Mat& image)
 
 Histogram computeHistogram(const QImage& image)
 {
-    // Views of the image's own pixels, read before the image goes away.
-    switch (image.format()) {
-    case QImage::Format_Grayscale8:
-        return computeHistogram(cv::Mat(image.height(), image.width(), CV_8UC1, const_cast<uchar*>(image.constBits()),
-                                        size_t(image.bytesPerLine())));
-    case QImage::Format_Grayscale16:
-        return computeHistogram(cv::Mat(image.height(), image.width(), CV_16UC1,
-                                        const_cast<uchar*>(image.constBits()), size_t(image.bytesPerLine())));
-    default:
-        break;
-    }
-    const cv::Mat shared = qImageToMat(image);
-    if (!shared.empty() || image.isNull())
-        return computeHistogram(shared);
-    return computeHistogram(qImageToMat(image.convertToFormat(QImage::Format_ARGB32)));
+    return computeHistogram(cameraFrameToMat(image));
 }
 
 } // namespace rk

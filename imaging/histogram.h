@@ -47,7 +47,8 @@ struct Histogram {
 // bins, so they are exact for 8-bit images and bin-accurate for 16-bit ones. Reads only.
 Histogram computeHistogram(const cv::Mat& image);
 
-// Histogram of a Qt image: grey formats as one channel, every other format as its colours.
+// Histogram of a Qt image: grey formats as one channel, every other format as its colours
+// (read from a copy of the pixels).
 Histogram computeHistogram(const QImage& image);
 
 } // namespace rk

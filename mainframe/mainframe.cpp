@@ -1,7 +1,7 @@
 // Construction, binding to the host, status text, save triggers and camera frames.
 #include "mainframe/mainframe.h"
 
-#include "imaging/matconvert.h"
+#include "imaging/cameraframe.h"
 #include "mainframe/runlog.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
@@ -141,11 +141,11 @@ void CMainFrame::OnTrigger()
 
 void CMainFrame::cameraFrameCallback(void* receiver, const QImage& frame)
 {
-    // May run on a camera thread: only copy the frame and emit; the connection queues it.
+    // May run on a camera thread: copy the lent frame; only the newest frame waits for the
+    // window. A frame that finds one pending replaces it (counted as dropped), and the signal
+    // already on its way shows the newest on arrival.
     auto* window = static_cast<CMainFrame*>(receiver);
     const QImage copy = frame.copy();
-    // Only the newest frame waits for the window: a frame that finds one pending replaces it
-    // (counted as dropped), and the signal already on its way shows the newest on arrival.
     if (window->pendingFrame.put(copy))
         emit window->sgShowCameraImage(copy);
 }
@@ -156,11 +156,8 @@ void CMainFrame::OnShowCameraImage(QImage img)
     pendingFrame.take(img);
     // A frame that arrives with no current task is shown but stored nowhere.
     InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
-    if (info) {
-        cv::Mat copy;
-        qImageToMat(img).copyTo(copy);
-        info->workingImage = copy;
-    }
+    if (info)
+        info->workingImage = cameraFrameToMat(img); // grey frames stay grey, any other format is taken too
     showImageInViewer(&img, ui->gv_input);
     if (info)
         followInputImage(info->workingImage);
@@ -178,8 +175,9 @@ void CMainFrame::registerCamera(ICamera* camera)
 
 void CMainFrame::unregisterCameras()
 {
+    // Never a null callback: a host may call whatever it was given.
     for (ICamera* camera : qAsConst(registeredCameras))
-        camera->SetImageCallback(this, nullptr);
+        camera->SetImageCallback(this, ignoreCameraFrame);
     registeredCameras.clear();
 }
 

@@ -58,8 +58,9 @@ IAlgorithm* CDsgAlgoDlg::editAlgorithm(IAlgorithm* algorithm)
     const QWidget* desktop = QApplication::desktop();
     move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
 
-    // Nothing reaches the host unless OK is pressed after a library has been chosen once.
-    if (exec() != QDialog::Accepted || !libraryChosen)
+    // OK applies the form once a library has been chosen in this dialog or the library path
+    // field holds a path (an edit keeps the algorithm's own); otherwise nothing reaches the host.
+    if (exec() != QDialog::Accepted || (!libraryChosen && ui->lineEdit_4->text().isEmpty()))
         return algorithm;
 
     const AlgorithmInfo info = algorithmInfoFromForm(ui->lineEdit->text(), ui->lineEdit_2->text(),
@@ -93,7 +94,7 @@ bool CDsgAlgoDlg::OnCancel()
 bool CDsgAlgoDlg::OnSelectAlgo()
 {
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(), QStringLiteral("File (*.dll)"));
+        QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(), QStringLiteral("File (*.dll *.so)"));
     if (path.isEmpty())
         return false;
     ui->lineEdit_4->setText(path);

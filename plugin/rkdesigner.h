@@ -164,7 +164,10 @@ protected:
 
 class ICamera {
 public:
-    // Registers (or replaces) the callback of a receiver; a null callback unregisters it.
+    // Registers (or replaces) the callback of a receiver. The designer never passes a null
+    // callback: to stop its frames it registers a callback of its own that ignores every frame
+    // and never touches the receiver (valid while the designer library is loaded), so a host
+    // may call whatever callback it stores. A host may still give null a meaning of its own.
     virtual bool SetImageCallback(void* receiver, ImageCallback callback) = 0;
 
 protected:

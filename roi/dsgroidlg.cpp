@@ -1,6 +1,7 @@
 #include "roi/dsgroidlg.h"
 #include "ui_dsgroidlg.h"
 
+#include "imaging/cameraframe.h"
 #include "imaging/matconvert.h"
 #include "resources/rkresources.h"
 #include "roi/drawtools.h"
@@ -148,8 +149,9 @@ void CDsgRoiDlg::reloadScene()
 
 void CDsgRoiDlg::unregisterCameras()
 {
+    // Never a null callback: a host may call whatever it was given.
     for (ICamera* camera : registeredCameras)
-        camera->SetImageCallback(this, nullptr);
+        camera->SetImageCallback(this, ignoreCameraFrame);
     registeredCameras.clear();
 }
 
@@ -206,6 +208,7 @@ void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& data)
         m_scene->removeRoi(roi);
     }
     sortRoiGroups(data.groups);
+    data.groups += m_scene->keptAsideGroups; // shapes that never became items go back as they came
 }
 
 void CDsgRoiDlg::OnShowColorDlg()

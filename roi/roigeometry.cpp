@@ -65,6 +65,11 @@ QPointF clampCentreToScene(const QPointF& proposed, const QRectF& sceneRect, con
     return p;
 }
 
+bool roiShapeKnown(const RoiShape& shape)
+{
+    return shape.type == RoiRectangle || shape.type == RoiCircle || shape.type == RoiEllipse;
+}
+
 bool roiShapeComplete(const RoiShape& shape)
 {
     switch (shape.type) {
@@ -73,6 +78,19 @@ bool roiShapeComplete(const RoiShape& shape)
     case RoiCircle: return shape.values.size() >= kCircleValueCount;
     default: return false;
     }
+}
+
+bool roiShapeLoadable(const RoiShape& shape)
+{
+    if (!roiShapeComplete(shape))
+        return false;
+    const int needed = shape.type == RoiCircle ? kCircleValueCount : kRectValueCount;
+    for (int i = 0; i < shape.values.size(); ++i) {
+        const double v = shape.values.at(i);
+        if (!std::isfinite(v) || (i < needed && std::fabs(v) > kMaxRoiMagnitude))
+            return false;
+    }
+    return true;
 }
 
 QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, int imageHeight)

@@ -43,8 +43,17 @@ QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& local
 // the area's left/top edge.
 QPointF clampCentreToScene(const QPointF& proposed, const QRectF& sceneRect, const QSizeF& itemSize);
 
+// True for the three shape types the editor draws: rectangle, circle, ellipse.
+bool roiShapeKnown(const RoiShape& shape);
 // True when the shape has the values its type needs: 4 for rectangles and ellipses, 3 for circles.
 bool roiShapeComplete(const RoiShape& shape);
+
+// Largest magnitude, in pixels, of a centre coordinate or size that a loaded shape may have.
+constexpr double kMaxRoiMagnitude = 1000000.0;
+
+// True when a shape of a known type can be made into an item: complete, every value finite,
+// and centre and sizes within kMaxRoiMagnitude.
+bool roiShapeLoadable(const RoiShape& shape);
 
 // A loaded group cut to its first shape, with sizes larger than the image (columns x rows)
 // reduced as the loader does: widths above W become W/2, heights above H become H/2, a radius

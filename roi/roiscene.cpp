@@ -25,8 +25,8 @@ constexpr int kWheelNotch = 120;
 constexpr double kRoiZ = 1.0;
 constexpr double kCrossPenWidth = 5.0;
 
-// Absolute value of a stored size, truncated to whole pixels.
-int wholeSize(float value)
+// Absolute value of a size, truncated to whole pixels (loadable shapes keep it within int).
+int wholeSize(double value)
 {
     return int(std::fabs(value));
 }
@@ -52,9 +52,14 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
     setBackground(data.image);
     updatePixelInfo();
     roiEntries.clear();
+    keptAsideGroups.clear();
 
     const bool haveImage = !isEmptyMat(data.image);
     for (const QList<RoiShape>& group : data.groups) {
+        if (!group.isEmpty() && roiShapeKnown(group.first()) && !roiShapeLoadable(group.first())) {
+            keptAsideGroups.append(group);
+            continue;
+        }
         const QList<RoiShape> shapes = haveImage ? clampGroupToImage(group, data.image.cols, data.image.rows) : group;
         createGroupItem(shapes);
     }
@@ -85,8 +90,8 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
 
 GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
 {
-    if (group.isEmpty() || !roiShapeComplete(group.first()))
-        return nullptr; // incomplete shapes are skipped rather than read past their values
+    if (group.isEmpty() || !roiShapeLoadable(group.first()))
+        return nullptr; // never read past the values or convert a value that does not fit
     const RoiShape& shape = group.first();
     const QList<float>& v = shape.values;
     GraphicsItem* item = nullptr;
@@ -96,11 +101,11 @@ GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
         item->shapeType = ShapeRectangle;
         break;
     case RoiCircle:
-        item = new GraphicsEllipseItem(QRect(0, 0, 2 * wholeSize(v[2]), 2 * wholeSize(v[2])));
+        item = new GraphicsEllipseItem(QRect(0, 0, wholeSize(2.0 * v[2]), wholeSize(2.0 * v[2])));
         item->shapeType = ShapeCircle;
         break;
     case RoiEllipse:
-        item = new GraphicsEllipseItem(QRect(0, 0, 2 * wholeSize(v[2]), 2 * wholeSize(v[3])));
+        item = new GraphicsEllipseItem(QRect(0, 0, wholeSize(2.0 * v[2]), wholeSize(2.0 * v[3])));
         item->shapeType = ShapeEllipse;
         break;
     default: return nullptr;
@@ -303,6 +308,7 @@ void RoiScene::setSelectedGeometry(const QPoint& centre, const QRect& size)
         return;
     if (auto* shape = dynamic_cast<GraphicsRectItem*>(roi))
         shape->setRectAt(QPointF(centre), QRectF(size));
+    entryFor(roi).pixelRect = pixelRectOf(roi); // right-clicks find the ROI at its new place
 }
 
 void RoiScene::zoomStep(bool shrink)

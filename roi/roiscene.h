@@ -37,12 +37,14 @@ public:
     ~RoiScene() override;
 
     // Rebuilds the scene: background from data.image, one item per group (clamped to the image),
-    // bound; of exactly two, the smaller comes back radially locked. Always true.
+    // bound; of exactly two, the smaller comes back radially locked; groups whose shape cannot
+    // be an item go to keptAsideGroups. Always true.
     bool loadRois(RK_DETECTOR_ROI_DATA data);
     void setPositioningLines(bool show);
     // Moves the single selected, unlocked ROI by one scene unit (one image pixel).
     void moveSelected(int direction);
-    // Gives the single selected, unlocked ROI a centre (scene coordinates) and a size.
+    // Gives the single selected, unlocked ROI a centre (scene coordinates) and a size, and
+    // refreshes its pixel rectangle.
     void setSelectedGeometry(const QPoint& centre, const QRect& size);
     // One zoom step of the view about its centre.
     void zoomStep(bool shrink);
@@ -68,6 +70,9 @@ public:
     double imageHalfHeight = 0;
     std::unique_ptr<QImage> image;
     QMap<GraphicsItem*, RoiEntry> roiEntries;
+    // Groups of the last load whose shape could not become an item (too few values, a value that
+    // is not finite or too large), unchanged; the dialog hands them back with its result.
+    QList<QList<RoiShape>> keptAsideGroups;
     QGraphicsLineItem* radialLineItem = nullptr;
     QGraphicsLineItem* crossLineH = nullptr;
     QGraphicsLineItem* crossLineV = nullptr;

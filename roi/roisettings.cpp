@@ -1,6 +1,5 @@
 #include "roi/roisettings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 
@@ -28,10 +27,8 @@ QString roiSettingsPath()
 {
     if (!overridePath().isEmpty())
         return overridePath();
-    // The host's working directory is not ours to rely on; the file lives beside the program.
-    if (QCoreApplication::instance())
-        return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kSettingsFileName));
-    return QLatin1String(kSettingsFileName);
+    // Relative to the process's current directory: the host decides where its settings live.
+    return QDir::current().absoluteFilePath(QLatin1String(kSettingsFileName));
 }
 
 void setRoiSettingsPath(const QString& path)
@@ -44,9 +41,9 @@ void setRoiSettingsPath(const QString& path)
 
 QSettings& roiSettings()
 {
+    // Made once, on first use; the file stays where the current directory was then.
     std::unique_ptr<QSettings>& settings = settingsObject();
-    const QString path = roiSettingsPath();
-    if (!settings || settings->fileName() != path)
-        settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (!settings)
+        settings = std::make_unique<QSettings>(roiSettingsPath(), QSettings::IniFormat);
     return *settings;
 }

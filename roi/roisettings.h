@@ -9,12 +9,13 @@ class QSettings;
 // Key of the ROI colour: the signed 32-bit value of its QRgb word.
 constexpr const char* kRoiColorKey = "roi_color";
 
-// set.ini in the application's directory, or the file set with setRoiSettingsPath.
+// set.ini in the process's current directory, or the file set with setRoiSettingsPath.
 QString roiSettingsPath();
 // Points the settings at another file (tests, hosts with their own folder); empty restores
 // the default.
 void setRoiSettingsPath(const QString& path);
-// The one settings object on roiSettingsPath(), created on first use.
+// The one settings object on roiSettingsPath(), created on first use and kept until the path
+// is set again.
 QSettings& roiSettings();
 
 #endif // ROISETTINGS_H

@@ -2,7 +2,9 @@
 # Opens the designer on a writable copy of the example workspace.
 # Usage: run-designer.sh BUILD_DIR RUN_DIR [designer-host options...]
 # The repository copy (examples/workspace) is copied to RUN_DIR on first run only, so edits
-# and saves never touch the repository. Without a display the program runs under xvfb-run.
+# and saves never touch the repository; designer-host makes RUN_DIR the current directory, so
+# the designer's set.ini stays with the workspace too. Without a display the program runs under
+# xvfb-run.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"

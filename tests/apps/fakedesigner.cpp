@@ -4,6 +4,7 @@
 // FAKE_DESIGNER_MODE: "refuse" makes ShowDesigner fail; "close" closes the window soon.
 #include "plugin/rkdesigner.h"
 
+#include <QDir>
 #include <QMainWindow>
 #include <QTimer>
 #include <QTreeWidget>
@@ -71,6 +72,9 @@ RKDESIGNER_EXPORT bool RkDesignerNewInstance(IDetectorUI** out, IDesignerHost* h
 {
     if (!host)
         return false;
+    // Where a designer that keeps files relative to the current directory would keep them.
+    printf("created in %s\n", QDir::currentPath().toUtf8().constData());
+    fflush(stdout);
     *out = new FakeDesigner(host);
     return true;
 }

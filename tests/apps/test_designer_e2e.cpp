@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -140,6 +141,24 @@ private slots:
         child<QPushButton>(window, "pushButton_8")->click();
         // The frame arrives on the camera's thread and is queued to the window.
         QTRY_VERIFY(!input->scene()->items().isEmpty());
+    }
+
+    void autoRunInspectsEveryCameraFrame()
+    {
+        clickTreeNode("washer-centre");
+        auto* log = child<QTextEdit>(window, "textEdit");
+        auto* autoRun = child<QToolButton>(window, "toolButton_autoRun");
+        QVERIFY(!autoRun->isChecked());
+        QTest::mouseClick(autoRun, Qt::LeftButton);
+        QVERIFY(autoRun->isChecked());
+        // Each press of "拍摄" brings one frame from the camera's thread; each frame is run.
+        for (int frame = 1; frame <= 3; ++frame) {
+            child<QPushButton>(window, "pushButton_8")->click();
+            QTRY_COMPARE(log->toPlainText().count(QStringLiteral("算法名称:")), frame);
+        }
+        QVERIFY(child<QLabel>(window, "label_runTime")->text().startsWith(QStringLiteral("运行 ")));
+        QTest::mouseClick(autoRun, Qt::LeftButton);
+        QVERIFY(!autoRun->isChecked());
     }
 
     void saveReportsSuccessAndWritesTheWorkspace()

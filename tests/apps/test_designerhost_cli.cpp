@@ -30,9 +30,12 @@ struct Result {
     QByteArray err;
 };
 
-Result runHost(const QStringList& args, const QProcessEnvironment& extra = QProcessEnvironment())
+Result runHost(const QStringList& args, const QProcessEnvironment& extra = QProcessEnvironment(),
+               const QString& workingDir = QString())
 {
     QProcess p;
+    if (!workingDir.isEmpty())
+        p.setWorkingDirectory(workingDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("RKDESIGNER_LIBRARY");
@@ -176,6 +179,23 @@ private slots:
         const QImage shot(png);
         QVERIFY(!shot.isNull());
         QCOMPARE(shot.size(), QSize(480, 320));
+    }
+
+    // The designer is created with the workspace folder as the current directory (where it
+    // keeps set.ini); paths on the command line stay relative to the caller's directory.
+    void designerIsCreatedInTheWorkspaceFolder()
+    {
+        QTemporaryDir caller;
+        QVERIFY(caller.isValid());
+        const QDir from(caller.path());
+        const Result r = runHost({"--workspace", from.relativeFilePath(example()), "--designer",
+                                  from.relativeFilePath(RK_FAKE_DESIGNER), "--screenshot", "shot.png"},
+                                 QProcessEnvironment(), caller.path());
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QByteArray created = "created in " + QFileInfo(example()).canonicalFilePath().toUtf8() + "\n";
+        QVERIFY2(r.out.contains(created), r.out.constData());
+        QVERIFY(QFile::exists(caller.filePath("shot.png")));
+        QVERIFY(!QFile::exists(QDir(example()).filePath("shot.png")));
     }
 
     void refusingDesignerIsAnError()

@@ -2,6 +2,7 @@
 // folder that is no workspace is left alone, and a missing display falls back to xvfb-run.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -13,12 +14,17 @@ constexpr int kTimeoutMs = 120000;
 
 struct Result {
     int code = -1;
+    QByteArray out;
     QByteArray err;
 };
 
-Result runScript(const QString& runDir, const QStringList& extra, bool withDisplay)
+// Runs the script from workingDir (the test's own by default) with the build folder as given.
+Result runScript(const QString& runDir, const QStringList& extra, bool withDisplay,
+                 const QString& workingDir = QString(), const QString& buildDir = QStringLiteral(RK_BUILD_DIR))
 {
     QProcess p;
+    if (!workingDir.isEmpty())
+        p.setWorkingDirectory(workingDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("FAKE_DESIGNER_MODE", "");
@@ -29,7 +35,7 @@ Result runScript(const QString& runDir, const QStringList& extra, bool withDispl
         env.remove("WAYLAND_DISPLAY");
     }
     p.setProcessEnvironment(env);
-    QStringList args{QStringLiteral(RK_SOURCE_DIR) + "/scripts/run-designer.sh", QStringLiteral(RK_BUILD_DIR), runDir};
+    QStringList args{QStringLiteral(RK_SOURCE_DIR) + "/scripts/run-designer.sh", buildDir, runDir};
     args += extra;
     p.start("bash", args);
     Result r;
@@ -39,6 +45,7 @@ Result runScript(const QString& runDir, const QStringList& extra, bool withDispl
         return r;
     }
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
 }
@@ -77,6 +84,22 @@ private slots:
         QVERIFY(!r.err.contains("copied"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), json);
+    }
+
+    // Run from anywhere with a relative build folder: the designer starts in the workspace
+    // folder, so what it writes stays with the workspace and nothing lands where make ran.
+    void designerStartsInTheWorkspace()
+    {
+        QTemporaryDir dir;
+        const QString caller = dir.filePath("caller");
+        QVERIFY(QDir().mkpath(caller));
+        const QString ws = dir.filePath("ws");
+        const Result r = runScript(ws, shotArgs(dir.filePath("e.png")), true, caller,
+                                   QDir(caller).relativeFilePath(QStringLiteral(RK_BUILD_DIR)));
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QByteArray created = "created in " + QFileInfo(ws).canonicalFilePath().toUtf8() + "\n";
+        QVERIFY2(r.out.contains(created), r.out.constData());
+        QVERIFY(QDir(caller).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 
     void leavesAForeignFolderAlone()

@@ -52,6 +52,8 @@ private slots:
     void colourCurvesInRgbOrder();
     void greyShownAsColourIsOneCurve();
     void sixteenBitBins();
+    void fromQtImage_data();
+    void fromQtImage();
     void noHistogram_data();
     void noHistogram();
     void texts();
@@ -169,6 +171,43 @@ void TestHistogram::sixteenBitBins()
     QCOMPARE(h.channels[0].minimum, 0);
     QCOMPARE(h.channels[0].maximum, 255 * 256);
     QCOMPARE(rk::histogramReadoutText(h, 1).contains(QStringLiteral("256-511")), true);
+}
+
+void TestHistogram::fromQtImage_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("curves");
+    QTest::addColumn<int>("value"); // of the red (or grey) curve's one occupied bin
+    QImage grey8(5, 3, QImage::Format_Grayscale8);
+    grey8.fill(QColor(40, 40, 40));
+    QImage rgb32(5, 3, QImage::Format_RGB32);
+    rgb32.fill(QColor(90, 90, 90));
+    QImage rgb888(5, 3, QImage::Format_RGB888);
+    rgb888.fill(QColor(200, 10, 20));
+    QImage mono(5, 3, QImage::Format_Mono);
+    mono.fill(1);
+    QTest::newRow("Grayscale8") << grey8 << 1 << 40;
+    QTest::newRow("grey RGB32") << rgb32 << 1 << 90;
+    QTest::newRow("colour RGB888") << rgb888 << 3 << 200;
+    QTest::newRow("null") << QImage() << 0 << -1;
+}
+
+void TestHistogram::fromQtImage()
+{
+    QFETCH(QImage, image);
+    QFETCH(int, curves);
+    QFETCH(int, value);
+    const Histogram h = rk::computeHistogram(image);
+    QCOMPARE(int(h.channels.size()), curves);
+    if (curves == 0)
+        return;
+    QCOMPARE(h.pixels, 15.0);
+    QCOMPARE(h.channels[0].counts[size_t(value)], 15.0);
+    QCOMPARE(h.channels[0].minimum, value);
+    if (curves == 3) {
+        QCOMPARE(h.channels[1].counts[10], 15.0);
+        QCOMPARE(h.channels[2].counts[20], 15.0);
+    }
 }
 
 void TestHistogram::noHistogram_data()

@@ -48,6 +48,7 @@ private slots:
     void selectAlgorithm();
     void editAlgorithmRefreshesRow();
     void editAlgorithmAppliesDialog();
+    void editAlgorithmWithKeptPathApplies();
     void addAlgorithm();
     void addAlgorithmCancelled();
     void deleteAlgorithm();
@@ -246,6 +247,29 @@ void TestMainFrameAlgos::editAlgorithmAppliesDialog()
     QVERIFY(f.window->OnEditAlgo());
     QCOMPARE(f.taskA->algorithm(kBlobId)->setInfoCalls, 1);
     QCOMPARE(FrameFixture::rowTexts(f.algoTable(), 0), (QStringList{"5", "BlobX", "9"}));
+}
+
+void TestMainFrameAlgos::editAlgorithmWithKeptPathApplies()
+{
+    FrameFixture f;
+    QVERIFY(openWithAlgorithms(f));
+    rktest::TestAlgorithm* blob = f.taskA->algorithm(kBlobId);
+    QVERIFY(blob);
+    blob->info.libraryPath = QStringLiteral("D:/algos/blob.dll");
+    f.clickAlgorithm(0);
+    // No file is picked: the path the algorithm already has is enough for OK to apply the form.
+    rktest::runWhenModalOf<CDsgAlgoDlg>([](CDsgAlgoDlg* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_2"))->setText(QStringLiteral("finds blobs"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEdit_3"))->setText(QStringLiteral("12"));
+        dialog->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+    });
+    QVERIFY(f.window->OnEditAlgo());
+    QCOMPARE(blob->setInfoCalls, 1);
+    QCOMPARE(blob->info.description, QStringLiteral("finds blobs"));
+    QCOMPARE(blob->info.roiNumber, 12);
+    QCOMPARE(blob->loadKeys, QStringList{QStringLiteral("D:/algos/blob")});
+    QCOMPARE(blob->finishLoadCalls, 1);
+    QCOMPARE(FrameFixture::rowTexts(f.algoTable(), 0).value(2), QStringLiteral("12"));
 }
 
 void TestMainFrameAlgos::addAlgorithm()

@@ -2,9 +2,12 @@
 // save-trigger sender checks and the camera frame path.
 #include "windowfixture.h"
 
+#include "imaging/cameraframe.h"
 #include "imaging/rkimgviewer.h"
 
 #include <QtTest>
+
+#include <opencv2/core.hpp>
 
 #include <QAction>
 #include <QGroupBox>
@@ -201,8 +204,45 @@ private slots:
         QVERIFY(Access::saveStatusLabel(*f.window)->text().isEmpty());
     }
 
+    // Frames of every format become the working image, grey ones as grey.
+    void cameraFrameFromWorkerThreadBecomesWorkingImage_data()
+    {
+        QTest::addColumn<QImage>("frame");
+        QTest::addColumn<cv::Mat>("expected");
+        QImage rgb32(32, 16, QImage::Format_RGB32);
+        rgb32.fill(qRgb(10, 200, 30));
+        QTest::newRow("RGB32") << rgb32 << cv::Mat(16, 32, CV_8UC4, cv::Scalar(30, 200, 10, 255));
+        // Odd widths: QImage pads the rows of grey frames to whole words.
+        QImage grey8(31, 15, QImage::Format_Grayscale8);
+        for (int y = 0; y < grey8.height(); ++y)
+            for (int x = 0; x < grey8.width(); ++x)
+                grey8.scanLine(y)[x] = uchar(x * 8 + y);
+        cv::Mat grey8Expected(15, 31, CV_8UC1);
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 31; ++x)
+                grey8Expected.at<uchar>(y, x) = uchar(x * 8 + y);
+        QTest::newRow("Grayscale8") << grey8 << grey8Expected;
+        QImage grey16(7, 3, QImage::Format_Grayscale16);
+        cv::Mat grey16Expected(3, 7, CV_16UC1);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const quint16 v = quint16(1000 * x + 300 * y);
+                reinterpret_cast<quint16*>(grey16.scanLine(y))[x] = v;
+                grey16Expected.at<quint16>(y, x) = v;
+            }
+        QTest::newRow("Grayscale16") << grey16 << grey16Expected;
+        QImage rgb888(5, 3, QImage::Format_RGB888);
+        rgb888.fill(QColor(1, 2, 3));
+        QTest::newRow("RGB888") << rgb888 << cv::Mat(3, 5, CV_8UC3, cv::Scalar(3, 2, 1));
+        QImage rgba(4, 2, QImage::Format_RGBA8888);
+        rgba.fill(QColor(40, 50, 60, 255));
+        QTest::newRow("RGBA8888 via ARGB32") << rgba << cv::Mat(2, 4, CV_8UC4, cv::Scalar(60, 50, 40, 255));
+    }
+
     void cameraFrameFromWorkerThreadBecomesWorkingImage()
     {
+        QFETCH(QImage, frame);
+        QFETCH(cv::Mat, expected);
         WindowFixture f;
         auto* task = f.host.solutionManager.addSolution(1, "S")->addTask(4, 2, "T");
         rktest::TestCamera* camera = f.host.cameraManager.addCamera(2);
@@ -212,8 +252,6 @@ private slots:
         QCOMPARE(f.host.cameraManager.requestedIds, QList<int>{2});
         QCOMPARE(camera->receiverCount(), 1);
 
-        QImage frame(32, 16, QImage::Format_RGB32);
-        frame.fill(qRgb(10, 200, 30));
         QSignalSpy spy(f.window.get(), &CMainFrame::sgShowCameraImage);
         std::thread worker([&] { camera->deliver(frame); });
         worker.join();
@@ -222,12 +260,13 @@ private slots:
         QVERIFY(task->info.workingImage.empty());
         QTRY_VERIFY(!task->info.workingImage.empty());
         const cv::Mat& stored = task->info.workingImage;
-        QCOMPARE(stored.cols, 32);
-        QCOMPARE(stored.rows, 16);
+        QCOMPARE(stored.type(), expected.type());
+        QCOMPARE(stored.cols, expected.cols);
+        QCOMPARE(stored.rows, expected.rows);
         QVERIFY(stored.data != frame.constBits()); // a deep copy, not the frame's memory
-        QCOMPARE(stored.at<cv::Vec4b>(0, 0)[1], uchar(200));
+        QCOMPARE(cv::norm(stored, expected, cv::NORM_INF), 0.0);
         QVERIFY(f.ui()->gv_input->pixmapItem);
-        QCOMPARE(f.ui()->gv_input->imageSize, QSize(32, 16));
+        QCOMPARE(f.ui()->gv_input->imageSize, frame.size());
     }
 
     void cameraFrameWithoutTaskIsOnlyShown()
@@ -250,19 +289,29 @@ private slots:
         QVERIFY(!f.window->OnSnapImage()); // no camera for station 7
     }
 
-    void callbackIsReplacedAndRemovedWithTheWindow()
+    // The camera keeps and calls whatever it was given: the window hands it no null callback.
+    void callbackIsReplacedAndStoppedWithTheWindow()
     {
         WindowFixture f;
         auto* task = f.host.solutionManager.addSolution(1, "S")->addTask(4, 1, "T");
         rktest::TestCamera* camera = f.host.cameraManager.addCamera(1);
+        camera->storesNull = true;
         QVERIFY(f.bind());
         Access::currentTask(*f.window) = task;
         QVERIFY(f.window->OnSnapImage());
         QVERIFY(f.window->OnSnapImage());
         QCOMPARE(camera->receiverCount(), 1);
+        void* receiver = f.window.get();
+        const ImageCallback own = camera->callbackOf(receiver);
+        QVERIFY(own);
         f.window.reset();
-        QCOMPARE(camera->receiverCount(), 0);
-        camera->deliver(QImage(4, 4, QImage::Format_RGB32)); // reaches nobody, must not crash
+        QCOMPARE(camera->nullRegistrations, 0);
+        QVERIFY(camera->callbackOf(receiver) == &ignoreCameraFrame);
+        QVERIFY(camera->callbackOf(receiver) != own);
+        camera->deliver(QImage(4, 4, QImage::Format_RGB32)); // reaches no window, must not crash
+        std::thread worker([camera] { camera->deliver(QImage(4, 4, QImage::Format_Grayscale8)); });
+        worker.join();
+        QCoreApplication::processEvents();
     }
 };
 

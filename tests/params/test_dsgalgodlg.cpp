@@ -131,19 +131,19 @@ private slots:
         QCOMPARE(algo->finishLoadCalls, 0);
     }
 
-    void okBeforeAnyLibraryWritesNothing_data()
+    void okWithEmptyPathAndNoChoiceWritesNothing_data()
     {
         QTest::addColumn<bool>("adding");
         QTest::newRow("edit") << false;
         QTest::newRow("add") << true;
     }
 
-    void okBeforeAnyLibraryWritesNothing()
+    void okWithEmptyPathAndNoChoiceWritesNothing()
     {
         QFETCH(bool, adding);
         TestHost host;
         TestTask task(1, 1, QStringLiteral("t"));
-        TestAlgorithm* algo = task.addAlgorithm(4, QStringLiteral("blob"));
+        TestAlgorithm* algo = task.addAlgorithm(4, QStringLiteral("blob")); // no library path
         CDsgAlgoDlg dlg;
         QVERIFY(dlg.setHostObjects(&host, &task));
         QStringList cleared;
@@ -151,7 +151,6 @@ private slots:
             for (const char* name : {"lineEdit", "lineEdit_2", "lineEdit_3", "lineEdit_4"})
                 cleared << edit(d, name)->text();
             edit(d, "lineEdit")->setText(QStringLiteral("typed"));
-            edit(d, "lineEdit_4")->setText(m_library); // typed, not chosen
             clickButton(d, "pushButton");
         });
         IAlgorithm* result = dlg.editAlgorithm(adding ? nullptr : algo);
@@ -163,6 +162,56 @@ private slots:
         QCOMPARE(algo->setInfoCalls, 0);
         QVERIFY(algo->loadKeys.isEmpty());
         QCOMPARE(algo->finishLoadCalls, 0);
+    }
+
+    // A path in the library field is applied on OK even when no file was picked in this dialog.
+    void okWithPathButNoChoiceApplies_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("roiText");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("roiNumber");
+        QTest::newRow("edit dll, roi 12") << false << "D:/algos/blob.dll" << "12" << "D:/algos/blob" << 12;
+        QTest::newRow("edit dot in folder") << false << "D:/lib.x64/blob" << "12" << "D:/lib" << 12;
+        QTest::newRow("edit no dot, roi empty") << false << "D:/algos/blob" << "" << "D:/algos/blob" << 0;
+        QTest::newRow("edit roi not a number") << false << "D:/algos/blob.dll" << "abc" << "D:/algos/blob" << 0;
+        QTest::newRow("add typed path") << true << "D:/algos/blob.so" << "7" << "D:/algos/blob" << 7;
+    }
+
+    void okWithPathButNoChoiceApplies()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, library);
+        QFETCH(QString, roiText);
+        QFETCH(QString, key);
+        QFETCH(int, roiNumber);
+        TestHost host;
+        TestTask task(1, 1, QStringLiteral("t"));
+        TestAlgorithm* algo = task.addAlgorithm(4, QStringLiteral("blob"), 3);
+        algo->info.libraryPath = library;
+        CDsgAlgoDlg dlg;
+        QVERIFY(dlg.setHostObjects(&host, &task));
+        runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
+            if (adding) {
+                edit(d, "lineEdit")->setText(QStringLiteral("blob"));
+                edit(d, "lineEdit_4")->setText(library);
+            }
+            edit(d, "lineEdit_2")->setText(QStringLiteral("new description"));
+            edit(d, "lineEdit_3")->setText(roiText);
+            clickButton(d, "pushButton");
+        });
+        IAlgorithm* result = dlg.editAlgorithm(adding ? nullptr : algo);
+        TestAlgorithm* target = adding ? task.algorithms.back().get() : algo;
+        QCOMPARE(task.createCalls, adding ? 1 : 0);
+        QCOMPARE(result, static_cast<IAlgorithm*>(target));
+        QCOMPARE(target->setInfoCalls, adding ? 0 : 1);
+        QCOMPARE(target->info.name, QStringLiteral("blob"));
+        QCOMPARE(target->info.description, QStringLiteral("new description"));
+        QCOMPARE(target->info.libraryPath, library);
+        QCOMPARE(target->info.roiNumber, roiNumber);
+        QCOMPARE(target->loadKeys, QStringList{key});
+        QCOMPARE(target->finishLoadCalls, 1);
     }
 
     void addWithChosenLibrary_data()
@@ -198,7 +247,7 @@ private slots:
         IAlgorithm* result = dlg.editAlgorithm(nullptr);
         QVERIFY(fileDialog.shown);
         QCOMPARE(fileDialog.title, QStringLiteral("open file"));
-        QCOMPARE(fileDialog.nameFilters, QStringList{"File (*.dll)"});
+        QCOMPARE(fileDialog.nameFilters, QStringList{"File (*.dll *.so)"});
         QCOMPARE(chosen, m_library);
         QCOMPARE(task.createCalls, 1);
         QCOMPARE(task.algorithms.size(), size_t(2));
@@ -286,8 +335,10 @@ private slots:
         QCOMPARE(dlg.editAlgorithm(algo), static_cast<IAlgorithm*>(algo));
         QVERIFY(!selected);
         QCOMPARE(library, QStringLiteral("D:/old.dll"));
-        QCOMPARE(algo->setInfoCalls, 0);
-        QVERIFY(algo->loadKeys.isEmpty());
+        // OK applies the form with the path the field kept.
+        QCOMPARE(algo->setInfoCalls, 1);
+        QCOMPARE(algo->info.libraryPath, QStringLiteral("D:/old.dll"));
+        QCOMPARE(algo->loadKeys, QStringList{QStringLiteral("D:/old")});
     }
 
     void emptyLibraryPathLoadsByName()

@@ -1,6 +1,7 @@
 // The ROI dialog driven as a user would: modal edits run from a timer, drawing and binding
 // through real events, colour, image file and camera inputs, and the returned ROI value.
 #include "roi/dsgroidlg.h"
+#include "imaging/cameraframe.h"
 #include "roi/drawtools.h"
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
@@ -13,6 +14,7 @@
 #include "support/widgets.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QGraphicsLineItem>
 #include <QGraphicsView>
@@ -21,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +32,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -109,9 +113,13 @@ private slots:
     void loadedPairOkAtOnce();
     void unboundRoiWarnsUntilBound();
     void okWithoutRois();
+    void okKeepsHalfPixelSizes_data();
+    void okKeepsHalfPixelSizes();
+    void okHandsBackUnusableShapes();
     void cancelReturnsInput();
     void storedColour_data();
     void storedColour();
+    void settingsLiveInCurrentDirectory();
     void chooseColour_data();
     void chooseColour();
     void wideRectangleCoversImage();
@@ -123,6 +131,7 @@ private slots:
     void unreadableImageFile();
     void cameraFrame();
     void cameraFrameFromOtherThread();
+    void cameraThatCallsAnyCallback();
     void noCamera();
 
 private:
@@ -298,6 +307,60 @@ void TestDsgRoiDlg::okWithoutRois()
     QCOMPARE(result.image.data, input.image.data);
 }
 
+void TestDsgRoiDlg::okKeepsHalfPixelSizes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<float>>("values");
+    QTest::addColumn<QSizeF>("itemSize");
+    QTest::newRow("circle 30.5") << 1 << QList<float>{200, 150, 30.5f} << QSizeF(61, 61);
+    QTest::newRow("ellipse 30.5 x 15.5") << 2 << QList<float>{200, 150, 30.5f, 15.5f} << QSizeF(61, 31);
+}
+
+void TestDsgRoiDlg::okKeepsHalfPixelSizes()
+{
+    QFETCH(int, type);
+    QFETCH(QList<float>, values);
+    QFETCH(QSizeF, itemSize);
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QSizeF shown;
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({{roiShape(type, values)}}), [&] {
+        shown = rois(dlg->scene()).value(0) ? rois(dlg->scene()).first()->boundingRect().size() : QSizeF();
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(shown, itemSize);
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].type, type);
+    QCOMPARE(result.groups[0][0].values, values); // a plain OK hands back what came in
+}
+
+void TestDsgRoiDlg::okHandsBackUnusableShapes()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const QList<QList<RoiShape>> unusable{{roiShape(0, {nan, 100, 40, 20}), roiShape(1, {1, 1, 1})},
+                                          {roiShape(0, {100, 100, 40, nan})},
+                                          {roiShape(1, {100, 100, nan})},
+                                          {roiShape(1, {-inf, 100, 20})},
+                                          {roiShape(2, {100, 100, 1e10f, 15})},
+                                          {roiShape(0, {100, 100, 1e10f, 20})},
+                                          {roiShape(2, {100, -1e10f, 30, 15})},
+                                          {roiShape(0, {100, 100, 40})}};
+    QList<QList<RoiShape>> input{{roiShape(1, {320, 240, 25})}};
+    input += unusable;
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    int items = -1;
+    const RK_DETECTOR_ROI_DATA result = edit(roiData(input), [&] {
+        items = rois(dlg->scene()).size();
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(items, 1);
+    QCOMPARE(result.groups.size(), 1 + unusable.size());
+    QCOMPARE(result.groups[0][0].values, (QList<float>{320, 240, 25}));
+    // Kept aside groups come back after the collected ones, each whole and bit for bit.
+    for (int i = 0; i < unusable.size(); ++i)
+        QCOMPARE(rktest::shapeBits(result.groups[1 + i]), rktest::shapeBits(unusable[i]));
+}
+
 void TestDsgRoiDlg::cancelReturnsInput()
 {
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
@@ -350,6 +413,39 @@ void TestDsgRoiDlg::storedColour()
                     text.mid(1, text.size() - 2).section(',', 1, 1).toInt(),
                     text.mid(1, text.size() - 2).section(',', 2, 2).toInt())
                  .name());
+}
+
+void TestDsgRoiDlg::settingsLiveInCurrentDirectory()
+{
+    struct RestoreCurrent {
+        QString path = QDir::currentPath();
+        ~RestoreCurrent() { QDir::setCurrent(path); }
+    } restore;
+    QTemporaryDir hostDir;
+    QVERIFY(hostDir.isValid());
+    const QString file = QDir(hostDir.path()).absoluteFilePath("set.ini");
+    QSettings(file, QSettings::IniFormat).setValue("roi_color", int(0xff0000ff));
+    QVERIFY(QDir::setCurrent(hostDir.path()));
+    setRoiSettingsPath(QString()); // no override: the host's working directory decides
+    QCOMPARE(roiSettingsPath(), file);
+
+    // The host's existing file is read ...
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QString shown;
+    edit(roiData({}), [&] {
+        shown = field(*dlg, "lineEdit_3")->text();
+        click(*dlg, "pushButton_2");
+    });
+    QCOMPARE(shown, QString("(0,0,255)"));
+
+    // ... and written there when an edit ends with OK.
+    QVERIFY(QFile::remove(file));
+    setRoiSettingsPath(QString());
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] { click(*dlg, "pushButton"); });
+    setRoiSettingsPath(QString());
+    QCOMPARE(QSettings(file, QSettings::IniFormat).value("roi_color").toInt(), int(qRgb(255, 0, 0)));
+    QVERIFY(!QFile::exists(QDir(QCoreApplication::applicationDirPath()).filePath("set.ini")));
 }
 
 void TestDsgRoiDlg::chooseColour_data()
@@ -430,9 +526,11 @@ void TestDsgRoiDlg::coordinateFields()
         click(*dlg, "pushButton_9");
         QCOMPARE(item->pos(), scenePoint(*dlg, 100, 50));
         QCOMPARE(item->boundingRect().size(), QSizeF(40, 20));
+        // The hit area moved with the ROI: a right-click at its new place opens the menu.
+        QCOMPARE(dlg->scene()->roiEntries.value(item).pixelRect, QRectF(QPointF(80, 40), QPointF(120, 60)));
         rktest::MenuEntries menu;
         rktest::chooseMenuEntry("checkAction", &menu);
-        contextMenu(drawingView(*dlg), scenePoint(*dlg, 300, 300)); // the entry still has the old pixel rectangle
+        contextMenu(drawingView(*dlg), scenePoint(*dlg, 100, 50));
         QVERIFY(menu.shown);
         click(*dlg, "pushButton");
     });
@@ -541,7 +639,32 @@ void TestDsgRoiDlg::cameraFrame()
     QCOMPARE(result.image.cols, 320);
     QCOMPARE(result.image.rows, 240);
     QCOMPARE(int(result.image.at<cv::Vec4b>(10, 10)[0]), 77);
-    QCOMPARE(camera->receiverCount(), 0); // unregistered when the edit ends
+    QVERIFY(camera->callbackOf(dlg.get()) == &ignoreCameraFrame); // frames stop when the edit ends
+    QCOMPARE(camera->nullRegistrations, 0);
+}
+
+// A camera that keeps and calls whatever callback it was given, null included.
+void TestDsgRoiDlg::cameraThatCallsAnyCallback()
+{
+    rktest::TestCamera* camera = host->cameraManager.addCamera(3);
+    camera->storesNull = true;
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QSignalSpy frames(dlg.get(), &CDsgRoiDlg::sgShowCameraImage);
+    edit(roiData({}), [&] {
+        click(*dlg, "pushButton_15");
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(acted);
+    QCOMPARE(camera->nullRegistrations, 0);
+    QImage frame(16, 12, QImage::Format_Grayscale8);
+    frame.fill(5);
+    camera->deliver(frame); // the edit has ended: no frame reaches the dialog
+    QCoreApplication::processEvents();
+    QCOMPARE(frames.count(), 0);
+    void* receiver = dlg.get();
+    dlg.reset();
+    QVERIFY(camera->callbackOf(receiver) == &ignoreCameraFrame);
+    camera->deliver(frame); // nor the destroyed one; must not crash
 }
 
 void TestDsgRoiDlg::cameraFrameFromOtherThread()

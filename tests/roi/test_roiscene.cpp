@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace sceneevents;
 
@@ -22,6 +23,9 @@ private slots:
     void loadClampsToImage_data();
     void loadClampsToImage();
     void loadSkipsIncomplete();
+    void loadKeepsAsideUnusableValues_data();
+    void loadKeepsAsideUnusableValues();
+    void loadKeepsAsideLimits();
     void loadPair_data();
     void loadPair();
     void loadOtherCountResetsRadial();
@@ -70,8 +74,12 @@ void TestRoiScene::loadCreatesItems_data()
     QTest::addColumn<int>("shapeCode");
     QTest::addColumn<QSizeF>("size");
     QTest::newRow("rectangle") << 0 << QList<float>{320, 240, 60.7f, -30} << int(ShapeRectangle) << QSizeF(60, 30);
-    QTest::newRow("circle") << 1 << QList<float>{320, 240, 25.9f} << int(ShapeCircle) << QSizeF(50, 50);
+    // Circle and ellipse sizes are 2 x |value|, truncated after doubling.
+    QTest::newRow("circle") << 1 << QList<float>{320, 240, 25.9f} << int(ShapeCircle) << QSizeF(51, 51);
+    QTest::newRow("circle half pixel") << 1 << QList<float>{320, 240, 30.5f} << int(ShapeCircle) << QSizeF(61, 61);
     QTest::newRow("ellipse") << 2 << QList<float>{300, 200, 30, 20} << int(ShapeEllipse) << QSizeF(60, 40);
+    QTest::newRow("ellipse half pixels") << 2 << QList<float>{300, 200, 30.5f, -15.5f} << int(ShapeEllipse)
+                                         << QSizeF(61, 31);
 }
 
 void TestRoiScene::loadCreatesItems()
@@ -122,6 +130,59 @@ void TestRoiScene::loadSkipsIncomplete()
     QCOMPARE(f.rois().size(), 1);
     QCOMPARE(f.rois().first()->shapeType, int(ShapeEllipse));
     QCOMPARE(f.scene.roiEntries.size(), 1);
+    // Too few values of a known type are kept aside; an unknown type or an empty group is not.
+    QCOMPARE(f.scene.keptAsideGroups.size(), 2);
+    QCOMPARE(f.scene.keptAsideGroups[0].first().values, (QList<float>{1, 2, 3}));
+    QCOMPARE(f.scene.keptAsideGroups[1].first().values, (QList<float>{1, 2}));
+}
+
+void TestRoiScene::loadKeepsAsideUnusableValues_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<float>>("values");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const QList<QPair<const char*, float>> bad{{"nan", nan}, {"+inf", inf}, {"-inf", -inf}, {"1e10", 1e10f},
+                                               {"-1e10", -1e10f}, {"1000001", 1000001.f}};
+    const QList<QPair<int, QList<float>>> shapes{{0, {100, 80, 40, 20}}, {1, {100, 80, 30}}, {2, {100, 80, 30, 15}}};
+    for (const auto& shape : shapes) {
+        for (int position = 0; position < shape.second.size(); ++position) {
+            for (const auto& value : bad) {
+                QList<float> values = shape.second;
+                values[position] = value.second;
+                QTest::addRow("type %d value %d %s", shape.first, position, value.first) << shape.first << values;
+            }
+        }
+    }
+    QTest::newRow("nan in an extra value") << 0 << QList<float>{100, 80, 40, 20, nan};
+}
+
+void TestRoiScene::loadKeepsAsideUnusableValues()
+{
+    QFETCH(int, type);
+    QFETCH(QList<float>, values);
+    const QList<RoiShape> bad{roiShape(type, values), roiShape(1, {5, 5, 5})};
+    for (const bool withImage : {true, false}) {
+        RoiSceneFixture f;
+        f.scene.loadRois(roiData({{roiShape(1, {300, 200, 20})}, bad}, withImage ? 640 : 0, withImage ? 480 : 0));
+        QCOMPARE(f.rois().size(), 1); // only the usable circle became an item
+        QCOMPARE(f.scene.roiEntries.size(), 1);
+        QCOMPARE(f.rois().first()->boundingRect().size(), QSizeF(40, 40));
+        QCOMPARE(f.scene.keptAsideGroups.size(), 1);
+        QCOMPARE(rktest::shapeBits(f.scene.keptAsideGroups.first()), rktest::shapeBits(bad)); // whole, unchanged
+    }
+}
+
+void TestRoiScene::loadKeepsAsideLimits()
+{
+    RoiSceneFixture f;
+    // Exactly 1,000,000 pixels is still within the limit.
+    f.scene.loadRois(roiData({{roiShape(0, {-1000000.f, 1000000.f, 40, 20})}, {roiShape(1, {0, 0, -1000064.f})}}, 0, 0));
+    QCOMPARE(f.rois().size(), 1);
+    QCOMPARE(f.rois().first()->shapeType, int(ShapeRectangle));
+    QCOMPARE(f.scene.keptAsideGroups.size(), 1);
+    f.scene.loadRois(roiData({}));
+    QVERIFY(f.scene.keptAsideGroups.isEmpty()); // every load starts afresh
 }
 
 void TestRoiScene::loadPair_data()

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <cstring>
+
 #include <opencv2/core.hpp>
 
 namespace rktest {
@@ -32,6 +34,21 @@ inline RK_DETECTOR_ROI_DATA roiOf(const QList<QList<RoiShape>>& groups, const cv
 inline RK_DETECTOR_ROI_DATA circleRoi(float cx, float cy, float r)
 {
     return roiOf({{roiShape(1, {cx, cy, r})}});
+}
+
+// The bit patterns of a group's types and values, so that NaN compares equal to itself.
+inline QList<quint32> shapeBits(const QList<RoiShape>& group)
+{
+    QList<quint32> bits;
+    for (const RoiShape& shape : group) {
+        bits << quint32(shape.type) << quint32(shape.values.size());
+        for (float v : shape.values) {
+            quint32 word = 0;
+            std::memcpy(&word, &v, sizeof word);
+            bits << word;
+        }
+    }
+    return bits;
 }
 
 } // namespace rktest

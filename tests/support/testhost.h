@@ -316,13 +316,21 @@ public:
     {
         QMutexLocker lock(&mutex);
         ++registrations;
-        if (callback)
+        nullRegistrations += callback ? 0 : 1;
+        if (callback || storesNull)
             callbacks[receiver] = callback;
         else
             callbacks.erase(receiver);
         return true;
     }
-    // Delivers a frame to every registered receiver, on the calling thread.
+    ImageCallback callbackOf(void* receiver)
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = callbacks.find(receiver);
+        return it == callbacks.end() ? nullptr : it->second;
+    }
+    // Calls the stored callback of every receiver, unconditionally, on the calling thread (with
+    // storesNull a null one too, as a host that trusts its callers would).
     void deliver(const QImage& frame)
     {
         std::map<void*, ImageCallback> copy;
@@ -342,6 +350,8 @@ public:
     QMutex mutex;
     std::map<void*, ImageCallback> callbacks;
     int registrations = 0;
+    int nullRegistrations = 0;
+    bool storesNull = false; // keep a null callback like any other instead of unregistering
 };
 
 class TestCameraManager : public ICameraManager {
