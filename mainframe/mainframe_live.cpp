@@ -9,7 +9,6 @@
 #include "ui_mainframe.h"
 
 #include <QLabel>
-#include <QScopedValueRollback>
 #include <QStatusBar>
 
 void CMainFrame::setUpLiveTuning()
