@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace
+RUN_ARGS   ?=
 
 .PHONY: deps configure build run test test-asan bench clean
 
@@ -19,7 +20,7 @@ build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	bash scripts/run-designer.sh $(BUILD) $(RUN_DIR)
+	bash scripts/run-designer.sh $(BUILD) $(RUN_DIR) $(RUN_ARGS)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

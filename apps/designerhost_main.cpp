@@ -1,5 +1,7 @@
 // designer-host: opens a workspace, loads the designer plug-in by name as any third-party
-// host would, and shows it; `designer-host run` inspects a workspace headlessly.
+// host would, and shows it; `designer-host run` inspects a workspace headlessly and
+// `designer-host cameras` lists the cameras found.
+#include "host/camerabackend.h"
 #include "host/cameras.h"
 #include "host/designerhost.h"
 #include "host/inspection.h"
@@ -10,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLibrary>
@@ -129,6 +132,39 @@ int runHeadless(int argc, char** argv)
     return failures ? kExitFailure : 0;
 }
 
+// `cameras`: one line per GenICam device and per video device, tab-separated.
+int listCameras(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Lists the GenICam devices (id, vendor, model, serial, protocol) and the video "
+                                     "devices found, one per line.");
+    parser.addPositionalArgument("cameras", "list cameras");
+    if (const int exitCode = parseCommandLine(parser, app); exitCode >= 0)
+        return exitCode;
+    if (parser.positionalArguments() != QStringList{"cameras"}) {
+        printError(QStringLiteral("unexpected arguments: %1").arg(parser.positionalArguments().mid(1).join(' ')));
+        return kExitUsage;
+    }
+    QString error;
+    if (rkhost::CameraBackend* genicam = rkhost::cameraBackend(QStringLiteral("genicam"), &error)) {
+        for (const rkhost::CameraDevice& d : genicam->devices())
+            fprintf(stdout, "genicam\t%s\t%s\t%s\t%s\t%s\n", qPrintable(d.id), qPrintable(d.vendor),
+                    qPrintable(d.model), qPrintable(d.serial), qPrintable(d.protocol));
+    } else {
+        printError(QStringLiteral("warning: no GenICam devices listed: %1").arg(error));
+    }
+    const QDir dev(QStringLiteral("/dev"));
+    for (const QString& name : dev.entryList({QStringLiteral("video*")}, QDir::System, QDir::Name)) {
+        QFile label(QStringLiteral("/sys/class/video4linux/%1/name").arg(name));
+        const QString description =
+            label.open(QIODevice::ReadOnly) ? QString::fromUtf8(label.readAll()).trimmed() : QString();
+        fprintf(stdout, "video\t%s\t%s\n", qPrintable(dev.filePath(name)), qPrintable(description));
+    }
+    fflush(stdout);
+    return 0;
+}
+
 QWidget* designerWindow()
 {
     if (QWidget* modal = QApplication::activeModalWidget())
@@ -177,7 +213,8 @@ int runDesigner(int argc, char** argv)
     parser.addOption({"screenshot", "Save the shown window as PNG and exit.", "FILE"});
     parser.addOption({"designer", "Designer library to load (default <bin>/../lib/librkdesigner.so).", "FILE"});
     const char* const runUsage =
-        "\n  designer-host run --workspace DIR [--task NAME] [--image FILE]   headless inspection\n";
+        "\n  designer-host run --workspace DIR [--task NAME] [--image FILE]   headless inspection\n"
+        "  designer-host cameras                                             list GenICam and video devices\n";
     if (const int exitCode = parseCommandLine(parser, app, runUsage); exitCode >= 0)
         return exitCode;
     if (!parser.positionalArguments().isEmpty()) {
@@ -233,7 +270,12 @@ int runDesigner(int argc, char** argv)
     rkhost::CameraOptions cameraOptions;
     cameraOptions.framesPerSecond = fps;
     cameraOptions.folders = ws->cameraFolders();
+    cameraOptions.genicam = ws->genicamCameras();
+    cameraOptions.warn = [](const QString& text) { printError(QStringLiteral("warning: %1").arg(text)); };
     rkhost::CameraManager cameras(cameraOptions);
+    // GenICam cameras open now: their warnings come at start, and the first "拍摄" does not wait.
+    for (int station : cameraOptions.genicam.keys())
+        cameras.camera(station);
     rkhost::DesignerHost host(ws.get(), &cameras);
 
     IDetectorUI* designer = nullptr;
@@ -279,6 +321,18 @@ int runDesigner(int argc, char** argv)
     }
     // No frame may reach the designer once it is gone.
     cameras.shutdown();
+    for (int station : cameraOptions.genicam.keys()) {
+        const rkhost::HostCamera* camera = cameras.camera(station);
+        if (!camera || camera->simulated())
+            continue;
+        const rkhost::FrameCounts c = camera->counts();
+        printError(QStringLiteral("%1: %2 frames delivered, %3 dropped, %4 incomplete, %5 lost")
+                       .arg(camera->description())
+                       .arg(c.delivered)
+                       .arg(c.dropped)
+                       .arg(c.incomplete)
+                       .arg(c.lost));
+    }
     designer->Exit();
     if (destroyInstance)
         destroyInstance(designer);
@@ -294,5 +348,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == "run")
         return runHeadless(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "cameras")
+        return listCameras(argc, argv);
     return runDesigner(argc, argv);
 }

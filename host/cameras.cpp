@@ -1,5 +1,6 @@
 #include "host/cameras.h"
 
+#include "host/camerabackend.h"
 #include "host/paramcodec.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace rkhost {
@@ -148,6 +150,13 @@ bool HostCamera::SetImageCallback(void* receiver, ImageCallback callback)
     return true;
 }
 
+FrameCounts HostCamera::counts() const
+{
+    FrameCounts c = m_source->counts();
+    c.delivered = m_delivered.load();
+    return c;
+}
+
 int HostCamera::receiverCount() const
 {
     std::lock_guard<std::mutex> state(m_stateMutex);
@@ -204,7 +213,13 @@ void HostCamera::work()
     for (;;) {
         {
             std::unique_lock<std::mutex> state(m_stateMutex);
-            m_wake.wait(state, [this] { return m_stop || (m_fps > 0 ? !m_callbacks.empty() : !m_pending.empty()); });
+            const auto wanted = [this] { return m_stop || (m_fps > 0 ? !m_callbacks.empty() : !m_pending.empty()); };
+            if (!wanted()) {
+                state.unlock();
+                m_source->idle();
+                state.lock();
+                m_wake.wait(state, wanted);
+            }
             if (m_stop)
                 return;
         }
@@ -215,7 +230,7 @@ void HostCamera::work()
             continue;
         }
         deliver(frame);
-        if (m_fps > 0) {
+        if (m_fps > 0 && !m_source->pacesItself()) {
             nextTick += std::chrono::microseconds(static_cast<long long>(1e6 / m_fps));
             const auto now = clock::now();
             if (nextTick < now)
@@ -239,12 +254,14 @@ HostCamera* CameraManager::camera(int cameraId)
     if (it != m_cameras.end())
         return it->second.get();
     std::unique_ptr<FrameSource> source;
+    if (m_options.genicam.contains(cameraId))
+        source = openGenicam(cameraId);
 #if defined(__linux__)
     const bool deviceExists = QFileInfo::exists(QStringLiteral("/dev/video%1").arg(cameraId));
 #else
     const bool deviceExists = true;
 #endif
-    if (m_options.useVideoDevices && deviceExists) {
+    if (!source && m_options.useVideoDevices && deviceExists) {
         auto capture = std::make_unique<cv::VideoCapture>();
         bool opened = false;
         try {
@@ -263,6 +280,37 @@ HostCamera* CameraManager::camera(int cameraId)
     HostCamera* raw = cam.get();
     m_cameras.emplace(cameraId, std::move(cam));
     return raw;
+}
+
+void CameraManager::warn(const QString& text) const
+{
+    if (m_options.warn) {
+        m_options.warn(text);
+    } else {
+        fprintf(stderr, "rkhost: warning: %s\n", qPrintable(text));
+        fflush(stderr);
+    }
+}
+
+std::unique_ptr<FrameSource> CameraManager::openGenicam(int station)
+{
+    const GenicamSettings settings = m_options.genicam.value(station);
+    QString error;
+    CameraBackend* backend = cameraBackend(QStringLiteral("genicam"), &error);
+    std::unique_ptr<FrameSource> source;
+    if (backend) {
+        CameraOpenRequest request;
+        request.station = station;
+        request.settings = settings;
+        request.framesPerSecond = m_options.framesPerSecond;
+        request.warn = [this](const QString& text) { warn(text); };
+        source = backend->open(request, &error);
+    }
+    if (!source)
+        warn(QStringLiteral("station %1: GenICam camera %2 not opened, using the station's other camera: %3")
+                 .arg(station)
+                 .arg(settings.deviceId, error));
+    return source;
 }
 
 ICamera* CameraManager::GetCamera(int cameraId, int* error)

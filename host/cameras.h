@@ -1,10 +1,13 @@
-// Cameras of the reference host. A camera opens the video device of its station when there
-// is one; otherwise it simulates one (the images of a folder in turn, or a moving pattern).
+// Cameras of the reference host. A camera opens the GenICam device its station names (through
+// the separately loaded GenICam module) or the video device of its station when there is one;
+// otherwise it simulates one (the images of a folder in turn, or a moving pattern).
 // Frames are delivered on the camera's own worker thread: one frame per registration, or a
-// stream at a fixed rate until the receiver unregisters.
+// stream at a fixed rate until the receiver unregisters. Each frame handed to a callback is
+// the callback's own: its pixels are shared with no memory another thread writes.
 #ifndef CAMERAS_H
 #define CAMERAS_H
 
+#include "host/genicamsettings.h"
 #include "host/rkhostglobal.h"
 #include "plugin/rkdesigner.h"
 
@@ -15,6 +18,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,14 +27,28 @@
 
 namespace rkhost {
 
+// Frames a camera counted besides those it delivered.
+struct FrameCounts {
+    long long delivered = 0;  // frames handed to receivers (one per receiver call)
+    long long dropped = 0;    // complete frames replaced by a newer one before anyone took them
+    long long incomplete = 0; // frames the camera sent only in part
+    long long lost = 0;       // frames the camera sent while no buffer was free
+};
+
 // Where frames come from.
 class RKHOST_EXPORT FrameSource {
 public:
     virtual ~FrameSource() = default;
-    // The next frame; a null image when none could be taken this time.
+    // The next frame; a null image when none could be taken this time. A source that paces
+    // itself blocks (briefly) until its next frame arrives.
     virtual QImage next() = 0;
     virtual bool simulated() const = 0;
     virtual QString description() const = 0;
+    // True when next() already waits for the camera's own frame rate.
+    virtual bool pacesItself() const { return false; }
+    // Nobody wants frames for now (a device may stop acquiring until next() is called again).
+    virtual void idle() {}
+    virtual FrameCounts counts() const { return FrameCounts(); }
 };
 
 struct CameraOptions {
@@ -38,6 +56,10 @@ struct CameraOptions {
     bool useVideoDevices = true;        // try /dev/video<station> first
     QMap<int, QString> folders;         // simulated camera images per station
     QSize patternSize = QSize(640, 480); // size of the synthetic pattern
+    QMap<int, GenicamSettings> genicam;  // GenICam camera per station
+    // Warnings (a GenICam device absent or refusing a setting, a disconnect); may be called on
+    // any thread. Unset: written to standard error.
+    std::function<void(const QString&)> warn;
 };
 
 class RKHOST_EXPORT HostCamera : public ICamera {
@@ -59,6 +81,7 @@ public:
     QString description() const { return m_source->description(); }
     int receiverCount() const;
     long long deliveredFrames() const { return m_delivered.load(); }
+    FrameCounts counts() const;
 
 private:
     void work();
@@ -92,6 +115,9 @@ public:
     void shutdown();
 
 private:
+    std::unique_ptr<FrameSource> openGenicam(int station);
+    void warn(const QString& text) const;
+
     CameraOptions m_options;
     std::mutex m_mutex;
     std::map<int, std::unique_ptr<HostCamera>> m_cameras;

@@ -296,6 +296,8 @@ QMap<int, QString> Workspace::cameraFolders() const
 
 void Workspace::setCameraFolder(int station, const QString& folder) { m_cameraFolders.insert(station, folder); }
 
+void Workspace::setGenicamCamera(int station, const GenicamSettings& settings) { m_genicam.insert(station, settings); }
+
 std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* error, const QStringList& libraryDirs)
 {
     auto ws = std::make_unique<Workspace>(directory, libraryDirs);
@@ -347,10 +349,21 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
             r.fail(path, "a camera must be an object");
             return contentError();
         }
-        if (!r.requireInt(cameras.at(i).toObject(), "station", path, &station) ||
-            !r.requireString(cameras.at(i).toObject(), "folder", path, &folder))
+        const QJsonObject entry = cameras.at(i).toObject();
+        const bool genicam = entry.contains("genicam");
+        if (!r.requireInt(entry, "station", path, &station) || !r.requireString(entry, "folder", path, &folder, genicam))
             return contentError();
-        ws->m_cameraFolders.insert(station, folder);
+        if (genicam) {
+            GenicamSettings settings;
+            QString key, what;
+            if (!GenicamSettings::fromJson(entry, &settings, &key, &what)) {
+                r.fail(path + "." + key, what);
+                return contentError();
+            }
+            ws->m_genicam.insert(station, settings);
+        }
+        if (entry.contains("folder"))
+            ws->m_cameraFolders.insert(station, folder);
     }
     for (int i = 0; i < solutions.size(); ++i) {
         const QString path = QStringLiteral("$.solutions[%1]").arg(i);
@@ -408,8 +421,16 @@ bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) con
     root["version"] = kWorkspaceFormatVersion;
     root["runSolution"] = m_runSolutionId;
     QJsonArray cameras;
-    for (auto it = m_cameraFolders.begin(); it != m_cameraFolders.end(); ++it)
-        cameras.append(QJsonObject{{"station", it.key()}, {"folder", it.value()}});
+    QList<int> stations = m_cameraFolders.keys() + m_genicam.keys();
+    std::sort(stations.begin(), stations.end());
+    stations.erase(std::unique(stations.begin(), stations.end()), stations.end());
+    for (int station : stations) {
+        QJsonObject entry = m_genicam.contains(station) ? m_genicam.value(station).toJson() : QJsonObject();
+        entry["station"] = station;
+        if (m_cameraFolders.contains(station))
+            entry["folder"] = m_cameraFolders.value(station);
+        cameras.append(entry);
+    }
     root["cameras"] = cameras;
     QJsonArray solutions;
     for (const auto& s : m_solutions) {

@@ -4,6 +4,7 @@
 #ifndef WORKSPACE_H
 #define WORKSPACE_H
 
+#include "host/genicamsettings.h"
 #include "host/hostobjects.h"
 #include "host/paramcodec.h"
 #include "host/rkhostglobal.h"
@@ -61,6 +62,9 @@ public:
     // Image folder of the simulated camera of a station (absolute), empty when none is set.
     QMap<int, QString> cameraFolders() const;
     void setCameraFolder(int station, const QString& folder);
+    // GenICam camera of each station that names one.
+    QMap<int, GenicamSettings> genicamCameras() const { return m_genicam; }
+    void setGenicamCamera(int station, const GenicamSettings& settings);
 
     // Notes collected while loading (algorithm libraries that could not be loaded).
     QStringList warnings() const { return m_warnings; }
@@ -75,6 +79,7 @@ private:
     std::vector<std::unique_ptr<HostSolution>> m_solutions; // ascending id
     int m_runSolutionId = -1;
     QMap<int, QString> m_cameraFolders; // as written in the file (relative or absolute)
+    QMap<int, GenicamSettings> m_genicam;
     QStringList m_warnings;
 };
 

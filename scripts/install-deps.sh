@@ -7,6 +7,7 @@ PACKAGES=(
   cmake make g++ pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools
   libopencv-dev
+  libaravis-dev aravis-tools libusb-1.0-0-dev iproute2
   libgtest-dev libbenchmark-dev
   xvfb xauth
   fonts-noto-cjk

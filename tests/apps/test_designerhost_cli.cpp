@@ -130,6 +130,8 @@ private slots:
         QTest::newRow("run unreadable image") << QStringList{"run", "--workspace", ws, "--image", "/nowhere.png"} << 1
                                               << "/nowhere.png";
         QTest::newRow("run bad option") << QStringList{"run", "--workspace", ws, "--bogus"} << 2 << "bogus";
+        QTest::newRow("cameras stray argument") << QStringList{"cameras", "extra"} << 2 << "extra";
+        QTest::newRow("cameras bad option") << QStringList{"cameras", "--bogus"} << 2 << "bogus";
     }
     void badInputGivesMessageAndStatus()
     {

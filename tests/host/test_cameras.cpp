@@ -3,6 +3,7 @@
 #include "host/cameras.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -190,6 +191,19 @@ private slots:
         cams.GetCamera(1, nullptr);
         QVERIFY(cams.camera(1)->description().contains("pattern"));
         QVERIFY(!makeFolderSource(dir.path()));
+    }
+
+    void genicamModuleStaysOutWithoutAGenicamStation()
+    {
+        CameraManager cams(simulatedOptions(0));
+        Receiver r;
+        QVERIFY(cams.GetCamera(1, nullptr)->SetImageCallback(&r, onFrame));
+        QTRY_COMPARE_WITH_TIMEOUT(r.frames.load(), 1, kWaitMs);
+        QFile maps("/proc/self/maps");
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(!mapped.contains("librkcamera_genicam"));
+        QVERIFY(!mapped.contains("libaravis"));
     }
 
     void patternMoves()

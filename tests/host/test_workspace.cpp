@@ -177,6 +177,56 @@ private slots:
         missingImage.replace("\"type\": \"INT\", \"value\": 1",
                              "\"type\": \"ROI\", \"value\": {\"groups\": [], \"image\": {\"file\": \"images/gone.png\"}}");
         QTest::newRow("referenced image missing") << missingImage << QString("images/gone.png");
+        const QByteArray camerasAt = "\"version\": 1,";
+        const QList<std::pair<const char*, QByteArray>> badCameras{
+            {"camera without folder or device", R"({"station": 1})"},
+            {"empty device id", R"({"station": 1, "genicam": ""})"},
+            {"negative gain", R"({"station": 1, "genicam": "cam", "gain": -1})"},
+            {"exposure as text", R"({"station": 1, "genicam": "cam", "exposureUs": "fast"})"},
+            {"fractional width", R"({"station": 1, "genicam": "cam", "width": 10.5})"},
+            {"empty pixel format", R"({"station": 1, "genicam": "cam", "pixelFormat": ""})"},
+        };
+        const char* const expected[] = {"$.cameras[0].folder", "$.cameras[0].genicam", "$.cameras[0].gain",
+                                        "$.cameras[0].exposureUs", "$.cameras[0].width", "$.cameras[0].pixelFormat"};
+        for (int i = 0; i < badCameras.size(); ++i) {
+            QByteArray json(kMinimal);
+            json.replace(camerasAt, camerasAt + " \"cameras\": [" + badCameras[i].second + "],");
+            QTest::newRow(badCameras[i].first) << json << QString(expected[i]);
+        }
+    }
+
+    void genicamSettingsSurviveASave()
+    {
+        QTemporaryDir dir;
+        QByteArray json(kMinimal);
+        json.replace("\"version\": 1,", R"("version": 1, "cameras": [
+            {"station": 2, "genicam": "Maker-42", "pixelFormat": "BayerRG8", "exposureUs": 1500.5, "gain": 2,
+             "frameRate": 30, "width": 1024, "height": 768, "folder": "fallback"},
+            {"station": 1, "genicam": "Other-1"}],)");
+        writeFile(dir.filePath("workspace.json"), json);
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, kLibDirs);
+        QVERIFY2(ws, qPrintable(error));
+        QVERIFY2(ws->save(&error), qPrintable(error));
+        ws = Workspace::load(dir.path(), &error, kLibDirs);
+        QVERIFY2(ws, qPrintable(error));
+        const QMap<int, GenicamSettings> cams = ws->genicamCameras();
+        QCOMPARE(cams.keys(), (QList<int>{1, 2}));
+        const GenicamSettings full = cams.value(2);
+        QCOMPARE(full.deviceId, QString("Maker-42"));
+        QCOMPARE(full.pixelFormat, QString("BayerRG8"));
+        QCOMPARE(full.exposureUs.value_or(-1), 1500.5);
+        QCOMPARE(full.gain.value_or(-1), 2.0);
+        QCOMPARE(full.frameRate.value_or(-1), 30.0);
+        QCOMPARE(full.width.value_or(-1), 1024);
+        QCOMPARE(full.height.value_or(-1), 768);
+        QCOMPARE(ws->cameraFolders().value(2), QDir::cleanPath(dir.path() + "/fallback"));
+        // Settings left out stay unset: the camera keeps its own.
+        const GenicamSettings bare = cams.value(1);
+        QCOMPARE(bare.deviceId, QString("Other-1"));
+        QVERIFY(bare.pixelFormat.isEmpty() && !bare.exposureUs && !bare.gain && !bare.frameRate && !bare.width &&
+                !bare.height);
+        QVERIFY(!ws->cameraFolders().contains(1));
     }
     void malformedWorkspaceIsRefused()
     {
