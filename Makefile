@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace
 RUN_ARGS   ?=
 
-.PHONY: deps configure build run test test-asan bench clean
+.PHONY: deps configure build run test test-asan bench screenshots clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -38,6 +38,9 @@ bench: deps
 	cmake -S . -B $(BUILD) -DRK_BUILD_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+
+screenshots: build
+	bash scripts/make-screenshots.sh $(BUILD) docs/images
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

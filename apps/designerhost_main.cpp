@@ -1,6 +1,7 @@
 // designer-host: opens a workspace, loads the designer plug-in by name as any third-party
 // host would, and shows it; `designer-host run` inspects a workspace headlessly and
 // `designer-host cameras` lists the cameras found.
+#include "apps/designerscript.h"
 #include "host/camerabackend.h"
 #include "host/cameras.h"
 #include "host/designerhost.h"
@@ -11,17 +12,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLibrary>
 #include <QLocale>
-#include <QMainWindow>
-#include <QTimer>
+#include <QSize>
 #include <QTranslator>
 #include <QWidget>
-#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -30,9 +28,6 @@ namespace {
 
 constexpr int kExitFailure = 1; // something went wrong while running
 constexpr int kExitUsage = 2;   // the command line is wrong
-constexpr int kScreenshotPollMs = 50;
-constexpr int kScreenshotTimeoutMs = 10000;
-constexpr int kScreenshotSettleMs = 300; // let layouts and first paints finish
 const char kProgram[] = "designer-host";
 
 void printError(const QString& text)
@@ -165,22 +160,6 @@ int listCameras(int argc, char** argv)
     return 0;
 }
 
-QWidget* designerWindow()
-{
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    QWidget* best = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible())
-            continue;
-        if (qobject_cast<QMainWindow*>(w))
-            return w;
-        if (!best || w->width() * w->height() > best->width() * best->height())
-            best = w;
-    }
-    return best;
-}
-
 void installTranslation(QApplication& app, const QString& lang, const QString& designerLibrary)
 {
     if (lang == "zh") {
@@ -202,8 +181,37 @@ void installTranslation(QApplication& app, const QString& lang, const QString& d
     printError(QStringLiteral("warning: no translation rkdesigner_%1.qm found; texts stay Chinese").arg(lang));
 }
 
+// The scripted steps after start; an error text for options that do not fit together.
+QString scriptOptions(const QCommandLineParser& parser, DesignerScriptOptions* script)
+{
+    script->task = parser.value("task");
+    script->algorithm = parser.value("algorithm");
+    script->runAlgorithm = parser.isSet("run-algorithm");
+    script->roiParameter = parser.value("roi-editor");
+    script->radialUnlock = parser.isSet("radial-unlock");
+    script->screenshotFile = parser.value("screenshot");
+    if (parser.isSet("window-size")) {
+        const QStringList parts = parser.value("window-size").split('x');
+        const int width = parts.value(0).toInt();
+        const int height = parts.value(1).toInt();
+        if (parts.size() != 2 || width <= 0 || height <= 0)
+            return QStringLiteral("--window-size must be WIDTHxHEIGHT, not \"%1\"").arg(parser.value("window-size"));
+        script->windowSize = QSize(width, height);
+    }
+    if (!script->algorithm.isEmpty() && script->task.isEmpty())
+        return "--algorithm needs --task";
+    if ((script->runAlgorithm || !script->roiParameter.isEmpty()) && script->algorithm.isEmpty())
+        return "--run-algorithm and --roi-editor need --algorithm";
+    if (script->radialUnlock && script->roiParameter.isEmpty())
+        return "--radial-unlock needs --roi-editor";
+    return QString();
+}
+
 int runDesigner(int argc, char** argv)
 {
+    // Sharp on high-density screens: layouts in device-independent pixels, icons at the screen's ratio.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Opens a workspace in the RkDesigner plug-in.");
@@ -212,6 +220,12 @@ int runDesigner(int argc, char** argv)
     parser.addOption({"camera-fps", "Stream camera frames at this rate (default 0: one frame per request).", "N", "0"});
     parser.addOption({"screenshot", "Save the shown window as PNG and exit.", "FILE"});
     parser.addOption({"designer", "Designer library to load (default <bin>/../lib/librkdesigner.so).", "FILE"});
+    parser.addOption({"window-size", "Resize the designer's window to WIDTHxHEIGHT.", "SIZE"});
+    parser.addOption({"task", "After start, click the first task of this name in the tree.", "NAME"});
+    parser.addOption({"algorithm", "Then click this algorithm of the task.", "NAME"});
+    parser.addOption({"run-algorithm", "Then run the algorithm."});
+    parser.addOption({"roi-editor", "Then open the ROI editor of this input parameter.", "PARAM"});
+    parser.addOption({"radial-unlock", "Then radially unlock the smaller ROI of the editor's pair."});
     const char* const runUsage =
         "\n  designer-host run --workspace DIR [--task NAME] [--image FILE]   headless inspection\n"
         "  designer-host cameras                                             list GenICam and video devices\n";
@@ -232,11 +246,16 @@ int runDesigner(int argc, char** argv)
         printError(QStringLiteral("--camera-fps must be a number >= 0, not \"%1\"").arg(parser.value("camera-fps")));
         return kExitUsage;
     }
+    DesignerScriptOptions script;
+    if (const QString error = scriptOptions(parser, &script); !error.isEmpty()) {
+        printError(error);
+        return kExitUsage;
+    }
     // Paths on the command line are the caller's, taken before the current directory changes.
     const QString libraryFile = QFileInfo(parser.isSet("designer") ? parser.value("designer")
                                                                    : defaultDesignerLibrary()).absoluteFilePath();
-    const QString screenshot = parser.value("screenshot");
-    const QString screenshotFile = screenshot.isEmpty() ? screenshot : QFileInfo(screenshot).absoluteFilePath();
+    if (!script.screenshotFile.isEmpty())
+        script.screenshotFile = QFileInfo(script.screenshotFile).absoluteFilePath();
     const QString workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
 
     auto ws = openWorkspace(workspaceDir);
@@ -289,34 +308,19 @@ int runDesigner(int argc, char** argv)
     if (!designer->ShowDesigner()) {
         printError("the designer could not bind to the host or fill its window (ShowDesigner returned false)");
         status = kExitFailure;
-    } else if (parser.isSet("screenshot")) {
-        const QString file = screenshotFile;
-        QElapsedTimer waited;
-        waited.start();
-        auto* poll = new QTimer(&app);
-        QObject::connect(poll, &QTimer::timeout, &app, [&]() {
-            QWidget* w = designerWindow();
-            const bool ready = w && w->windowHandle() && w->windowHandle()->isExposed();
-            if (!ready && waited.elapsed() < kScreenshotTimeoutMs)
-                return;
-            poll->stop();
-            if (!ready) {
-                printError("no designer window was shown; no screenshot taken");
+    } else {
+        DesignerScript walk(script);
+        QObject::connect(&walk, &DesignerScript::finished, &app, [&](bool ok, const QString& error) {
+            if (!ok) {
+                printError(error);
                 status = kExitFailure;
                 app.exit(status);
-                return;
-            }
-            QTimer::singleShot(kScreenshotSettleMs, &app, [&, w]() {
-                if (!w->grab().save(file, "PNG")) {
-                    printError(QStringLiteral("cannot write screenshot %1").arg(file));
-                    status = kExitFailure;
-                }
+            } else if (!script.screenshotFile.isEmpty()) {
                 app.exit(status);
-            });
+            }
         });
-        poll->start(kScreenshotPollMs);
-        app.exec();
-    } else {
+        if (DesignerScript::needed(script))
+            walk.start();
         app.exec();
     }
     // No frame may reach the designer once it is gone.

@@ -8,15 +8,18 @@
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
 #include "roi/roigeometry.h"
+#include "roi/roihistory.h"
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopWidget>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSettings>
+#include <QUndoStack>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -65,6 +68,46 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     m_scene = new RoiScene(this);
     m_scene->view = ui->graphicsView;
     m_scene->readoutLabel = ui->label_pixel_info;
+    setupUndo();
+}
+
+void CDsgRoiDlg::setupUndo()
+{
+    m_undoStack = new QUndoStack(this);
+    m_history = new RoiEditHistory(m_scene, m_undoStack, this);
+    connect(ui->pushButton_undo, &QPushButton::clicked, m_history, &RoiEditHistory::undo);
+    connect(ui->pushButton_redo, &QPushButton::clicked, m_history, &RoiEditHistory::redo);
+    connect(m_undoStack, &QUndoStack::canUndoChanged, ui->pushButton_undo, &QPushButton::setEnabled);
+    connect(m_undoStack, &QUndoStack::canRedoChanged, ui->pushButton_redo, &QPushButton::setEnabled);
+    auto* undoAction = new QAction(this);
+    undoAction->setObjectName(QStringLiteral("undoAction"));
+    undoAction->setShortcuts(QKeySequence::Undo);
+    auto* redoAction = new QAction(this);
+    redoAction->setObjectName(QStringLiteral("redoAction"));
+    redoAction->setShortcuts(QKeySequence::Redo);
+    addAction(undoAction);
+    addAction(redoAction);
+    connect(undoAction, &QAction::triggered, m_history, &RoiEditHistory::undo);
+    connect(redoAction, &QAction::triggered, m_history, &RoiEditHistory::redo);
+
+    // The fields follow the selection and every recorded edit (the history is connected first).
+    connect(m_scene, &QGraphicsScene::selectionChanged, this, &CDsgRoiDlg::showSelectedGeometry);
+    connect(m_scene, &RoiScene::sgEdited, this, &CDsgRoiDlg::showSelectedGeometry);
+    connect(m_history, &RoiEditHistory::restored, this, &CDsgRoiDlg::showSelectedGeometry);
+}
+
+void CDsgRoiDlg::showSelectedGeometry()
+{
+    const QList<QGraphicsItem*> selected = m_scene->selectedItems();
+    const GraphicsItem* roi = selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
+    if (!roi)
+        return;
+    // Whole pixels, as "确认" reads them back.
+    const QSizeF size = roi->boundingRect().size();
+    ui->lineEdit_4->setText(QString::number(qRound(roi->pos().x() + m_scene->imageHalfWidth)));
+    ui->lineEdit_5->setText(QString::number(qRound(roi->pos().y() + m_scene->imageHalfHeight)));
+    ui->lineEdit_6->setText(QString::number(qRound(size.width())));
+    ui->lineEdit_7->setText(QString::number(qRound(size.height())));
 }
 
 CDsgRoiDlg::~CDsgRoiDlg()
@@ -224,14 +267,21 @@ void CDsgRoiDlg::OnShowColorDlg()
 void CDsgRoiDlg::OnMove()
 {
     const QString name = sender() ? sender()->objectName() : QString();
+    int direction = -1;
     if (name == QLatin1String("pushButton_10"))
-        m_scene->moveSelected(MoveLeft);
+        direction = MoveLeft;
     else if (name == QLatin1String("pushButton_11"))
-        m_scene->moveSelected(MoveUp);
+        direction = MoveUp;
     else if (name == QLatin1String("pushButton_12"))
-        m_scene->moveSelected(MoveRight);
+        direction = MoveRight;
     else if (name == QLatin1String("pushButton_13"))
-        m_scene->moveSelected(MoveDown);
+        direction = MoveDown;
+    if (direction < 0)
+        return;
+    m_history->checkpoint();
+    m_scene->moveSelected(direction);
+    m_history->checkpoint(RoiEdit::PadMove);
+    showSelectedGeometry();
 }
 
 void CDsgRoiDlg::OnSetItem()
@@ -240,8 +290,10 @@ void CDsgRoiDlg::OnSetItem()
     const int y = ui->lineEdit_5->text().toInt();
     const int w = ui->lineEdit_6->text().toInt();
     const int h = ui->lineEdit_7->text().toInt();
+    m_history->checkpoint();
     m_scene->setSelectedGeometry(QPoint(int(x - m_scene->imageHalfWidth), int(y - m_scene->imageHalfHeight)),
                                  QRect(0, 0, w, h));
+    m_history->checkpoint(RoiEdit::SetGeometry);
 }
 
 void CDsgRoiDlg::OnZoomIn()

@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QList>
 
+class RoiEditHistory;
 class RoiScene;
+class QUndoStack;
 namespace Ui {
 class RoiDlg;
 }
@@ -32,6 +34,8 @@ public:
 
     RoiScene* scene() const { return m_scene; }
     const RK_DETECTOR_ROI_DATA& workingData() const { return m_data; }
+    QUndoStack* undoStack() const { return m_undoStack; }
+    RoiEditHistory* history() const { return m_history; }
 
 signals:
     void sgShowCameraImage(QImage img);
@@ -60,12 +64,17 @@ private:
     void showColor(qint32 color);
     void reloadScene();
     void unregisterCameras();
+    void setupUndo();
+    // The coordinate fields show the single selected ROI's centre (image pixels) and size.
+    void showSelectedGeometry();
 
     Ui::RoiDlg* ui;
     IDesignerHost* host = nullptr;
     ICameraManager* cameraManager = nullptr;
     IInspectionTask* task = nullptr;
     RoiScene* m_scene;
+    QUndoStack* m_undoStack;
+    RoiEditHistory* m_history;
     RK_DETECTOR_ROI_DATA m_data;
     QList<ICamera*> registeredCameras;
 };

@@ -1,6 +1,7 @@
 #include "roi/graphicsitems.h"
 
 #include "roi/roicolor.h"
+#include "roi/toolscene.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -35,6 +36,18 @@ void drawCentreMark(QPainter* painter)
 
 } // namespace
 
+// --- SizeHandleSet -------------------------------------------------------------------------
+
+const std::vector<SizeHandleRect*>& SizeHandleSet::all() const
+{
+    if (handles.empty()) {
+        for (int direction = 0; direction < kHandleCount; ++direction)
+            handles.push_back(new SizeHandleRect(owner, direction, owner));
+        owner->placeHandles();
+    }
+    return handles;
+}
+
 // --- GraphicsItem ---------------------------------------------------------------------------
 
 GraphicsItem::GraphicsItem(QGraphicsItem* parent) : QAbstractGraphicsShapeItem(parent) {}
@@ -64,7 +77,7 @@ QRectF GraphicsItem::localRect() const
     return QRectF(0, 0, 0, 0);
 }
 
-void GraphicsItem::placeHandles()
+QPointF GraphicsItem::handleCorner(int direction) const
 {
     const QRectF b = boundingRect();
     const double x = b.x(), y = b.y(), w = b.width(), h = b.height();
@@ -72,31 +85,48 @@ void GraphicsItem::placeHandles()
         {x, y},         {x + w / 2, y},     {x + w, y}, {x + w, y + h / 2},
         {x + w, y + h}, {x + w / 2, y + h}, {x, y + h}, {x, y + h / 2}};
     const QPointF half(kHandleSize / 2, kHandleSize / 2);
-    for (SizeHandleRect* handle : sizeHandles)
+    return direction >= 0 && direction < kHandleCount ? points[direction] - half : QPointF();
+}
+
+void GraphicsItem::placeHandles()
+{
+    for (SizeHandleRect* handle : sizeHandles.existing())
         if (handle->direction >= 0 && handle->direction < kHandleCount)
-            handle->setPos(points[handle->direction] - half);
+            handle->setPos(handleCorner(handle->direction));
 }
 
 void GraphicsItem::setEditable(bool on)
 {
-    setFlag(ItemIsMovable, on);
-    setFlag(ItemIsSelectable, on);
-    setFlag(ItemSendsGeometryChanges, on);
+    constexpr GraphicsItemFlags editing = ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges;
+    setFlags(on ? flags() | editing : flags() & ~editing); // one change instead of three
 }
 
 void GraphicsItem::setHandleState(int state)
 {
+    // Handles not created yet are hidden with state 0 already.
+    if (state == SizeHandleRect::StateHidden && !sizeHandles.created())
+        return;
     for (SizeHandleRect* handle : sizeHandles)
         handle->setState(state);
 }
 
 int GraphicsItem::handleAt(const QPointF& scenePoint) const
 {
-    for (const SizeHandleRect* handle : sizeHandles)
-        if (handle->rect().contains(handle->mapFromScene(scenePoint)))
-            return handle->direction;
+    // Handles are untransformed children, so their squares are found in item coordinates.
+    const QPointF p = mapFromScene(scenePoint);
+    const QRectF square(0, 0, kHandleSize, kHandleSize);
+    for (int direction = 0; direction < kHandleCount; ++direction)
+        if (square.contains(p - handleCorner(direction)))
+            return direction;
     return NoHandle;
 }
+
+QVector<double> GraphicsItem::shapeValues() const
+{
+    return {};
+}
+
+void GraphicsItem::setShapeValues(const QVector<double>&) {}
 
 void GraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent*)
 {
@@ -107,9 +137,16 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
 {
     if (change == ItemSelectedHasChanged) {
         setHandleState(value.toBool() ? kHandleStateShown : SizeHandleRect::StateHidden);
+    } else if (change == ItemSceneHasChanged) {
+        toolScene = dynamic_cast<const ToolScene*>(scene()); // already the new scene here
     } else if (change == ItemPositionChange && scene()) {
+        // A ROI scene answers from the rectangle it was given (none: nothing to keep the ROI
+        // in); asking an unset scene rectangle would walk every item on each move.
+        if (toolScene && !toolScene->hasSceneBounds())
+            return QAbstractGraphicsShapeItem::itemChange(change, value);
+        const QRectF bounds = toolScene ? toolScene->sceneBounds : scene()->sceneRect();
         const QPointF proposed = value.toPointF();
-        const QPointF clamped = clampCentreToScene(proposed, scene()->sceneRect(), boundingRect().size());
+        const QPointF clamped = clampCentreToScene(proposed, bounds, boundingRect().size());
         if (clamped != proposed)
             return clamped;
     }
@@ -121,8 +158,7 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
 GraphicsRectItem::GraphicsRectItem(const QRect& rect, QGraphicsItem* parent)
     : GraphicsItem(parent), rectWidth(rect.width()), rectHeight(rect.height())
 {
-    for (int direction = 0; direction < kHandleCount; ++direction)
-        sizeHandles.push_back(new SizeHandleRect(this, direction, this));
+    // The eight handles come into being when first shown or looked at (SizeHandleSet).
     placeHandles();
     setEditable(true);
     setAcceptHoverEvents(true);
@@ -131,6 +167,21 @@ GraphicsRectItem::GraphicsRectItem(const QRect& rect, QGraphicsItem* parent)
 QRectF GraphicsRectItem::localRect() const
 {
     return QRectF(-rectWidth / 2, -rectHeight / 2, rectWidth, rectHeight);
+}
+
+QVector<double> GraphicsRectItem::shapeValues() const
+{
+    return {rectWidth, rectHeight};
+}
+
+void GraphicsRectItem::setShapeValues(const QVector<double>& values)
+{
+    if (values.size() != 2)
+        return;
+    prepareGeometryChange();
+    rectWidth = values[0];
+    rectHeight = values[1];
+    placeHandles();
 }
 
 QRectF GraphicsRectItem::boundingRect() const
@@ -157,6 +208,19 @@ QPainterPath GraphicsRectItem::shape() const
 }
 
 void GraphicsRectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    // The outline's pen reaches half its width beyond the rectangle; the mark stays inside it
+    // or within its own half length of the centre.
+    const double reach = kOutlineWidth / 2;
+    const QRectF r = localRect();
+    const QRectF area = r.adjusted(-reach, -reach, reach, reach)
+                            .united(QRectF(-kMarkCrossHalf - reach, -kMarkCrossHalf - reach,
+                                           2 * (kMarkCrossHalf + reach), 2 * (kMarkCrossHalf + reach)));
+    const QVector<double> look{double(roiColor), locked ? 1.0 : 0.0, isEllipse() ? 1.0 : 0.0, rectWidth, rectHeight};
+    paintCache.draw(painter, area, look, [this](QPainter* p) { paintShape(p); });
+}
+
+void GraphicsRectItem::paintShape(QPainter* painter) const
 {
     const QColor c = roiDrawColor();
     const QRectF r = localRect();

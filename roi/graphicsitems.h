@@ -5,12 +5,40 @@
 #define GRAPHICSITEMS_H
 
 #include "roi/roigeometry.h"
+#include "roi/roipaintcache.h"
 #include "roi/sizehandlerect.h"
 
 #include <QAbstractGraphicsShapeItem>
 #include <QCursor>
+#include <QVector>
 
 #include <vector>
+
+class GraphicsItem;
+class ToolScene;
+
+// The eight handles of a ROI item, in direction order. They are created the first time they are
+// shown or looked at, so that a scene of many ROIs does not carry eight hidden items per ROI;
+// until then every handle is hidden with state 0, which is what a new handle is.
+class SizeHandleSet {
+public:
+    explicit SizeHandleSet(GraphicsItem* owner) : owner(owner) {}
+
+    std::size_t size() const { return kHandleCount; }
+    // The handle of a direction (0 to 7); creates the handles if they do not exist yet.
+    SizeHandleRect* operator[](std::size_t direction) const { return all()[direction]; }
+    std::vector<SizeHandleRect*>::const_iterator begin() const { return all().begin(); }
+    std::vector<SizeHandleRect*>::const_iterator end() const { return all().end(); }
+    bool created() const { return !handles.empty(); }
+    // The handles that exist: all eight or none.
+    const std::vector<SizeHandleRect*>& existing() const { return handles; }
+
+private:
+    const std::vector<SizeHandleRect*>& all() const;
+
+    GraphicsItem* owner;
+    mutable std::vector<SizeHandleRect*> handles;
+};
 
 // Base of all ROI items. All of them, rectangles and ellipses alike, report Type, which is how the
 // scene, the tools and the dialog recognise a ROI (qgraphicsitem_cast<GraphicsItem*>); tell the
@@ -39,8 +67,15 @@ public:
     void setHandleState(int state);
     // Direction of the first handle whose square holds the scene point (visible or not), or NoHandle.
     int handleAt(const QPointF& scenePoint) const;
+    // Top-left corner, in item coordinates, of the square of the handle of a direction.
+    QPointF handleCorner(int direction) const;
 
-    std::vector<SizeHandleRect*> sizeHandles;
+    // The values that describe the shape apart from its position (a rectangle's width and
+    // height), in an order each shape class defines; restoring them restores the outline.
+    virtual QVector<double> shapeValues() const;
+    virtual void setShapeValues(const QVector<double>& values);
+
+    SizeHandleSet sizeHandles{this};
     bool locked = false;
     bool bound = false;
     // 1 rectangle, 2 circle, 3 ellipse; creators always set it, 0 until then.
@@ -49,6 +84,10 @@ public:
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
+private:
+    // The scene when it is a ROI scene (kept from the last scene change), else null.
+    const ToolScene* toolScene = nullptr;
 };
 
 class GraphicsRectItem : public GraphicsItem {
@@ -61,6 +100,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void dragHandleTo(int direction, const QPointF& scenePoint) override;
     QRectF localRect() const override;
+    // Width and height.
+    QVector<double> shapeValues() const override;
+    void setShapeValues(const QVector<double>& values) override;
 
     // Gives the shape rect's size and moves its centre to pos.
     void setRectAt(const QPointF& pos, const QRectF& rect);
@@ -70,6 +112,11 @@ public:
 
 protected:
     virtual bool isEllipse() const { return false; }
+
+private:
+    void paintShape(QPainter* painter) const;
+
+    RoiPaintCache paintCache;
 };
 
 class GraphicsEllipseItem : public GraphicsRectItem {

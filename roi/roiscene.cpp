@@ -35,8 +35,12 @@ int wholeSize(double value)
 
 RoiScene::RoiScene(QObject* parent) : ToolScene(parent) {}
 
-// The background, the lines and the ROI items belong to the scene and go with it.
-RoiScene::~RoiScene() = default;
+// The background, the lines and the ROI items belong to the scene and go with it; the ROIs kept
+// for undo are deleted here.
+RoiScene::~RoiScene()
+{
+    qDeleteAll(retiredRois);
+}
 
 // --- loading --------------------------------------------------------------------------------
 
@@ -46,6 +50,8 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
     removeLine(crossLineH);
     removeLine(crossLineV);
     clear();
+    qDeleteAll(retiredRois);
+    retiredRois.clear();
     pixmapItem = nullptr;
     image.reset();
 
@@ -85,6 +91,7 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
     }
     if (positioningLinesShown)
         setPositioningLines(true);
+    emit sgLoaded();
     return true;
 }
 
@@ -163,7 +170,10 @@ QRectF RoiScene::pixelRectOf(const GraphicsItem* item) const
 {
     if (!item)
         return QRectF();
-    const QPointF c = item->scenePos();
+    if (!pixmapItem)
+        return QRectF(QPointF(0, 0), QPointF(0, 0)); // every point is pixel (0, 0) without a background
+    // A ROI is a top-level item: its position is its scene position.
+    const QPointF c = item->parentItem() ? item->scenePos() : item->pos();
     const QSizeF s = item->boundingRect().size();
     const QPointF half(s.width() * 0.5, s.height() * 0.5);
     return QRectF(QPointF(toPixel(c - half)), QPointF(toPixel(c + half)));
@@ -179,9 +189,20 @@ void RoiScene::removeRoi(GraphicsItem* roi)
     if (!roi)
         return;
     roiEntries.remove(roi);
-    if (roi->scene() == this)
-        removeItem(roi);
-    delete roi;
+    retireRoi(roi);
+}
+
+bool RoiScene::deleteSelectedByKey()
+{
+    GraphicsItem* roi = singleSelectedRoi();
+    if (!roi || roi->bound)
+        return false;
+    // The menu offers "删除" on an Unbound entry only, and deletes an unbound selected ROI.
+    const auto entry = roiEntries.constFind(roi);
+    if (entry == roiEntries.constEnd() || entry->state != Unbound)
+        return false;
+    deleteSelectedRoi();
+    return true;
 }
 
 GraphicsItem* RoiScene::singleSelectedRoi() const
@@ -215,10 +236,21 @@ void RoiScene::updatePixelInfo()
 
 // --- mouse, keys, wheel ---------------------------------------------------------------------
 
+RoiEdit RoiScene::gestureEdit(int drawKind) const
+{
+    if (drawKind != DrawKind::Select)
+        return RoiEdit::Draw;
+    return DrawTool::shared().editMode == EditResize ? RoiEdit::Resize : RoiEdit::Move;
+}
+
 void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
+    emit sgGestureStarting();
+    mouseGesture = true;
     const int kind = DrawTool::shared().currentDrawKind;
+    pressEdit = RoiEdit::Move;
     if (kind != DrawKind::Select) {
+        pressEdit = RoiEdit::Draw;
         radialMode = 0;
         if (DrawTool* tool = toolFor(kind))
             tool->onPress(event, this);
@@ -227,6 +259,7 @@ void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (GraphicsItem* roi = singleSelectedRoi()) {
         if (DrawTool* tool = toolFor(DrawKind::Select))
             tool->onPress(event, this);
+        pressEdit = gestureEdit(kind);
         if (!roi->locked)
             refreshEntry(roi, toPixel(roi->scenePos()));
         return;
@@ -247,6 +280,9 @@ void RoiScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     if (DrawTool* tool = toolFor(kind))
         tool->onMove(event, this);
     QGraphicsScene::mouseMoveEvent(event);
+    // Without a button the sliding ROI of a radial pair follows the pointer: that is an edit too.
+    if (kind == DrawKind::Select && radialMode && event->buttons() == Qt::NoButton)
+        emit sgEdited(RoiEdit::Slide, singleSelectedRoi());
 }
 
 void RoiScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
@@ -258,18 +294,29 @@ void RoiScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         DrawTool::shared().currentDrawKind = DrawKind::Select;
         QGraphicsScene::mouseReleaseEvent(event);
     }
+    mouseGesture = false;
+    emit sgEdited(pressEdit, singleSelectedRoi());
 }
 
 void RoiScene::keyPressEvent(QKeyEvent* event)
 {
+    emit sgGestureStarting();
+    GraphicsItem* roi = singleSelectedRoi();
+    RoiEdit edit = RoiEdit::KeyNudge;
     switch (event->key()) {
     case Qt::Key_Left: moveSelected(MoveLeft); break;
     case Qt::Key_Up: moveSelected(MoveUp); break;
     case Qt::Key_Right: moveSelected(MoveRight); break;
     case Qt::Key_Down: moveSelected(MoveDown); break;
-    default: break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        edit = RoiEdit::Delete;
+        deleteSelectedByKey();
+        break;
+    default: edit = RoiEdit::Other; break;
     }
     QGraphicsScene::keyPressEvent(event);
+    emit sgEdited(edit, roi);
 }
 
 void RoiScene::wheelEvent(QGraphicsSceneWheelEvent* event)

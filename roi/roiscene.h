@@ -7,6 +7,8 @@
 
 #include "plugin/rkparaminfo.h"
 #include "roi/bindmenu.h"
+#include "roi/graphicsitems.h"
+#include "roi/roistate.h"
 #include "roi/toolscene.h"
 
 #include <QImage>
@@ -17,13 +19,31 @@
 
 #include <memory>
 
-class GraphicsItem;
 class QGraphicsLineItem;
 class QGraphicsPixmapItem;
 class QGraphicsView;
 class QLabel;
 
 enum MoveDirection : int { MoveUp = 0, MoveDown = 1, MoveLeft = 2, MoveRight = 3 };
+
+// The kinds of edit that the scene reports when a gesture or menu choice has ended.
+enum class RoiEdit : int {
+    Other,        // anything else that may have changed the ROIs
+    Draw,         // press-drag-release with a drawing kind armed
+    Move,         // dragging ROIs
+    Resize,       // dragging a handle
+    KeyNudge,     // an arrow key
+    PadMove,      // an arrow button of the dialog
+    SetGeometry,  // the dialog's coordinate fields applied
+    Bind,
+    Unbind,
+    RadialBind,
+    RadialUnlock,
+    RemoveRadial, // unbinding a ROI of a radial pair
+    Delete,
+    Slide,        // the sliding ROI of a radial pair following the pointer
+    MenuOpened,   // the menu was opened (a lone radially locked ROI becomes bound) or dismissed
+};
 
 struct RoiEntry {
     QRectF pixelRect; // bounding rectangle in image pixels
@@ -48,8 +68,22 @@ public:
     void setSelectedGeometry(const QPoint& centre, const QRect& size);
     // One zoom step of the view about its centre.
     void zoomStep(bool shrink);
-    // Removes a ROI from the scene and from roiEntries and deletes it.
+    // Removes a ROI from the scene and from roiEntries. The item is kept (undo may bring it
+    // back) and deleted by the next load or with the scene.
     void removeRoi(GraphicsItem* roi);
+    // What the menu's "删除" does: deletes the single selected ROI unless it is bound, drops the
+    // radial mode and turns a lone radially locked ROI into a bound one.
+    void deleteSelectedRoi();
+    // Delete/Backspace: the menu's delete, when the menu would offer it for the selected ROI
+    // (a single selected, unbound ROI whose entry is Unbound); false when nothing was done.
+    bool deleteSelectedByKey();
+
+    // Snapshot of the edited state; records of items unchanged since `previous` are shared.
+    RoiSceneState captureState(const RoiSceneState* previous = nullptr) const;
+    // Puts the ROIs, their entries and the radial fields back as the snapshot holds them.
+    void restoreState(const RoiSceneState& state);
+    // True between a mouse press on the scene and its release.
+    bool mouseGestureActive() const { return mouseGesture; }
 
     // The image pixel under a scene point; (0, 0) without a background.
     QPoint toPixel(const QPointF& scenePoint) const;
@@ -79,6 +113,12 @@ public:
 
 signals:
     void sgResetItem(QPoint pos, QRect size);
+    // A press, key or menu is about to be handled.
+    void sgGestureStarting();
+    // A gesture, key or menu choice has been handled; roi is the ROI it acted on, if known.
+    void sgEdited(RoiEdit edit, GraphicsItem* roi);
+    // loadRois has rebuilt the scene.
+    void sgLoaded();
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
@@ -95,12 +135,24 @@ private:
     GraphicsItem* createGroupItem(const QList<RoiShape>& group);
     GraphicsItem* singleSelectedRoi() const;
     void removeLine(QGraphicsLineItem*& line);
+    void showRadialLine(const QLineF& line);
+    void retireRoi(GraphicsItem* roi);
+    // Edit reported at the release of a mouse gesture, by what its press started.
+    RoiEdit gestureEdit(int drawKind) const;
     void refreshEntry(GraphicsItem* roi, const QPoint& pixel);
     // Binding effects of the menu.
     void makeEditable(GraphicsItem* roi);
     void makeFixed(GraphicsItem* roi);
     void resetAllUnbound();
     void applyMenuChoice(const QString& objectName, GraphicsItem* roi);
+    // The menu of a right-click; the ROI it was opened on goes to roiOut (null: none).
+    RoiEdit runContextMenu(QGraphicsSceneContextMenuEvent* event, GraphicsItem** roiOut);
+    static RoiEdit menuEdit(const QString& objectName, RoiBindState state);
+
+    // ROIs removed from the scene but kept for undo; deleted by loadRois and the destructor.
+    QList<GraphicsItem*> retiredRois;
+    bool mouseGesture = false;
+    RoiEdit pressEdit = RoiEdit::Other;
 };
 
 #endif // ROISCENE_H

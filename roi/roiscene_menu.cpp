@@ -36,6 +36,14 @@ void RoiScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     if (contextMenuDisabled || !event)
         return;
+    emit sgGestureStarting();
+    GraphicsItem* roi = nullptr;
+    const RoiEdit edit = runContextMenu(event, &roi);
+    emit sgEdited(edit, roi);
+}
+
+RoiEdit RoiScene::runContextMenu(QGraphicsSceneContextMenuEvent* event, GraphicsItem** roiOut)
+{
     const bool hadSelection = !selectedItems().isEmpty();
     const QPointF pixel(toPixel(event->scenePos()));
 
@@ -43,8 +51,9 @@ void RoiScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     while (it != roiEntries.end() && !it.value().pixelRect.contains(pixel))
         ++it;
     if (it == roiEntries.end() || !it.key())
-        return;
+        return RoiEdit::MenuOpened;
     GraphicsItem* roi = it.key();
+    *roiOut = roi;
 
     if (roiEntries.size() == 1 && it.value().state == RadiusLocked) {
         it.value().state = Bound; // the partner is gone: a lone radially locked ROI is simply bound
@@ -64,12 +73,30 @@ void RoiScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     QAction* chosen = menu.exec(event->screenPos());
     if (!chosen) {
         menu.clear();
-        return;
+        return RoiEdit::MenuOpened;
     }
-    applyMenuChoice(chosen->objectName(), roi);
+    const QString name = chosen->objectName();
+    const RoiEdit edit = menuEdit(name, it.value().state);
+    applyMenuChoice(name, roi);
     QGraphicsScene::contextMenuEvent(event);
     menu.clear();
     update();
+    return edit;
+}
+
+RoiEdit RoiScene::menuEdit(const QString& name, RoiBindState state)
+{
+    if (name == QLatin1String(kDeleteAction))
+        return RoiEdit::Delete;
+    if (name == QLatin1String(kCheckAction))
+        return RoiEdit::Bind;
+    if (name == QLatin1String(kRadiusFixAction))
+        return RoiEdit::RadialBind;
+    if (name == QLatin1String(kRadiusUnfixAction))
+        return RoiEdit::RadialUnlock;
+    if (name == QLatin1String(kUnCheckAction))
+        return state == RadiusUnlocked ? RoiEdit::RemoveRadial : RoiEdit::Unbind;
+    return RoiEdit::MenuOpened;
 }
 
 void RoiScene::makeEditable(GraphicsItem* roi)
@@ -100,18 +127,7 @@ void RoiScene::resetAllUnbound()
 void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
 {
     if (name == QLatin1String(kDeleteAction)) {
-        radialMode = 0;
-        // The selected ROI is deleted, which need not be the one under the cursor.
-        const QList<QGraphicsItem*> selected = selectedItems();
-        GraphicsItem* target = selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
-        if (target && !target->bound)
-            removeRoi(target);
-        if (roiEntries.size() <= 1) {
-            if (roiEntries.size() == 1 && roiEntries.first().state == RadiusLocked)
-                roiEntries.first().state = Bound;
-            radialMode = 0;
-        }
-        updateRadialLine();
+        deleteSelectedRoi();
     } else if (name == QLatin1String(kCheckAction)) {
         radialMode = 0;
         if (!roi->bound) {
@@ -168,14 +184,32 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
     }
 }
 
+void RoiScene::deleteSelectedRoi()
+{
+    radialMode = 0;
+    // The selected ROI is deleted, which need not be the one under the cursor.
+    GraphicsItem* target = singleSelectedRoi();
+    if (target && !target->bound)
+        removeRoi(target);
+    if (roiEntries.size() <= 1) {
+        if (roiEntries.size() == 1 && roiEntries.first().state == RadiusLocked)
+            roiEntries.first().state = Bound;
+        radialMode = 0;
+    }
+    updateRadialLine();
+}
+
 void RoiScene::updateRadialLine()
 {
     QLine line;
-    if (radialMode != 1 || !radialLineEnds(radialAnchor, radialOrigin, sceneRect(), &line)) {
-        removeLine(radialLineItem);
-        return;
-    }
     removeLine(radialLineItem);
-    radialLineItem = addLine(QLineF(line), QPen(QBrush(Qt::blue), kRadialPenWidth, Qt::SolidLine, Qt::SquareCap,
-                                                Qt::BevelJoin));
+    if (radialMode == 1 && radialLineEnds(radialAnchor, radialOrigin, sceneRect(), &line))
+        showRadialLine(QLineF(line));
+}
+
+void RoiScene::showRadialLine(const QLineF& line)
+{
+    removeLine(radialLineItem);
+    radialLineItem =
+        addLine(line, QPen(QBrush(Qt::blue), kRadialPenWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
 }

@@ -13,3 +13,9 @@ void ToolScene::passToDefault(QGraphicsSceneMouseEvent* event)
     default: break;
     }
 }
+
+void ToolScene::setSceneRect(const QRectF& rect)
+{
+    sceneBounds = rect;
+    QGraphicsScene::setSceneRect(rect);
+}

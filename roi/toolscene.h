@@ -5,6 +5,7 @@
 
 #include <QGraphicsScene>
 #include <QPointF>
+#include <QRectF>
 
 class QGraphicsSceneMouseEvent;
 
@@ -16,11 +17,20 @@ public:
     // release), bypassing any override; other event types are ignored.
     void passToDefault(QGraphicsSceneMouseEvent* event);
 
+    // Sets the scene rectangle and remembers it, so that ROIs are kept inside it without asking
+    // QGraphicsScene, which walks every item while no rectangle is set. A null rectangle unsets it.
+    void setSceneRect(const QRectF& rect);
+    void setSceneRect(qreal x, qreal y, qreal w, qreal h) { setSceneRect(QRectF(x, y, w, h)); }
+    // Whether a scene rectangle has been set; without one, ROIs are not held anywhere.
+    bool hasSceneBounds() const { return !sceneBounds.isNull(); }
+
     // 1 while a ROI slides along the line through radialAnchor (A, the fixed ROI's centre) and
     // radialOrigin (C, the sliding ROI's centre when radial editing began).
     int radialMode = 0;
     QPointF radialAnchor;
     QPointF radialOrigin;
+    // The rectangle given to setSceneRect; null while none is set.
+    QRectF sceneBounds;
 };
 
 #endif // TOOLSCENE_H

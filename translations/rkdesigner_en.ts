@@ -207,7 +207,7 @@
     <name>CDsgRoiDlg</name>
     <message>
         <source>显示定位线</source>
-        <translation>Show positioning lines</translation>
+        <translation>Show cross</translation>
     </message>
     <message>
         <source>警告</source>
@@ -219,7 +219,7 @@
     </message>
     <message>
         <source>隐藏定位线</source>
-        <translation>Hide positioning lines</translation>
+        <translation>Hide cross</translation>
     </message>
 </context>
 <context>
@@ -496,7 +496,7 @@
     </message>
     <message>
         <source>确认</source>
-        <translation>OK</translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>右</source>
@@ -521,6 +521,73 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+</context>
+<context>
+    <name>RoiEditHistory</name>
+    <message>
+        <source>绘制</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>调整大小</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>键盘移动</source>
+        <translation>Move by arrow keys</translation>
+    </message>
+    <message>
+        <source>方向按钮移动</source>
+        <translation>Move by arrow buttons</translation>
+    </message>
+    <message>
+        <source>设置坐标</source>
+        <translation>Set coordinates</translation>
+    </message>
+    <message>
+        <source>绑定</source>
+        <translation>Bind</translation>
+    </message>
+    <message>
+        <source>解绑</source>
+        <translation>Unbind</translation>
+    </message>
+    <message>
+        <source>径向绑定</source>
+        <translation>Bind radially</translation>
+    </message>
+    <message>
+        <source>径向解锁</source>
+        <translation>Radial unlock</translation>
+    </message>
+    <message>
+        <source>解除径向绑定</source>
+        <translation>Remove radial binding</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>径向滑动</source>
+        <translation>Slide radially</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
     </message>
 </context>
 <context>

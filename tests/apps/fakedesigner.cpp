@@ -4,6 +4,7 @@
 // FAKE_DESIGNER_MODE: "refuse" makes ShowDesigner fail; "close" closes the window soon.
 #include "plugin/rkdesigner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMainWindow>
 #include <QTimer>
@@ -52,6 +53,9 @@ public:
             printf("solution %d %s tasks=%d%s\n", s->GetId(), s->GetInfo()->name.toUtf8().constData(),
                    int(s->GetTaskNames().size()), run && run->GetId() == s->GetId() ? " run" : "");
         }
+        // What the host set up before creating its application.
+        printf("hidpi scaling=%d pixmaps=%d\n", int(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling)),
+               int(QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps)));
         fflush(stdout);
         tree->expandAll();
         m_window->show();

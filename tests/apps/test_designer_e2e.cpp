@@ -1,55 +1,25 @@
 // The real designer on the real host and the example workspace, driven as a user drives it:
 // pick a task and an algorithm, run it, capture a camera frame, save the calibration data.
-#include "host/cameras.h"
-#include "host/designerhost.h"
-#include "host/workspace.h"
-#include "plugin/rkdesigner.h"
+#include "tests/apps/realdesigner.h"
 #include "tests/support/widgets.h"
 
 #include <QtTest>
 
 #include <QApplication>
-#include <QDir>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
 #include <QLabel>
-#include <QLibrary>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <memory>
-
-namespace {
-
-bool copyTree(const QString& from, const QString& to)
-{
-    QDir source(from);
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString target = to + '/' + entry.fileName();
-        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
 using rktest::child;
-
-} // namespace
 
 class TestDesignerEndToEnd : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
-    QLibrary library{QStringLiteral(RKDESIGNER_LIBRARY)};
-    std::unique_ptr<rkhost::Workspace> workspace;
-    std::unique_ptr<rkhost::CameraManager> cameras;
-    std::unique_ptr<rkhost::DesignerHost> host;
-    IDetectorUI* designer = nullptr;
-    RkDesignerDestroyInstanceFn destroyInstance = nullptr;
+    rktest::RealDesigner real;
     QWidget* window = nullptr;
 
     void clickTreeNode(const QString& text)
@@ -81,39 +51,11 @@ class TestDesignerEndToEnd : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QVERIFY(copyTree(QStringLiteral(RK_EXAMPLE_DIR), dir.path()));
-        QString error;
-        workspace = rkhost::Workspace::load(dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)});
-        QVERIFY2(workspace, qPrintable(error));
-        rkhost::CameraOptions options;
-        options.useVideoDevices = false;
-        options.folders = workspace->cameraFolders();
-        cameras = std::make_unique<rkhost::CameraManager>(options);
-        host = std::make_unique<rkhost::DesignerHost>(workspace.get(), cameras.get());
-
-        QVERIFY2(library.load(), qPrintable(library.errorString()));
-        auto newInstance = reinterpret_cast<RkDesignerNewInstanceFn>(library.resolve(RKDESIGNER_NEW_INSTANCE_SYMBOL));
-        destroyInstance =
-            reinterpret_cast<RkDesignerDestroyInstanceFn>(library.resolve(RKDESIGNER_DESTROY_INSTANCE_SYMBOL));
-        QVERIFY(newInstance && destroyInstance);
-        QVERIFY(newInstance(&designer, host.get(), nullptr));
-        QVERIFY(designer->ShowDesigner());
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("MainFrame"))
-                window = w;
-        QVERIFY(window && window->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(real.open());
+        window = real.window;
     }
 
-    void cleanupTestCase()
-    {
-        if (designer)
-            destroyInstance(designer); // before the cameras and the workspace it borrows
-        host.reset();
-        cameras.reset();
-        workspace.reset();
-    }
+    void cleanupTestCase() { real.close(); }
 
     void runSolutionIsMarkedAndCurrent()
     {
@@ -178,15 +120,15 @@ private slots:
 
     void saveReportsSuccessAndWritesTheWorkspace()
     {
-        const QString json = dir.filePath("workspace.json");
+        const QString json = real.dir.filePath("workspace.json");
         const QDateTime before = QFileInfo(json).lastModified();
         QTest::qWait(20);
         child<QPushButton>(window, "m_pbSaveBtn")->click();
         QCOMPARE(child<QLabel>(window, "label_SaveStatus")->text(), QStringLiteral("     标定数据保存完成！"));
-        QCOMPARE(host->saveCount(), 1);
+        QCOMPARE(real.host->saveCount(), 1);
         QVERIFY(QFileInfo(json).lastModified() >= before);
         QString error;
-        QVERIFY2(rkhost::Workspace::load(dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)}), qPrintable(error));
+        QVERIFY2(rkhost::Workspace::load(real.dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)}), qPrintable(error));
     }
 };
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -122,6 +124,16 @@ private slots:
                                           << 1 << "designer library not found: /nowhere/librkdesigner.so";
         QTest::newRow("not a designer") << QStringList{"--workspace", ws, "--designer", RK_HOSTLIB_FILE} << 1
                                         << "does not export RkDesignerNewInstance";
+        QTest::newRow("window size not a size") << QStringList{"--workspace", ws, "--window-size", "800"} << 2
+                                                << "--window-size";
+        QTest::newRow("window size zero") << QStringList{"--workspace", ws, "--window-size", "0x600"} << 2
+                                          << "--window-size";
+        QTest::newRow("algorithm without task") << QStringList{"--workspace", ws, "--algorithm", "a"} << 2
+                                                << "--algorithm needs --task";
+        QTest::newRow("run without algorithm") << QStringList{"--workspace", ws, "--task", "t", "--run-algorithm"} << 2
+                                               << "need --algorithm";
+        QTest::newRow("radial unlock without editor") << QStringList{"--workspace", ws, "--radial-unlock"} << 2
+                                                      << "--radial-unlock needs --roi-editor";
         QTest::newRow("run without workspace") << QStringList{"run"} << 2 << "--workspace";
         QTest::newRow("run unknown task") << QStringList{"run", "--workspace", ws, "--task", "nosuch"} << 1
                                           << "no task named \"nosuch\"";
@@ -181,6 +193,103 @@ private slots:
         const QImage shot(png);
         QVERIFY(!shot.isNull());
         QCOMPARE(shot.size(), QSize(480, 320));
+        // High-density scaling and pixmaps were on before the application was created.
+        QVERIFY2(r.out.contains("hidpi scaling=1 pixmaps=1"), r.out.constData());
+    }
+
+    void screenshotOfAResizedWindow()
+    {
+        QTemporaryDir dir;
+        const QString png = dir.filePath("shot.png");
+        const Result r = runHost({"--workspace", example(), "--designer", RK_FAKE_DESIGNER, "--window-size", "300x200",
+                                  "--screenshot", png});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(QImage(png).size(), QSize(300, 200));
+    }
+
+    void scriptedStepsThatCannotBeDone_data()
+    {
+        QTest::addColumn<QString>("designer");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("message");
+        const QString real = QStringLiteral(RK_DESIGNER_FILE);
+        const QString algorithm = QStringLiteral("垫圈定位");
+        QTest::newRow("window without a tree") << QStringLiteral(RK_FAKE_DESIGNER) << QStringList{"--task", "x"}
+                                               << "has no solution tree";
+        QTest::newRow("unknown task") << real << QStringList{"--task", "nosuch"} << "no task named \"nosuch\"";
+        QTest::newRow("unknown algorithm") << real << QStringList{"--task", "washer-centre", "--algorithm", "nosuch"}
+                                           << "has no algorithm \"nosuch\"";
+        QTest::newRow("unknown parameter")
+            << real << QStringList{"--task", "washer-centre", "--algorithm", algorithm, "--roi-editor", "nosuch"}
+            << "has no parameter \"nosuch\"";
+        QTest::newRow("not a ROI parameter")
+            << real << QStringList{"--task", "washer-centre", "--algorithm", algorithm, "--roi-editor", "minRadius"}
+            << "\"minRadius\" is not a ROI parameter";
+        QTest::newRow("one ROI is no pair")
+            << real
+            << QStringList{"--task", "washer-centre", "--algorithm", algorithm, "--roi-editor", "ROI", "--radial-unlock"}
+            << "holds 1 ROIs, not a pair";
+    }
+    void scriptedStepsThatCannotBeDone()
+    {
+        QFETCH(QString, designer);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const Result r = runHost(QStringList{"--workspace", example(), "--designer", designer, "--screenshot",
+                                             dir.filePath("shot.png")}
+                                 + steps);
+        QVERIFY(!r.crashed);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+        QVERIFY(!QFile::exists(dir.filePath("shot.png")));
+    }
+
+    void scriptedPictures_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("minPixels");
+        // The run's overlay (a yellow search ring) in the output viewer.
+        QTest::newRow("main window after a run")
+            << QStringList{"--window-size", "1024x700", "--task", "washer-centre", "--algorithm",
+                           QStringLiteral("垫圈定位"), "--run-algorithm"}
+            << QSize(1024, 700) << QColor(Qt::yellow) << 100;
+        // The blue line through the radial pair, across the image.
+        QTest::newRow("ROI editor of a radial pair")
+            << QStringList{"--task", "bracket-width", "--algorithm", QStringLiteral("支架宽度"), "--roi-editor", "ROI",
+                           "--radial-unlock"}
+            << QSize() << QColor(Qt::blue) << 200;
+        QTest::newRow("ROI editor without the unlock")
+            << QStringList{"--task", "bracket-width", "--algorithm", QStringLiteral("支架宽度"), "--roi-editor", "ROI"}
+            << QSize() << QColor(Qt::blue) << 0;
+    }
+    void scriptedPictures()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QSize, size);
+        QFETCH(QColor, colour);
+        QFETCH(int, minPixels);
+        QTemporaryDir dir;
+        const QString png = dir.filePath("shot.png");
+        const Result r = runHost(QStringList{"--workspace", example(), "--designer", RK_DESIGNER_FILE, "--screenshot",
+                                             png}
+                                 + steps);
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QImage shot = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!shot.isNull());
+        if (size.isValid())
+            QCOMPARE(shot.size(), size);
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            count += int(std::count(line, line + shot.width(), colour.rgb()));
+        }
+        if (minPixels > 0)
+            QVERIFY2(count >= minPixels, qPrintable(QString::number(count)));
+        else
+            QCOMPARE(count, 0);
     }
 
     // The designer is created with the workspace folder as the current directory (where it

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QGraphicsLineItem>
 #include <QGraphicsView>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +27,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUndoStack>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <opencv2/core.hpp>
@@ -133,6 +136,12 @@ private slots:
     void cameraFrameFromOtherThread();
     void cameraThatCallsAnyCallback();
     void noCamera();
+    void undoButtons();
+    void undoShortcuts();
+    void fieldsFollowSelection();
+    void padAndFieldsUndone();
+    void reloadEmptiesHistory();
+    void okCollectsUndoneState();
 
 private:
     // Runs one edit; act drives the open dialog and must close it.
@@ -695,6 +704,228 @@ void TestDsgRoiDlg::noCamera()
         click(*dlg, "pushButton_2");
     });
     QCOMPARE(host->cameraManager.requestedIds, QList<int>{3});
+}
+
+namespace {
+
+// X, Y, width and height as the coordinate fields show them.
+QStringList fields(CDsgRoiDlg& dlg)
+{
+    QStringList out;
+    for (const char* name : {"lineEdit_4", "lineEdit_5", "lineEdit_6", "lineEdit_7"})
+        out << field(dlg, name)->text();
+    return out;
+}
+
+// The fields for a ROI: centre in image pixels and size, whole numbers.
+QStringList fieldsOf(CDsgRoiDlg& dlg, const GraphicsItem* roi)
+{
+    const QSizeF size = roi->boundingRect().size();
+    return {QString::number(qRound(roi->pos().x() + dlg.scene()->imageHalfWidth)),
+            QString::number(qRound(roi->pos().y() + dlg.scene()->imageHalfHeight)),
+            QString::number(qRound(size.width())), QString::number(qRound(size.height()))};
+}
+
+bool enabled(CDsgRoiDlg& dlg, const char* name)
+{
+    return button(dlg, name)->isEnabled();
+}
+
+} // namespace
+
+void TestDsgRoiDlg::undoButtons()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] {
+        QCOMPARE(button(*dlg, "pushButton_undo")->text(), QString::fromUtf8("撤销"));
+        QCOMPARE(button(*dlg, "pushButton_redo")->text(), QString::fromUtf8("重做"));
+        auto* tools = qobject_cast<QVBoxLayout*>(rktest::child<QGroupBox>(dlg.get(), "groupBox_2")->layout());
+        QVERIFY(tools);
+        const int ellipse = tools->indexOf(button(*dlg, "pushButton_4"));
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_undo")), ellipse + 1);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_redo")), ellipse + 2);
+
+        QVERIFY(!enabled(*dlg, "pushButton_undo") && !enabled(*dlg, "pushButton_redo"));
+        drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 330, 230));
+        QCOMPARE(rois(dlg->scene()).size(), 1);
+        QVERIFY(enabled(*dlg, "pushButton_undo") && !enabled(*dlg, "pushButton_redo"));
+        click(*dlg, "pushButton_undo");
+        QVERIFY(rois(dlg->scene()).isEmpty());
+        QVERIFY(!enabled(*dlg, "pushButton_undo") && enabled(*dlg, "pushButton_redo"));
+        click(*dlg, "pushButton_redo");
+        QCOMPARE(rois(dlg->scene()).size(), 1);
+        QVERIFY(enabled(*dlg, "pushButton_undo") && !enabled(*dlg, "pushButton_redo"));
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(acted);
+}
+
+void TestDsgRoiDlg::undoShortcuts()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] {
+        drawShape(*dlg, "pushButton_7", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 330, 230));
+        QGraphicsView* view = drawingView(*dlg);
+        view->setFocus();
+        QTest::keySequence(view, QKeySequence(QKeySequence::Undo));
+        QVERIFY(rois(dlg->scene()).isEmpty());
+        QTest::keySequence(view, QKeySequence(QKeySequence::Redo));
+        QCOMPARE(rois(dlg->scene()).size(), 1);
+        // In a field the keys edit its text, not the ROIs.
+        QLineEdit* x = field(*dlg, "lineEdit_4");
+        x->setFocus();
+        QTest::keyClicks(x, "7");
+        QTest::keySequence(x, QKeySequence(QKeySequence::Undo));
+        QCOMPARE(rois(dlg->scene()).size(), 1);
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(acted);
+}
+
+void TestDsgRoiDlg::fieldsFollowSelection()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({{roiShape(0, {100, 80, 40, 30})}, {roiShape(2, {400, 300, 50, 20})}, {roiShape(1, {500, 100, 25})}}),
+         [&] {
+             QGraphicsView* view = drawingView(*dlg);
+             QCOMPARE(fields(*dlg), QStringList({"", "", "", ""}));
+             press(view, scenePoint(*dlg, 400, 300));
+             release(view, scenePoint(*dlg, 400, 300));
+             QCOMPARE(fields(*dlg), QStringList({"400", "300", "100", "40"}));
+             press(view, scenePoint(*dlg, 100, 80));
+             release(view, scenePoint(*dlg, 100, 80));
+             QCOMPARE(fields(*dlg), QStringList({"100", "80", "40", "30"}));
+             press(view, scenePoint(*dlg, 300, 400)); // on the background: nothing selected
+             release(view, scenePoint(*dlg, 300, 400));
+             QVERIFY(dlg->scene()->selectedItems().isEmpty());
+             QCOMPARE(fields(*dlg), QStringList({"100", "80", "40", "30"}));
+
+             drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 250, 200), scenePoint(*dlg, 290, 230));
+             GraphicsItem* drawn = dlg->scene()->selectedItems().size() == 1
+                 ? qgraphicsitem_cast<GraphicsItem*>(dlg->scene()->selectedItems().first())
+                 : nullptr;
+             QVERIFY(drawn);
+             QCOMPARE(fields(*dlg), fieldsOf(*dlg, drawn));
+             const QStringList afterDraw = fields(*dlg);
+             drag(view, drawn->pos(), drawn->pos() + QPointF(60, -40));
+             QCOMPARE(fields(*dlg), fieldsOf(*dlg, drawn));
+             QVERIFY(fields(*dlg) != afterDraw);
+             const QStringList afterDrag = fields(*dlg);
+             const QPointF handle = drawn->mapToScene(drawn->boundingRect().width() / 2, 0);
+             move(view, handle);
+             drag(view, handle, handle + QPointF(30, 0));
+             QCOMPARE(fields(*dlg), fieldsOf(*dlg, drawn));
+             QVERIFY(fields(*dlg)[2] != afterDrag[2]);
+             view->setFocus();
+             QTest::keyClick(view, Qt::Key_Down);
+             QCOMPARE(fields(*dlg), fieldsOf(*dlg, drawn));
+             click(*dlg, "pushButton_undo"); // the arrow key
+             click(*dlg, "pushButton_undo"); // the resize
+             QCOMPARE(fields(*dlg), afterDrag);
+             click(*dlg, "pushButton_undo"); // the drag
+             QCOMPARE(fields(*dlg), afterDraw);
+             click(*dlg, "pushButton_2");
+         });
+    QVERIFY(acted);
+}
+
+void TestDsgRoiDlg::padAndFieldsUndone()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] {
+        drawShape(*dlg, "pushButton_4", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 340, 230));
+        GraphicsItem* roi = rois(dlg->scene()).first();
+        const QPointF drawnAt = roi->pos();
+        const QSizeF drawnSize = roi->boundingRect().size();
+        const QStringList drawnFields = fields(*dlg);
+        QUndoStack* stack = dlg->undoStack();
+        const int commands = stack->count();
+
+        click(*dlg, "pushButton_12"); // right
+        click(*dlg, "pushButton_13"); // down
+        QCOMPARE(roi->pos(), drawnAt + QPointF(1, 1));
+        QCOMPARE(stack->count(), commands + 2); // one command per click of the pad
+        QCOMPARE(fields(*dlg), fieldsOf(*dlg, roi));
+
+        field(*dlg, "lineEdit_4")->setText("100");
+        field(*dlg, "lineEdit_5")->setText("50");
+        field(*dlg, "lineEdit_6")->setText("60");
+        field(*dlg, "lineEdit_7")->setText("24");
+        click(*dlg, "pushButton_9");
+        QCOMPARE(roi->pos(), scenePoint(*dlg, 100, 50));
+        QCOMPARE(roi->boundingRect().size(), QSizeF(60, 24));
+        QCOMPARE(stack->count(), commands + 3);
+        QCOMPARE(stack->text(commands + 2), QString::fromUtf8("设置坐标"));
+
+        click(*dlg, "pushButton_undo");
+        QCOMPARE(roi->pos(), drawnAt + QPointF(1, 1));
+        QCOMPARE(roi->boundingRect().size(), drawnSize);
+        QCOMPARE(fields(*dlg), fieldsOf(*dlg, roi));
+        click(*dlg, "pushButton_undo");
+        click(*dlg, "pushButton_undo");
+        QCOMPARE(roi->pos(), drawnAt);
+        QCOMPARE(fields(*dlg), drawnFields);
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(acted);
+}
+
+void TestDsgRoiDlg::reloadEmptiesHistory()
+{
+    const QString path = dir->filePath("ref.png");
+    QImage ref(200, 100, QImage::Format_RGB32);
+    ref.fill(QColor(1, 2, 3));
+    QVERIFY(ref.save(path));
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] {
+        drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 330, 230));
+        QVERIFY(enabled(*dlg, "pushButton_undo"));
+        chooseFile(path);
+        click(*dlg, "pushButton_14");
+        QCOMPARE(dlg->scene()->imageSize, QSize(200, 100));
+        QCOMPARE(dlg->undoStack()->count(), 0);
+        QVERIFY(!enabled(*dlg, "pushButton_undo"));
+        drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 100, 50), scenePoint(*dlg, 120, 60));
+        click(*dlg, "pushButton_2");
+    });
+    // The next edit starts with an empty history.
+    edit(roiData({}), [&] {
+        QCOMPARE(dlg->undoStack()->count(), 0);
+        QVERIFY(!enabled(*dlg, "pushButton_undo") && !enabled(*dlg, "pushButton_redo"));
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(acted);
+}
+
+void TestDsgRoiDlg::okCollectsUndoneState()
+{
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA input = roiData({{roiShape(0, {100, 100, 40, 40})}});
+    bool warned = false;
+    const RK_DETECTOR_ROI_DATA result = edit(input, [&] {
+        const QPointF at = scenePoint(*dlg, 100, 100);
+        rktest::MenuEntries menu;
+        rktest::chooseMenuEntry("unCheckAction", &menu);
+        contextMenu(drawingView(*dlg), at);
+        QVERIFY(menu.shown);
+        drag(drawingView(*dlg), at, at + QPointF(50, 0)); // the unbound ROI is moved
+        drawShape(*dlg, "pushButton_7", scenePoint(*dlg, 400, 300), scenePoint(*dlg, 420, 320));
+        QCOMPARE(rois(dlg->scene()).size(), 2);
+        rktest::runWhenModalOf<QMessageBox>([&](QMessageBox* mb) {
+            warned = true;
+            mb->accept();
+        });
+        click(*dlg, "pushButton"); // an unbound ROI: refused
+        QVERIFY(warned);
+        for (int i = 0; i < 3; ++i)
+            click(*dlg, "pushButton_undo");
+        QVERIFY(!enabled(*dlg, "pushButton_undo"));
+        QCOMPARE(rois(dlg->scene()).size(), 1);
+        QVERIFY(rois(dlg->scene()).first()->bound); // else OK would warn again
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].values, (QList<float>{100, 100, 40, 40}));
 }
 
 QTEST_MAIN(TestDsgRoiDlg)

@@ -65,6 +65,7 @@ private slots:
     void shapeHitTest();
     void paintColours_data();
     void paintColours();
+    void repaintFollowsChanges();
     void handlesDieWithItem();
 };
 
@@ -370,12 +371,52 @@ void TestGraphicsItems::paintColours()
     }
 }
 
+// Painting the same item again after its colour, lock, size or place under the painter has
+// changed shows the change (the item keeps a picture of its last painting).
+void TestGraphicsItems::repaintFollowsChanges()
+{
+    roiColor = qint32(0xffff0000);
+    GraphicsRectItem item(QRect(0, 0, 100, 60));
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    QCOMPARE(render(&item).pixelColor(150, 100), red);
+    roiColor = qint32(0xff0000ff);
+    QCOMPARE(render(&item).pixelColor(150, 100), blue);
+    QCOMPARE(render(&item).pixelColor(130, 115), QColor(Qt::black));
+    item.locked = true;
+    QVERIFY(render(&item).pixelColor(130, 115) != QColor(Qt::black));
+    item.setRectAt(QPointF(0, 0), QRectF(0, 0, 140, 60));
+    QCOMPARE(render(&item).pixelColor(170, 100), blue);
+    QVERIFY(render(&item).pixelColor(150, 100) != blue); // the old edge is inside now
+    // Half a pixel further on the device, the same item is painted there and not at the old place.
+    QImage moved(200, 200, QImage::Format_ARGB32);
+    moved.fill(Qt::black);
+    QPainter painter(&moved);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(100.5, 100);
+    QStyleOptionGraphicsItem option;
+    item.paint(&painter, &option, nullptr);
+    painter.end();
+    QImage direct(200, 200, QImage::Format_ARGB32);
+    direct.fill(Qt::black);
+    QPainter directPainter(&direct);
+    directPainter.setRenderHint(QPainter::Antialiasing);
+    directPainter.translate(100.5, 100);
+    directPainter.rotate(360); // not a pure scale: painted without the picture
+    item.paint(&directPainter, &option, nullptr);
+    directPainter.end();
+    QCOMPARE(moved.pixelColor(170, 100), direct.pixelColor(170, 100));
+    QCOMPARE(moved.pixelColor(171, 100), direct.pixelColor(171, 100));
+}
+
 void TestGraphicsItems::handlesDieWithItem()
 {
     QGraphicsScene scene;
     auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
     scene.addItem(item);
+    QCOMPARE(scene.items().size(), 1); // the handles come into being when first needed
+    item->setSelected(true);            // showing them creates all eight
     QCOMPARE(scene.items().size(), 1 + kHandleCount);
+    QVERIFY(item->sizeHandles[Left]->isVisible());
     delete item;
     QVERIFY(scene.items().isEmpty());
 }

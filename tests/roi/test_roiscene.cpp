@@ -30,6 +30,7 @@ private slots:
     void loadPair();
     void loadOtherCountResetsRadial();
     void loadEmptyImage();
+    void loadWithoutAnyImageKeepsPlaces();
     void loadLeavesCallerData();
     void background();
     void pixelRect();
@@ -252,6 +253,27 @@ void TestRoiScene::loadEmptyImage()
     const QTransform before = f.view.transform();
     viewerevents::wheel(&f.view, 240);
     QCOMPARE(f.view.transform(), before);
+}
+
+// A scene that has never shown an image has no rectangle to keep ROIs in: they stay where their
+// values put them (they used to be pulled towards the items loaded before them).
+void TestRoiScene::loadWithoutAnyImageKeepsPlaces()
+{
+    RoiScene scene;
+    const QList<QPointF> centres{{100, 100}, {400, 300}, {-50, 900}};
+    QList<QList<RoiShape>> groups;
+    for (const QPointF& c : centres)
+        groups << QList<RoiShape>{roiShape(0, {float(c.x()), float(c.y()), 40, 30})};
+    scene.loadRois(rktest::roiOf(groups));
+    QList<QPointF> placed;
+    for (QGraphicsItem* i : scene.items(Qt::AscendingOrder))
+        if (auto* g = qgraphicsitem_cast<GraphicsItem*>(i))
+            placed << g->pos();
+    QCOMPARE(placed, centres);
+    // Moving one is not held either.
+    GraphicsItem* roi = qgraphicsitem_cast<GraphicsItem*>(scene.items(Qt::AscendingOrder).first());
+    roi->setPos(2000, -700);
+    QCOMPARE(roi->pos(), QPointF(2000, -700));
 }
 
 void TestRoiScene::loadLeavesCallerData()

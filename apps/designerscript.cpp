@@ -1,0 +1,334 @@
+#include "apps/designerscript.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr int kStepTimeoutMs = 10000;
+constexpr int kSettleMs = 300;    // let layouts and first paints finish before the grab
+constexpr int kMaxModalDepth = 8; // dialogs stacked on the designer's window at most
+constexpr int kAlgorithmNameColumn = 1;
+constexpr int kParameterNameColumn = 1;
+constexpr int kRoiItemType = QGraphicsItem::UserType + 1; // the designer's ROI shape items
+const char kEditParameterAction[] = "editParamAction";
+const char kRadialUnlockAction[] = "radiusUnfixAction";
+
+bool exposed(const QWidget* w)
+{
+    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+}
+
+// The designer's main window: a shown QMainWindow, else the largest shown top-level widget.
+QWidget* mainWindow()
+{
+    QWidget* best = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || qobject_cast<QMenu*>(w))
+            continue;
+        if (qobject_cast<QMainWindow*>(w))
+            return w;
+        if (!best || w->width() * w->height() > best->width() * best->height())
+            best = w;
+    }
+    return best;
+}
+
+// What the user sees on top: the modal dialog if one is open, else the main window.
+QWidget* windowOnTop()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() ? modal : mainWindow();
+}
+
+QWidget* modalNamed(const char* objectName)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return exposed(modal) && modal->objectName() == QLatin1String(objectName) ? modal : nullptr;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void click(QWidget* target, const QPoint& pos)
+{
+    sendMouse(target, QEvent::MouseButtonPress, pos, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, pos, Qt::NoButton);
+}
+
+void doubleClick(QWidget* target, const QPoint& pos)
+{
+    click(target, pos);
+    sendMouse(target, QEvent::MouseButtonDblClick, pos, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, pos, Qt::NoButton);
+}
+
+// A right click's menu request; posted, because the menu it opens runs its own event loop.
+void postContextMenu(QWidget* target, const QPoint& pos)
+{
+    QTimer::singleShot(0, target, [target, pos]() {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &event);
+    });
+}
+
+// Row of a table whose cell in the column reads text, or -1.
+int rowWithText(const QTableWidget* table, int column, const QString& text)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem* item = table->item(row, column);
+        if (item && item->text() == text)
+            return row;
+    }
+    return -1;
+}
+
+QPoint cellCentre(QTableWidget* table, int row, int column)
+{
+    QTableWidgetItem* item = table->item(row, column);
+    table->scrollToItem(item);
+    return table->visualItemRect(item).center();
+}
+
+void closePopupsAndDialogs()
+{
+    for (int i = 0; i < kMaxModalDepth; ++i) {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            continue;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+} // namespace
+
+DesignerScript::DesignerScript(const DesignerScriptOptions& options, QObject* parent)
+    : QObject(parent), m_options(options)
+{
+}
+
+bool DesignerScript::needed(const DesignerScriptOptions& o)
+{
+    return !o.task.isEmpty() || o.windowSize.isValid() || !o.screenshotFile.isEmpty();
+}
+
+void DesignerScript::start()
+{
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &DesignerScript::poll);
+    enter(Step::WaitWindow);
+    m_timer->start(kPollMs);
+}
+
+void DesignerScript::enter(Step step)
+{
+    m_step = step;
+    m_stepClock.start();
+}
+
+void DesignerScript::poll()
+{
+    if (m_step == Step::Done)
+        return;
+    if (runStep())
+        return;
+    if (m_stepClock.elapsed() > kStepTimeoutMs) {
+        switch (m_step) {
+        case Step::WaitWindow: fail("no designer window was shown"); break;
+        case Step::ChooseEdit:
+        case Step::ChooseRadialUnlock: fail("no context menu opened"); break;
+        case Step::OpenRoiEditor: fail("the parameter dialog did not open"); break;
+        case Step::WaitRoiEditor: fail("the ROI editor did not open"); break;
+        default: fail("the designer did not answer"); break;
+        }
+    }
+}
+
+bool DesignerScript::runStep()
+{
+    switch (m_step) {
+    case Step::WaitWindow: {
+        QWidget* w = mainWindow();
+        if (!exposed(w))
+            return false;
+        m_window = w;
+        if (m_options.windowSize.isValid())
+            w->resize(m_options.windowSize);
+        enter(m_options.task.isEmpty() ? Step::Settle : Step::ClickTask);
+        return true;
+    }
+    case Step::ClickTask: {
+        auto* tree = m_window->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+        if (!tree) {
+            fail("the designer's window has no solution tree");
+            return true;
+        }
+        tree->expandAll();
+        const QList<QTreeWidgetItem*> found = tree->findItems(m_options.task, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty()) {
+            fail(QStringLiteral("no task named \"%1\" in the tree").arg(m_options.task));
+            return true;
+        }
+        tree->scrollToItem(found.first());
+        click(tree->viewport(), tree->visualItemRect(found.first()).center());
+        enter(m_options.algorithm.isEmpty() ? Step::Settle : Step::ClickAlgorithm);
+        return true;
+    }
+    case Step::ClickAlgorithm: {
+        auto* table = m_window->findChild<QTableWidget*>(QStringLiteral("tableWidget_2"));
+        m_algorithmRow = table ? rowWithText(table, kAlgorithmNameColumn, m_options.algorithm) : -1;
+        if (m_algorithmRow < 0) {
+            fail(QStringLiteral("task \"%1\" has no algorithm \"%2\"").arg(m_options.task, m_options.algorithm));
+            return true;
+        }
+        click(table->viewport(), cellCentre(table, m_algorithmRow, kAlgorithmNameColumn));
+        enter(m_options.runAlgorithm ? Step::RunAlgorithm
+                                     : m_options.roiParameter.isEmpty() ? Step::Settle : Step::OpenParameterMenu);
+        return true;
+    }
+    case Step::RunAlgorithm: {
+        auto* table = m_window->findChild<QTableWidget*>(QStringLiteral("tableWidget_2"));
+        doubleClick(table->viewport(), cellCentre(table, m_algorithmRow, kAlgorithmNameColumn));
+        enter(m_options.roiParameter.isEmpty() ? Step::Settle : Step::OpenParameterMenu);
+        return true;
+    }
+    case Step::OpenParameterMenu: {
+        auto* table = m_window->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        const int row = table ? rowWithText(table, kParameterNameColumn, m_options.roiParameter) : -1;
+        if (row < 0) {
+            fail(QStringLiteral("algorithm \"%1\" has no parameter \"%2\"").arg(m_options.algorithm,
+                                                                                m_options.roiParameter));
+            return true;
+        }
+        const QPoint pos = cellCentre(table, row, kParameterNameColumn);
+        click(table->viewport(), pos);
+        postContextMenu(table->viewport(), pos);
+        enter(Step::ChooseEdit);
+        return true;
+    }
+    case Step::ChooseEdit:
+    case Step::ChooseRadialUnlock: {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return false;
+        const QString wanted = QLatin1String(m_step == Step::ChooseEdit ? kEditParameterAction : kRadialUnlockAction);
+        const QList<QAction*> actions = menu->actions();
+        const auto it = std::find_if(actions.begin(), actions.end(),
+                                     [&wanted](const QAction* a) { return a->objectName() == wanted; });
+        if (it == actions.end()) {
+            fail(m_step == Step::ChooseEdit ? QStringLiteral("the parameter menu does not offer editing")
+                                            : QStringLiteral("the ROI menu does not offer the radial unlock"));
+            return true;
+        }
+        // Chosen as a user does: highlight the entry and press Return. Posted, because what the
+        // entry opens may run its own event loop before the key press returns.
+        QAction* action = *it;
+        QTimer::singleShot(0, menu, [menu, action]() {
+            menu->setActiveAction(action);
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &key);
+        });
+        enter(m_step == Step::ChooseEdit ? Step::OpenRoiEditor : Step::Settle);
+        return true;
+    }
+    case Step::OpenRoiEditor: {
+        QWidget* dialog = modalNamed("ParamDlg");
+        if (!dialog)
+            return false;
+        auto* button = dialog->findChild<QPushButton*>(QStringLiteral("m_pbROISet"));
+        if (!button || !button->isVisible()) {
+            fail(QStringLiteral("\"%1\" is not a ROI parameter").arg(m_options.roiParameter));
+            return true;
+        }
+        // Posted: the editor runs its own event loop.
+        QTimer::singleShot(0, button, &QPushButton::click);
+        enter(Step::WaitRoiEditor);
+        return true;
+    }
+    case Step::WaitRoiEditor:
+        if (!modalNamed("RoiDlg"))
+            return false;
+        enter(m_options.radialUnlock ? Step::OpenRoiMenu : Step::Settle);
+        return true;
+    case Step::OpenRoiMenu: {
+        QWidget* dialog = modalNamed("RoiDlg");
+        auto* view = dialog ? dialog->findChild<QGraphicsView*>(QStringLiteral("graphicsView")) : nullptr;
+        QList<QGraphicsItem*> rois;
+        if (view && view->scene()) {
+            for (QGraphicsItem* item : view->scene()->items())
+                if (item->type() == kRoiItemType)
+                    rois.append(item);
+        }
+        if (rois.size() != 2) {
+            fail(QStringLiteral("the ROI editor of \"%1\" holds %2 ROIs, not a pair")
+                     .arg(m_options.roiParameter)
+                     .arg(rois.size()));
+            return true;
+        }
+        const auto area = [](const QGraphicsItem* item) {
+            return item->boundingRect().width() * item->boundingRect().height();
+        };
+        QGraphicsItem* smaller = area(rois[0]) <= area(rois[1]) ? rois[0] : rois[1];
+        postContextMenu(view->viewport(), view->mapFromScene(smaller->scenePos()));
+        enter(Step::ChooseRadialUnlock);
+        return true;
+    }
+    case Step::Settle:
+        if (m_stepClock.elapsed() < kSettleMs)
+            return false;
+        finish();
+        return true;
+    case Step::Done: return true;
+    }
+    return false;
+}
+
+void DesignerScript::fail(const QString& error)
+{
+    m_step = Step::Done;
+    m_timer->stop();
+    closePopupsAndDialogs();
+    emit finished(false, error);
+}
+
+void DesignerScript::finish()
+{
+    m_step = Step::Done;
+    m_timer->stop();
+    if (m_options.screenshotFile.isEmpty()) {
+        emit finished(true, QString());
+        return;
+    }
+    QWidget* shown = windowOnTop();
+    const bool saved = shown && shown->grab().save(m_options.screenshotFile, "PNG");
+    closePopupsAndDialogs();
+    emit finished(saved, saved ? QString() : QStringLiteral("cannot write screenshot %1").arg(m_options.screenshotFile));
+}

@@ -1,0 +1,70 @@
+// A scripted walk through the designer's window after start, the way a user clicks: pick a
+// task and an algorithm, run it, open a ROI parameter's editor and radially unlock its pair,
+// then (optionally) save the window on top as PNG. Used for the documentation's pictures.
+#ifndef DESIGNERSCRIPT_H
+#define DESIGNERSCRIPT_H
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+class QTimer;
+class QWidget;
+
+struct DesignerScriptOptions {
+    QString task;           // tree node text of the task to click (the first of that name)
+    QString algorithm;      // name of the task's algorithm to click
+    bool runAlgorithm = false;
+    QString roiParameter;   // input parameter whose ROI editor is opened
+    bool radialUnlock = false;
+    QSize windowSize;       // the designer's window is resized to this when valid
+    QString screenshotFile; // where the window on top is saved at the end; none: stay open
+};
+
+class DesignerScript : public QObject {
+    Q_OBJECT
+public:
+    explicit DesignerScript(const DesignerScriptOptions& options, QObject* parent = nullptr);
+
+    // Starts polling for the designer's window; finished() follows once every step is done.
+    void start();
+    // Whether a command line asks for anything beyond showing the designer.
+    static bool needed(const DesignerScriptOptions& options);
+
+signals:
+    // ok false: a step could not be done (error says which) or the screenshot was not written.
+    void finished(bool ok, const QString& error);
+
+private:
+    enum class Step {
+        WaitWindow,
+        ClickTask,
+        ClickAlgorithm,
+        RunAlgorithm,
+        OpenParameterMenu,
+        ChooseEdit,
+        OpenRoiEditor,
+        WaitRoiEditor,
+        OpenRoiMenu,
+        ChooseRadialUnlock,
+        Settle,
+        Done
+    };
+
+    void poll();
+    // Runs the step; true when it is done and the script moves on.
+    bool runStep();
+    void fail(const QString& error);
+    void finish();
+    void enter(Step step);
+
+    DesignerScriptOptions m_options;
+    QTimer* m_timer = nullptr;
+    QElapsedTimer m_stepClock;
+    Step m_step = Step::WaitWindow;
+    QWidget* m_window = nullptr;
+    int m_algorithmRow = -1;
+};
+
+#endif // DESIGNERSCRIPT_H

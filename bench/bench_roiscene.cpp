@@ -1,0 +1,224 @@
+// Loading and repainting the ROI scene against a bare QGraphicsScene doing the least that shows
+// the same: a pixmap of the image and one QGraphicsRectItem per ROI. Each pair times both sides
+// alternately in every repetition and reports the median of the per-repetition ratios.
+#include "roi/roiscene.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsView>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// --- pair measurement (a small local helper until the shared bench support is on main) ------
+
+struct Pair {
+    std::string name;
+    double target;
+    std::function<void()> prepareOurs, ours, prepareBare, bare;
+    std::vector<double> ratios;
+};
+
+constexpr int kRepetitions = 7;
+constexpr int kCallsPerSide = 3;
+
+std::vector<std::unique_ptr<Pair>>& pairs()
+{
+    static std::vector<std::unique_ptr<Pair>> all;
+    return all;
+}
+
+double timed(const std::function<void()>& prepare, const std::function<void()>& run)
+{
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void runPair(benchmark::State& state, Pair* pair)
+{
+    for (auto _ : state) {
+        double ours = 0, bare = 0;
+        for (int call = 0; call < kCallsPerSide; ++call) {
+            // The side that goes first alternates, so neither always finds the caches warm.
+            if (call % 2 == 0) {
+                ours += timed(pair->prepareOurs, pair->ours);
+                bare += timed(pair->prepareBare, pair->bare);
+            } else {
+                bare += timed(pair->prepareBare, pair->bare);
+                ours += timed(pair->prepareOurs, pair->ours);
+            }
+        }
+        pair->ratios.push_back(ours / bare);
+        state.SetIterationTime(ours / kCallsPerSide);
+        state.counters["bare_s"] = bare / kCallsPerSide;
+    }
+}
+
+void registerPair(const std::string& name, double target, std::function<void()> prepareOurs,
+                  std::function<void()> ours, std::function<void()> prepareBare, std::function<void()> bare)
+{
+    pairs().push_back(std::unique_ptr<Pair>(new Pair{name, target, std::move(prepareOurs), std::move(ours),
+                                                     std::move(prepareBare), std::move(bare), {}}));
+    benchmark::RegisterBenchmark(("pair/" + name).c_str(), runPair, pairs().back().get())
+        ->Iterations(kRepetitions)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+void reportPairs()
+{
+    for (const auto& pair : pairs()) {
+        std::vector<double> r = pair->ratios;
+        if (r.empty())
+            continue;
+        std::sort(r.begin(), r.end());
+        std::printf("ratio %s %.3g target <= %g\n", pair->name.c_str(), r[r.size() / 2], pair->target);
+    }
+}
+
+// --- inputs ----------------------------------------------------------------------------------
+
+constexpr int kImageWidth = 2448; // a 5-megapixel camera frame
+constexpr int kImageHeight = 2048;
+constexpr int kRoiWidth = 40;
+constexpr int kRoiHeight = 30;
+constexpr int kViewWidth = 800;
+constexpr int kViewHeight = 600;
+
+cv::Mat referenceImage()
+{
+    cv::Mat mat(kImageHeight, kImageWidth, CV_8UC3);
+    cv::RNG(12345).fill(mat, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
+    return mat;
+}
+
+// Centre of ROI i, in image pixels, spread over the image.
+QPointF roiCentre(int i)
+{
+    return QPointF(50 + (i * 37) % (kImageWidth - 100), 50 + (i * 53) % (kImageHeight - 100));
+}
+
+// n ROIs of the three shapes in turn, all inside the image.
+RK_DETECTOR_ROI_DATA roiValue(int n, const cv::Mat& image)
+{
+    RK_DETECTOR_ROI_DATA data;
+    for (int i = 0; i < n; ++i) {
+        const QPointF c = roiCentre(i);
+        RoiShape shape;
+        shape.type = i % 3;
+        const float x = float(c.x()), y = float(c.y());
+        shape.values = shape.type == 0 ? QList<float>{x, y, kRoiWidth, kRoiHeight}
+            : shape.type == 1          ? QList<float>{x, y, kRoiHeight / 2}
+                                       : QList<float>{x, y, kRoiWidth / 2, kRoiHeight / 2};
+        data.groups.append(QList<RoiShape>{shape});
+    }
+    data.image = image;
+    return data;
+}
+
+// The bare way to show a BGR matrix with n rectangles: convert into a QImage, make the pixmap,
+// add one QGraphicsRectItem per ROI.
+void fillBareScene(QGraphicsScene& scene, const cv::Mat& image, int n)
+{
+    if (!image.empty()) {
+        QImage converted(image.cols, image.rows, QImage::Format_ARGB32);
+        cv::Mat wrapped(image.rows, image.cols, CV_8UC4, converted.bits(), size_t(converted.bytesPerLine()));
+        cv::cvtColor(image, wrapped, cv::COLOR_BGR2BGRA);
+        QGraphicsPixmapItem* pixmap = scene.addPixmap(QPixmap::fromImage(converted));
+        pixmap->setOffset(-image.cols * 0.5, -image.rows * 0.5);
+        scene.setSceneRect(-image.cols / 2, -image.rows / 2, image.cols, image.rows);
+    }
+    const double halfW = image.cols / 2, halfH = image.rows / 2;
+    for (int i = 0; i < n; ++i) {
+        auto* item = new QGraphicsRectItem(-kRoiWidth / 2.0, -kRoiHeight / 2.0, kRoiWidth, kRoiHeight);
+        item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
+        scene.addItem(item);
+        item->setPos(roiCentre(i) - QPointF(halfW, halfH));
+    }
+}
+
+// A view like the dialog's, shown and exposed so that a repaint draws.
+std::unique_ptr<QGraphicsView> shownView(QGraphicsScene* scene)
+{
+    std::unique_ptr<QGraphicsView> view(new QGraphicsView(scene));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->resize(kViewWidth, kViewHeight);
+    view->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(view->windowHandle() && view->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const double scale = std::min(double(kViewWidth) / kImageWidth, double(kViewHeight) / kImageHeight);
+    view->setTransform(QTransform::fromScale(scale, scale));
+    QCoreApplication::processEvents();
+    return view;
+}
+
+struct Inputs {
+    cv::Mat image = referenceImage();
+    RK_DETECTOR_ROI_DATA with1k = roiValue(1000, image);
+    RK_DETECTOR_ROI_DATA without1k = roiValue(1000, cv::Mat());
+    RK_DETECTOR_ROI_DATA without2k = roiValue(2000, cv::Mat());
+    std::unique_ptr<RoiScene> ours;
+    std::unique_ptr<QGraphicsScene> bare;
+    std::unique_ptr<RoiScene> paintedOurs;
+    std::unique_ptr<QGraphicsScene> paintedBare;
+    std::unique_ptr<QGraphicsView> oursView;
+    std::unique_ptr<QGraphicsView> bareView;
+};
+
+void registerAll(Inputs& in)
+{
+    // Each load goes into a new scene; the previous one is destroyed outside the timing.
+    const auto newOurs = [&in] { in.ours.reset(new RoiScene); };
+    const auto newBare = [&in] { in.bare.reset(new QGraphicsScene); };
+
+    registerPair("roi_load_1k", 2, newOurs, [&in] { in.ours->loadRois(in.with1k); }, newBare,
+                 [&in] { fillBareScene(*in.bare, in.image, 1000); });
+    registerPair("roi_load_1k_noimage", 2, newOurs, [&in] { in.ours->loadRois(in.without1k); }, newBare,
+                 [&in] { fillBareScene(*in.bare, cv::Mat(), 1000); });
+    registerPair("roi_scaling", 2.2, newOurs, [&in] { in.ours->loadRois(in.without2k); }, newOurs,
+                 [&in] { in.ours->loadRois(in.without1k); });
+
+    in.paintedOurs.reset(new RoiScene);
+    in.paintedOurs->loadRois(in.with1k);
+    in.paintedBare.reset(new QGraphicsScene);
+    fillBareScene(*in.paintedBare, in.image, 1000);
+    in.oursView = shownView(in.paintedOurs.get());
+    in.bareView = shownView(in.paintedBare.get());
+    const auto nothing = [] {};
+    registerPair("roi_repaint_1k", 1.5, nothing, [&in] { in.oursView->viewport()->repaint(); }, nothing,
+                 [&in] { in.bareView->viewport()->repaint(); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        Inputs inputs;
+        registerAll(inputs);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        reportPairs();
+    }
+    return status;
+}

@@ -1,0 +1,33 @@
+// A picture of one ROI as last painted on the device, reused while nothing that shapes it has
+// changed: the same look (shape, size, colour, locked) under the same scale and the same
+// fraction of a pixel. Repainting a scene of many small ROIs then copies pixels instead of
+// stroking every outline and mark again.
+#ifndef ROIPAINTCACHE_H
+#define ROIPAINTCACHE_H
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QRectF>
+#include <QVector>
+
+#include <functional>
+
+class QPainter;
+
+class RoiPaintCache {
+public:
+    // Paints with `paint` in item coordinates, through the cached picture when the painter's
+    // transform only scales and moves and the picture stays small; directly otherwise.
+    // `area` holds everything paint may touch (item coordinates); `look` is every value, apart
+    // from the transform, that the picture depends on.
+    void draw(QPainter* painter, const QRectF& area, const QVector<double>& look,
+              const std::function<void(QPainter*)>& paint);
+
+private:
+    QVector<double> key; // look, scale, fraction of a pixel and render hints of the picture
+    QImage picture;
+    QPoint offset; // of the picture's top-left from the whole-pixel device origin of the item
+};
+
+#endif // ROIPAINTCACHE_H
