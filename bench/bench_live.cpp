@@ -6,109 +6,40 @@
 #include "imaging/dsghistogramwnd.h"
 #include "imaging/histogramplot.h"
 #include "mainframe/mainframe.h"
-#include "tests/support/mainframeaccess.h"
-#include "tests/support/testhost.h"
+#include "support/app.h"
+#include "support/frames.h"
+#include "support/mainframeaccess.h"
+#include "support/testhost.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
 using Access = CMainFrameTestAccess;
 
-constexpr int kWidth = 2448; // 5 MP
-constexpr int kHeight = 2048;
 constexpr int kStation = 1;
 constexpr int kAlgorithmId = 1;
-constexpr int kRepetitions = 7;
 constexpr int kFramesPerRepetition = 10;
-constexpr int kHistogramUpdatesPerRepetition = 10;
+constexpr int kWarmUpFrames = 10;
 constexpr int kSoakFrames = 3000;
 constexpr double kKbPerMb = 1024.0;
-
-// Smallest local stand-in for the shared pair support: both sides timed interleaved, the
-// median of the per-repetition ratios printed in the shared one-line format.
-double medianRatio(const std::function<void()>& ours, const std::function<void()>& bare, int iterations)
-{
-    std::vector<double> ratios;
-    for (int rep = 0; rep < kRepetitions; ++rep) {
-        double oursSeconds = 0;
-        double bareSeconds = 0;
-        for (int i = 0; i < iterations; ++i) {
-            // The side that goes first alternates, so warm caches favour neither.
-            const bool oursFirst = (rep + i) % 2 == 0;
-            for (int side = 0; side < 2; ++side) {
-                const bool runOurs = (side == 0) == oursFirst;
-                const auto start = std::chrono::steady_clock::now();
-                (runOurs ? ours : bare)();
-                const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-                (runOurs ? oursSeconds : bareSeconds) += spent.count();
-            }
-        }
-        ratios.push_back(oursSeconds / bareSeconds);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    return ratios[ratios.size() / 2];
-}
-
-void report(const char* name, double value, double target)
-{
-    std::printf("ratio %s %.2f target <= %g\n", name, value, target);
-    std::fflush(stdout);
-}
-
-// A /proc/self/status field in kilobytes.
-long statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-void showExposed(QWidget* widget)
-{
-    widget->show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!(widget->windowHandle() && widget->windowHandle()->isExposed()) && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::processEvents();
-}
+constexpr const rkbench::FrameSize& kFrame = rkbench::kFrame5mp;
 
 // A grey frame as a camera lends it, noise in the pixels.
 QImage greyFrame()
 {
-    QImage frame(kWidth, kHeight, QImage::Format_Grayscale8);
-    cv::Mat noise(kHeight, kWidth, CV_8UC1, frame.bits(), size_t(frame.bytesPerLine()));
-    cv::RNG(12345).fill(noise, cv::RNG::UNIFORM, 0, 256);
+    QImage frame(kFrame.width, kFrame.height, QImage::Format_Grayscale8);
+    rkbench::noiseMat(kFrame, 1).copyTo(cv::Mat(kFrame.height, kFrame.width, CV_8UC1, frame.bits(),
+                                                  size_t(frame.bytesPerLine())));
     return frame;
 }
 
@@ -192,7 +123,7 @@ struct Rig {
         window.OnTreeItemClick();
         window.OnSnapImage();
         autoRunAction = window.findChild<QAction*>(QStringLiteral("actionAutoRun"));
-        showExposed(&window);
+        rkbench::showExposed(&window);
     }
 
     void repaintViewers()
@@ -227,64 +158,76 @@ struct Rig {
     double soakGrowthMb(CameraThread& thread)
     {
         autoRunAction->setChecked(true);
-        for (int i = 0; i < kFramesPerRepetition; ++i)
+        for (int i = 0; i < kWarmUpFrames; ++i)
             liveFrame(thread);
         QCoreApplication::processEvents();
-        resetPeakResident();
-        const long before = statusKb("VmRSS:");
+        rkbench::resetPeakResident();
+        const long before = rkbench::residentKb();
+        const quint64 droppedBefore = window.droppedCameraFrames();
+        const int runsBefore = algorithm->runCalls;
         thread.deliver(frame, kSoakFrames);
-        while (!thread.idle() || Access::pendingFrame(window).hasPending())
+        while (!thread.idle() || Access::pendingCameraFrame(window).hasPending())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
-        return (statusKb("VmHWM:") - before) / kKbPerMb;
+        std::printf("live soak: %llu of %d frames dropped, %d run\n",
+                    static_cast<unsigned long long>(window.droppedCameraFrames() - droppedBefore), kSoakFrames,
+                    algorithm->runCalls - runsBefore);
+        return (rkbench::peakResidentKb() - before) / kKbPerMb;
     }
 };
+
+// The window, its camera thread and the histogram window the pairs use.
+struct Pairs {
+    Rig rig;
+    CameraThread thread{rig.camera};
+    CDsgHistogramWnd histogram{&rig.window};
+    cv::Mat image = rkbench::noiseMat(kFrame, 1);
+};
+
+std::shared_ptr<void> registerLivePairs()
+{
+    auto owned = std::make_shared<Pairs>();
+    Pairs* p = owned.get();
+
+    rkbench::PairOptions frames;
+    frames.iterations = kFramesPerRepetition;
+    rkbench::registerPair(
+        "live_frame_5mp", 1.2,
+        {[p] { p->rig.liveFrame(p->thread); }, [p] { p->rig.autoRunAction->setChecked(true); }},
+        {[p] { p->rig.manualFrame(p->thread); }, [p] { p->rig.autoRunAction->setChecked(false); }}, frames);
+
+    rkbench::registerPair(
+        "histogram_5mp", 1.5,
+        {[p] {
+             p->histogram.setImage(p->image);
+             p->histogram.plot()->repaint();
+         },
+         [p] {
+             if (!p->histogram.isVisible())
+                 rkbench::showExposed(&p->histogram);
+         }},
+        {[p] {
+             cv::Mat bins;
+             const int channel = 0;
+             const int size = rk::kHistogramBins;
+             const float span[] = {0.0f, 256.0f};
+             const float* ranges[] = {span};
+             cv::calcHist(&p->image, 1, &channel, cv::noArray(), bins, 1, &size, ranges);
+             benchmark::DoNotOptimize(bins.data);
+         },
+         {}},
+        frames);
+
+    rkbench::registerReading("live_soak_3000_frames_rss_mb", 20, [p] {
+        p->histogram.hide();
+        return p->rig.soakGrowthMb(p->thread);
+    });
+    return owned;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    Rig rig;
-    CameraThread thread(rig.camera);
-
-    const double live = medianRatio(
-        [&] {
-            rig.autoRunAction->setChecked(true);
-            rig.liveFrame(thread);
-        },
-        [&] {
-            rig.autoRunAction->setChecked(false);
-            rig.manualFrame(thread);
-        },
-        kFramesPerRepetition);
-    report("live_frame_5mp", live, 1.2);
-
-    CDsgHistogramWnd histogram(&rig.window);
-    showExposed(&histogram);
-    cv::Mat image(kHeight, kWidth, CV_8UC1);
-    cv::RNG(54321).fill(image, cv::RNG::UNIFORM, 0, 256);
-    const double histogramRatio = medianRatio(
-        [&] {
-            histogram.setImage(image);
-            histogram.plot()->repaint();
-        },
-        [&] {
-            cv::Mat bins;
-            const int channel = 0;
-            const int size = 256;
-            const float span[] = {0.0f, 256.0f};
-            const float* ranges[] = {span};
-            cv::calcHist(&image, 1, &channel, cv::noArray(), bins, 1, &size, ranges);
-            benchmark::DoNotOptimize(bins.data);
-        },
-        kHistogramUpdatesPerRepetition);
-    report("histogram_5mp", histogramRatio, 1.5);
-    histogram.hide();
-
-    report("live_soak_3000_frames_rss_mb", rig.soakGrowthMb(thread), 20);
-    std::printf("live soak: %llu of %d frames dropped, %d run\n",
-                static_cast<unsigned long long>(Access::pendingFrame(rig.window).dropped()), kSoakFrames,
-                rig.algorithm->runCalls);
-    return 0;
+    return rkbench::runWithApplication(argc, argv, registerLivePairs);
 }

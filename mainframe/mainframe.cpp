@@ -141,30 +141,35 @@ void CMainFrame::OnTrigger()
 
 void CMainFrame::cameraFrameCallback(void* receiver, const QImage& frame)
 {
-    // May run on a camera thread: copy the lent frame; only the newest frame waits for the
-    // window. A frame that finds one pending replaces it (counted as dropped), and the signal
-    // already on its way shows the newest on arrival.
+    // May run on a camera thread: copy the lent frame once and leave it as the newest pending
+    // one. Only a frame that found none pending is signalled; later ones replace it until the
+    // window takes it, so a slow window never queues frames up.
     auto* window = static_cast<CMainFrame*>(receiver);
-    const QImage copy = frame.copy();
-    if (window->pendingFrame.put(copy))
-        emit window->sgShowCameraImage(copy);
+    rk::OwnedFrame owned = rk::takeOverFrame(frame);
+    const QImage shown = owned.image;
+    if (window->pendingCameraFrame.put(std::move(owned)))
+        emit window->sgShowCameraImage(shown);
 }
 
 void CMainFrame::OnShowCameraImage(QImage img)
 {
-    // A newer frame that arrived while this one waited replaces it.
-    pendingFrame.take(img);
+    // The newest pending frame, which may be newer than the one signalled; a frame handed in
+    // directly is taken over here.
+    std::optional<rk::OwnedFrame> pending = pendingCameraFrame.take();
+    const rk::OwnedFrame frame = pending ? std::move(*pending) : rk::takeOverFrame(img);
     // A frame that arrives with no current task is shown but stored nowhere.
     InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
     if (info)
-        info->workingImage = cameraFrameToMat(img); // grey frames stay grey, any other format is taken too
-    showImageInViewer(&img, ui->gv_input);
-    if (info)
-        followInputImage(info->workingImage);
-    else
-        followInputImage(img);
+        info->workingImage = frame.mat;
+    showImageInViewer(&frame.image, ui->gv_input);
+    followInputImage(frame.mat);
     if (info && autoRun())
         countLiveFrame();
+}
+
+quint64 CMainFrame::droppedCameraFrames() const
+{
+    return pendingCameraFrame.dropped();
 }
 
 void CMainFrame::registerCamera(ICamera* camera)

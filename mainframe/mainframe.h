@@ -4,7 +4,8 @@
 #ifndef MAINFRAME_H
 #define MAINFRAME_H
 
-#include "mainframe/latestframe.h"
+#include "imaging/cameraframe.h"
+#include "imaging/newestframe.h"
 #include "mainframe/livestatus.h"
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
@@ -40,6 +41,8 @@ public:
 
     // Takes the host's solution and camera managers; false if the host or a service is missing.
     bool BindHost(IDesignerHost* host, void* hostUser);
+    // Camera frames replaced by a newer one before the window took them.
+    quint64 droppedCameraFrames() const;
     // Rebuilds the solution tree and the window state from the host.
     bool FillSolutionTree();
     // Takes the current tree node over into currentSolution and currentTask.
@@ -124,6 +127,8 @@ private:
     QStringList modifiedTasks;
     // Cameras this window registered its frame callback with; unregistered on destruction.
     QSet<ICamera*> registeredCameras;
+    // The newest camera frame not yet taken by the window (filled on the camera's thread).
+    rk::NewestFrame<rk::OwnedFrame> pendingCameraFrame;
     // The outcome of a save beside the save button, cleared after a while.
     std::unique_ptr<TransientText> saveStatus;
     std::unique_ptr<AlgorithmPanel> algorithmPanel;
@@ -139,7 +144,6 @@ private:
     // Shows an image in gv_input and in the histogram window, if that is open.
     bool showInputImage(const cv::Mat& image);
     void followInputImage(const cv::Mat& image);
-    void followInputImage(const QImage& image);
     void showHistogram();
     // Counts a camera frame that was run live and refreshes the frame-rate text when due.
     void countLiveFrame();
@@ -148,7 +152,7 @@ private:
     CDsgHistogramWnd* histogramWnd = nullptr; // created on first use, owned as a child window
     QLabel* runTimeLabel = nullptr;
     QLabel* frameRateLabel = nullptr;
-    rk::LatestFrame pendingFrame;
+    quint64 droppedBeforeLive = 0; // camera frames dropped before auto run was last turned on
     rk::FrameRateMeter frameRate;
     QElapsedTimer liveClock;
     bool autoRunHeld = false; // set while an operation runs by itself (">") or the tree refreshes

@@ -36,7 +36,7 @@ void CMainFrame::setUpLiveTuning()
 void CMainFrame::setAutoRun(bool on)
 {
     // Frame rate and dropped frames count from the moment live mode starts.
-    pendingFrame.resetDropped();
+    droppedBeforeLive = droppedCameraFrames();
     frameRate.reset(liveClock.elapsed());
     if (!on)
         frameRateLabel->clear();
@@ -77,12 +77,6 @@ void CMainFrame::followInputImage(const cv::Mat& image)
         histogramWnd->setImage(image);
 }
 
-void CMainFrame::followInputImage(const QImage& image)
-{
-    if (histogramWnd && histogramWnd->isVisible())
-        histogramWnd->setImage(image);
-}
-
 void CMainFrame::showHistogram()
 {
     if (!histogramWnd)
@@ -101,7 +95,8 @@ void CMainFrame::countLiveFrame()
 {
     const qint64 now = liveClock.elapsed();
     if (frameRate.frameShown(now))
-        frameRateLabel->setText(rk::frameRateText(frameRate.framesPerSecond(now), pendingFrame.dropped()));
+        frameRateLabel->setText(rk::frameRateText(frameRate.framesPerSecond(now),
+                                                  droppedCameraFrames() - droppedBeforeLive));
 }
 
 void CMainFrame::showRunTime(qint64 nanoseconds)

@@ -336,7 +336,7 @@ void TestMainFrameLive::cameraFasterThanRuns()
         }
         delivered = true;
     });
-    rk::LatestFrame& pending = Access::pendingFrame(*f.window);
+    rk::NewestFrame<rk::OwnedFrame>& pending = Access::pendingCameraFrame(*f.window);
     QTRY_VERIFY_WITH_TIMEOUT(delivered && !pending.hasPending(), kPatienceMs);
     worker.join();
     QCoreApplication::processEvents();
@@ -345,7 +345,7 @@ void TestMainFrameLive::cameraFasterThanRuns()
     const int ran = f.taskA->algorithm(kBlobId)->runCalls;
     QVERIFY2(ran < kFrames / 2, qPrintable(QString::number(ran)));
     QVERIFY(ran > 1);
-    QCOMPARE(quint64(ran) + pending.dropped(), quint64(kFrames));
+    QCOMPARE(quint64(ran) + f.window->droppedCameraFrames(), quint64(kFrames));
     // The last frame is the working image and is shown.
     QCOMPARE(numberOf(f.taskA->info.workingImage), kFrames);
     QCOMPARE(numberOf(*f.ui()->gv_input->mpImg), kFrames);
@@ -354,7 +354,7 @@ void TestMainFrameLive::cameraFasterThanRuns()
     const QRegularExpressionMatch match = rate.match(statusLabelNamed(f, "label_frameRate")->text());
     QVERIFY2(match.hasMatch(), qPrintable(statusLabelNamed(f, "label_frameRate")->text()));
     QVERIFY(match.captured(2).toULongLong() > 0);
-    QVERIFY(match.captured(2).toULongLong() <= pending.dropped());
+    QVERIFY(match.captured(2).toULongLong() <= f.window->droppedCameraFrames());
     QVERIFY(match.captured(1).toDouble() > 0);
 }
 
