@@ -2,7 +2,7 @@
 // run, on a 5-megapixel grey frame with blobcount:
 //   algorithm_run_copy_5mp   copy + library call   vs  library call on the shared image
 //   algorithm_run_host_5mp   the host's whole run  vs  library call on the shared image
-#include "algorithms/rkalgorithm.h"
+#include <rkdesigner/rkalgorithm.h>
 #include "host/algorithmlibrary.h"
 #include "support/frames.h"
 #include "support/pairbench.h"

@@ -4,7 +4,7 @@
 #include "params/paramformat.h"
 #include "roi/dsgroidlg.h"
 #include "roi/roiscene.h"
-#include "tests/support/testhost.h"
+#include "support/testhost.h"
 
 #include <QMessageBox>
 #include <QStandardPaths>

@@ -3,7 +3,7 @@
 #ifndef RK_FUZZAPP_H
 #define RK_FUZZAPP_H
 
-#include "plugin/rkparaminfo.h"
+#include <rkdesigner/rkparaminfo.h>
 
 #include <QApplication>
 #include <QByteArray>

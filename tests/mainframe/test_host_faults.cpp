@@ -5,7 +5,7 @@
 // host's records must stay as they were except for what the operation is meant to change.
 // Dialogs, file dialogs and menus that a slot opens are dismissed.
 #include "plugin/detectorui.h"
-#include "tests/support/roidata.h"
+#include "support/roidata.h"
 #include "windowfixture.h"
 
 #include <QAction>

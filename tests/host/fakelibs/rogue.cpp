@@ -1,7 +1,7 @@
 // Algorithm libraries that break the ABI's rules, one way each (chosen by ROGUE_MODE when
 // the library is built): they throw across the C boundary, return images whose fields lie,
 // declare a name twice, or write into the images the host hands them.
-#include "algorithms/rkalgorithm.h"
+#include <rkdesigner/rkalgorithm.h>
 
 #include <cstdlib>
 #include <cstring>
