@@ -1,6 +1,7 @@
 #include "host/algorithmlibrary.h"
 
 #include "host/paramcodec.h"
+#include "host/roishapes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,6 @@ namespace rkhost {
 namespace {
 
 constexpr int kErrorBufferSize = 512;
-constexpr float kMaxRoiCoordinate = 1e6f; // larger ROI values are no image coordinates
 
 QStringList platformSuffixes()
 {
@@ -47,29 +47,6 @@ void addVariants(const QString& path, QStringList* out)
     if (!base.startsWith("lib"))
         for (const QString& s : platformSuffixes())
             add(dir + "/lib" + base + s);
-}
-
-enum class ShapeCheck { Usable, Skipped, Invalid };
-
-// Shapes of unknown type or with too few values are skipped, as the designer ignores them;
-// values that are no image coordinates (NaN, infinite, huge) make the ROI invalid.
-RkAlgoShape toAbiShape(const RoiShape& s, ShapeCheck* check)
-{
-    RkAlgoShape a{};
-    a.type = s.type;
-    const int need = s.type == 1 ? 3 : 4;
-    a.valueCount = need;
-    if (s.type < 0 || s.type > 2 || s.values.size() < need) {
-        *check = ShapeCheck::Skipped;
-        return a;
-    }
-    *check = ShapeCheck::Usable;
-    for (int i = 0; i < need; ++i) {
-        a.values[i] = s.values[i];
-        if (!std::isfinite(a.values[i]) || std::fabs(a.values[i]) > kMaxRoiCoordinate)
-            *check = ShapeCheck::Invalid;
-    }
-    return a;
 }
 
 RkAlgoImage wrapImage(const cv::Mat& m)
@@ -169,9 +146,12 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
     const RkAlgoDescriptor* d = describe();
     if (!d)
         return fail(QStringLiteral("%1 describes no algorithm").arg(found));
-    if (d->abiVersion != RKALGO_ABI_VERSION)
-        return fail(QStringLiteral("%1 has algorithm ABI version %2, the host needs %3")
-                        .arg(found).arg(d->abiVersion).arg(RKALGO_ABI_VERSION));
+    if (d->abiVersion < RKALGO_ABI_VERSION_OLDEST || d->abiVersion > RKALGO_ABI_VERSION)
+        return fail(QStringLiteral("%1 has algorithm ABI version %2, the host runs %3 to %4")
+                        .arg(found)
+                        .arg(d->abiVersion)
+                        .arg(RKALGO_ABI_VERSION_OLDEST)
+                        .arg(RKALGO_ABI_VERSION));
     if (d->inputCount < 0 || d->outputCount < 0 || (d->inputCount && !d->inputs) || (d->outputCount && !d->outputs))
         return fail(QStringLiteral("%1 has an invalid descriptor").arg(found));
     for (int i = 0; i < d->inputCount + d->outputCount; ++i) {
@@ -218,7 +198,7 @@ bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const Param
     const int nOut = m_descriptor->outputCount;
     // Storage that must outlive the call: strings, shapes and images of the inputs.
     std::vector<QByteArray> strings(static_cast<size_t>(nIn));
-    std::vector<std::vector<RkAlgoShape>> shapes(static_cast<size_t>(nIn));
+    std::vector<AbiShapes> shapes(static_cast<size_t>(nIn));
     std::vector<cv::Mat> mats(static_cast<size_t>(nIn));
     std::vector<RkAlgoValue> in(static_cast<size_t>(nIn));
     for (int k = 0; k < nIn; ++k) {
@@ -253,20 +233,11 @@ bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const Param
             break;
         }
         case ROI: {
-            const auto roi = qvariant_cast<RK_DETECTOR_ROI_DATA>(v);
-            for (const QList<RoiShape>& g : roi.groups) {
-                if (g.isEmpty())
-                    continue;
-                ShapeCheck check = ShapeCheck::Skipped;
-                const RkAlgoShape s = toAbiShape(g.first(), &check);
-                if (check == ShapeCheck::Invalid)
-                    return fail(QStringLiteral("ROI parameter %1 holds a shape with invalid values")
-                                    .arg(QString::fromUtf8(d.name)));
-                if (check == ShapeCheck::Usable)
-                    shapes[size_t(k)].push_back(s);
-            }
-            a.shapeCount = int(shapes[size_t(k)].size());
-            a.shapes = shapes[size_t(k)].empty() ? nullptr : shapes[size_t(k)].data();
+            QString why;
+            if (!shapes[size_t(k)].build(qvariant_cast<RK_DETECTOR_ROI_DATA>(v), m_descriptor->abiVersion, &why))
+                return fail(QStringLiteral("ROI parameter %1 %2").arg(QString::fromUtf8(d.name), why));
+            a.shapeCount = shapes[size_t(k)].count();
+            a.shapes = shapes[size_t(k)].data();
             break;
         }
         case IMAGE:
