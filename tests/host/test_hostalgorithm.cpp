@@ -70,6 +70,19 @@ private slots:
         QCOMPARE(f.second->ExportInputParams(), inputs);
     }
 
+    void newRoiShapesSurviveExportAndImport()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        const RK_DETECTOR_ROI_DATA roi = rktest::roiOf(rktest::newShapeGroups());
+        f.first->AddInputParam(ParamInfo("ROI", ROI, QVariant::fromValue(roi)), true);
+        QVERIFY2(f.second->ImportInputParams(parseArray(f.first->ExportInputParams())), qPrintable(f.second->lastError()));
+        const auto back = qvariant_cast<RK_DETECTOR_ROI_DATA>(f.second->FindInputParam("ROI")->value);
+        QCOMPARE(back.groups.size(), roi.groups.size());
+        for (int g = 0; g < roi.groups.size(); ++g)
+            QCOMPARE(rktest::shapeBits(back.groups[g]), rktest::shapeBits(roi.groups[g]));
+    }
+
     void importUpdatesByNameAndAddsUnknown()
     {
         QTemporaryDir dir;
