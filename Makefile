@@ -37,7 +37,10 @@ test-asan: deps
 bench: deps
 	cmake -S . -B $(BUILD) -DRK_BUILD_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
-	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+	@: > $(BUILD)/bench-report.txt
+	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b | tee -a $(BUILD)/bench-report.txt; done
+	@awk '$$1 == "ratio" && $$4 == "target" { m++; if ($$3 + 0 <= $$6 + 0) n++ } \
+	  END { printf "%d of %d ratios within target\n", n, m }' $(BUILD)/bench-report.txt
 
 screenshots: build
 	bash scripts/make-screenshots.sh $(BUILD) docs/images

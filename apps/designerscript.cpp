@@ -22,9 +22,11 @@
 
 namespace {
 
-constexpr int kPollMs = 50;
+constexpr int kPollMs = 5;
 constexpr int kStepTimeoutMs = 10000;
-constexpr int kSettleMs = 300;    // let layouts and first paints finish before the grab
+// Two poll rounds: what showing and the last step posted (layouts, delayed item layouts) has run
+// by then, and the grab renders the widgets themselves, so no longer fixed wait is needed.
+constexpr int kSettleMs = 2 * kPollMs;
 constexpr int kMaxModalDepth = 8; // dialogs stacked on the designer's window at most
 constexpr int kAlgorithmNameColumn = 1;
 constexpr int kParameterNameColumn = 1;

@@ -6,6 +6,7 @@
 #include <arv.h>
 
 #include "host/camerabackend.h"
+#include "support/pairbench.h"
 #include "tests/genicam/designersession.h"
 #include "tests/genicam/fakecamera.h"
 #include "tests/genicam/simulator.h"
@@ -32,18 +33,6 @@ constexpr int kSide = 1024;
 constexpr double kFastest = 1000; // above what the simulator reaches; the camera clamps it
 constexpr double kLiveFps = 30;
 constexpr int kBuffers = 8;
-
-void printRatio(const char* name, double value, double target)
-{
-    printf("ratio %s %.3f target <= %g\n", name, value, target);
-    fflush(stdout);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 rkhost::GenicamSettings settings()
 {
@@ -155,7 +144,7 @@ int main(int argc, char** argv)
     rktest::Simulator simulator;
     if (!simulator.start(dir.filePath("simulator.log")) || !waitForSimulator()) {
         fprintf(stderr, "bench_genicam: the simulator was not found\n");
-        printRatio("genicam_fps_1mp", 1e9, 1.1);
+        rkbench::printRatio("genicam_fps_1mp", 1e9, 1.1);
         return 0;
     }
     rktest::Warnings warnings;
@@ -179,7 +168,7 @@ int main(int argc, char** argv)
     }
     fprintf(stderr, "genicam_fps_1mp: bare %.1f fps, host %.1f fps (last repetition; host lost %lld, incomplete %lld)\n",
             lastBare, last.fps, last.counts.lost, last.counts.incomplete);
-    printRatio("genicam_fps_1mp", median(ratios), 1.1);
+    rkbench::printRatio("genicam_fps_1mp", rkbench::median(ratios), 1.1);
 
     rktest::DesignerSession session;
     QString error;
@@ -200,8 +189,8 @@ int main(int argc, char** argv)
     const long long delivered = after.delivered - before.delivered;
     fprintf(stderr, "genicam 30 fps: delivered %lld, shown %d, lost %lld, incomplete %lld, dropped %lld\n", delivered,
             shown, after.lost, after.incomplete, after.dropped - before.dropped);
-    printRatio("genicam_lost_incomplete_30fps", double(after.lost + after.incomplete), 0);
-    printRatio("genicam_unshown_30fps", delivered > 0 ? 1.0 - double(shown) / double(delivered) : 1.0, 0.05);
+    rkbench::printRatio("genicam_lost_incomplete_30fps", double(after.lost + after.incomplete), 0);
+    rkbench::printRatio("genicam_unshown_30fps", delivered > 0 ? 1.0 - double(shown) / double(delivered) : 1.0, 0.05);
     session.close();
     const QStringList w = warnings.lines;
     for (const QString& line : w)

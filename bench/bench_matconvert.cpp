@@ -1,7 +1,9 @@
-// matToQImage against cv::cvtColor into a preallocated BGRA matrix, and qImageToMat, on
-// frames of a 5-megapixel camera.
+// matToQImage against a bare conversion: allocate the ARGB32 image and cv::cvtColor into its
+// bits. Also qImageToMat on its own (it shares pixels for most formats, so it costs microseconds).
 
 #include "imaging/matconvert.h"
+#include "support/frames.h"
+#include "support/pairbench.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
@@ -10,74 +12,51 @@
 
 namespace {
 
-constexpr int kFrameWidth = 2448;
-constexpr int kFrameHeight = 2048;
+using rkbench::FrameSize;
 
-cv::Mat frame(int channels)
+QImage bareToArgb(const cv::Mat& mat)
 {
-    cv::Mat mat(kFrameHeight, kFrameWidth, CV_MAKETYPE(CV_8U, channels));
-    cv::randu(mat, cv::Scalar::all(0), cv::Scalar::all(256));
-    return mat;
-}
-
-void setBytes(benchmark::State& state, const cv::Mat& mat)
-{
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(mat.total() * mat.elemSize()));
-}
-
-void BM_matToQImage(benchmark::State& state)
-{
-    const cv::Mat mat = frame(int(state.range(0)));
-    for (auto _ : state) {
-        std::unique_ptr<QImage> image(matToQImage(mat));
-        benchmark::DoNotOptimize(image->constBits());
+    QImage image(mat.cols, mat.rows, QImage::Format_ARGB32);
+    cv::Mat bits(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+    switch (mat.channels()) {
+    case 1:
+        cv::cvtColor(mat, bits, cv::COLOR_GRAY2BGRA);
+        break;
+    case 3:
+        cv::cvtColor(mat, bits, cv::COLOR_BGR2BGRA);
+        break;
+    default:
+        mat.copyTo(bits);
+        break;
     }
-    setBytes(state, mat);
+    return image;
 }
 
-void BM_cvtColorToBgra(benchmark::State& state)
+void registerConversionPairs()
 {
-    const int channels = int(state.range(0));
-    const cv::Mat mat = frame(channels);
-    cv::Mat bgra(kFrameHeight, kFrameWidth, CV_8UC4);
-    for (auto _ : state) {
-        if (channels == 1)
-            cv::cvtColor(mat, bgra, cv::COLOR_GRAY2BGRA);
-        else if (channels == 3)
-            cv::cvtColor(mat, bgra, cv::COLOR_BGR2BGRA);
-        else
-            mat.copyTo(bgra);
-        benchmark::DoNotOptimize(bgra.data);
-    }
-    setBytes(state, mat);
-}
-
-// The per-pixel setPixel loop, for scale.
-void BM_setPixelLoop(benchmark::State& state)
-{
-    const int channels = int(state.range(0));
-    const cv::Mat mat = frame(channels);
-    for (auto _ : state) {
-        QImage image(mat.cols, mat.rows, QImage::Format_ARGB32);
-        for (int y = 0; y < mat.rows; ++y) {
-            const uchar* row = mat.ptr(y);
-            for (int x = 0; x < mat.cols; ++x) {
-                const uchar* p = row + x * channels;
-                const QRgb v = channels == 1 ? qRgba(p[0], p[0], p[0], 255)
-                    : channels == 3          ? qRgba(p[2], p[1], p[0], 255)
-                                             : qRgba(p[2], p[1], p[0], p[3]);
-                image.setPixel(x, y, v);
-            }
+    for (const FrameSize& size : {rkbench::kFrame5mp, rkbench::kFrame20mp}) {
+        for (int channels : {1, 3, 4}) {
+            // Shared by both sides and kept alive by the lambdas.
+            auto mat = std::make_shared<cv::Mat>(rkbench::noiseMat(size, channels));
+            rkbench::Side ours{[mat] {
+                                   std::unique_ptr<QImage> image(matToQImage(*mat));
+                                   benchmark::DoNotOptimize(image->constBits());
+                               },
+                               {}};
+            rkbench::Side bare{[mat] {
+                                   const QImage image = bareToArgb(*mat);
+                                   benchmark::DoNotOptimize(image.constBits());
+                               },
+                               {}};
+            rkbench::registerPair(rkbench::pairName("mat2qimage", channels, size), 1.3, ours, bare);
         }
-        benchmark::DoNotOptimize(image.constBits());
     }
-    setBytes(state, mat);
 }
 
 void BM_qImageToMat(benchmark::State& state)
 {
     const auto format = static_cast<QImage::Format>(state.range(0));
-    QImage image(kFrameWidth, kFrameHeight, format);
+    QImage image(rkbench::kFrame5mp.width, rkbench::kFrame5mp.height, format);
     image.fill(Qt::darkCyan);
     for (auto _ : state) {
         cv::Mat mat = qImageToMat(image);
@@ -88,13 +67,14 @@ void BM_qImageToMat(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_matToQImage)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_cvtColorToBgra)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_setPixelLoop)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_qImageToMat)
     ->Arg(QImage::Format_ARGB32)
     ->Arg(QImage::Format_Indexed8)
     ->Arg(QImage::Format_RGB888)
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    registerConversionPairs();
+    return rkbench::runAll(argc, argv);
+}

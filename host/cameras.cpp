@@ -2,6 +2,7 @@
 
 #include "host/camerabackend.h"
 #include "host/paramcodec.h"
+#include "imagefiles/imagefiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <chrono>
 #include <cmath>
@@ -25,28 +25,6 @@ constexpr int kPatternStepPx = 12;    // how far the pattern's disk moves per fr
 constexpr int kPatternRadiusPx = 40;  // radius of that disk
 constexpr int kPatternBackground = 60;
 constexpr int kPatternForeground = 220;
-
-class DeviceSource : public FrameSource {
-public:
-    DeviceSource(int index, std::unique_ptr<cv::VideoCapture> capture) : m_index(index), m_capture(std::move(capture)) {}
-    QImage next() override
-    {
-        cv::Mat frame;
-        try {
-            if (!m_capture->read(frame))
-                return QImage();
-        } catch (const cv::Exception&) {
-            return QImage();
-        }
-        return matToImageCopy(frame);
-    }
-    bool simulated() const override { return false; }
-    QString description() const override { return QStringLiteral("video device %1").arg(m_index); }
-
-private:
-    int m_index;
-    std::unique_ptr<cv::VideoCapture> m_capture;
-};
 
 class FolderSource : public FrameSource {
 public:
@@ -64,7 +42,7 @@ public:
             m_index = (m_index + 1) % m_files.size();
             cv::Mat m;
             try {
-                m = cv::imread(file.toLocal8Bit().toStdString(), cv::IMREAD_UNCHANGED);
+                m = rk::imagefiles::read(file.toLocal8Bit().toStdString(), cv::IMREAD_UNCHANGED);
             } catch (const cv::Exception&) {
                 m = cv::Mat();
             }
@@ -262,15 +240,14 @@ HostCamera* CameraManager::camera(int cameraId)
     const bool deviceExists = true;
 #endif
     if (!source && m_options.useVideoDevices && deviceExists) {
-        auto capture = std::make_unique<cv::VideoCapture>();
-        bool opened = false;
-        try {
-            opened = capture->open(cameraId) && capture->isOpened();
-        } catch (const cv::Exception&) {
-            opened = false;
+        // The video backend is a module loaded on this first use; a device that cannot be
+        // opened (or a missing module) falls back to the simulated camera without a word.
+        if (CameraBackend* video = cameraBackend(QStringLiteral("video"), nullptr)) {
+            CameraOpenRequest request;
+            request.station = cameraId;
+            request.framesPerSecond = m_options.framesPerSecond;
+            source = video->open(request, nullptr);
         }
-        if (opened)
-            source = std::make_unique<DeviceSource>(cameraId, std::move(capture));
     }
     if (!source && m_options.folders.contains(cameraId))
         source = makeFolderSource(m_options.folders.value(cameraId));

@@ -2,6 +2,7 @@
 
 #include "host/paramcodec.h"
 #include "host/workspace.h"
+#include "imagefiles/imagefiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString
             const QString file = QDir(outputDir).filePath(fileStem + "_" + p.name + ".png");
             bool ok = false;
             try {
-                ok = cv::imwrite(file.toLocal8Bit().toStdString(), toEightBit(m));
+                ok = rk::imagefiles::write(file.toLocal8Bit().toStdString(), toEightBit(m));
             } catch (const cv::Exception&) {
                 ok = false;
             }
@@ -74,7 +75,7 @@ bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonO
     cv::Mat given;
     if (!options.imageFile.isEmpty()) {
         try {
-            given = cv::imread(options.imageFile.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+            given = rk::imagefiles::read(options.imageFile.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
         } catch (const cv::Exception&) {
             given = cv::Mat();
         }

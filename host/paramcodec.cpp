@@ -1,5 +1,7 @@
 #include "host/paramcodec.h"
 
+#include "imagefiles/imagefiles.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -97,7 +99,7 @@ bool encodeImageBytes(const cv::Mat& mat, ImageSink& sink, QJsonValue* out, QStr
     }
     std::vector<uchar> buf;
     try {
-        if (!cv::imencode(".png", mat, buf))
+        if (!rk::imagefiles::encode(".png", mat, buf))
             return fail(error, QStringLiteral("cannot encode a %1x%2 image as PNG").arg(mat.cols).arg(mat.rows));
     } catch (const cv::Exception& e) {
         return fail(error, QStringLiteral("cannot encode image: %1").arg(QString::fromLocal8Bit(e.what())));
@@ -155,14 +157,7 @@ bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out,
     } else {
         return fail(error, "an image object needs \"file\", \"png\" or \"raw\"");
     }
-    cv::Mat m;
-    try {
-        const std::vector<uchar> buf(bytes.begin(), bytes.end());
-        if (!buf.empty())
-            m = cv::imdecode(buf, cv::IMREAD_UNCHANGED);
-    } catch (const cv::Exception&) {
-        m = cv::Mat();
-    }
+    const cv::Mat m = rk::imagefiles::decode(bytes, cv::IMREAD_UNCHANGED);
     if (m.empty())
         return fail(error, "image data cannot be decoded");
     *out = m;

@@ -1,6 +1,7 @@
 #include "host/workspace.h"
 
 #include "host/paramcodec.h"
+#include "imagefiles/imagefiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,7 +173,7 @@ public:
         if (QFileInfo(calib).isFile()) {
             cv::Mat img;
             try {
-                img = cv::imread(calib.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+                img = rk::imagefiles::read(calib.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
             } catch (const cv::Exception&) {
                 img = cv::Mat();
             }
@@ -494,7 +495,7 @@ bool Workspace::saveCalibration(const QStringList& taskNames, QString* error)
             std::vector<uchar> buf;
             bool ok = false;
             try {
-                ok = cv::imencode(".bmp", img, buf);
+                ok = rk::imagefiles::encode(".bmp", img, buf);
             } catch (const cv::Exception&) {
                 ok = false;
             }

@@ -1,5 +1,6 @@
-// Camera frames as the designer takes them: a matrix of their own for any frame format, and
-// the callback that stands in for the designer's own when it wants no more frames.
+// Camera frames as the designer takes them: a matrix of their own for any frame format, the
+// frame handed over from the camera's thread (copied once and shown from that copy), and the
+// callback that stands in for the designer's own when it wants no more frames.
 #pragma once
 
 #include <QImage>
@@ -14,3 +15,20 @@ cv::Mat cameraFrameToMat(const QImage& frame);
 // of a receiver's callback to stop its frames, so that a host is never handed a null callback;
 // valid as long as the library is loaded.
 void ignoreCameraFrame(void* receiver, const QImage& frame);
+
+namespace rk {
+
+// A camera frame the designer owns. A camera's frame is only lent to its callback, so it is
+// copied once, into the matrix that becomes the working image, and the viewer is given an
+// image that wraps that same memory instead of a second copy.
+struct OwnedFrame {
+    cv::Mat mat;  // cameraFrameToMat of the frame
+    QImage image; // the frame for the viewer, sharing mat's pixels (an RGB888 frame's matrix,
+                  // B G R, is read as BGR888); Indexed8 alone is a copy, as giving it its
+                  // colour table detaches
+};
+
+// Takes a frame over as described; a null frame gives an empty matrix and a null image.
+OwnedFrame takeOverFrame(const QImage& frame);
+
+} // namespace rk

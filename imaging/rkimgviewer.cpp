@@ -13,6 +13,25 @@
 #include <QPixmap>
 #include <QWheelEvent>
 
+namespace {
+
+// Opaque 8- and 24-bit images become pixmaps as they are (sharing their pixels) and are
+// converted only where they are drawn; converting a whole 20 MP image to 32 bits first would
+// cost time and four bytes a pixel.
+Qt::ImageConversionFlags pixmapConversion(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+        return Qt::NoFormatConversion;
+    default:
+        return Qt::AutoColor;
+    }
+}
+
+} // namespace
+
 rkImgViewer::rkImgViewer(QWidget* parent)
     : QGraphicsView(parent)
 {
@@ -38,7 +57,7 @@ QGraphicsPixmapItem* rkImgViewer::setImage(const QImage* image)
     delete mpImg;
     mpImg = new QImage(*image);
 
-    const QPixmap pixmap = QPixmap::fromImage(*image);
+    const QPixmap pixmap = QPixmap::fromImage(*image, pixmapConversion(image->format()));
     if (!pixmapItem)
         pixmapItem = scene()->addPixmap(pixmap);
     else

@@ -1,5 +1,7 @@
 #include "mainframe/imageinput.h"
 
+#include "imagefiles/imagefiles.h"
+
 #include <QStringList>
 
 #include <opencv2/imgcodecs.hpp>
@@ -13,7 +15,7 @@ QString fileNameOfPath(const QString& path)
 
 cv::Mat readGreyImage(const QString& path)
 {
-    return cv::imread(path.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+    return imagefiles::read(path.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
 }
 
 } // namespace rk

@@ -137,20 +137,33 @@ void CMainFrame::OnTrigger()
 
 void CMainFrame::cameraFrameCallback(void* receiver, const QImage& frame)
 {
-    // May run on a camera thread: only copy the frame and emit; the connection queues it.
+    // May run on a camera thread: copy the lent frame once and leave it as the newest pending
+    // one. Only a frame that found none pending is signalled; later ones replace it until the
+    // window takes it, so a slow window never queues frames up.
     auto* window = static_cast<CMainFrame*>(receiver);
-    const QImage copy = frame.copy();
-    emit window->sgShowCameraImage(copy);
+    rk::OwnedFrame owned = rk::takeOverFrame(frame);
+    const QImage shown = owned.image;
+    if (window->pendingCameraFrame.put(std::move(owned)))
+        emit window->sgShowCameraImage(shown);
 }
 
 void CMainFrame::OnShowCameraImage(QImage img)
 {
+    // The newest pending frame, which may be newer than the one signalled; a frame handed in
+    // directly is taken over here.
+    std::optional<rk::OwnedFrame> pending = pendingCameraFrame.take();
+    const rk::OwnedFrame frame = pending ? std::move(*pending) : rk::takeOverFrame(img);
     // A frame that arrives with no current task is shown but stored nowhere.
     if (context.currentTask) {
         if (InspectionTaskInfo* info = context.currentTask->GetInfo())
-            info->workingImage = cameraFrameToMat(img); // grey frames stay grey, any other format is taken too
+            info->workingImage = frame.mat;
     }
-    showImageInViewer(&img, ui->gv_input);
+    showImageInViewer(&frame.image, ui->gv_input);
+}
+
+quint64 CMainFrame::droppedCameraFrames() const
+{
+    return pendingCameraFrame.dropped();
 }
 
 void CMainFrame::registerCamera(ICamera* camera)

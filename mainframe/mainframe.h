@@ -4,6 +4,8 @@
 #ifndef MAINFRAME_H
 #define MAINFRAME_H
 
+#include "imaging/cameraframe.h"
+#include "imaging/newestframe.h"
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
 #include "plugin/rkdesigner.h"
@@ -35,6 +37,8 @@ public:
 
     // Takes the host's solution and camera managers; false if the host or a service is missing.
     bool BindHost(IDesignerHost* host, void* hostUser);
+    // Camera frames replaced by a newer one before the window took them.
+    quint64 droppedCameraFrames() const;
     // Rebuilds the solution tree and the window state from the host.
     bool FillSolutionTree();
     // Takes the current tree node over into currentSolution and currentTask.
@@ -119,6 +123,8 @@ private:
     QStringList modifiedTasks;
     // Cameras this window registered its frame callback with; unregistered on destruction.
     QSet<ICamera*> registeredCameras;
+    // The newest camera frame not yet taken by the window (filled on the camera's thread).
+    rk::NewestFrame<rk::OwnedFrame> pendingCameraFrame;
     // The outcome of a save beside the save button, cleared after a while.
     std::unique_ptr<TransientText> saveStatus;
     std::unique_ptr<AlgorithmPanel> algorithmPanel;

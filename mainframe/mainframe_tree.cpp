@@ -2,6 +2,7 @@
 // for the current task and marking the host's run solution.
 #include "mainframe/mainframe.h"
 
+#include "imagefiles/imagefiles.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/calibration.h"
@@ -60,13 +61,18 @@ bool CMainFrame::FillSolutionTree()
     ui->listWidget->clear();
     ui->textEdit->setWordWrapMode(QTextOption::NoWrap);
 
+    // Each solution's subtree is built detached and added to the tree in one go: nodes made
+    // inside the tree would each notify the view, of their insertion and of every data role.
     const std::vector<ISolution*> solutions = rk::hostList(solutionManager, &ISolutionManager::EnumSolutions);
+    QList<QTreeWidgetItem*> solutionNodes;
+    QTreeWidgetItem* firstNode = nullptr;
+    QTreeWidgetItem* runNode = nullptr;
     for (size_t i = 0; i < solutions.size(); ++i) {
         ISolution* solution = solutions[i];
         if (!solution)
             continue;
         const bool isRun = isRunSolution(solutionManager, solution);
-        auto* solutionNode = new QTreeWidgetItem(tree);
+        auto* solutionNode = new QTreeWidgetItem;
         solutionNode->setText(0, solutionName(solution) + (isRun ? rk::checkMark() : QString()));
         setNodeData(solutionNode, solution->GetId(), kNodeKindSolution);
 
@@ -90,13 +96,19 @@ bool CMainFrame::FillSolutionTree()
             }
         }
 
+        solutionNodes.append(solutionNode);
         if (i == 0)
-            tree->setCurrentItem(solutionNode);
-        if (isRun) {
-            tree->setCurrentItem(solutionNode);
-            solutionNode->setExpanded(true);
-            tree->setCurrentItem(solutionNode);
-        }
+            firstNode = solutionNode;
+        if (isRun)
+            runNode = solutionNode;
+    }
+    tree->addTopLevelItems(solutionNodes);
+    if (firstNode)
+        tree->setCurrentItem(firstNode);
+    if (runNode) {
+        tree->setCurrentItem(runNode);
+        runNode->setExpanded(true);
+        tree->setCurrentItem(runNode);
     }
 
     if (!RefreshSelection())
@@ -167,7 +179,7 @@ bool CMainFrame::RefreshSelection()
                                                       currentSolution->GetId(), task->GetId());
         // A missing file leaves the image empty (checked first to keep OpenCV from warning).
         if (QFileInfo::exists(file))
-            info->workingImage = cv::imread(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+            info->workingImage = rk::imagefiles::read(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
     }
     showMatInViewer(info->workingImage, ui->gv_input);
     return true;

@@ -50,10 +50,19 @@ void ParamPanel::reset()
 void ParamPanel::setRow(int row, const QString& firstColumn, const ParamInfo& record)
 {
     const QStringList texts = rk::paramRowTexts(firstColumn, record);
-    for (int column = 0; column < texts.size(); ++column)
-        rk::setCellText(paramTable, row, column, texts.at(column));
-    // The id, not the shown number, tells which parameter a row is.
-    paramTable->item(row, 0)->setData(Qt::UserRole, record.id);
+    for (int column = 0; column < texts.size(); ++column) {
+        QTableWidgetItem* item = paramTable->item(row, column);
+        const bool isNew = !item;
+        if (isNew)
+            item = new QTableWidgetItem;
+        item->setText(texts.at(column));
+        // The id, not the shown number, tells which parameter a row is.
+        if (column == 0)
+            item->setData(Qt::UserRole, record.id);
+        // A new item gets its data before it joins the table, so the table hears of it once.
+        if (isNew)
+            paramTable->setItem(row, column, item);
+    }
 }
 
 bool ParamPanel::showParamsOf(const AlgorithmRow& row)
@@ -67,12 +76,11 @@ bool ParamPanel::showParamsOf(const AlgorithmRow& row)
     if (!algorithm || !paramDlg.setHostObjects(context.host, context.currentTask, algorithm, ParamDirection::Input))
         return false;
 
-    int number = 0;
-    for (ParamInfo* record : rk::orderParamsById(rk::hostList(algorithm, &IAlgorithm::EnumInputParams))) {
-        ++number;
-        paramTable->setRowCount(number);
-        setRow(number - 1, QString::number(number), *record);
-    }
+    // All rows at once: growing the table row by row would lay it out again for every row.
+    const std::vector<ParamInfo*> records = rk::orderParamsById(rk::hostList(algorithm, &IAlgorithm::EnumInputParams));
+    paramTable->setRowCount(int(records.size()));
+    for (int row = 0; row < int(records.size()); ++row)
+        setRow(row, QString::number(row + 1), *records[size_t(row)]);
     return true;
 }
 

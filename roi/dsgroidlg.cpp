@@ -1,6 +1,7 @@
 #include "roi/dsgroidlg.h"
 #include "ui_dsgroidlg.h"
 
+#include "imagefiles/imagefiles.h"
 #include "imaging/cameraframe.h"
 #include "imaging/matconvert.h"
 #include "resources/rkresources.h"
@@ -312,7 +313,7 @@ void CDsgRoiDlg::OnSelectImage()
                                                       QLatin1String(kImageFilter));
     if (path.isEmpty())
         return;
-    m_data.image = cv::imread(path.toLocal8Bit().constData(), cv::IMREAD_UNCHANGED);
+    m_data.image = rk::imagefiles::read(path.toLocal8Bit().constData(), cv::IMREAD_UNCHANGED);
     reloadScene();
 }
 

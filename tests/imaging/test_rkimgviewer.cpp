@@ -101,6 +101,8 @@ private slots:
     void clearThenSetRefits();
     void showMat_data();
     void showMat();
+    void shownMatSharesPixmapPixels_data();
+    void shownMatSharesPixmapPixels();
     void showImage();
     void closeDeletesViewer();
 
@@ -585,6 +587,36 @@ void TestRkImgViewer::showMat()
     const QRgb px = f.viewer->mpImg->pixel(29, rows - 1);
     QCOMPARE(qBlue(px), 10);
     QCOMPARE(qRed(px), mat.channels() == 1 ? 10 : 30);
+}
+
+void TestRkImgViewer::shownMatSharesPixmapPixels_data()
+{
+    QTest::addColumn<int>("matType");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("shared");
+    // Grey stays one byte a pixel; opaque colour is handed to Qt as RGB32, which it takes as is.
+    QTest::newRow("grey") << CV_8UC1 << int(QImage::Format_Grayscale8) << true;
+    QTest::newRow("colour") << CV_8UC3 << int(QImage::Format_RGB32) << true;
+    // Four channels may carry alpha: Qt scans it and makes a pixmap of its own, even when opaque.
+    QTest::newRow("with alpha") << CV_8UC4 << int(QImage::Format_ARGB32) << false;
+}
+
+void TestRkImgViewer::shownMatSharesPixmapPixels()
+{
+    QFETCH(int, matType);
+    QFETCH(int, format);
+    QFETCH(bool, shared);
+
+    ViewerFixture f;
+    cv::Mat mat(6, 10, matType, cv::Scalar(40, 80, 120, 255));
+    QVERIFY(showMatInViewer(mat, f.viewer));
+    QCOMPARE(int(f.viewer->mpImg->format()), format);
+    QVERIFY(f.viewer->mpImg->constBits() != mat.data); // the viewer's own copy
+    const QImage drawn = f.viewer->pixmapItem->pixmap().toImage();
+    QCOMPARE(drawn.constBits() == f.viewer->mpImg->constBits(), shared);
+    const QRgb px = drawn.pixel(9, 5);
+    QCOMPARE(qRed(px), mat.channels() == 1 ? 40 : 120);
+    QCOMPARE(qBlue(px), 40);
 }
 
 void TestRkImgViewer::showImage()

@@ -269,6 +269,37 @@ private slots:
         QCOMPARE(f.ui()->gv_input->imageSize, frame.size());
     }
 
+    void cameraFloodKeepsOnlyTheNewestFrame()
+    {
+        rktest::TestHost host;
+        auto* task = host.solutionManager.addSolution(1, "S")->addTask(4, 3, "T");
+        rktest::TestCamera* camera = host.cameraManager.addCamera(3);
+        CMainFrame w;
+        QVERIFY(w.BindHost(&host, nullptr));
+        Access::currentTask(w) = task;
+        QVERIFY(w.OnSnapImage());
+
+        // Five frames arrive before the window gets to run: one signal, four frames dropped.
+        QSignalSpy spy(&w, &CMainFrame::sgShowCameraImage);
+        std::thread worker([&] {
+            for (int i = 1; i <= 5; ++i) {
+                QImage frame(6, 4, QImage::Format_RGB888);
+                frame.fill(qRgb(10 * i, 0, 0));
+                camera->deliver(frame);
+            }
+        });
+        worker.join();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(w.droppedCameraFrames(), quint64(4));
+
+        QTRY_VERIFY(!task->info.workingImage.empty());
+        QCOMPARE(int(task->info.workingImage.at<cv::Vec3b>(0, 0)[2]), 50); // the fifth frame, B G R
+        rkImgViewer* viewer = Access::ui(w)->gv_input;
+        QCOMPARE(viewer->mpImg->pixel(0, 0), qRgb(50, 0, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(int(task->info.workingImage.at<cv::Vec3b>(0, 0)[2]), 50); // no older frame follows
+    }
+
     void cameraFrameWithoutTaskIsOnlyShown()
     {
         WindowFixture f;

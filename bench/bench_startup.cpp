@@ -1,0 +1,181 @@
+// Start-up: `designer-host --screenshot` on a copy of the example workspace against a minimal Qt
+// program that shows a QMainWindow and grabs it (wall time and peak resident memory, each run as
+// a child process). And the peak memory of loading a 20 MP image through the image list and
+// showing it, against the image's own size.
+
+#include "mainframe/mainframe.h"
+#include "support/app.h"
+#include "support/frames.h"
+#include "support/mainframeaccess.h"
+#include "support/testhost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Access = CMainFrameTestAccess;
+
+constexpr int kMemoryPollUs = 1000;
+
+struct ChildRun {
+    double seconds = 0;
+    double peakKb = 0;
+};
+
+// VmHWM of a running child; -1 once it has exited. (wait4's ru_maxrss cannot be used: a child
+// spawned from this large process inherits this process's high-water mark.)
+double childPeakKb(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble();
+    }
+    return -1;
+}
+
+// Runs a program to its end: its wall time and, when asked (it polls, which costs time), the
+// last peak resident size read while it ran.
+ChildRun runChild(const QStringList& command, bool readMemory = false)
+{
+    std::vector<QByteArray> args;
+    for (const QString& a : command)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    ChildRun run;
+    const double start = rkbench::nowSeconds();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return run;
+    int status = 0;
+    if (readMemory) {
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            run.peakKb = std::max(run.peakKb, childPeakKb(pid));
+            usleep(kMemoryPollUs);
+        }
+    } else {
+        waitpid(pid, &status, 0);
+    }
+    run.seconds = rkbench::nowSeconds() - start;
+    return run;
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+struct Startup {
+    QTemporaryDir dir;
+    QStringList designer;
+    QStringList bare;
+
+    Startup()
+    {
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString workspace = dir.filePath("workspace");
+        copyTree(QStringLiteral(RK_SOURCE_DIR "/examples/workspace"), workspace);
+        designer = QStringList{bin + "/designer-host", "--workspace", workspace, "--screenshot", dir.filePath("designer.png")};
+        bare = QStringList{bin + "/rk-startup-bare", dir.filePath("bare.png")};
+    }
+
+    double peakRatio()
+    {
+        const ChildRun ours = runChild(designer, true);
+        const ChildRun base = runChild(bare, true);
+        return base.peakKb > 0 ? ours.peakKb / base.peakKb : 0;
+    }
+};
+
+// The main window with one task, and a 20 MP grey image file in the image list.
+struct ImageOpen {
+    QTemporaryDir dir;
+    rktest::TestHost host;
+    rktest::TestTask* task = nullptr;
+    CMainFrame window;
+    QString file;
+    double imageBytes = 0;
+
+    ImageOpen()
+    {
+        task = host.solutionManager.addSolution(1, "S")->addTask(1, 1, "T");
+        window.BindHost(&host, nullptr);
+        Access::currentTask(window) = task;
+        rkbench::showExposed(&window);
+        const cv::Mat image = rkbench::noiseMat(rkbench::kFrame20mp, 1);
+        imageBytes = double(image.total() * image.elemSize());
+        file = dir.filePath("large.bmp");
+        cv::imwrite(file.toLocal8Bit().toStdString(), image);
+        QListWidget* list = Access::ui(window)->listWidget;
+        auto* item = new QListWidgetItem(QFileInfo(file).fileName(), list);
+        item->setData(Qt::UserRole, file);
+        list->setCurrentItem(item);
+    }
+
+    // Peak resident growth of reading the listed file and showing it, over the image's size.
+    double peakRatio()
+    {
+        task->info.workingImage = cv::Mat();
+        Access::ui(window)->gv_input->clearImage();
+        QCoreApplication::processEvents();
+        rkbench::resetPeakResident();
+        const long before = rkbench::residentKb();
+        window.OnListItemClick();
+        Access::ui(window)->gv_input->viewport()->repaint();
+        const double growthBytes = double(rkbench::peakResidentKb() - before) * 1024.0;
+        return growthBytes / imageBytes;
+    }
+};
+
+struct Rigs {
+    Startup startup;
+    ImageOpen open;
+};
+
+std::shared_ptr<void> registerStartupPairs()
+{
+    auto owned = std::make_shared<Rigs>();
+    Rigs* rigs = owned.get();
+    rkbench::PairOptions options;
+    options.iterations = 2;
+    rkbench::registerPair("startup_wall", 1.5, {[rigs] { runChild(rigs->startup.designer); }, {}},
+                          {[rigs] { runChild(rigs->startup.bare); }, {}}, options);
+    rkbench::registerReading("startup_peak_rss", 2, [rigs] { return rigs->startup.peakRatio(); });
+    rkbench::registerReading("open_20mp_memory", 4, [rigs] { return rigs->open.peakRatio(); });
+    return owned;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return rkbench::runWithApplication(argc, argv, registerStartupPairs);
+}

@@ -1,0 +1,70 @@
+// Hand-over of frames from a producer thread (a camera) to the GUI thread that keeps only the
+// newest one: a frame put while an older one is still pending replaces it, and the older one is
+// dropped and counted. A window slower than its camera thus shows the latest frame and never
+// builds up a queue of old ones.
+#ifndef NEWESTFRAME_H
+#define NEWESTFRAME_H
+
+#include <QtGlobal>
+
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace rk {
+
+template <typename Frame>
+class NewestFrame {
+public:
+    // Stores the frame as the pending one. True when nothing was pending before, i.e. the
+    // consumer has to be told; false when it replaced a frame nobody had taken yet.
+    bool put(Frame frame)
+    {
+        std::optional<Frame> replaced; // released after the lock, it may be large
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_received;
+        const bool wasEmpty = !m_pending.has_value();
+        if (!wasEmpty) {
+            ++m_dropped;
+            replaced = std::move(m_pending);
+        }
+        m_pending = std::move(frame);
+        return wasEmpty;
+    }
+
+    // Takes the pending frame, leaving none; empty when there is none.
+    std::optional<Frame> take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::optional<Frame> taken = std::move(m_pending);
+        m_pending.reset();
+        return taken;
+    }
+
+    bool hasPending() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_pending.has_value();
+    }
+    // Frames put so far, and those of them that a newer frame replaced before they were taken.
+    quint64 received() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_received;
+    }
+    quint64 dropped() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_dropped;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::optional<Frame> m_pending;
+    quint64 m_received = 0;
+    quint64 m_dropped = 0;
+};
+
+} // namespace rk
+
+#endif // NEWESTFRAME_H
