@@ -1,6 +1,7 @@
 // blobcount, circlefind and edgewidth on synthetic images whose answers are known, run
 // through the host as the designer runs them (load by key, set inputs, Run, read outputs).
 #include "host/workspace.h"
+#include "tests/support/roidata.h"
 
 #include <QPoint>
 #include <QTemporaryDir>
@@ -17,53 +18,15 @@ constexpr int kH = 300;
 constexpr int kDark = 40;
 constexpr int kBright = 210;
 
-RoiShape rect(float cx, float cy, float w, float h)
-{
-    RoiShape s;
-    s.type = 0;
-    s.values = {cx, cy, w, h};
-    return s;
-}
-
-RoiShape circle(float cx, float cy, float r)
-{
-    RoiShape s;
-    s.type = 1;
-    s.values = {cx, cy, r};
-    return s;
-}
-
-RoiShape ellipse(float cx, float cy, float a, float b)
-{
-    RoiShape s;
-    s.type = 2;
-    s.values = {cx, cy, a, b};
-    return s;
-}
-
+RoiShape rect(float cx, float cy, float w, float h) { return rktest::roiShape(0, {cx, cy, w, h}); }
+RoiShape circle(float cx, float cy, float r) { return rktest::roiShape(1, {cx, cy, r}); }
+RoiShape ellipse(float cx, float cy, float a, float b) { return rktest::roiShape(2, {cx, cy, a, b}); }
 RoiShape rotated(float cx, float cy, float w, float h, float angle)
 {
-    RoiShape s;
-    s.type = 3;
-    s.values = {cx, cy, w, h, angle};
-    return s;
+    return rktest::roiShape(3, {cx, cy, w, h, angle});
 }
-
-RoiShape ring(float cx, float cy, float inner, float outer)
-{
-    RoiShape s;
-    s.type = 4;
-    s.values = {cx, cy, inner, outer};
-    return s;
-}
-
-RoiShape polygon(const QList<float>& xy)
-{
-    RoiShape s;
-    s.type = 5;
-    s.values = xy;
-    return s;
-}
+RoiShape ring(float cx, float cy, float inner, float outer) { return rktest::roiShape(4, {cx, cy, inner, outer}); }
+RoiShape polygon(const QList<float>& xy) { return rktest::roiShape(5, xy); }
 
 QVariant roi(const QList<RoiShape>& shapes)
 {
