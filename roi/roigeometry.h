@@ -4,7 +4,7 @@
 #ifndef ROIGEOMETRY_H
 #define ROIGEOMETRY_H
 
-#include "plugin/rkparaminfo.h"
+#include <rkdesigner/rkparaminfo.h>
 
 #include <QPointF>
 #include <QRectF>

@@ -1,5 +1,5 @@
 // A library that exports the algorithm symbols but declares another ABI version.
-#include "algorithms/rkalgorithm.h"
+#include <rkdesigner/rkalgorithm.h>
 
 namespace {
 constexpr int kUnknownVersion = 42; // a version no host runs
