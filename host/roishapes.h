@@ -3,9 +3,9 @@
 #ifndef ROISHAPES_H
 #define ROISHAPES_H
 
-#include "algorithms/rkalgorithm.h"
+#include <rkdesigner/rkalgorithm.h>
 #include "host/rkhostglobal.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QString>
 

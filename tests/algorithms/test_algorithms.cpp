@@ -1,7 +1,7 @@
 // blobcount, circlefind and edgewidth on synthetic images whose answers are known, run
 // through the host as the designer runs them (load by key, set inputs, Run, read outputs).
 #include "host/workspace.h"
-#include "tests/support/roidata.h"
+#include "support/roidata.h"
 
 #include <QPoint>
 #include <QTemporaryDir>
