@@ -99,8 +99,7 @@ void CDsgRoiDlg::setupUndo()
 
 void CDsgRoiDlg::showSelectedGeometry()
 {
-    const QList<QGraphicsItem*> selected = m_scene->selectedItems();
-    const GraphicsItem* roi = selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
+    const GraphicsItem* roi = singleSelectedRoi(m_scene);
     if (!roi)
         return;
     // Whole pixels, as "确认" reads them back.

@@ -110,14 +110,14 @@ void GraphicsItem::setHandleState(int state)
         handle->setState(state);
 }
 
-int GraphicsItem::handleAt(const QPointF& scenePoint) const
+HandleDirection GraphicsItem::handleAt(const QPointF& scenePoint) const
 {
     // Handles are untransformed children, so their squares are found in item coordinates.
     const QPointF p = mapFromScene(scenePoint);
     const QRectF square(0, 0, kHandleSize, kHandleSize);
     for (int direction = 0; direction < kHandleCount; ++direction)
         if (square.contains(p - handleCorner(direction)))
-            return direction;
+            return HandleDirection(direction);
     return NoHandle;
 }
 
@@ -130,7 +130,8 @@ void GraphicsItem::setShapeValues(const QVector<double>&) {}
 
 void GraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent*)
 {
-    // The scene's menu handles ROIs; the item itself offers nothing.
+    // Kept on purpose: the scene's menu handles ROIs, and the item accepts the event without
+    // offering anything of its own.
 }
 
 QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& value)
@@ -279,4 +280,28 @@ void GraphicsRectItem::setRectAt(const QPointF& pos, const QRectF& rect)
 GraphicsEllipseItem::GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent)
     : GraphicsRectItem(rect, parent)
 {
+}
+
+// --- creation and lookup --------------------------------------------------------------------
+
+GraphicsItem* createRoiItem(RoiShapeType type, const QSize& size)
+{
+    GraphicsItem* item = nullptr;
+    const QRect rect(QPoint(0, 0), size);
+    switch (type) {
+    case RoiShapeType::Rectangle: item = new GraphicsRectItem(rect); break;
+    case RoiShapeType::Circle:
+    case RoiShapeType::Ellipse: item = new GraphicsEllipseItem(rect); break;
+    case RoiShapeType::None: return nullptr;
+    }
+    item->shapeType = type;
+    return item;
+}
+
+GraphicsItem* singleSelectedRoi(const QGraphicsScene* scene)
+{
+    if (!scene)
+        return nullptr;
+    const QList<QGraphicsItem*> selected = scene->selectedItems();
+    return selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
 }

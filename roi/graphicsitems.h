@@ -66,7 +66,7 @@ public:
     void setEditable(bool on);
     void setHandleState(int state);
     // Direction of the first handle whose square holds the scene point (visible or not), or NoHandle.
-    int handleAt(const QPointF& scenePoint) const;
+    HandleDirection handleAt(const QPointF& scenePoint) const;
     // Top-left corner, in item coordinates, of the square of the handle of a direction.
     QPointF handleCorner(int direction) const;
 
@@ -78,8 +78,8 @@ public:
     SizeHandleSet sizeHandles{this};
     bool locked = false;
     bool bound = false;
-    // 1 rectangle, 2 circle, 3 ellipse; creators always set it, 0 until then.
-    qint32 shapeType = 0;
+    // Creators always set it; None until then.
+    RoiShapeType shapeType = RoiShapeType::None;
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
@@ -126,5 +126,12 @@ public:
 protected:
     bool isEllipse() const override { return true; }
 };
+
+// A new, unplaced ROI item of a shape type and size (a rectangle item for rectangles, an
+// ellipse item for circles and ellipses) with its shapeType set; null for None.
+GraphicsItem* createRoiItem(RoiShapeType type, const QSize& size);
+
+// The single selected item of a scene when it is a ROI item, else null.
+GraphicsItem* singleSelectedRoi(const QGraphicsScene* scene);
 
 #endif // GRAPHICSITEMS_H

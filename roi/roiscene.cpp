@@ -31,6 +31,20 @@ int wholeSize(double value)
     return int(std::fabs(value));
 }
 
+// The item size of a loadable shape: a rectangle's width and height, a circle's or an
+// ellipse's diameters.
+QSize itemSizeOf(const RoiShape& shape)
+{
+    const QList<float>& v = shape.values;
+    switch (roiShapeTypeOf(shape.type)) {
+    case RoiShapeType::Rectangle: return QSize(wholeSize(v[2]), wholeSize(v[3]));
+    case RoiShapeType::Circle: return QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[2]));
+    case RoiShapeType::Ellipse: return QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[3]));
+    case RoiShapeType::None: break;
+    }
+    return QSize();
+}
+
 } // namespace
 
 RoiScene::RoiScene(QObject* parent) : ToolScene(parent) {}
@@ -73,11 +87,8 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
     if (roiEntries.size() == 2) {
         GraphicsItem* first = roiEntries.firstKey();
         GraphicsItem* last = roiEntries.lastKey();
-        const auto area = [](const GraphicsItem* item) {
-            const QRectF b = item->boundingRect();
-            return qint64(b.width() * b.height());
-        };
-        const bool firstSmaller = smallerOfPair(area(first), area(last)) == 0;
+        const bool firstSmaller =
+            smallerOfPair(truncatedArea(first->boundingRect().size()), truncatedArea(last->boundingRect().size())) == 0;
         GraphicsItem* smaller = firstSmaller ? first : last;
         GraphicsItem* larger = firstSmaller ? last : first;
         roiEntries[larger].state = Bound;
@@ -85,7 +96,7 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
         roiEntries[smaller].state = RadiusLocked;
         radialOrigin = smaller->scenePos();
     } else {
-        radialMode = 0;
+        radialMode = false;
         radialAnchor = QPointF(0, 0);
         radialOrigin = QPointF(0, 0);
     }
@@ -101,22 +112,9 @@ GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
         return nullptr; // never read past the values or convert a value that does not fit
     const RoiShape& shape = group.first();
     const QList<float>& v = shape.values;
-    GraphicsItem* item = nullptr;
-    switch (shape.type) {
-    case RoiRectangle:
-        item = new GraphicsRectItem(QRect(0, 0, wholeSize(v[2]), wholeSize(v[3])));
-        item->shapeType = ShapeRectangle;
-        break;
-    case RoiCircle:
-        item = new GraphicsEllipseItem(QRect(0, 0, wholeSize(2.0 * v[2]), wholeSize(2.0 * v[2])));
-        item->shapeType = ShapeCircle;
-        break;
-    case RoiEllipse:
-        item = new GraphicsEllipseItem(QRect(0, 0, wholeSize(2.0 * v[2]), wholeSize(2.0 * v[3])));
-        item->shapeType = ShapeEllipse;
-        break;
-    default: return nullptr;
-    }
+    GraphicsItem* item = createRoiItem(roiShapeTypeOf(shape.type), itemSizeOf(shape));
+    if (!item)
+        return nullptr;
     item->bound = true;
     item->locked = true;
     item->setPen(Qt::NoPen);
@@ -194,7 +192,7 @@ void RoiScene::removeRoi(GraphicsItem* roi)
 
 bool RoiScene::deleteSelectedByKey()
 {
-    GraphicsItem* roi = singleSelectedRoi();
+    GraphicsItem* roi = singleSelectedRoi(this);
     if (!roi || roi->bound)
         return false;
     // The menu offers "删除" on an Unbound entry only, and deletes an unbound selected ROI.
@@ -203,12 +201,6 @@ bool RoiScene::deleteSelectedByKey()
         return false;
     deleteSelectedRoi();
     return true;
-}
-
-GraphicsItem* RoiScene::singleSelectedRoi() const
-{
-    const QList<QGraphicsItem*> selected = selectedItems();
-    return selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
 }
 
 void RoiScene::refreshEntry(GraphicsItem* roi, const QPoint& pixel)
@@ -236,27 +228,27 @@ void RoiScene::updatePixelInfo()
 
 // --- mouse, keys, wheel ---------------------------------------------------------------------
 
-RoiEdit RoiScene::gestureEdit(int drawKind) const
+RoiEdit RoiScene::gestureEdit(DrawKind drawKind) const
 {
     if (drawKind != DrawKind::Select)
         return RoiEdit::Draw;
-    return DrawTool::shared().editMode == EditResize ? RoiEdit::Resize : RoiEdit::Move;
+    return DrawTool::shared().editMode == EditMode::Resize ? RoiEdit::Resize : RoiEdit::Move;
 }
 
 void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     emit sgGestureStarting();
     mouseGesture = true;
-    const int kind = DrawTool::shared().currentDrawKind;
+    const DrawKind kind = DrawTool::shared().currentDrawKind;
     pressEdit = RoiEdit::Move;
     if (kind != DrawKind::Select) {
         pressEdit = RoiEdit::Draw;
-        radialMode = 0;
+        radialMode = false;
         if (DrawTool* tool = toolFor(kind))
             tool->onPress(event, this);
         return;
     }
-    if (GraphicsItem* roi = singleSelectedRoi()) {
+    if (GraphicsItem* roi = singleSelectedRoi(this)) {
         if (DrawTool* tool = toolFor(DrawKind::Select))
             tool->onPress(event, this);
         pressEdit = gestureEdit(kind);
@@ -269,9 +261,9 @@ void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void RoiScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    int kind = DrawTool::shared().currentDrawKind;
+    const DrawKind kind = DrawTool::shared().currentDrawKind;
     if (kind == DrawKind::Select) {
-        GraphicsItem* roi = singleSelectedRoi();
+        GraphicsItem* roi = singleSelectedRoi(this);
         if (!roi || roi->bound)
             return; // nothing to edit: no read-out, no default handling
     }
@@ -282,26 +274,26 @@ void RoiScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     QGraphicsScene::mouseMoveEvent(event);
     // Without a button the sliding ROI of a radial pair follows the pointer: that is an edit too.
     if (kind == DrawKind::Select && radialMode && event->buttons() == Qt::NoButton)
-        emit sgEdited(RoiEdit::Slide, singleSelectedRoi());
+        emit sgEdited(RoiEdit::Slide, singleSelectedRoi(this));
 }
 
 void RoiScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (DrawTool* tool = toolFor(DrawTool::shared().currentDrawKind))
         tool->onRelease(event, this);
-    if (GraphicsItem* roi = singleSelectedRoi()) {
+    if (GraphicsItem* roi = singleSelectedRoi(this)) {
         refreshEntry(roi, toPixel(event->scenePos()));
         DrawTool::shared().currentDrawKind = DrawKind::Select;
         QGraphicsScene::mouseReleaseEvent(event);
     }
     mouseGesture = false;
-    emit sgEdited(pressEdit, singleSelectedRoi());
+    emit sgEdited(pressEdit, singleSelectedRoi(this));
 }
 
 void RoiScene::keyPressEvent(QKeyEvent* event)
 {
     emit sgGestureStarting();
-    GraphicsItem* roi = singleSelectedRoi();
+    GraphicsItem* roi = singleSelectedRoi(this);
     RoiEdit edit = RoiEdit::KeyNudge;
     switch (event->key()) {
     case Qt::Key_Left: moveSelected(MoveLeft); break;
@@ -335,7 +327,7 @@ void RoiScene::wheelEvent(QGraphicsSceneWheelEvent* event)
 
 void RoiScene::moveSelected(int direction)
 {
-    GraphicsItem* roi = singleSelectedRoi();
+    GraphicsItem* roi = singleSelectedRoi(this);
     if (!roi || roi->locked)
         return;
     switch (direction) {
@@ -350,7 +342,7 @@ void RoiScene::moveSelected(int direction)
 
 void RoiScene::setSelectedGeometry(const QPoint& centre, const QRect& size)
 {
-    GraphicsItem* roi = singleSelectedRoi();
+    GraphicsItem* roi = singleSelectedRoi(this);
     if (!roi || roi->locked)
         return;
     if (auto* shape = dynamic_cast<GraphicsRectItem*>(roi))

@@ -133,12 +133,11 @@ private:
     void updatePixelInfo();
     void fitToView(double scale);
     GraphicsItem* createGroupItem(const QList<RoiShape>& group);
-    GraphicsItem* singleSelectedRoi() const;
     void removeLine(QGraphicsLineItem*& line);
     void showRadialLine(const QLineF& line);
     void retireRoi(GraphicsItem* roi);
     // Edit reported at the release of a mouse gesture, by what its press started.
-    RoiEdit gestureEdit(int drawKind) const;
+    RoiEdit gestureEdit(DrawKind drawKind) const;
     void refreshEntry(GraphicsItem* roi, const QPoint& pixel);
     // Binding effects of the menu.
     void makeEditable(GraphicsItem* roi);

@@ -10,24 +10,15 @@
 #include <QMenu>
 #include <QPen>
 
-#include <cmath>
 
 namespace {
 
-// Two positions closer than this in both coordinates are the same centre.
-constexpr double kSamePositionTolerance = 1e-12;
 constexpr double kRadialPenWidth = 2.0;
 constexpr int kHandlesShown = SizeHandleRect::StateEditing;
 
-bool samePosition(const QPointF& a, const QPointF& b)
+qint64 areaOf(const GraphicsItem* item)
 {
-    return std::fabs(a.x() - b.x()) <= kSamePositionTolerance && std::fabs(a.y() - b.y()) <= kSamePositionTolerance;
-}
-
-qint64 truncatedArea(const GraphicsItem* item)
-{
-    const QRectF b = item->boundingRect();
-    return qint64(b.width() * b.height());
+    return truncatedArea(item->boundingRect().size());
 }
 
 } // namespace
@@ -57,11 +48,11 @@ RoiEdit RoiScene::runContextMenu(QGraphicsSceneContextMenuEvent* event, Graphics
 
     if (roiEntries.size() == 1 && it.value().state == RadiusLocked) {
         it.value().state = Bound; // the partner is gone: a lone radially locked ROI is simply bound
-        radialMode = 0;
+        radialMode = false;
     }
     bool smaller = false;
     if (roiEntries.size() == 2) {
-        const int index = smallerOfPair(truncatedArea(roiEntries.firstKey()), truncatedArea(roiEntries.lastKey()));
+        const int index = smallerOfPair(areaOf(roiEntries.firstKey()), areaOf(roiEntries.lastKey()));
         smaller = roi == (index == 0 ? roiEntries.firstKey() : roiEntries.lastKey());
     }
 
@@ -129,7 +120,7 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
     if (name == QLatin1String(kDeleteAction)) {
         deleteSelectedRoi();
     } else if (name == QLatin1String(kCheckAction)) {
-        radialMode = 0;
+        radialMode = false;
         if (!roi->bound) {
             makeFixed(roi);
             entryFor(roi).state = Bound;
@@ -141,12 +132,12 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
         const QPointF p = roi->scenePos();
         for (auto it = roiEntries.begin(); it != roiEntries.end(); ++it) {
             GraphicsItem* item = it.key();
-            if (samePosition(item->scenePos(), p)) {
+            if (samePoint(item->scenePos(), p)) {
                 item->locked = false;
                 item->bound = false;
                 item->setEditable(true);
                 radialOrigin = p;
-                radialMode = 1;
+                radialMode = true;
                 it.value().state = RadiusUnlocked;
             } else {
                 makeFixed(item);
@@ -156,7 +147,7 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
             updateRadialLine();
         }
     } else if (name == QLatin1String(kRadiusUnfixAction)) {
-        radialMode = 1;
+        radialMode = true;
         if (roi->locked || roi->bound) {
             radialOrigin = roi->scenePos();
             if (roiEntries.contains(roi)) {
@@ -166,7 +157,7 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
             }
         }
     } else if (name == QLatin1String(kUnCheckAction)) {
-        radialMode = 0;
+        radialMode = false;
         const RoiBindState state = roiEntries.value(roi).state;
         if (roiEntries.contains(roi) && (state == RadiusUnlocked || state == RadiusLocked)) {
             resetAllUnbound();
@@ -186,15 +177,15 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
 
 void RoiScene::deleteSelectedRoi()
 {
-    radialMode = 0;
+    radialMode = false;
     // The selected ROI is deleted, which need not be the one under the cursor.
-    GraphicsItem* target = singleSelectedRoi();
+    GraphicsItem* target = singleSelectedRoi(this);
     if (target && !target->bound)
         removeRoi(target);
     if (roiEntries.size() <= 1) {
         if (roiEntries.size() == 1 && roiEntries.first().state == RadiusLocked)
             roiEntries.first().state = Bound;
-        radialMode = 0;
+        radialMode = false;
     }
     updateRadialLine();
 }
@@ -203,7 +194,7 @@ void RoiScene::updateRadialLine()
 {
     QLine line;
     removeLine(radialLineItem);
-    if (radialMode == 1 && radialLineEnds(radialAnchor, radialOrigin, sceneRect(), &line))
+    if (radialMode && radialLineEnds(radialAnchor, radialOrigin, sceneRect(), &line))
         showRadialLine(QLineF(line));
 }
 

@@ -127,7 +127,7 @@ void TestGraphicsItems::dragRightEdge()
 {
     SceneFixture f;
     auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
-    item->shapeType = ShapeRectangle;
+    item->shapeType = RoiShapeType::Rectangle;
     f.scene.addItem(item);
     item->setPos(100, 100);
     item->dragHandleTo(Right, QPointF(140, 100));
@@ -154,7 +154,7 @@ void TestGraphicsItems::circleStaysSquare()
     QFETCH(double, side);
     SceneFixture f;
     auto* item = new GraphicsEllipseItem(QRect(0, 0, 50, 50));
-    item->shapeType = ShapeCircle;
+    item->shapeType = RoiShapeType::Circle;
     f.scene.addItem(item);
     item->setPos(300, 200);
     item->dragHandleTo(direction, scenePoint);
@@ -166,7 +166,7 @@ void TestGraphicsItems::narrowDragBecomesMinimum()
 {
     SceneFixture f;
     auto* item = new GraphicsRectItem(QRect(0, 0, 15, 200));
-    item->shapeType = ShapeRectangle;
+    item->shapeType = RoiShapeType::Rectangle;
     f.scene.addItem(item);
     item->setPos(300, 240);
     item->dragHandleTo(Bottom, QPointF(300, 400));

@@ -12,6 +12,8 @@ using rktest::roiShape;
 class TestRoiGeometry : public QObject {
     Q_OBJECT
 private slots:
+    void numberings_data();
+    void numberings();
     void resize_data();
     void resize();
     void resizeRepeatedSettles();
@@ -41,36 +43,36 @@ void TestRoiGeometry::resize_data()
     QTest::addColumn<QSizeF>("expected");
 
     QTest::newRow("empty grows to minimum") << QSizeF(0, 0) << int(RightBottom) << QPointF(300, 300)
-                                            << int(ShapeRectangle) << QSizeF(20, 20);
+                                            << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
     QTest::newRow("narrow grows to minimum") << QSizeF(15, 200) << int(Right) << QPointF(100, 0)
-                                             << int(ShapeRectangle) << QSizeF(20, 20);
+                                             << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
     QTest::newRow("right edge 40x40 to x 40") << QSizeF(40, 40) << int(Right) << QPointF(40, 0)
-                                              << int(ShapeRectangle) << QSizeF(61, 40);
-    QTest::newRow("left edge") << QSizeF(40, 40) << int(Left) << QPointF(-30, 5) << int(ShapeRectangle)
+                                              << int(RoiShapeType::Rectangle) << QSizeF(61, 40);
+    QTest::newRow("left edge") << QSizeF(40, 40) << int(Left) << QPointF(-30, 5) << int(RoiShapeType::Rectangle)
                                << QSizeF(50, 40);
     QTest::newRow("top edge truncates") << QSizeF(40, 40) << int(Top) << QPointF(0, -30.9)
-                                        << int(ShapeRectangle) << QSizeF(40, 50);
-    QTest::newRow("bottom edge") << QSizeF(40, 40) << int(Bottom) << QPointF(0, 30) << int(ShapeRectangle)
+                                        << int(RoiShapeType::Rectangle) << QSizeF(40, 50);
+    QTest::newRow("bottom edge") << QSizeF(40, 40) << int(Bottom) << QPointF(0, 30) << int(RoiShapeType::Rectangle)
                                  << QSizeF(40, 51);
     QTest::newRow("corner rounds") << QSizeF(40, 40) << int(RightBottom) << QPointF(29.6, 39.4)
-                                   << int(ShapeRectangle) << QSizeF(51, 60);
+                                   << int(RoiShapeType::Rectangle) << QSizeF(51, 60);
     QTest::newRow("left top corner") << QSizeF(40, 40) << int(LeftTop) << QPointF(-30, -25)
-                                     << int(ShapeEllipse) << QSizeF(50, 45);
+                                     << int(RoiShapeType::Ellipse) << QSizeF(50, 45);
     QTest::newRow("crossing keeps positive") << QSizeF(40, 40) << int(Right) << QPointF(-60, 0)
-                                             << int(ShapeRectangle) << QSizeF(39, 40);
+                                             << int(RoiShapeType::Rectangle) << QSizeF(39, 40);
     QTest::newRow("width below minimum") << QSizeF(40, 40) << int(Right) << QPointF(-10, 0)
-                                         << int(ShapeRectangle) << QSizeF(20, 20);
+                                         << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
     QTest::newRow("height below minimum kept") << QSizeF(40, 40) << int(Bottom) << QPointF(0, -10)
-                                               << int(ShapeRectangle) << QSizeF(40, 11);
+                                               << int(RoiShapeType::Rectangle) << QSizeF(40, 11);
     // 50 x 50 circle: integer rectangle (-25, -25) .. (24, 24).
     QTest::newRow("circle corner 71x60") << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34)
-                                         << int(ShapeCircle) << QSizeF(71, 71);
+                                         << int(RoiShapeType::Circle) << QSizeF(71, 71);
     QTest::newRow("circle bottom 80") << QSizeF(50, 50) << int(Bottom) << QPointF(0, 54)
-                                      << int(ShapeCircle) << QSizeF(80, 80);
+                                      << int(RoiShapeType::Circle) << QSizeF(80, 80);
     QTest::newRow("ellipse corner 71x60") << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34)
-                                          << int(ShapeEllipse) << QSizeF(71, 60);
+                                          << int(RoiShapeType::Ellipse) << QSizeF(71, 60);
     QTest::newRow("no handle keeps size") << QSizeF(40, 30) << int(NoHandle) << QPointF(100, 100)
-                                          << int(ShapeRectangle) << QSizeF(40, 30);
+                                          << int(RoiShapeType::Rectangle) << QSizeF(40, 30);
 }
 
 void TestRoiGeometry::resize()
@@ -80,7 +82,7 @@ void TestRoiGeometry::resize()
     QFETCH(QPointF, point);
     QFETCH(int, shapeCode);
     QFETCH(QSizeF, expected);
-    QCOMPARE(resizedFromHandle(size, direction, point, shapeCode), expected);
+    QCOMPARE(resizedFromHandle(size, direction, point, RoiShapeType(shapeCode)), expected);
 }
 
 void TestRoiGeometry::resizeRepeatedSettles()
@@ -91,7 +93,7 @@ void TestRoiGeometry::resizeRepeatedSettles()
     const double target = 50;
     QSizeF size(40, 40);
     for (int i = 0; i < 50; ++i)
-        size = resizedFromHandle(size, Right, QPointF(target, 0), ShapeRectangle);
+        size = resizedFromHandle(size, Right, QPointF(target, 0), RoiShapeType::Rectangle);
     QVERIFY2(qAbs(size.width() - 2 * (target + 1)) <= 1, qPrintable(QString::number(size.width())));
     QCOMPARE(size.height(), 40.0);
 }
@@ -257,7 +259,7 @@ void TestRoiGeometry::shapeFromRect()
     QFETCH(QSize, image);
     QFETCH(int, type);
     QFETCH(QList<float>, values);
-    const RoiShape s = roiShapeFromRect(shapeCode, rect, 320, 240, image);
+    const RoiShape s = roiShapeFromRect(RoiShapeType(shapeCode), rect, 320, 240, image);
     QCOMPARE(s.type, type);
     QCOMPARE(s.values, values);
     if (image.isValid()) {
@@ -325,6 +327,28 @@ void TestRoiGeometry::sortGroupsCyclicKeys()
         (g.first().type == 0 ? rects : ellipses)++;
     QCOMPARE(rects, 80);
     QCOMPARE(ellipses, 40);
+}
+
+void TestRoiGeometry::numberings_data()
+{
+    // The numbers hosts and the drawing buttons rely on, and how each meaning maps to the others.
+    QTest::addColumn<int>("drawKind");
+    QTest::addColumn<int>("itemType");
+    QTest::addColumn<int>("valueCode");
+    QTest::newRow("rectangle") << 3 << 1 << 0;
+    QTest::newRow("circle") << 5 << 2 << 1;
+    QTest::newRow("ellipse") << 6 << 3 << 2;
+    QTest::newRow("select") << 0 << 0 << -1;
+}
+
+void TestRoiGeometry::numberings()
+{
+    QFETCH(int, drawKind);
+    QFETCH(int, itemType);
+    QFETCH(int, valueCode);
+    QCOMPARE(int(roiShapeTypeOf(DrawKind(drawKind))), itemType);
+    QCOMPARE(int(roiShapeCodeOf(RoiShapeType(itemType))), valueCode);
+    QCOMPARE(int(roiShapeTypeOf(valueCode)), itemType);
 }
 
 QTEST_MAIN(TestRoiGeometry)
