@@ -1,5 +1,7 @@
 #include "roi/drawtools.h"
 
+#include "roi/extraitems.h"
+#include "roi/extrashapes.h"
 #include "roi/graphicsitems.h"
 #include "roi/radialmath.h"
 #include "roi/roicolor.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr double kOutlineWidth = 3.0;
 constexpr double kNewItemZ = 1.0;
+constexpr double kPreviewWidth = 1.0;
 // Dynamic property that marks the view whose cursor the tools set.
 constexpr const char* kDrawingViewProperty = "rkDrawingView";
 
@@ -41,6 +44,9 @@ SelectTool theSelectTool;
 RectTool theRectangleTool(DrawKind::Rectangle);
 RectTool theCircleTool(DrawKind::Circle);
 RectTool theEllipseTool(DrawKind::Ellipse);
+RectTool theRotatedRectTool(DrawKind::RotatedRect);
+RectTool theRingTool(DrawKind::Ring);
+PolygonTool thePolygonTool;
 
 } // namespace
 
@@ -258,4 +264,98 @@ void RectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     newItem = nullptr;
     s.currentDrawKind = DrawKind::Select;
     toolFor(DrawKind::Select)->onRelease(event, scene);
+}
+
+// --- PolygonTool ----------------------------------------------------------------------------
+
+PolygonTool::PolygonTool() : DrawTool(DrawKind::Polygon) {}
+
+bool PolygonTool::drawing(ToolScene* scene) const
+{
+    return !vertices.isEmpty() && inScene(scene, preview);
+}
+
+void PolygonTool::removePreview(ToolScene* scene)
+{
+    // The line may already be gone with a cleared scene; only a live one is deleted.
+    if (preview && inScene(scene, preview)) {
+        scene->removeItem(preview);
+        delete preview;
+    }
+    preview = nullptr;
+}
+
+void PolygonTool::showPreview(ToolScene* scene, const QPointF& pointer)
+{
+    if (!preview || !inScene(scene, preview)) {
+        preview = new QGraphicsPathItem;
+        preview->setPen(QPen(QBrush(roiDrawColor()), kPreviewWidth, Qt::DashLine));
+        preview->setZValue(kNewItemZ);
+        scene->addItem(preview);
+    }
+    QPainterPath path;
+    path.addPolygon(vertices);
+    path.lineTo(pointer);
+    preview->setPath(path);
+}
+
+void PolygonTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+{
+    if (!event || !scene || event->button() != Qt::LeftButton)
+        return;
+    if (!drawing(scene)) {
+        // A new outline; a line left from a cleared scene is forgotten.
+        preview = nullptr;
+        vertices.clear();
+        scene->clearSelection();
+    }
+    const QPointF p = event->scenePos();
+    if (vertices.isEmpty() || !samePoint(vertices.last(), p))
+        vertices << p;
+    showPreview(scene, p);
+    DrawTool::onPress(event, scene);
+}
+
+void PolygonTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+{
+    if (!event || !scene)
+        return;
+    setViewCursor(scene, QCursor(Qt::CrossCursor));
+    if (drawing(scene))
+        showPreview(scene, event->scenePos());
+    shared().lastPoint = event->scenePos();
+}
+
+void PolygonTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene*)
+{
+    // The outline goes on until it is closed or abandoned.
+    if (event)
+        shared().lastPoint = event->scenePos();
+}
+
+bool PolygonTool::close(ToolScene* scene)
+{
+    if (!scene || !drawing(scene) || vertices.size() < kPolygonMinVertices)
+        return false;
+    removePreview(scene);
+    QPointF centre;
+    auto* item = new GraphicsPolygonItem(centredPolygon(vertices, &centre));
+    item->shapeType = RoiShapeType::Polygon;
+    item->setPen(Qt::NoPen);
+    item->setZValue(kNewItemZ);
+    scene->addItem(item);
+    item->setPos(centre);
+    item->setSelected(true);
+    vertices.clear();
+    shared().currentDrawKind = DrawKind::Select;
+    setViewCursor(scene, QCursor(Qt::ArrowCursor));
+    return true;
+}
+
+void PolygonTool::abandon(ToolScene* scene)
+{
+    removePreview(scene);
+    vertices.clear();
+    shared().currentDrawKind = DrawKind::Select;
+    setViewCursor(scene, QCursor(Qt::ArrowCursor));
 }

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QList>
 #include <QPointF>
+#include <QPolygonF>
 
 class DrawTool;
 class GraphicsItem;
@@ -76,6 +77,32 @@ public:
 
     // The shape created by the current drawing gesture; null outside a gesture.
     GraphicsItem* newItem = nullptr;
+};
+
+// Draws a polygon: each left press adds a vertex, close() makes the polygon (at least three
+// vertices), abandon() drops it. A dashed line shows the vertices and the way to the pointer.
+class PolygonTool : public DrawTool {
+public:
+    PolygonTool();
+    void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+
+    // Adds the polygon of the vertices so far to the scene, selected, and arms Select; false (and
+    // nothing changes) with fewer than three vertices.
+    bool close(ToolScene* scene);
+    // Forgets the vertices and arms Select.
+    void abandon(ToolScene* scene);
+    // A polygon is being drawn on this scene.
+    bool drawing(ToolScene* scene) const;
+
+    // Scene positions of the vertices placed so far.
+    QPolygonF vertices;
+    QGraphicsPathItem* preview = nullptr;
+
+private:
+    void showPreview(ToolScene* scene, const QPointF& pointer);
+    void removePreview(ToolScene* scene);
 };
 
 // The first registered tool of that kind, or null.

@@ -1,5 +1,7 @@
 #include "roi/roigeometry.h"
 
+#include "roi/extrashapes.h"
+
 #include <QRect>
 
 #include <algorithm>
@@ -37,7 +39,7 @@ QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& local
     default: break;
     }
 
-    if (shapeType == RoiShapeType::Circle) {
+    if (shapeType == RoiShapeType::Circle || shapeType == RoiShapeType::Ring) {
         if (std::abs(r.width()) != width)
             width = height = std::abs(r.width());
         else if (r.height() != height)
@@ -86,6 +88,9 @@ bool roiShapeComplete(const RoiShape& shape)
     case int(RoiShapeCode::Rectangle):
     case int(RoiShapeCode::Ellipse): return shape.values.size() >= kRectValueCount;
     case int(RoiShapeCode::Circle): return shape.values.size() >= kCircleValueCount;
+    case int(RoiShapeCode::RotatedRect):
+    case int(RoiShapeCode::Ring):
+    case int(RoiShapeCode::Polygon): return extraShapeFits(shape);
     default: return false;
     }
 }
@@ -94,7 +99,14 @@ bool roiShapeLoadable(const RoiShape& shape)
 {
     if (!roiShapeComplete(shape))
         return false;
-    const int needed = shape.type == int(RoiShapeCode::Circle) ? kCircleValueCount : kRectValueCount;
+    // Every value a shape uses must be within the limit: a polygon's all of them.
+    int needed = kRectValueCount;
+    switch (RoiShapeCode(shape.type)) {
+    case RoiShapeCode::Circle: needed = kCircleValueCount; break;
+    case RoiShapeCode::RotatedRect: needed = kRotatedRectValueCount; break;
+    case RoiShapeCode::Polygon: needed = shape.values.size(); break;
+    default: break;
+    }
     for (int i = 0; i < shape.values.size(); ++i) {
         const double v = shape.values.at(i);
         if (!std::isfinite(v) || (i < needed && std::fabs(v) > kMaxRoiMagnitude))
@@ -186,7 +198,7 @@ RoiShape roiShapeFromRect(RoiShapeType shapeType, const QRectF& sceneRect, doubl
     case RoiShapeType::Ellipse:
         shape.values = {float(c.x()), float(c.y()), float(r.width() * 0.5), float(r.height() * 0.5)};
         break;
-    case RoiShapeType::None: break;
+    default: shape.type = -1; break;
     }
     return shape;
 }
@@ -197,6 +209,11 @@ bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b)
         return a.isEmpty() && !b.isEmpty();
     const RoiShape& ra = a.first();
     const RoiShape& rb = b.first();
+    // Rotated rectangles, rings and polygons come after the other shapes, by area.
+    const bool extraA = isExtraShape(roiShapeTypeOf(ra.type));
+    const bool extraB = isExtraShape(roiShapeTypeOf(rb.type));
+    if (extraA || extraB)
+        return extraA && extraB ? extraShapeArea(ra) < extraShapeArea(rb) : extraB;
     if (ra.type != rb.type || ra.type == int(RoiShapeCode::Circle))
         return ra.values.value(kSizeIndex) < rb.values.value(kSizeIndex);
     if (ra.type == int(RoiShapeCode::Rectangle) || ra.type == int(RoiShapeCode::Ellipse))

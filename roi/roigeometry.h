@@ -47,9 +47,11 @@ bool samePoint(const QPointF& a, const QPointF& b);
 // a radial pair.
 qint64 truncatedArea(const QSizeF& size);
 
-// True for the three shape types the editor draws: rectangle, circle, ellipse.
+// True for the shape types the editor draws: rectangle, circle, ellipse, rotated rectangle, ring
+// and polygon.
 bool roiShapeKnown(const RoiShape& shape);
-// True when the shape has the values its type needs: 4 for rectangles and ellipses, 3 for circles.
+// True when the shape has the values its type needs: 4 for rectangles and ellipses, 3 for circles;
+// the rotated rectangle, ring and polygon as extraShapeFits says.
 bool roiShapeComplete(const RoiShape& shape);
 
 // Largest magnitude, in pixels, of a centre coordinate or size that a loaded shape may have.
@@ -76,7 +78,8 @@ RoiShape roiShapeFromRect(RoiShapeType shapeType, const QRectF& sceneRect, doubl
                           double imageHalfHeight, const QSize& imageSize);
 
 // Ordering of returned groups, by their first shapes: mixed types and circles by value 2,
-// two rectangles or two ellipses by the smaller of values 2 and 3.
+// two rectangles or two ellipses by the smaller of values 2 and 3; rotated rectangles, rings and
+// polygons after all others, among themselves by area.
 bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b);
 
 // Sorts groups with roiGroupLess. A stable merge sort is used because roiGroupLess is not a

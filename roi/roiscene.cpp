@@ -2,6 +2,7 @@
 
 #include "imaging/matconvert.h"
 #include "roi/drawtools.h"
+#include "roi/extraitems.h"
 #include "roi/graphicsitems.h"
 #include "roi/roigeometry.h"
 
@@ -24,26 +25,6 @@ constexpr double kZoomStepExponent = 1.2;
 constexpr int kWheelNotch = 120;
 constexpr double kRoiZ = 1.0;
 constexpr double kCrossPenWidth = 5.0;
-
-// Absolute value of a size, truncated to whole pixels (loadable shapes keep it within int).
-int wholeSize(double value)
-{
-    return int(std::fabs(value));
-}
-
-// The item size of a loadable shape: a rectangle's width and height, a circle's or an
-// ellipse's diameters.
-QSize itemSizeOf(const RoiShape& shape)
-{
-    const QList<float>& v = shape.values;
-    switch (roiShapeTypeOf(shape.type)) {
-    case RoiShapeType::Rectangle: return QSize(wholeSize(v[2]), wholeSize(v[3]));
-    case RoiShapeType::Circle: return QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[2]));
-    case RoiShapeType::Ellipse: return QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[3]));
-    case RoiShapeType::None: break;
-    }
-    return QSize();
-}
 
 } // namespace
 
@@ -84,7 +65,10 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
         createGroupItem(shapes);
     }
 
-    if (roiEntries.size() == 2) {
+    // A pair comes back radially locked, unless one of them is a shape that takes no radial part.
+    const bool pair = roiEntries.size() == 2 && !isExtraShape(roiEntries.firstKey()->shapeType)
+        && !isExtraShape(roiEntries.lastKey()->shapeType);
+    if (pair) {
         GraphicsItem* first = roiEntries.firstKey();
         GraphicsItem* last = roiEntries.lastKey();
         const bool firstSmaller =
@@ -111,8 +95,8 @@ GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
     if (group.isEmpty() || !roiShapeLoadable(group.first()))
         return nullptr; // never read past the values or convert a value that does not fit
     const RoiShape& shape = group.first();
-    const QList<float>& v = shape.values;
-    GraphicsItem* item = createRoiItem(roiShapeTypeOf(shape.type), itemSizeOf(shape));
+    QPointF centre;
+    GraphicsItem* item = createRoiItemFor(shape, imageHalfWidth, imageHalfHeight, &centre);
     if (!item)
         return nullptr;
     item->bound = true;
@@ -120,7 +104,7 @@ GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
     item->setPen(Qt::NoPen);
     item->setZValue(kRoiZ);
     addItem(item);
-    item->setPos(v[0] - imageHalfWidth, v[1] - imageHalfHeight);
+    item->setPos(centre);
     RoiEntry& entry = entryFor(item);
     entry.pixelRect = pixelRectOf(item);
     entry.state = Bound;
@@ -172,7 +156,7 @@ QRectF RoiScene::pixelRectOf(const GraphicsItem* item) const
         return QRectF(QPointF(0, 0), QPointF(0, 0)); // every point is pixel (0, 0) without a background
     // A ROI is a top-level item: its position is its scene position.
     const QPointF c = item->parentItem() ? item->scenePos() : item->pos();
-    const QSizeF s = item->boundingRect().size();
+    const QSizeF s = item->extentSize();
     const QPointF half(s.width() * 0.5, s.height() * 0.5);
     return QRectF(QPointF(toPixel(c - half)), QPointF(toPixel(c + half)));
 }
@@ -290,9 +274,43 @@ void RoiScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     emit sgEdited(pressEdit, singleSelectedRoi(this));
 }
 
+bool RoiScene::closePolygon()
+{
+    auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
+    if (!tool || !tool->close(this))
+        return false;
+    if (GraphicsItem* roi = singleSelectedRoi(this))
+        refreshEntry(roi, toPixel(roi->scenePos()));
+    return true;
+}
+
+void RoiScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (DrawTool::shared().currentDrawKind != DrawKind::Polygon) {
+        QGraphicsScene::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The press before it placed the last vertex; the double click adds none.
+    event->accept();
+    if (closePolygon())
+        emit sgEdited(RoiEdit::Draw, singleSelectedRoi(this));
+}
+
 void RoiScene::keyPressEvent(QKeyEvent* event)
 {
     emit sgGestureStarting();
+    if (DrawTool::shared().currentDrawKind == DrawKind::Polygon) {
+        // Enter closes the polygon being drawn, Escape abandons it; the dialog sees neither.
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            const bool closed = key != Qt::Key_Escape && closePolygon();
+            if (key == Qt::Key_Escape)
+                static_cast<PolygonTool*>(toolFor(DrawKind::Polygon))->abandon(this);
+            event->accept();
+            emit sgEdited(closed ? RoiEdit::Draw : RoiEdit::Other, singleSelectedRoi(this));
+            return;
+        }
+    }
     GraphicsItem* roi = singleSelectedRoi(this);
     RoiEdit edit = RoiEdit::KeyNudge;
     switch (event->key()) {
@@ -345,9 +363,17 @@ void RoiScene::setSelectedGeometry(const QPoint& centre, const QRect& size)
     GraphicsItem* roi = singleSelectedRoi(this);
     if (!roi || roi->locked)
         return;
-    if (auto* shape = dynamic_cast<GraphicsRectItem*>(roi))
-        shape->setRectAt(QPointF(centre), QRectF(size));
+    roi->setCentreAndSize(QPointF(centre), QRectF(size).size());
     entryFor(roi).pixelRect = pixelRectOf(roi); // right-clicks find the ROI at its new place
+}
+
+void RoiScene::setSelectedAngle(double degrees)
+{
+    GraphicsItem* roi = singleSelectedRoi(this);
+    if (!roi || roi->locked || roi->shapeType != RoiShapeType::RotatedRect)
+        return;
+    roi->setRotation(degrees);
+    entryFor(roi).pixelRect = pixelRectOf(roi);
 }
 
 void RoiScene::zoomStep(bool shrink)

@@ -51,7 +51,9 @@ RoiEdit RoiScene::runContextMenu(QGraphicsSceneContextMenuEvent* event, Graphics
         radialMode = false;
     }
     bool smaller = false;
-    if (roiEntries.size() == 2) {
+    // Rotated rectangles, rings and polygons take no part in a radial pair.
+    if (roiEntries.size() == 2 && !isExtraShape(roiEntries.firstKey()->shapeType)
+        && !isExtraShape(roiEntries.lastKey()->shapeType)) {
         const int index = smallerOfPair(areaOf(roiEntries.firstKey()), areaOf(roiEntries.lastKey()));
         smaller = roi == (index == 0 ? roiEntries.firstKey() : roiEntries.lastKey());
     }

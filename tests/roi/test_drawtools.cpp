@@ -63,29 +63,31 @@ private slots:
 void TestDrawTools::registry_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("exists");
-    QTest::addColumn<bool>("isRect");
-    QTest::newRow("select") << 0 << true << false;
-    QTest::newRow("rectangle") << 3 << true << true;
-    QTest::newRow("circle") << 5 << true << true;
-    QTest::newRow("ellipse") << 6 << true << true;
-    QTest::newRow("one") << 1 << false << false;
-    QTest::newRow("four") << 4 << false << false;
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("select") << 0 << "select";
+    QTest::newRow("rectangle") << 3 << "rect";
+    QTest::newRow("circle") << 5 << "rect";
+    QTest::newRow("ellipse") << 6 << "rect";
+    QTest::newRow("rotated rectangle") << 7 << "rect";
+    QTest::newRow("ring") << 8 << "rect";
+    QTest::newRow("polygon") << 9 << "polygon";
+    QTest::newRow("one") << 1 << "";
+    QTest::newRow("four") << 4 << "";
 }
 
 void TestDrawTools::registry()
 {
     QFETCH(int, kind);
-    QFETCH(bool, exists);
-    QFETCH(bool, isRect);
-    DrawTool* tool = toolFor(DrawKind(kind));
-    QCOMPARE(tool != nullptr, exists);
-    if (tool) {
-        QCOMPARE(int(tool->kind), kind);
-        QCOMPARE(dynamic_cast<RectTool*>(tool) != nullptr, isRect);
-        QCOMPARE(dynamic_cast<SelectTool*>(tool) != nullptr, !isRect);
+    QFETCH(QString, tool);
+    DrawTool* found = toolFor(DrawKind(kind));
+    QCOMPARE(found != nullptr, !tool.isEmpty());
+    if (found) {
+        QCOMPARE(int(found->kind), kind);
+        QCOMPARE(dynamic_cast<RectTool*>(found) != nullptr, tool == "rect");
+        QCOMPARE(dynamic_cast<SelectTool*>(found) != nullptr, tool == "select");
+        QCOMPARE(dynamic_cast<PolygonTool*>(found) != nullptr, tool == "polygon");
     }
-    QCOMPARE(DrawTool::shared().tools.size(), 4);
+    QCOMPARE(DrawTool::shared().tools.size(), 7);
 }
 
 void TestDrawTools::clickWithoutMovementLeavesNothing()

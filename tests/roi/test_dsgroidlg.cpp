@@ -741,9 +741,13 @@ void TestDsgRoiDlg::undoButtons()
         QCOMPARE(button(*dlg, "pushButton_redo")->text(), QString::fromUtf8("重做"));
         auto* tools = qobject_cast<QVBoxLayout*>(rktest::child<QGroupBox>(dlg.get(), "groupBox_2")->layout());
         QVERIFY(tools);
+        // Below the ellipse come the optional shapes' buttons, then undo and redo.
         const int ellipse = tools->indexOf(button(*dlg, "pushButton_4"));
-        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_undo")), ellipse + 1);
-        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_redo")), ellipse + 2);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_rotatedRect")), ellipse + 1);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_ring")), ellipse + 2);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_polygon")), ellipse + 3);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_undo")), ellipse + 4);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_redo")), ellipse + 5);
 
         QVERIFY(!enabled(*dlg, "pushButton_undo") && !enabled(*dlg, "pushButton_redo"));
         drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 330, 230));

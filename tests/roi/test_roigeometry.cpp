@@ -202,7 +202,14 @@ void TestRoiGeometry::complete_data()
     QTest::newRow("circle 2") << 1 << 2 << false;
     QTest::newRow("ellipse 5") << 2 << 5 << true;
     QTest::newRow("ellipse 3") << 2 << 3 << false;
-    QTest::newRow("unknown type") << 4 << 4 << false;
+    QTest::newRow("rotated rect 5") << 3 << 5 << true;
+    QTest::newRow("rotated rect 4") << 3 << 4 << false;
+    QTest::newRow("ring 4") << 4 << 4 << true;
+    QTest::newRow("ring 3") << 4 << 3 << false;
+    QTest::newRow("polygon 6") << 5 << 6 << true;
+    QTest::newRow("polygon 7") << 5 << 7 << true;
+    QTest::newRow("polygon 5") << 5 << 5 << false;
+    QTest::newRow("unknown type") << 7 << 4 << false;
 }
 
 void TestRoiGeometry::complete()
