@@ -3,7 +3,7 @@
 #ifndef ALGOCOMMON_H
 #define ALGOCOMMON_H
 
-#include "algorithms/rkalgorithm.h"
+#include <rkdesigner/rkalgorithm.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>

@@ -1,11 +1,11 @@
-// An algorithm library of the host's own C ABI (algorithms/rkalgorithm.h), loaded with
+// An algorithm library of the host's own C ABI (<rkdesigner/rkalgorithm.h>), loaded with
 // QLibrary: key resolution, ABI check, and the conversion of parameters to and from the ABI.
 #ifndef ALGORITHMLIBRARY_H
 #define ALGORITHMLIBRARY_H
 
-#include "algorithms/rkalgorithm.h"
+#include <rkdesigner/rkalgorithm.h>
 #include "host/rkhostglobal.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QList>
 #include <QString>

@@ -9,7 +9,7 @@
 
 #include "host/genicamsettings.h"
 #include "host/rkhostglobal.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QImage>
 #include <QMap>

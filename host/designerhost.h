@@ -3,7 +3,7 @@
 #define DESIGNERHOST_H
 
 #include "host/rkhostglobal.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #define HOSTOBJECTS_H
 
 #include "host/rkhostglobal.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #define PARAMCODEC_H
 
 #include "host/rkhostglobal.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -8,7 +8,7 @@
 #include "host/hostobjects.h"
 #include "host/paramcodec.h"
 #include "host/rkhostglobal.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QMap>
 #include <QString>

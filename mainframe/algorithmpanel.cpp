@@ -3,7 +3,7 @@
 
 #include "mainframe/tablecells.h"
 #include "mainframe/windowcontext.h"
-#include "plugin/hostlist.h"
+#include "params/hostlist.h"
 
 #include <QCursor>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "mainframe/calibration.h"
 
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 namespace rk {
 

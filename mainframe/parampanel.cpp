@@ -4,7 +4,7 @@
 #include "mainframe/paramrows.h"
 #include "mainframe/tablecells.h"
 #include "mainframe/windowcontext.h"
-#include "plugin/hostlist.h"
+#include "params/hostlist.h"
 
 #include <QCursor>
 #include <QHeaderView>

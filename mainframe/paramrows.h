@@ -2,7 +2,7 @@
 #ifndef PARAMROWS_H
 #define PARAMROWS_H
 
-#include "plugin/rkparaminfo.h"
+#include <rkdesigner/rkparaminfo.h>
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "mainframe/solutiontree.h"
 
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QMap>
 

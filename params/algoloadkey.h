@@ -2,7 +2,7 @@
 #ifndef ALGOLOADKEY_H
 #define ALGOLOADKEY_H
 
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QString>
 

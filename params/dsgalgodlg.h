@@ -2,7 +2,7 @@
 #ifndef DSGALGODLG_H
 #define DSGALGODLG_H
 
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 #include "params/dsgalgorithmparammgrdlg.h"
 
 #include "params/paramformat.h"
-#include "plugin/hostlist.h"
+#include "params/hostlist.h"
 #include "resources/rkresources.h"
 #include "ui_dsgalgorithmparammgrdlg.h"
 

@@ -4,7 +4,7 @@
 
 #include "params/dsgparamdlg.h"
 #include "params/paramdirection.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QDialog>
 

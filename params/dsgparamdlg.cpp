@@ -2,7 +2,7 @@
 #include "params/dsgparamdlg.h"
 
 #include "params/paramvalue.h"
-#include "plugin/hostlist.h"
+#include "params/hostlist.h"
 #include "resources/rkresources.h"
 #include "ui_dsgparamdlg.h"
 

@@ -3,7 +3,7 @@
 #define DSGPARAMDLG_H
 
 #include "params/paramdirection.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 #include "roi/dsgroidlg.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #ifndef PARAMFORMAT_H
 #define PARAMFORMAT_H
 
-#include "plugin/rkparaminfo.h"
+#include <rkdesigner/rkparaminfo.h>
 
 #include <QString>
 #include <QVariant>

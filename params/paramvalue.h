@@ -2,7 +2,7 @@
 #ifndef PARAMVALUE_H
 #define PARAMVALUE_H
 
-#include "plugin/rkparaminfo.h"
+#include <rkdesigner/rkparaminfo.h>
 
 #include <QString>
 #include <QVariant>

@@ -2,7 +2,7 @@
 #ifndef DETECTORUI_H
 #define DETECTORUI_H
 
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 class CMainFrame;
 

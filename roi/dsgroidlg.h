@@ -3,7 +3,7 @@
 #ifndef DSGROIDLG_H
 #define DSGROIDLG_H
 
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QDialog>
 #include <QImage>

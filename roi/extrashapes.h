@@ -3,7 +3,7 @@
 #ifndef EXTRASHAPES_H
 #define EXTRASHAPES_H
 
-#include "plugin/rkparaminfo.h"
+#include <rkdesigner/rkparaminfo.h>
 
 #include <QPointF>
 #include <QSize>

@@ -4,8 +4,9 @@
 #ifndef ROIGEOMETRY_H
 #define ROIGEOMETRY_H
 
-#include "plugin/rkparaminfo.h"
 #include "roi/roishapes.h"
+
+#include <rkdesigner/rkparaminfo.h>
 
 #include <QPointF>
 #include <QRectF>

@@ -5,7 +5,7 @@
 #ifndef ROISCENE_H
 #define ROISCENE_H
 
-#include "plugin/rkparaminfo.h"
+#include <rkdesigner/rkparaminfo.h>
 #include "roi/bindmenu.h"
 #include "roi/graphicsitems.h"
 #include "roi/roistate.h"

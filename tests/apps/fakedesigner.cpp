@@ -2,7 +2,7 @@
 // can be tested end to end before and independently of the real designer. It reads the
 // host's services through the interfaces and shows a window listing solutions and tasks.
 // FAKE_DESIGNER_MODE: "refuse" makes ShowDesigner fail; "close" closes the window soon.
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // designer-host as a user meets it: messages and exit codes for bad input, the designer
 // loaded by name (a stand-in library here), screenshots, and the headless `run` output.
 #include "host/workspace.h"
-#include "tests/support/roidata.h"
+#include "support/roidata.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,8 +2,8 @@
 // and every context menu reachable from it are opened, and no text, title, tooltip or header of
 // the designer may hold a CJK character. Host data (names and descriptions of the workspace) is
 // the host's and may be Chinese.
-#include "tests/apps/realdesigner.h"
-#include "tests/support/scene_events.h"
+#include "realdesigner.h"
+#include "support/scene_events.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 #include "host/cameras.h"
 #include "host/designerhost.h"
 #include "host/workspace.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QApplication>
 #include <QImage>

@@ -5,7 +5,7 @@
 
 #include "host/camerabackend.h"
 #include "host/cameras.h"
-#include "tests/genicam/fakecamera.h"
+#include "fakecamera.h"
 
 #include <QFile>
 #include <QTemporaryDir>

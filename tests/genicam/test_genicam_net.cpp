@@ -2,10 +2,10 @@
 // found by `designer-host cameras`, 100 frames streamed into the real designer's window, the
 // simulator killed mid-stream (one report, nothing more delivered, the GUI never blocked) and
 // started again (the camera reopens and frames flow once more).
-#include "tests/genicam/designersession.h"
-#include "tests/genicam/fakecamera.h"
-#include "tests/genicam/simulator.h"
-#include "tests/support/widgets.h"
+#include "designersession.h"
+#include "fakecamera.h"
+#include "simulator.h"
+#include "support/widgets.h"
 
 #include <QtTest>
 

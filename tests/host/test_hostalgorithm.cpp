@@ -2,7 +2,7 @@
 // and the rules by which a library key becomes a file, with the reasons of failures.
 #include "host/algorithmlibrary.h"
 #include "host/workspace.h"
-#include "tests/support/roidata.h"
+#include "support/roidata.h"
 
 #include <QDir>
 #include <QFile>

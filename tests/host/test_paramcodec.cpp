@@ -1,6 +1,6 @@
 // Parameter values through the JSON encoding: every type round-trips, wrong JSON is refused.
 #include "host/paramcodec.h"
-#include "tests/support/roidata.h"
+#include "support/roidata.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 #include "host/cameras.h"
 #include "host/designerhost.h"
 #include "host/workspace.h"
-#include "tests/support/roidata.h"
+#include "support/roidata.h"
 
 #include <QDir>
 #include <QFile>

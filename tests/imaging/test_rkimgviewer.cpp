@@ -1,6 +1,6 @@
 #include "imaging/rkimgviewer.h"
 #include "imaging/viewerhelpers.h"
-#include "tests/support/viewer_events.h"
+#include "support/viewer_events.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>

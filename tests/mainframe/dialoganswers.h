@@ -5,8 +5,8 @@
 
 #include "params/dsgalgodlg.h"
 #include "params/dsgparamdlg.h"
-#include "tests/support/menudriver.h"
-#include "tests/support/modal.h"
+#include "support/menudriver.h"
+#include "support/modal.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
 #include "mainframe/windowcontext.h"
-#include "tests/support/testhost.h"
+#include "support/testhost.h"
 
 #include <QLabel>
 #include <QStringList>

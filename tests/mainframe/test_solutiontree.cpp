@@ -1,6 +1,6 @@
 // Station and task order of the solution explorer, from records alone.
 #include "mainframe/solutiontree.h"
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QtTest>
 

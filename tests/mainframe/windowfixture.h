@@ -4,9 +4,9 @@
 #ifndef RK_WINDOWFIXTURE_H
 #define RK_WINDOWFIXTURE_H
 
-#include "tests/support/mainframeaccess.h"
-#include "tests/support/menudriver.h"
-#include "tests/support/testhost.h"
+#include "support/mainframeaccess.h"
+#include "support/menudriver.h"
+#include "support/testhost.h"
 
 #include <QApplication>
 #include <QTreeWidgetItem>

@@ -2,7 +2,7 @@
 #ifndef RK_PARAMS_DIALOGHELPERS_H
 #define RK_PARAMS_DIALOGHELPERS_H
 
-#include "tests/support/widgets.h"
+#include "support/widgets.h"
 
 #include <QComboBox>
 #include <QStringList>

@@ -3,8 +3,8 @@
 #include "params/dsgalgodlg.h"
 
 #include "dialoghelpers.h"
-#include "tests/support/menudriver.h"
-#include "tests/support/testhost.h"
+#include "support/menudriver.h"
+#include "support/testhost.h"
 
 #include <QDesktopWidget>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "params/dsgalgorithmparammgrdlg.h"
 
 #include "dialoghelpers.h"
-#include "tests/support/modal.h"
-#include "tests/support/testhost.h"
+#include "support/modal.h"
+#include "support/testhost.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -3,9 +3,9 @@
 #include "params/dsgparamdlg.h"
 
 #include "dialoghelpers.h"
-#include "tests/support/modal.h"
-#include "tests/support/roidata.h"
-#include "tests/support/testhost.h"
+#include "support/modal.h"
+#include "support/roidata.h"
+#include "support/testhost.h"
 
 #include <QCheckBox>
 #include <QImage>

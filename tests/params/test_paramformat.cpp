@@ -1,6 +1,6 @@
 // Display text of parameter values, type names and the shared meta-type names.
 #include "params/paramformat.h"
-#include "tests/support/roidata.h"
+#include "support/roidata.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,6 +1,6 @@
 // Rules between parameter values and the parameter dialog's inputs.
 #include "params/paramvalue.h"
-#include "tests/support/roidata.h"
+#include "support/roidata.h"
 
 #include <QImage>
 #include <QPoint>

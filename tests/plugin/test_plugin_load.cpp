@@ -1,6 +1,6 @@
 // A host written against the SDK header alone: loads the plug-in by file name, resolves the
 // exports by name and drives the designer through IDetectorUI.
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 #include "support/testhost.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 // Table tests of the widget-free ROI arithmetic and the ROI colours.
 #include "roi/roicolor.h"
 #include "roi/roigeometry.h"
-#include "tests/support/roidata.h"
+#include "support/roidata.h"
 
 #include <QtTest>
 

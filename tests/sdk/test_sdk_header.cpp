@@ -1,6 +1,6 @@
 // What a host sees of the SDK header alone: record defaults, the type-name table and the
 // meta-types, without linking any code of the designer.
-#include "rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 #ifndef RK_MENUDRIVER_H
 #define RK_MENUDRIVER_H
 
-#include "tests/support/modal.h"
+#include "support/modal.h"
 
 #include <QAction>
 #include <QFileDialog>

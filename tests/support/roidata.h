@@ -2,7 +2,7 @@
 #ifndef RK_ROIDATA_H
 #define RK_ROIDATA_H
 
-#include "plugin/rkparaminfo.h"
+#include <rkdesigner/rkparaminfo.h>
 
 #include <QList>
 

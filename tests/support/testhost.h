@@ -3,7 +3,7 @@
 #ifndef RK_TESTHOST_H
 #define RK_TESTHOST_H
 
-#include "plugin/rkdesigner.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QMutex>
 #include <QMutexLocker>

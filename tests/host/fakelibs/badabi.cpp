@@ -1,5 +1,5 @@
 // A library that exports the algorithm symbols but declares another ABI version.
-#include "algorithms/rkalgorithm.h"
+#include <rkdesigner/rkalgorithm.h>
 
 namespace {
 const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION + 41, "badabi", "", 0, nullptr, 0, nullptr};

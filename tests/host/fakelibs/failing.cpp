@@ -1,5 +1,5 @@
 // An algorithm library whose run always reports failure with a reason.
-#include "algorithms/rkalgorithm.h"
+#include <rkdesigner/rkalgorithm.h>
 
 #include <cstring>
 

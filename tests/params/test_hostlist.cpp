@@ -1,5 +1,5 @@
 // Reading host enumerations: count first, then fill, whatever a host answers.
-#include "plugin/hostlist.h"
+#include "params/hostlist.h"
 
 #include <QtTest>
 

@@ -15,7 +15,7 @@
 
 #include <cstddef>
 
-#include "rkparaminfo.h"
+#include <rkdesigner/rkparaminfo.h>
 
 #if defined(_WIN32)
 #define RKDESIGNER_EXPORT __declspec(dllexport)
