@@ -272,12 +272,13 @@ void GraphicsRectItem::paintShape(QPainter* painter) const
     const QRectF r = localRect();
     const double hole = holeFraction() * rectWidth / 2;
     const auto outline = [&] {
-        if (isEllipse())
+        // With a hole both circles are stroked at once, so that a set brush fills only the ring.
+        if (hole > 0)
+            painter->drawPath(areaPath());
+        else if (isEllipse())
             painter->drawEllipse(r);
         else
             painter->drawRects(&r, 1);
-        if (hole > 0)
-            painter->drawEllipse(QPointF(0, 0), hole, hole);
     };
     const double markWidth = isEllipse() ? kEllipseMarkWidth : kRectMarkWidth;
 
