@@ -352,10 +352,15 @@ bool PolygonTool::close(ToolScene* scene)
     return true;
 }
 
-void PolygonTool::abandon(ToolScene* scene)
+void PolygonTool::discard(ToolScene* scene)
 {
     removePreview(scene);
     vertices.clear();
+}
+
+void PolygonTool::abandon(ToolScene* scene)
+{
+    discard(scene);
     shared().currentDrawKind = DrawKind::Select;
     setViewCursor(scene, QCursor(Qt::ArrowCursor));
 }

@@ -93,6 +93,8 @@ public:
     bool close(ToolScene* scene);
     // Forgets the vertices and arms Select.
     void abandon(ToolScene* scene);
+    // Forgets the vertices, leaving the drawing kind as it is.
+    void discard(ToolScene* scene);
     // A polygon is being drawn on this scene.
     bool drawing(ToolScene* scene) const;
 

@@ -131,6 +131,12 @@ void GraphicsRingItem::setShapeValues(const QVector<double>& values)
     GraphicsEllipseItem::setShapeValues(values.mid(0, 2));
 }
 
+void GraphicsRingItem::setCentreAndSize(const QPointF& pos, const QSizeF& size)
+{
+    const double diameter = size.width() == rectWidth ? size.height() : size.width();
+    GraphicsEllipseItem::setCentreAndSize(pos, QSizeF(diameter, diameter));
+}
+
 RoiShape GraphicsRingItem::toRoiShape(double imageHalfWidth, double imageHalfHeight, const QSize& imageSize) const
 {
     return ringShape(imageCentreOf(this, imageHalfWidth, imageHalfHeight), innerRadius(), rectWidth / 2, imageSize);

@@ -38,6 +38,8 @@ public:
     // Width, height and the inner fraction.
     QVector<double> shapeValues() const override;
     void setShapeValues(const QVector<double>& values) override;
+    // The size is the outer diameter: the width, or the height when only that was changed.
+    void setCentreAndSize(const QPointF& pos, const QSizeF& size) override;
     RoiShape toRoiShape(double imageHalfWidth, double imageHalfHeight, const QSize& imageSize) const override;
 
     double innerRadius() const { return innerFraction * rectWidth / 2; }

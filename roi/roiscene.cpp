@@ -225,6 +225,10 @@ void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
     mouseGesture = true;
     const DrawKind kind = DrawTool::shared().currentDrawKind;
     pressEdit = RoiEdit::Move;
+    // An outline left unfinished when another tool was chosen is dropped.
+    auto* polygonTool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
+    if (kind != DrawKind::Polygon && polygonTool->drawing(this))
+        polygonTool->discard(this);
     if (kind != DrawKind::Select) {
         pressEdit = RoiEdit::Draw;
         radialMode = false;

@@ -105,6 +105,9 @@ private slots:
     void loadedValuesComeBack_data();
     void loadedValuesComeBack();
     void noRadialPairWithNewShapes();
+    void coordinateFields_data();
+    void coordinateFields();
+    void unfinishedPolygonDroppedByAnotherTool();
     void undoRedo_data();
     void undoRedo();
 };
@@ -335,6 +338,60 @@ void TestRoiShapes::noRadialPairWithNewShapes()
     QVERIFY(menu.shown);
     QVERIFY(!menu.names.contains("radiusFixAction"));
     QVERIFY(menu.names.contains("checkAction"));
+}
+
+void TestRoiShapes::coordinateFields_data()
+{
+    // A loaded shape, unbound, then given a centre and a size as the dialog's fields do.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<float>>("values");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QList<float>>("expected");
+    QTest::newRow("rotated rectangle: its own sides")
+        << 3 << QList<float>{320, 240, 100, 40, 30} << QSize(60, 20) << QList<float>{200, 150, 60, 20, 30};
+    QTest::newRow("ring: outer diameter from the width")
+        << 4 << QList<float>{320, 240, 10, 40} << QSize(40, 80) << QList<float>{200, 150, 5, 20};
+    QTest::newRow("ring: outer diameter from a changed height")
+        << 4 << QList<float>{320, 240, 10, 40} << QSize(80, 60) << QList<float>{200, 150, 7.5f, 30};
+    QTest::newRow("polygon: its bounding box scales the vertices")
+        << 5 << QList<float>{300, 200, 340, 200, 340, 220} << QSize(80, 60)
+        << QList<float>{160, 120, 240, 120, 240, 180};
+}
+
+void TestRoiShapes::coordinateFields()
+{
+    QFETCH(int, type);
+    QFETCH(QList<float>, values);
+    QFETCH(QSize, size);
+    QFETCH(QList<float>, expected);
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData({{roiShape(type, values)}}));
+    QVERIFY(f.exposed());
+    GraphicsItem* item = f.rois().first();
+    rktest::chooseMenuEntry("unCheckAction");
+    contextMenu(&f.view, item->pos());
+    item->setSelected(true);
+    QVERIFY(!item->locked);
+    f.scene.setSelectedGeometry(QPoint(200 - 320, 150 - 240), QRect(QPoint(), size));
+    QCOMPARE(valueOf(item).values, expected);
+    // Right-clicks find it at its new place (pixel corners are rounded).
+    const QPointF hit = f.scene.roiEntries.value(item).pixelRect.center();
+    QVERIFY(qAbs(hit.x() - 200) <= 0.5 && qAbs(hit.y() - 150) <= 0.5);
+}
+
+void TestRoiShapes::unfinishedPolygonDroppedByAnotherTool()
+{
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData({}));
+    QVERIFY(f.exposed());
+    DrawTool::shared().currentDrawKind = DrawKind::Polygon;
+    clickAt(&f.view, {px(100, 100), px(200, 100)});
+    drawBox(f, DrawKind::Rectangle, px(400, 300), px(440, 330));
+    QCOMPARE(f.rois().size(), 1);
+    QCOMPARE(f.rois().first()->shapeType, RoiShapeType::Rectangle);
+    QVERIFY(!static_cast<PolygonTool*>(toolFor(DrawKind::Polygon))->drawing(&f.scene));
+    for (QGraphicsItem* i : f.scene.items())
+        QVERIFY(!qgraphicsitem_cast<QGraphicsPathItem*>(i));
 }
 
 void TestRoiShapes::undoRedo_data()
