@@ -34,13 +34,23 @@ RoiScene::RoiScene(QObject* parent) : ToolScene(parent) {}
 // for undo are deleted here.
 RoiScene::~RoiScene()
 {
+    dropUnfinishedPolygon();
     qDeleteAll(retiredRois);
+}
+
+void RoiScene::dropUnfinishedPolygon()
+{
+    // The drawing line goes with the scene; the tool, which outlives it, must not keep it.
+    if (auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon)))
+        if (tool->drawing(this))
+            tool->discard(this);
 }
 
 // --- loading --------------------------------------------------------------------------------
 
 bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
 {
+    dropUnfinishedPolygon();
     removeLine(radialLineItem);
     removeLine(crossLineH);
     removeLine(crossLineV);
@@ -226,9 +236,8 @@ void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
     const DrawKind kind = DrawTool::shared().currentDrawKind;
     pressEdit = RoiEdit::Move;
     // An outline left unfinished when another tool was chosen is dropped.
-    auto* polygonTool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
-    if (kind != DrawKind::Polygon && polygonTool->drawing(this))
-        polygonTool->discard(this);
+    if (kind != DrawKind::Polygon)
+        dropUnfinishedPolygon();
     if (kind != DrawKind::Select) {
         pressEdit = RoiEdit::Draw;
         radialMode = false;

@@ -145,6 +145,8 @@ private:
     void refreshEntry(GraphicsItem* roi, const QPoint& pixel);
     // Closes the polygon being drawn and gives it its entry; false when it cannot be closed.
     bool closePolygon();
+    // Forgets a polygon outline being drawn on this scene.
+    void dropUnfinishedPolygon();
     // Binding effects of the menu.
     void makeEditable(GraphicsItem* roi);
     void makeFixed(GraphicsItem* roi);

@@ -392,6 +392,17 @@ void TestRoiShapes::unfinishedPolygonDroppedByAnotherTool()
     QVERIFY(!static_cast<PolygonTool*>(toolFor(DrawKind::Polygon))->drawing(&f.scene));
     for (QGraphicsItem* i : f.scene.items())
         QVERIFY(!qgraphicsitem_cast<QGraphicsPathItem*>(i));
+
+    // A reload forgets an outline too: the next clicks start a new one.
+    DrawTool::shared().currentDrawKind = DrawKind::Polygon;
+    clickAt(&f.view, {px(100, 100), px(200, 100)});
+    f.scene.loadRois(roiData({}));
+    QVERIFY(!static_cast<PolygonTool*>(toolFor(DrawKind::Polygon))->drawing(&f.scene));
+    DrawTool::shared().currentDrawKind = DrawKind::Polygon;
+    clickAt(&f.view, {px(300, 300), px(400, 300), px(400, 400)});
+    QTest::keyClick(&f.view, Qt::Key_Enter);
+    QCOMPARE(f.rois().size(), 1);
+    QCOMPARE(valueOf(f.rois().first()).values, (QList<float>{300, 300, 400, 300, 400, 400}));
 }
 
 void TestRoiShapes::undoRedo_data()
