@@ -65,8 +65,8 @@ bool isIdentityGrey(const QVector<QRgb>& table)
     return true;
 }
 
-// "png" or "bmp" by the data's signature, else empty. Naming the format keeps QImageReader from
-// loading every image format plugin to ask which one knows the data.
+// "png" or "bmp" by the data's signature, else empty. The reader is then told the format and not
+// to detect one, which keeps it from loading every image format plugin to ask which knows the data.
 QByteArray pngOrBmp(QIODevice& device)
 {
     static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
@@ -88,6 +88,7 @@ cv::Mat readGreyWithQt(QIODevice& device, int flags)
     if (format.isEmpty())
         return cv::Mat();
     QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
     const QImage::Format wanted = format == "png" ? QImage::Format_Grayscale8 : QImage::Format_Indexed8;
     if (reader.imageFormat() != wanted)
         return cv::Mat(); // known from the header alone: nothing decoded twice
