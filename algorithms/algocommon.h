@@ -14,7 +14,7 @@
 #include <exception>
 #include <string>
 
-namespace rkalgo {
+namespace rkhost::algo {
 
 constexpr int kOverlayLineWidth = 2;
 const cv::Scalar kRoiColor(0, 255, 255);    // yellow, BGR
@@ -160,7 +160,7 @@ int guardedRun(const char* name, int expectedIn, int expectedOut, const RkAlgoIm
     return 1;
 }
 
-} // namespace rkalgo
+} // namespace rkhost::algo
 
 // The three C entry points of a sample algorithm library: describe returns the descriptor, run
 // hands inspect (std::string(const cv::Mat&, const RkAlgoValue*, RkAlgoValue*)) to guardedRun
@@ -171,11 +171,11 @@ int guardedRun(const char* name, int expectedIn, int expectedOut, const RkAlgoIm
     RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,  \
                                  int outCount, char* error, int errorSize)                                        \
     {                                                                                                             \
-        return rkalgo::guardedRun((descriptor).name, (descriptor).inputCount, (descriptor).outputCount, image, in, \
+        return rkhost::algo::guardedRun((descriptor).name, (descriptor).inputCount, (descriptor).outputCount, image, in, \
                                   inCount, out, outCount, error, errorSize,                                       \
                                   [&](const cv::Mat& src) { return inspect(src, in, out); });                     \
     }                                                                                                             \
-    RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkalgo::releaseImages(outputs, count); } \
+    RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkhost::algo::releaseImages(outputs, count); } \
     }
 
 #endif // ALGOCOMMON_H

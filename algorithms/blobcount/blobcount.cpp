@@ -30,11 +30,11 @@ const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "blobcount", "Counts b
 // The body behind the guarded entry point: in and out hold the declared counts, src is not empty.
 std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
 {
-    const cv::Mat grey = rkalgo::toGrey(src);
+    const cv::Mat grey = rkhost::algo::toGrey(src);
     const int threshold = int(in[IN_THRESHOLD].i);
     cv::Mat binary;
     cv::threshold(grey, binary, threshold, kMaxGrey, in[IN_INVERT].i ? cv::THRESH_BINARY_INV : cv::THRESH_BINARY);
-    binary &= rkalgo::roiMask(grey.size(), in[IN_ROI]);
+    binary &= rkhost::algo::roiMask(grey.size(), in[IN_ROI]);
 
     cv::Mat labels, stats, centroids;
     const int n = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_32S);
@@ -50,14 +50,14 @@ std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
             largest = l;
         }
     }
-    cv::Mat overlay = rkalgo::overlayBase(src, in[IN_ROI]);
+    cv::Mat overlay = rkhost::algo::overlayBase(src, in[IN_ROI]);
     for (int l = 1; l < n; ++l) {
         if (stats.at<int>(l, cv::CC_STAT_AREA) < in[IN_MIN_AREA].d[0])
             continue;
         std::vector<std::vector<cv::Point>> contours;
         cv::findContours(labels == l, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-        cv::drawContours(overlay, contours, -1, l == largest ? rkalgo::kFoundColor : rkalgo::kOtherColor,
-                         rkalgo::kOverlayLineWidth);
+        cv::drawContours(overlay, contours, -1, l == largest ? rkhost::algo::kFoundColor : rkhost::algo::kOtherColor,
+                         rkhost::algo::kOverlayLineWidth);
     }
     out[OUT_COUNT].i = count;
     out[OUT_LARGEST_AREA].d[0] = largestArea;
@@ -65,8 +65,8 @@ std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
     out[OUT_CENTROID].d[1] = largest > 0 ? centroids.at<double>(largest, 1) : -1;
     if (largest > 0)
         cv::drawMarker(overlay, cv::Point(cvRound(out[OUT_CENTROID].d[0]), cvRound(out[OUT_CENTROID].d[1])),
-                       rkalgo::kFoundColor, cv::MARKER_CROSS, 20, rkalgo::kOverlayLineWidth);
-    out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
+                       rkhost::algo::kFoundColor, cv::MARKER_CROSS, 20, rkhost::algo::kOverlayLineWidth);
+    out[OUT_OVERLAY].image = rkhost::algo::exportImage(overlay);
     return {};
 }
 

@@ -40,13 +40,13 @@ std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
         return "need 0 <= minRadius <= maxRadius";
     }
     const int minR = int(minR64), maxRadius = int(maxR64);
-    const cv::Mat grey = rkalgo::toGrey(src);
+    const cv::Mat grey = rkhost::algo::toGrey(src);
     if (minR > grey.cols + grey.rows) {
-        out[OUT_OVERLAY].image = rkalgo::exportImage(rkalgo::overlayBase(src, in[IN_ROI]));
+        out[OUT_OVERLAY].image = rkhost::algo::exportImage(rkhost::algo::overlayBase(src, in[IN_ROI]));
         return {}; // no circle of that size fits the image
     }
     const int maxR = std::min(maxRadius, grey.cols + grey.rows);
-    const cv::Mat mask = rkalgo::roiMask(grey.size(), in[IN_ROI]);
+    const cv::Mat mask = rkhost::algo::roiMask(grey.size(), in[IN_ROI]);
     // Search the ROI's bounding box, widened by the largest radius so circles on its edge count.
     cv::Rect box = cv::boundingRect(mask);
     box = cv::Rect(box.x - maxR, box.y - maxR, box.width + 2 * maxR, box.height + 2 * maxR) &
@@ -57,7 +57,7 @@ std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
     if (box.width > 0 && box.height > 0)
         cv::HoughCircles(smooth, circles, cv::HOUGH_GRADIENT, 1, kMinCentreDistance,
                          std::max(1.0, in[IN_EDGE_THRESHOLD].d[0]), std::max(1.0, in[IN_VOTES].d[0]), minR, maxR);
-    cv::Mat overlay = rkalgo::overlayBase(src, in[IN_ROI]);
+    cv::Mat overlay = rkhost::algo::overlayBase(src, in[IN_ROI]);
     out[OUT_FOUND].i = 0;
     for (const cv::Vec3f& c : circles) { // strongest first
         const float x = c[0] + float(box.x), y = c[1] + float(box.y);
@@ -68,11 +68,11 @@ std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
         out[OUT_CENTRE].d[0] = x;
         out[OUT_CENTRE].d[1] = y;
         out[OUT_RADIUS].d[0] = c[2];
-        cv::circle(overlay, cv::Point(px, py), cvRound(c[2]), rkalgo::kFoundColor, rkalgo::kOverlayLineWidth);
-        cv::drawMarker(overlay, cv::Point(px, py), rkalgo::kFoundColor, cv::MARKER_CROSS, 12, 1);
+        cv::circle(overlay, cv::Point(px, py), cvRound(c[2]), rkhost::algo::kFoundColor, rkhost::algo::kOverlayLineWidth);
+        cv::drawMarker(overlay, cv::Point(px, py), rkhost::algo::kFoundColor, cv::MARKER_CROSS, 12, 1);
         break;
     }
-    out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
+    out[OUT_OVERLAY].image = rkhost::algo::exportImage(overlay);
     return {};
 }
 

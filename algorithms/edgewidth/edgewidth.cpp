@@ -62,7 +62,7 @@ bool strongestEdge(const cv::Mat& grey, const cv::Point2d& origin, const cv::Poi
     std::vector<double> ts, gs;
     for (double t = tFrom; t <= tTo; t += kSampleStep) {
         const cv::Point2d p = origin + dir * t;
-        if (!rkalgo::shapeContains(shape, p.x, p.y))
+        if (!rkhost::algo::shapeContains(shape, p.x, p.y))
             continue;
         const cv::Point2d a = origin + dir * (t + kHalfBase), b = origin + dir * (t - kHalfBase);
         ts.push_back(t);
@@ -106,7 +106,7 @@ std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
     }
     const cv::Point2d dir = (b - a) / length;
     cv::Mat grey;
-    cv::GaussianBlur(rkalgo::toGrey(src), grey, cv::Size(kBlurSize, kBlurSize), 0);
+    cv::GaussianBlur(rkhost::algo::toGrey(src), grey, cv::Size(kBlurSize, kBlurSize), 0);
     // A ROI reaches at most across the image; that bounds the samples taken.
     const double diagonal = std::hypot(double(grey.cols), double(grey.rows));
     const double reachA = std::min(shapeReach(sa), diagonal), reachB = std::min(shapeReach(sb), diagonal);
@@ -126,14 +126,14 @@ std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
     out[OUT_EDGE_A].d[1] = ea.y;
     out[OUT_EDGE_B].d[0] = eb.x;
     out[OUT_EDGE_B].d[1] = eb.y;
-    cv::Mat overlay = rkalgo::overlayBase(src, roi);
+    cv::Mat overlay = rkhost::algo::overlayBase(src, roi);
     cv::line(overlay, cv::Point(cvRound(a.x), cvRound(a.y)), cv::Point(cvRound(b.x), cvRound(b.y)),
-             rkalgo::kLineColor, 1);
-    const cv::Scalar verdict = out[OUT_PASS].i ? rkalgo::kOtherColor : rkalgo::kFoundColor;
+             rkhost::algo::kLineColor, 1);
+    const cv::Scalar verdict = out[OUT_PASS].i ? rkhost::algo::kOtherColor : rkhost::algo::kFoundColor;
     for (const cv::Point2d& e : {ea, eb})
         cv::drawMarker(overlay, cv::Point(cvRound(e.x), cvRound(e.y)), verdict, cv::MARKER_TILTED_CROSS, 14,
-                       rkalgo::kOverlayLineWidth);
-    out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
+                       rkhost::algo::kOverlayLineWidth);
+    out[OUT_OVERLAY].image = rkhost::algo::exportImage(overlay);
     return {};
 }
 
