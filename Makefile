@@ -1,12 +1,15 @@
 # Entry points: `make run` opens the designer on the example workspace, `make test` runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz_workspace fuzz_paramcodec fuzz_import fuzz_roi fuzz_paramformat fuzz_imageconvert
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace
 RUN_ARGS   ?=
 
-.PHONY: deps configure build run test test-asan bench screenshots clean
+.PHONY: deps configure build run test test-asan bench screenshots fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -45,5 +48,11 @@ bench: deps
 screenshots: build
 	bash scripts/make-screenshots.sh $(BUILD) docs/images
 
+# libFuzzer targets, built with clang in their own folder; each runs FUZZ_SECONDS on its seed corpus.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DRK_BUILD_FUZZ=ON -DRK_BUILD_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
