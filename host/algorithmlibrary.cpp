@@ -392,6 +392,35 @@ bool readOutputs(const RkAlgoDescriptor& desc, const std::vector<RkAlgoValue>& o
     return true;
 }
 
+// One zeroed value per declared output, with its type set, for the library to fill.
+std::vector<RkAlgoValue> emptyOutputs(const RkAlgoDescriptor& desc)
+{
+    std::vector<RkAlgoValue> out(static_cast<size_t>(desc.outputCount));
+    for (int k = 0; k < desc.outputCount; ++k) {
+        out[size_t(k)] = RkAlgoValue{};
+        out[size_t(k)].type = desc.outputs[k].type;
+    }
+    return out;
+}
+
+// Calls the library's run entry on input; an exception thrown through it counts as a failure.
+// The reason (kErrorBufferSize bytes) always ends in NUL afterwards.
+int callRun(RkAlgoRunFn run, const cv::Mat& input, int inputCount, const RunInputs& in,
+            std::vector<RkAlgoValue>* out, char* reason)
+{
+    const RkAlgoImage img = wrapImage(input);
+    int rc = -1;
+    try {
+        rc = run(&img, in.values.empty() ? nullptr : in.values.data(), inputCount,
+                 out->empty() ? nullptr : out->data(), int(out->size()), reason, kErrorBufferSize);
+    } catch (...) {
+        rc = -1;
+        qstrncpy(reason, "the algorithm threw an exception", kErrorBufferSize);
+    }
+    reason[kErrorBufferSize - 1] = 0;
+    return rc;
+}
+
 } // namespace
 
 bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
@@ -426,27 +455,13 @@ bool AlgorithmLibrary::runOnce(const cv::Mat& image,
     if (!buildInputs(*m_descriptor, lookupInput, &in, &why))
         return fail(why);
 
-    const int nOut = m_descriptor->outputCount;
-    std::vector<RkAlgoValue> out(static_cast<size_t>(nOut));
-    for (int k = 0; k < nOut; ++k) {
-        out[size_t(k)] = RkAlgoValue{};
-        out[size_t(k)].type = m_descriptor->outputs[k].type;
-    }
+    std::vector<RkAlgoValue> out = emptyOutputs(*m_descriptor);
     char reason[kErrorBufferSize] = {0};
-    const RkAlgoImage img = wrapImage(input);
-    int rc = -1;
-    try {
-        rc = m_run(&img, in.values.empty() ? nullptr : in.values.data(), m_descriptor->inputCount,
-                   out.empty() ? nullptr : out.data(), nOut, reason, kErrorBufferSize);
-    } catch (...) {
-        rc = -1;
-        qstrncpy(reason, "the algorithm threw an exception", kErrorBufferSize);
-    }
-    reason[kErrorBufferSize - 1] = 0;
+    const int rc = callRun(m_run, input, m_descriptor->inputCount, in, &out, reason);
     QList<ParamInfo> results;
     const bool readOk = rc != 0 || readOutputs(*m_descriptor, out, &results, &why);
     try {
-        m_release(out.empty() ? nullptr : out.data(), nOut);
+        m_release(out.empty() ? nullptr : out.data(), int(out.size()));
     } catch (...) {
         // What the library failed to free is its loss; the host goes on.
         if (rc == 0 && readOk)

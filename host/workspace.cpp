@@ -1,5 +1,6 @@
 #include "host/workspace.h"
 
+#include "host/filetransaction.h"
 #include "host/paramcodec.h"
 #include "host/safefile.h"
 #include "imagefiles/imagefiles.h"
@@ -11,13 +12,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -158,6 +157,56 @@ public:
         return true;
     }
 
+    // One entry of $.cameras: its folder and GenICam settings by station.
+    bool readCamera(const QJsonValue& value, const QString& path, QMap<int, QString>* folders,
+                    QMap<int, GenicamSettings>* genicam)
+    {
+        int station = 0;
+        QString folder;
+        if (!value.isObject())
+            return fail(path, "a camera must be an object");
+        const QJsonObject entry = value.toObject();
+        const bool isGenicam = entry.contains("genicam");
+        if (!knownMembers(entry, kCameraMembers + GenicamSettings::jsonMembers(), path) ||
+            !requireInt(entry, "station", path, &station) || !requireString(entry, "folder", path, &folder, isGenicam))
+            return false;
+        if (folders->contains(station) || genicam->contains(station))
+            return fail(path + ".station", QStringLiteral("station %1 has a camera already").arg(station));
+        if (isGenicam) {
+            GenicamSettings settings;
+            QString key, what;
+            if (!GenicamSettings::fromJson(entry, &settings, &key, &what))
+                return fail(path + "." + key, what);
+            genicam->insert(station, settings);
+        }
+        if (entry.contains("folder"))
+            folders->insert(station, folder);
+        return true;
+    }
+
+    // One entry of $.solutions with its tasks.
+    bool readSolution(Workspace* ws, const QJsonValue& value, const QString& path)
+    {
+        if (!value.isObject())
+            return fail(path, "a solution must be an object");
+        const QJsonObject so = value.toObject();
+        int id = 0;
+        QString name;
+        QJsonArray tasks;
+        if (!knownMembers(so, kSolutionMembers, path) || !requireInt(so, "id", path, &id) ||
+            !requireString(so, "name", path, &name) || !array(so, "tasks", path, &tasks, true))
+            return false;
+        if (id <= 0)
+            return fail(path + ".id", "must be positive");
+        HostSolution* s = ws->addSolution(id, name);
+        if (!s)
+            return fail(path + ".id", QStringLiteral("solution id %1 occurs twice").arg(id));
+        for (int t = 0; t < tasks.size(); ++t)
+            if (!readTask(s, tasks.at(t), QStringLiteral("%1.tasks[%2]").arg(path).arg(t)))
+                return false;
+        return true;
+    }
+
     bool readTask(HostSolution* solution, const QJsonValue& value, const QString& path)
     {
         if (!value.isObject())
@@ -220,38 +269,6 @@ private:
 
     QString m_dir;
 };
-
-// Why a write or commit failed: the system's text for errno when Qt has none of its own.
-QString writeFailure(const QFileDevice& file, int err)
-{
-    const QString qt = file.errorString();
-    if (err != 0 && (qt.isEmpty() || qt == QLatin1String("Unknown error")))
-        return systemErrorText(err);
-    return qt;
-}
-
-// Writes all of bytes to an open save file and flushes them, so that a full disk or a file
-// size limit is noticed here: QSaveFile::commit would otherwise rename a short file into
-// place and report success.
-bool writeAll(QSaveFile& file, const QByteArray& bytes, QString* why)
-{
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *why = writeFailure(file, errno);
-        return false;
-    }
-    return true;
-}
-
-// Renames a save file into place; the reason of a failure as for writeAll.
-bool commitFile(QSaveFile& file, QString* why)
-{
-    errno = 0;
-    if (file.commit())
-        return true;
-    *why = writeFailure(file, errno);
-    return false;
-}
 
 QString relativeIfInside(const QString& dir, const QString& path)
 {
@@ -427,62 +444,12 @@ bool Workspace::readJson(const QByteArray& bytes, QString* error)
     QJsonArray cameras, solutions;
     if (!r.array(root, "cameras", "$", &cameras, true) || !r.array(root, "solutions", "$", &solutions))
         return contentError();
-    for (int i = 0; i < cameras.size(); ++i) {
-        const QString path = QStringLiteral("$.cameras[%1]").arg(i);
-        int station = 0;
-        QString folder;
-        if (!cameras.at(i).isObject()) {
-            r.fail(path, "a camera must be an object");
+    for (int i = 0; i < cameras.size(); ++i)
+        if (!r.readCamera(cameras.at(i), QStringLiteral("$.cameras[%1]").arg(i), &ws->m_cameraFolders, &ws->m_genicam))
             return contentError();
-        }
-        const QJsonObject entry = cameras.at(i).toObject();
-        const bool genicam = entry.contains("genicam");
-        if (!r.knownMembers(entry, kCameraMembers + GenicamSettings::jsonMembers(), path) ||
-            !r.requireInt(entry, "station", path, &station) || !r.requireString(entry, "folder", path, &folder, genicam))
+    for (int i = 0; i < solutions.size(); ++i)
+        if (!r.readSolution(ws, solutions.at(i), QStringLiteral("$.solutions[%1]").arg(i)))
             return contentError();
-        if (ws->m_cameraFolders.contains(station) || ws->m_genicam.contains(station)) {
-            r.fail(path + ".station", QStringLiteral("station %1 has a camera already").arg(station));
-            return contentError();
-        }
-        if (genicam) {
-            GenicamSettings settings;
-            QString key, what;
-            if (!GenicamSettings::fromJson(entry, &settings, &key, &what)) {
-                r.fail(path + "." + key, what);
-                return contentError();
-            }
-            ws->m_genicam.insert(station, settings);
-        }
-        if (entry.contains("folder"))
-            ws->m_cameraFolders.insert(station, folder);
-    }
-    for (int i = 0; i < solutions.size(); ++i) {
-        const QString path = QStringLiteral("$.solutions[%1]").arg(i);
-        if (!solutions.at(i).isObject()) {
-            r.fail(path, "a solution must be an object");
-            return contentError();
-        }
-        const QJsonObject so = solutions.at(i).toObject();
-        int id = 0;
-        QString name;
-        QJsonArray tasks;
-        if (!r.knownMembers(so, kSolutionMembers, path) || !r.requireInt(so, "id", path, &id) ||
-            !r.requireString(so, "name", path, &name) ||
-            !r.array(so, "tasks", path, &tasks, true))
-            return contentError();
-        if (id <= 0) {
-            r.fail(path + ".id", "must be positive");
-            return contentError();
-        }
-        HostSolution* s = ws->addSolution(id, name);
-        if (!s) {
-            r.fail(path + ".id", QStringLiteral("solution id %1 occurs twice").arg(id));
-            return contentError();
-        }
-        for (int t = 0; t < tasks.size(); ++t)
-            if (!r.readTask(s, tasks.at(t), QStringLiteral("%1.tasks[%2]").arg(path).arg(t)))
-                return contentError();
-    }
     int run = -1;
     if (!r.requireInt(root, "runSolution", "$", &run, true, -1))
         return contentError();
@@ -668,64 +635,22 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
         const QString path = dir.filePath(it.key());
         if (QFileInfo::exists(path))
             continue;
-        QSaveFile out(path);
         QString why;
-        if (!out.open(QIODevice::WriteOnly))
-            why = writeFailure(out, errno);
-        if (!why.isEmpty() || !writeAll(out, it.value(), &why) || !commitFile(out, &why))
-            return rollback(QStringLiteral("%1: cannot write: %2").arg(path, why));
+        if (!writeFileNow(path, it.value(), &why))
+            return rollback(why);
         created.append(it.key());
     }
 
     // Calibration images and workspace.json are written to temporary files first and only
-    // renamed into place once every one of them has been written completely.
-    struct Pending {
-        QString path;
-        std::unique_ptr<QSaveFile> file;
-        bool existed = false;
-        QByteArray previous;
-    };
-    std::vector<Pending> pending;
-    QMap<QString, QByteArray> all = extraFiles;
-    all.insert(kWorkspaceFile, json); // QMap order puts images/... before workspace.json
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        Pending p;
-        p.path = dir.filePath(it.key());
-        p.existed = QFileInfo(p.path).isFile();
-        if (p.existed) {
-            QFile old(p.path);
-            if (old.open(QIODevice::ReadOnly))
-                p.previous = old.readAll();
-        }
-        p.file = std::make_unique<QSaveFile>(p.path);
-        QString why;
-        errno = 0;
-        if (!p.file->open(QIODevice::WriteOnly))
-            why = writeFailure(*p.file, errno);
-        if (!why.isEmpty() || !writeAll(*p.file, it.value(), &why))
-            return rollback(QStringLiteral("%1: cannot write: %2").arg(p.path, why));
-        pending.push_back(std::move(p));
-    }
-    // workspace.json is last, so a failing rename of an image never reaches it.
-    std::stable_partition(pending.begin(), pending.end(),
-                          [&](const Pending& p) { return !p.path.endsWith(QLatin1String(kWorkspaceFile)); });
-    for (size_t i = 0; i < pending.size(); ++i) {
-        QString reason;
-        if (commitFile(*pending[i].file, &reason))
-            continue;
-        const QString why = QStringLiteral("%1: cannot write: %2").arg(pending[i].path, reason);
-        for (size_t k = 0; k < i; ++k) { // put back what was replaced already
-            if (pending[k].existed) {
-                QSaveFile back(pending[k].path);
-                QString ignored;
-                if (back.open(QIODevice::WriteOnly) && writeAll(back, pending[k].previous, &ignored))
-                    back.commit();
-            } else {
-                QFile::remove(pending[k].path);
-            }
-        }
+    // renamed into place once every one of them has been written completely; workspace.json
+    // comes last, so a failing rename of an image never reaches it.
+    FileTransaction transaction;
+    QString why;
+    for (auto it = extraFiles.begin(); it != extraFiles.end(); ++it)
+        if (it.key() != QLatin1String(kWorkspaceFile) && !transaction.stage(dir.filePath(it.key()), it.value(), &why))
+            return rollback(why);
+    if (!transaction.stage(dir.filePath(kWorkspaceFile), json, &why) || !transaction.commit(&why))
         return rollback(why);
-    }
     removeUnreferencedImages(sink.files.keys());
     return true;
 }
