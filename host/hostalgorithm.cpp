@@ -1,5 +1,6 @@
 #include "host/hostobjects.h"
 
+#include "enumeration/listfill.h"
 #include "host/algorithmlibrary.h"
 #include "host/paramcodec.h"
 #include "host/workspace.h"
@@ -10,22 +11,6 @@
 #include <algorithm>
 
 namespace rkhost {
-
-namespace {
-
-template <typename List>
-int fillArray(const List& list, ParamInfo** params, int capacity)
-{
-    const int count = int(list.size());
-    if (!params)
-        return count;
-    const int n = std::max(0, std::min(count, capacity));
-    for (int i = 0; i < n; ++i)
-        params[i] = list[size_t(i)].get();
-    return n;
-}
-
-} // namespace
 
 HostAlgorithm::HostAlgorithm(HostTask* task, int id, const AlgorithmInfo& info)
     : m_task(task), m_id(id), m_info(info)
@@ -139,8 +124,8 @@ ParamInfo* HostAlgorithm::FindOutputParam(const QString& name)
     return nullptr;
 }
 
-int HostAlgorithm::EnumInputParams(ParamInfo** params, int capacity) { return fillArray(m_inputs, params, capacity); }
-int HostAlgorithm::EnumOutputParams(ParamInfo** params, int capacity) { return fillArray(m_outputs, params, capacity); }
+int HostAlgorithm::EnumInputParams(ParamInfo** params, int capacity) { return rk::fillList(m_inputs, params, capacity); }
+int HostAlgorithm::EnumOutputParams(ParamInfo** params, int capacity) { return rk::fillList(m_outputs, params, capacity); }
 
 bool HostAlgorithm::LoadAlgorithmLibrary(const QString& key)
 {

@@ -1,6 +1,7 @@
 #include "host/hostobjects.h"
 
 #include "host/workspace.h"
+#include "enumeration/listfill.h"
 
 #include <algorithm>
 
@@ -72,13 +73,7 @@ IAlgorithm* HostTask::GetAlgorithm(int id) { return algorithm(id); }
 
 int HostTask::EnumAlgorithms(IAlgorithm** algorithms, int capacity)
 {
-    const int count = int(m_algorithms.size());
-    if (!algorithms)
-        return count;
-    const int n = std::max(0, std::min(count, capacity));
-    for (int i = 0; i < n; ++i)
-        algorithms[i] = m_algorithms[size_t(i)].get();
-    return n;
+    return rk::fillList(m_algorithms, algorithms, capacity);
 }
 
 InspectionTaskInfo* HostTask::GetInfo() { return &m_info; }

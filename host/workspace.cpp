@@ -1,5 +1,6 @@
 #include "host/workspace.h"
 
+#include "enumeration/listfill.h"
 #include "host/filetransaction.h"
 #include "host/paramcodec.h"
 #include "host/safefile.h"
@@ -345,13 +346,7 @@ ISolution* Workspace::GetSolution(int id) { return solution(id); }
 
 int Workspace::EnumSolutions(ISolution** solutions, int capacity)
 {
-    const int count = int(m_solutions.size());
-    if (!solutions)
-        return count;
-    const int n = std::max(0, std::min(count, capacity));
-    for (int i = 0; i < n; ++i)
-        solutions[i] = m_solutions[size_t(i)].get();
-    return n;
+    return rk::fillList(m_solutions, solutions, capacity);
 }
 
 bool Workspace::SetRunSolution(int id)

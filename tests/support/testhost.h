@@ -3,6 +3,7 @@
 #ifndef RK_TESTHOST_H
 #define RK_TESTHOST_H
 
+#include "enumeration/listfill.h"
 #include <rkdesigner/rkdesigner.h>
 
 #include <QMutex>
@@ -52,12 +53,9 @@ int faultyEnumeration(std::vector<T*> view, T** out, int capacity)
         view.insert(view.begin(), nullptr);
         view.push_back(nullptr);
     }
-    const int n = int(view.size());
-    if (!out)
-        return faulty(Fault::CountTooLarge) ? n + 3 : n;
-    const int filled = std::min(n, std::max(capacity, 0));
-    std::copy(view.begin(), view.begin() + filled, out);
-    return filled;
+    if (!out && faulty(Fault::CountTooLarge))
+        return int(view.size()) + 3;
+    return rk::fillList(view, out, capacity);
 }
 
 // The id an object reports under the active fault.
