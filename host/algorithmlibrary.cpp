@@ -261,21 +261,21 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
             return fail(QStringLiteral("%1 declares the %2 \"%3\" twice")
                             .arg(found, inputs ? QStringLiteral("input") : QStringLiteral("output"),
                                  QString::fromUtf8(twice)));
-    m_library = std::move(lib);
-    m_fileName = found;
-    m_descriptor = d;
-    m_run = run;
-    m_release = release;
+    library = std::move(lib);
+    libraryFileName = found;
+    loadedDescriptor = d;
+    runEntry = run;
+    releaseEntry = release;
     return true;
 }
 
 QList<ParamInfo> AlgorithmLibrary::declaredInputs() const
 {
     QList<ParamInfo> out;
-    if (!m_descriptor)
+    if (!loadedDescriptor)
         return out;
-    for (int i = 0; i < m_descriptor->inputCount; ++i) {
-        const RkAlgoParamDesc& d = m_descriptor->inputs[i];
+    for (int i = 0; i < loadedDescriptor->inputCount; ++i) {
+        const RkAlgoParamDesc& d = loadedDescriptor->inputs[i];
         out.append(ParamInfo(QString::fromUtf8(d.name), d.type, declaredDefault(d),
                              QString::fromUtf8(d.description ? d.description : "")));
     }
@@ -445,23 +445,23 @@ bool AlgorithmLibrary::runOnce(const cv::Mat& image,
             *error = why;
         return false;
     };
-    if (!m_descriptor || !m_run)
+    if (!loadedDescriptor || !runEntry)
         return fail(QStringLiteral("no algorithm library is loaded"));
     const cv::Mat input = runCopy(image);
     if (input.empty())
         return fail(QStringLiteral("the run image is empty"));
     RunInputs in;
     QString why;
-    if (!buildInputs(*m_descriptor, lookupInput, &in, &why))
+    if (!buildInputs(*loadedDescriptor, lookupInput, &in, &why))
         return fail(why);
 
-    std::vector<RkAlgoValue> out = emptyOutputs(*m_descriptor);
+    std::vector<RkAlgoValue> out = emptyOutputs(*loadedDescriptor);
     char reason[kErrorBufferSize] = {0};
-    const int rc = callRun(m_run, input, m_descriptor->inputCount, in, &out, reason);
+    const int rc = callRun(runEntry, input, loadedDescriptor->inputCount, in, &out, reason);
     QList<ParamInfo> results;
-    const bool readOk = rc != 0 || readOutputs(*m_descriptor, out, &results, &why);
+    const bool readOk = rc != 0 || readOutputs(*loadedDescriptor, out, &results, &why);
     try {
-        m_release(out.empty() ? nullptr : out.data(), int(out.size()));
+        releaseEntry(out.empty() ? nullptr : out.data(), int(out.size()));
     } catch (...) {
         // What the library failed to free is its loss; the host goes on.
         if (rc == 0 && readOk)

@@ -64,7 +64,7 @@ QString lineColumn(const QByteArray& bytes, int offset)
 
 class Reader {
 public:
-    explicit Reader(QString dir) : m_dir(std::move(dir)) {}
+    explicit Reader(QString dir) : dir(std::move(dir)) {}
     LoadError error;
 
     bool fail(const QString& path, const QString& what)
@@ -145,7 +145,7 @@ public:
                 const QString where = QStringLiteral("%1.%2[%3]").arg(path, key).arg(i);
                 ParamInfo p;
                 QString why, sub;
-                if (!decodeParam(params.at(i), m_dir, true, &p, &why, &sub))
+                if (!decodeParam(params.at(i), dir, true, &p, &why, &sub))
                     return fail(where + sub, why);
                 // The designer and the runs find parameters by name: a second one would be lost.
                 if (input ? algo->FindInputParam(p.name) : algo->FindOutputParam(p.name))
@@ -231,7 +231,7 @@ public:
             return fail(path + ".id", QStringLiteral("task id %1 occurs twice in the solution").arg(id));
         task->GetInfo()->imageFolder = folder.isEmpty() || QDir::isAbsolutePath(folder)
                                            ? folder
-                                           : QDir::cleanPath(QDir(m_dir).filePath(folder));
+                                           : QDir::cleanPath(QDir(dir).filePath(folder));
         task->GetInfo()->imageName = imageName;
         QJsonArray algos;
         if (!array(o, "algorithms", path, &algos, true))
@@ -249,12 +249,12 @@ private:
     bool readCalibration(HostTask* task, const QString& path)
     {
         const QString rel = task->calibrationFileName();
-        const QFileInfo info(QDir(m_dir).filePath(rel));
+        const QFileInfo info(QDir(dir).filePath(rel));
         if (!info.exists() && !info.isSymLink())
             return true;
         QString file, why;
         QByteArray bytes;
-        if (!resolveInside(m_dir, rel, &file, &why) || !readRegularFile(file, kMaxImageFileBytes, &bytes, &why))
+        if (!resolveInside(dir, rel, &file, &why) || !readRegularFile(file, kMaxImageFileBytes, &bytes, &why))
             return fail(path, QStringLiteral("calibration image %1").arg(why));
         cv::Mat img;
         try {
@@ -268,7 +268,7 @@ private:
         return true;
     }
 
-    QString m_dir;
+    QString dir;
 };
 
 QString relativeIfInside(const QString& dir, const QString& path)
@@ -282,13 +282,13 @@ QString relativeIfInside(const QString& dir, const QString& path)
 } // namespace
 
 Workspace::Workspace(const QString& directory, const QStringList& libraryDirs)
-    : m_directory(QDir(directory).absolutePath()), m_libraryDirs(libraryDirs)
+    : directoryPath(QDir(directory).absolutePath()), libraryDirs(libraryDirs)
 {
 }
 
 Workspace::~Workspace() = default;
 
-QString Workspace::jsonPath() const { return QDir(m_directory).filePath(kWorkspaceFile); }
+QString Workspace::jsonPath() const { return QDir(directoryPath).filePath(kWorkspaceFile); }
 
 QStringList Workspace::defaultLibraryDirs()
 {
@@ -307,28 +307,28 @@ QStringList Workspace::defaultLibraryDirs()
 
 QStringList Workspace::librarySearchDirs() const
 {
-    return QStringList{m_directory, QDir(m_directory).filePath("algorithms")} + m_libraryDirs;
+    return QStringList{directoryPath, QDir(directoryPath).filePath("algorithms")} + libraryDirs;
 }
 
 HostSolution* Workspace::addSolution(int id, const QString& name)
 {
     if (id == 0) {
-        for (const auto& s : m_solutions)
+        for (const auto& s : solutionList)
             id = std::max(id, s->GetId());
         ++id;
     }
     if (id <= 0 || solution(id))
         return nullptr;
-    m_solutions.push_back(std::make_unique<HostSolution>(this, id, name));
-    HostSolution* added = m_solutions.back().get();
-    std::stable_sort(m_solutions.begin(), m_solutions.end(),
+    solutionList.push_back(std::make_unique<HostSolution>(this, id, name));
+    HostSolution* added = solutionList.back().get();
+    std::stable_sort(solutionList.begin(), solutionList.end(),
                      [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
     return added;
 }
 
 HostSolution* Workspace::solution(int id) const
 {
-    for (const auto& s : m_solutions)
+    for (const auto& s : solutionList)
         if (s->GetId() == id)
             return s.get();
     return nullptr;
@@ -337,7 +337,7 @@ HostSolution* Workspace::solution(int id) const
 QList<HostSolution*> Workspace::solutions() const
 {
     QList<HostSolution*> out;
-    for (const auto& s : m_solutions)
+    for (const auto& s : solutionList)
         out.append(s.get());
     return out;
 }
@@ -346,35 +346,35 @@ ISolution* Workspace::GetSolution(int id) { return solution(id); }
 
 int Workspace::EnumSolutions(ISolution** solutions, int capacity)
 {
-    return rk::fillList(m_solutions, solutions, capacity);
+    return rk::fillList(solutionList, solutions, capacity);
 }
 
 bool Workspace::SetRunSolution(int id)
 {
     if (id == -1) {
-        m_runSolutionId = -1;
+        runId = -1;
         return true;
     }
     if (!solution(id))
         return false;
-    m_runSolutionId = id;
+    runId = id;
     return true;
 }
 
-ISolution* Workspace::GetRunSolution() { return m_runSolutionId < 0 ? nullptr : solution(m_runSolutionId); }
+ISolution* Workspace::GetRunSolution() { return runId < 0 ? nullptr : solution(runId); }
 
 QMap<int, QString> Workspace::cameraFolders() const
 {
     QMap<int, QString> out;
-    for (auto it = m_cameraFolders.begin(); it != m_cameraFolders.end(); ++it)
+    for (auto it = folderByStation.begin(); it != folderByStation.end(); ++it)
         out.insert(it.key(), QDir::isAbsolutePath(it.value()) ? it.value()
-                                                               : QDir::cleanPath(QDir(m_directory).filePath(it.value())));
+                                                               : QDir::cleanPath(QDir(directoryPath).filePath(it.value())));
     return out;
 }
 
-void Workspace::setCameraFolder(int station, const QString& folder) { m_cameraFolders.insert(station, folder); }
+void Workspace::setCameraFolder(int station, const QString& folder) { folderByStation.insert(station, folder); }
 
-void Workspace::setGenicamCamera(int station, const GenicamSettings& settings) { m_genicam.insert(station, settings); }
+void Workspace::setGenicamCamera(int station, const GenicamSettings& settings) { genicamByStation.insert(station, settings); }
 
 std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* error, const QStringList& libraryDirs)
 {
@@ -420,7 +420,7 @@ bool Workspace::readJson(const QByteArray& bytes, QString* error)
     if (!doc.isObject())
         return fail(QStringLiteral("%1: the top level must be an object").arg(file));
     const QJsonObject root = doc.object();
-    Reader r(ws->m_directory);
+    Reader r(ws->directoryPath);
     auto contentError = [&]() {
         return fail(QStringLiteral("%1: %2: %3").arg(file, r.error.path, r.error.what));
     };
@@ -440,7 +440,7 @@ bool Workspace::readJson(const QByteArray& bytes, QString* error)
     if (!r.array(root, "cameras", "$", &cameras, true) || !r.array(root, "solutions", "$", &solutions))
         return contentError();
     for (int i = 0; i < cameras.size(); ++i)
-        if (!r.readCamera(cameras.at(i), QStringLiteral("$.cameras[%1]").arg(i), &ws->m_cameraFolders, &ws->m_genicam))
+        if (!r.readCamera(cameras.at(i), QStringLiteral("$.cameras[%1]").arg(i), &ws->folderByStation, &ws->genicamByStation))
             return contentError();
     for (int i = 0; i < solutions.size(); ++i)
         if (!r.readSolution(ws, solutions.at(i), QStringLiteral("$.solutions[%1]").arg(i)))
@@ -465,7 +465,7 @@ void Workspace::loadLibraries()
                 if (key.isEmpty())
                     continue;
                 if (!a->LoadAlgorithmLibrary(key))
-                    m_warnings.append(QStringLiteral("%1 / %2 / %3: %4")
+                    warningTexts.append(QStringLiteral("%1 / %2 / %3: %4")
                                           .arg(s->GetInfo()->name, t->GetInfo()->name, a->GetInfo()->name,
                                                a->lastError()));
                 a->FinishLoad();
@@ -477,21 +477,21 @@ bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) con
     QJsonObject root;
     root["format"] = QLatin1String(kFormatName);
     root["version"] = kWorkspaceFormatVersion;
-    root["runSolution"] = m_runSolutionId;
+    root["runSolution"] = runId;
     QJsonArray cameras;
-    QList<int> stations = m_cameraFolders.keys() + m_genicam.keys();
+    QList<int> stations = folderByStation.keys() + genicamByStation.keys();
     std::sort(stations.begin(), stations.end());
     stations.erase(std::unique(stations.begin(), stations.end()), stations.end());
     for (int station : stations) {
-        QJsonObject entry = m_genicam.contains(station) ? m_genicam.value(station).toJson() : QJsonObject();
+        QJsonObject entry = genicamByStation.contains(station) ? genicamByStation.value(station).toJson() : QJsonObject();
         entry["station"] = station;
-        if (m_cameraFolders.contains(station))
-            entry["folder"] = m_cameraFolders.value(station);
+        if (folderByStation.contains(station))
+            entry["folder"] = folderByStation.value(station);
         cameras.append(entry);
     }
     root["cameras"] = cameras;
     QJsonArray solutions;
-    for (const auto& s : m_solutions) {
+    for (const auto& s : solutionList) {
         QJsonArray tasks;
         for (HostTask* t : s->tasks()) {
             InspectionTaskInfo* info = t->GetInfo();
@@ -522,7 +522,7 @@ bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) con
             tasks.append(QJsonObject{{"id", t->GetId()},
                                      {"station", info->station},
                                      {"name", info->name},
-                                     {"imageFolder", relativeIfInside(m_directory, info->imageFolder)},
+                                     {"imageFolder", relativeIfInside(directoryPath, info->imageFolder)},
                                      {"imageName", info->imageName},
                                      {"selectedAlgorithm", t->selectedId()},
                                      {"algorithms", algos}});
@@ -566,7 +566,7 @@ bool Workspace::writeCalibration(const QStringList& taskNames, QString* error)
     QMap<QString, QByteArray> bmps;
     for (const QString& name : taskNames) {
         bool found = false;
-        for (const auto& s : m_solutions) {
+        for (const auto& s : solutionList) {
             auto* t = static_cast<HostTask*>(s->FindTask(name));
             if (!t)
                 continue;
@@ -610,9 +610,9 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
     if (!buildJson(sink, &json, error))
         return false;
 
-    const QDir dir(m_directory);
+    const QDir dir(directoryPath);
     if (!dir.exists())
-        return fail(QStringLiteral("%1: workspace folder does not exist").arg(m_directory));
+        return fail(QStringLiteral("%1: workspace folder does not exist").arg(directoryPath));
     const bool imagesExisted = QFileInfo(dir.filePath("images")).exists();
     if (!imagesExisted && (!sink.files.isEmpty() || !extraFiles.isEmpty()) && !dir.mkpath("images"))
         return fail(QStringLiteral("%1: cannot create images folder").arg(dir.filePath("images")));
@@ -652,7 +652,7 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
 
 void Workspace::removeUnreferencedImages(const QStringList& referenced) const
 {
-    QDir images(QDir(m_directory).filePath("images"));
+    QDir images(QDir(directoryPath).filePath("images"));
     QSet<QString> keep;
     for (const QString& r : referenced)
         keep.insert(r);
