@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace rkalgo {
+namespace rkhost::algo {
 
 constexpr int kOverlayLineWidth = 2;
 const cv::Scalar kRoiColor(0, 255, 255);    // yellow, BGR
@@ -203,6 +203,22 @@ int guardedRun(const char* name, int expectedIn, int expectedOut, const RkAlgoIm
     return 1;
 }
 
-} // namespace rkalgo
+} // namespace rkhost::algo
+
+// The three C entry points of a sample algorithm library: describe returns the descriptor, run
+// hands inspect (std::string(const cv::Mat&, const RkAlgoValue*, RkAlgoValue*)) to guardedRun
+// with the descriptor's name and counts, release frees the exported images.
+#define RK_SAMPLE_ALGORITHM_ENTRIES(descriptor, inspect)                                                          \
+    extern "C" {                                                                                                  \
+    RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &(descriptor); }                         \
+    RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,  \
+                                 int outCount, char* error, int errorSize)                                        \
+    {                                                                                                             \
+        return rkhost::algo::guardedRun((descriptor).name, (descriptor).inputCount, (descriptor).outputCount, image, in, \
+                                  inCount, out, outCount, error, errorSize,                                       \
+                                  [&](const cv::Mat& src) { return inspect(src, in, out); });                     \
+    }                                                                                                             \
+    RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkhost::algo::releaseImages(outputs, count); } \
+    }
 
 #endif // ALGOCOMMON_H

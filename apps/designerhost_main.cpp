@@ -2,6 +2,7 @@
 // host would, and shows it; `designer-host run` inspects a workspace headlessly and
 // `designer-host cameras` lists the cameras found.
 #include "apps/designerscript.h"
+#include "apps/loadeddesigner.h"
 #include "host/camerabackend.h"
 #include "host/cameras.h"
 #include "host/designerhost.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QLibrary>
 #include <QLocale>
 #include <QSize>
 #include <QTranslator>
@@ -207,12 +207,19 @@ QString scriptOptions(const QCommandLineParser& parser, DesignerScriptOptions* s
     return QString();
 }
 
-int runDesigner(int argc, char** argv)
+// What the designer's command line asks for, paths made absolute.
+struct DesignerOptions {
+    QString workspaceDir;
+    QString libraryFile;
+    QString lang;
+    double cameraFps = 0;
+    DesignerScriptOptions script;
+};
+
+// Parses the designer's command line; returns the exit code when the program should end now,
+// or -1 to go on with options filled.
+int designerOptions(const QApplication& app, DesignerOptions* options)
 {
-    // Sharp on high-density screens: layouts in device-independent pixels, icons at the screen's ratio.
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Opens a workspace in the RkDesigner plug-in.");
     parser.addOption({"workspace", QStringLiteral("Workspace folder (default %1).").arg(defaultWorkspace()), "DIR"});
@@ -235,100 +242,54 @@ int runDesigner(int argc, char** argv)
         printError(QStringLiteral("unexpected arguments: %1").arg(parser.positionalArguments().join(' ')));
         return kExitUsage;
     }
-    const QString lang = parser.value("lang");
-    if (lang != "zh" && lang != "en") {
-        printError(QStringLiteral("--lang must be zh or en, not \"%1\"").arg(lang));
+    options->lang = parser.value("lang");
+    if (options->lang != "zh" && options->lang != "en") {
+        printError(QStringLiteral("--lang must be zh or en, not \"%1\"").arg(options->lang));
         return kExitUsage;
     }
     bool fpsOk = false;
-    const double fps = parser.value("camera-fps").toDouble(&fpsOk);
-    if (!fpsOk || fps < 0) {
+    options->cameraFps = parser.value("camera-fps").toDouble(&fpsOk);
+    if (!fpsOk || options->cameraFps < 0) {
         printError(QStringLiteral("--camera-fps must be a number >= 0, not \"%1\"").arg(parser.value("camera-fps")));
         return kExitUsage;
     }
-    DesignerScriptOptions script;
-    if (const QString error = scriptOptions(parser, &script); !error.isEmpty()) {
+    if (const QString error = scriptOptions(parser, &options->script); !error.isEmpty()) {
         printError(error);
         return kExitUsage;
     }
     // Paths on the command line are the caller's, taken before the current directory changes.
-    const QString libraryFile = QFileInfo(parser.isSet("designer") ? parser.value("designer")
-                                                                   : defaultDesignerLibrary()).absoluteFilePath();
-    if (!script.screenshotFile.isEmpty())
-        script.screenshotFile = QFileInfo(script.screenshotFile).absoluteFilePath();
-    const QString workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
+    options->libraryFile = QFileInfo(parser.isSet("designer") ? parser.value("designer")
+                                                              : defaultDesignerLibrary()).absoluteFilePath();
+    if (!options->script.screenshotFile.isEmpty())
+        options->script.screenshotFile = QFileInfo(options->script.screenshotFile).absoluteFilePath();
+    options->workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
+    return -1;
+}
 
-    auto ws = openWorkspace(workspaceDir);
-    if (!ws)
-        return kExitFailure;
-    // The designer keeps its settings (set.ini) in the current directory: the workspace's.
-    if (!QDir::setCurrent(ws->directory())) {
-        printError(QStringLiteral("cannot make %1 the current directory").arg(ws->directory()));
-        return kExitFailure;
-    }
-
-    if (!QFileInfo(libraryFile).isFile()) {
-        printError(QStringLiteral("designer library not found: %1").arg(libraryFile));
-        return kExitFailure;
-    }
-    QLibrary library(libraryFile);
-    if (!library.load()) {
-        printError(QStringLiteral("cannot load designer library %1: %2").arg(libraryFile, library.errorString()));
-        return kExitFailure;
-    }
-    auto newInstance = reinterpret_cast<RkDesignerNewInstanceFn>(library.resolve(RKDESIGNER_NEW_INSTANCE_SYMBOL));
-    auto destroyInstance =
-        reinterpret_cast<RkDesignerDestroyInstanceFn>(library.resolve(RKDESIGNER_DESTROY_INSTANCE_SYMBOL));
-    auto deleteInstance = reinterpret_cast<RkDesignerDeleteInstanceFn>(library.resolve(RKDESIGNER_DELETE_INSTANCE_SYMBOL));
-    if (!newInstance) {
-        printError(QStringLiteral("%1 does not export %2").arg(libraryFile, RKDESIGNER_NEW_INSTANCE_SYMBOL));
-        return kExitFailure;
-    }
-    installTranslation(app, lang, libraryFile);
-
-    rkhost::CameraOptions cameraOptions;
-    cameraOptions.framesPerSecond = fps;
-    cameraOptions.folders = ws->cameraFolders();
-    cameraOptions.genicam = ws->genicamCameras();
-    cameraOptions.warn = [](const QString& text) { printError(QStringLiteral("warning: %1").arg(text)); };
-    rkhost::CameraManager cameras(cameraOptions);
-    // GenICam cameras open now: their warnings come at start, and the first "拍摄" does not wait.
-    for (int station : cameraOptions.genicam.keys())
-        cameras.camera(station);
-    rkhost::DesignerHost host(ws.get(), &cameras);
-
-    IDetectorUI* designer = nullptr;
-    if (!newInstance(&designer, &host, nullptr) || !designer) {
-        printError(QStringLiteral("%1 failed to create a designer").arg(RKDESIGNER_NEW_INSTANCE_SYMBOL));
-        return kExitFailure;
-    }
-    designer->Init();
-    // This host's workspace and algorithms know every ROI shape, so the designer may offer them.
-    designer->SetOptions(QVariantMap{{"language", lang},
-                                     {"workspace", ws->directory()},
-                                     {"roiShapes", QStringList{"rotatedRect", "ring", "polygon"}}});
+// Runs the event loop with the scripted walk when one is asked for; the walk ends the loop
+// once its screenshot is saved or a step fails. Returns the exit status.
+int runScripted(QApplication& app, const DesignerScriptOptions& script)
+{
     int status = 0;
-    if (!designer->ShowDesigner()) {
-        printError("the designer could not bind to the host or fill its window (ShowDesigner returned false)");
-        status = kExitFailure;
-    } else {
-        DesignerScript walk(script);
-        QObject::connect(&walk, &DesignerScript::finished, &app, [&](bool ok, const QString& error) {
-            if (!ok) {
-                printError(error);
-                status = kExitFailure;
-                app.exit(status);
-            } else if (!script.screenshotFile.isEmpty()) {
-                app.exit(status);
-            }
-        });
-        if (DesignerScript::needed(script))
-            walk.start();
-        app.exec();
-    }
-    // No frame may reach the designer once it is gone.
-    cameras.shutdown();
-    for (int station : cameraOptions.genicam.keys()) {
+    DesignerScript walk(script);
+    QObject::connect(&walk, &DesignerScript::finished, &app, [&](bool ok, const QString& error) {
+        if (!ok) {
+            printError(error);
+            status = kExitFailure;
+            app.exit(status);
+        } else if (!script.screenshotFile.isEmpty()) {
+            app.exit(status);
+        }
+    });
+    if (DesignerScript::needed(script))
+        walk.start();
+    app.exec();
+    return status;
+}
+
+void printCameraCounts(rkhost::CameraManager& cameras, const QList<int>& stations)
+{
+    for (int station : stations) {
         const rkhost::HostCamera* camera = cameras.camera(station);
         if (!camera || camera->simulated())
             continue;
@@ -340,12 +301,66 @@ int runDesigner(int argc, char** argv)
                        .arg(c.incomplete)
                        .arg(c.lost));
     }
-    designer->Exit();
-    if (destroyInstance)
-        destroyInstance(designer);
-    else if (deleteInstance)
-        deleteInstance();
-    // The library stays loaded until the process ends: Qt may still hold its meta-objects.
+}
+
+int runDesigner(int argc, char** argv)
+{
+    // Sharp on high-density screens: layouts in device-independent pixels, icons at the screen's ratio.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication app(argc, argv);
+    DesignerOptions options;
+    if (const int exitCode = designerOptions(app, &options); exitCode >= 0)
+        return exitCode;
+
+    auto ws = openWorkspace(options.workspaceDir);
+    if (!ws)
+        return kExitFailure;
+    // The designer keeps its settings (set.ini) in the current directory: the workspace's.
+    if (!QDir::setCurrent(ws->directory())) {
+        printError(QStringLiteral("cannot make %1 the current directory").arg(ws->directory()));
+        return kExitFailure;
+    }
+    LoadedDesigner loaded;
+    QString error;
+    if (!loaded.load(options.libraryFile, &error)) {
+        printError(error);
+        return kExitFailure;
+    }
+    installTranslation(app, options.lang, options.libraryFile);
+
+    rkhost::CameraOptions cameraOptions;
+    cameraOptions.framesPerSecond = options.cameraFps;
+    cameraOptions.folders = ws->cameraFolders();
+    cameraOptions.genicam = ws->genicamCameras();
+    cameraOptions.warn = [](const QString& text) { printError(QStringLiteral("warning: %1").arg(text)); };
+    rkhost::CameraManager cameras(cameraOptions);
+    // GenICam cameras open now: their warnings come at start, and the first "拍摄" does not wait.
+    for (int station : cameraOptions.genicam.keys())
+        cameras.camera(station);
+    rkhost::DesignerHost host(ws.get(), &cameras);
+
+    if (!loaded.create(&host, &error)) {
+        printError(error);
+        return kExitFailure;
+    }
+    IDetectorUI* designer = loaded.designer();
+    designer->Init();
+    // This host's workspace and algorithms know every ROI shape, so the designer may offer them.
+    designer->SetOptions(QVariantMap{{"language", options.lang},
+                                     {"workspace", ws->directory()},
+                                     {"roiShapes", QStringList{"rotatedRect", "ring", "polygon"}}});
+    int status = 0;
+    if (!designer->ShowDesigner()) {
+        printError("the designer could not bind to the host or fill its window (ShowDesigner returned false)");
+        status = kExitFailure;
+    } else {
+        status = runScripted(app, options.script);
+    }
+    // No frame may reach the designer once it is gone.
+    cameras.shutdown();
+    printCameraCounts(cameras, cameraOptions.genicam.keys());
+    loaded.close();
     return status;
 }
 

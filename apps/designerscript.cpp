@@ -133,7 +133,7 @@ void closePopupsAndDialogs()
 } // namespace
 
 DesignerScript::DesignerScript(const DesignerScriptOptions& options, QObject* parent)
-    : QObject(parent), m_options(options)
+    : QObject(parent), options(options)
 {
 }
 
@@ -144,26 +144,26 @@ bool DesignerScript::needed(const DesignerScriptOptions& o)
 
 void DesignerScript::start()
 {
-    m_timer = new QTimer(this);
-    connect(m_timer, &QTimer::timeout, this, &DesignerScript::poll);
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &DesignerScript::poll);
     enter(Step::WaitWindow);
-    m_timer->start(kPollMs);
+    timer->start(kPollMs);
 }
 
-void DesignerScript::enter(Step step)
+void DesignerScript::enter(Step next)
 {
-    m_step = step;
-    m_stepClock.start();
+    step = next;
+    stepClock.start();
 }
 
 void DesignerScript::poll()
 {
-    if (m_step == Step::Done)
+    if (step == Step::Done)
         return;
     if (runStep())
         return;
-    if (m_stepClock.elapsed() > kStepTimeoutMs) {
-        switch (m_step) {
+    if (stepClock.elapsed() > kStepTimeoutMs) {
+        switch (step) {
         case Step::WaitWindow: fail("no designer window was shown"); break;
         case Step::ChooseEdit:
         case Step::ChooseRadialUnlock: fail("no context menu opened"); break;
@@ -176,58 +176,58 @@ void DesignerScript::poll()
 
 bool DesignerScript::runStep()
 {
-    switch (m_step) {
+    switch (step) {
     case Step::WaitWindow: {
         QWidget* w = mainWindow();
         if (!exposed(w))
             return false;
-        m_window = w;
-        if (m_options.windowSize.isValid())
-            w->resize(m_options.windowSize);
-        enter(m_options.task.isEmpty() ? Step::Settle : Step::ClickTask);
+        window = w;
+        if (options.windowSize.isValid())
+            w->resize(options.windowSize);
+        enter(options.task.isEmpty() ? Step::Settle : Step::ClickTask);
         return true;
     }
     case Step::ClickTask: {
-        auto* tree = m_window->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+        auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
         if (!tree) {
             fail("the designer's window has no solution tree");
             return true;
         }
         tree->expandAll();
-        const QList<QTreeWidgetItem*> found = tree->findItems(m_options.task, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> found = tree->findItems(options.task, Qt::MatchExactly | Qt::MatchRecursive);
         if (found.isEmpty()) {
-            fail(QStringLiteral("no task named \"%1\" in the tree").arg(m_options.task));
+            fail(QStringLiteral("no task named \"%1\" in the tree").arg(options.task));
             return true;
         }
         tree->scrollToItem(found.first());
         click(tree->viewport(), tree->visualItemRect(found.first()).center());
-        enter(m_options.algorithm.isEmpty() ? Step::Settle : Step::ClickAlgorithm);
+        enter(options.algorithm.isEmpty() ? Step::Settle : Step::ClickAlgorithm);
         return true;
     }
     case Step::ClickAlgorithm: {
-        auto* table = m_window->findChild<QTableWidget*>(QStringLiteral("tableWidget_2"));
-        m_algorithmRow = table ? rowWithText(table, kAlgorithmNameColumn, m_options.algorithm) : -1;
-        if (m_algorithmRow < 0) {
-            fail(QStringLiteral("task \"%1\" has no algorithm \"%2\"").arg(m_options.task, m_options.algorithm));
+        auto* table = window->findChild<QTableWidget*>(QStringLiteral("tableWidget_2"));
+        algorithmRow = table ? rowWithText(table, kAlgorithmNameColumn, options.algorithm) : -1;
+        if (algorithmRow < 0) {
+            fail(QStringLiteral("task \"%1\" has no algorithm \"%2\"").arg(options.task, options.algorithm));
             return true;
         }
-        click(table->viewport(), cellCentre(table, m_algorithmRow, kAlgorithmNameColumn));
-        enter(m_options.runAlgorithm ? Step::RunAlgorithm
-                                     : m_options.roiParameter.isEmpty() ? Step::Settle : Step::OpenParameterMenu);
+        click(table->viewport(), cellCentre(table, algorithmRow, kAlgorithmNameColumn));
+        enter(options.runAlgorithm ? Step::RunAlgorithm
+                                     : options.roiParameter.isEmpty() ? Step::Settle : Step::OpenParameterMenu);
         return true;
     }
     case Step::RunAlgorithm: {
-        auto* table = m_window->findChild<QTableWidget*>(QStringLiteral("tableWidget_2"));
-        doubleClick(table->viewport(), cellCentre(table, m_algorithmRow, kAlgorithmNameColumn));
-        enter(m_options.roiParameter.isEmpty() ? Step::Settle : Step::OpenParameterMenu);
+        auto* table = window->findChild<QTableWidget*>(QStringLiteral("tableWidget_2"));
+        doubleClick(table->viewport(), cellCentre(table, algorithmRow, kAlgorithmNameColumn));
+        enter(options.roiParameter.isEmpty() ? Step::Settle : Step::OpenParameterMenu);
         return true;
     }
     case Step::OpenParameterMenu: {
-        auto* table = m_window->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
-        const int row = table ? rowWithText(table, kParameterNameColumn, m_options.roiParameter) : -1;
+        auto* table = window->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        const int row = table ? rowWithText(table, kParameterNameColumn, options.roiParameter) : -1;
         if (row < 0) {
-            fail(QStringLiteral("algorithm \"%1\" has no parameter \"%2\"").arg(m_options.algorithm,
-                                                                                m_options.roiParameter));
+            fail(QStringLiteral("algorithm \"%1\" has no parameter \"%2\"").arg(options.algorithm,
+                                                                                options.roiParameter));
             return true;
         }
         const QPoint pos = cellCentre(table, row, kParameterNameColumn);
@@ -241,12 +241,12 @@ bool DesignerScript::runStep()
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu || !menu->isVisible())
             return false;
-        const QString wanted = QLatin1String(m_step == Step::ChooseEdit ? kEditParameterAction : kRadialUnlockAction);
+        const QString wanted = QLatin1String(step == Step::ChooseEdit ? kEditParameterAction : kRadialUnlockAction);
         const QList<QAction*> actions = menu->actions();
         const auto it = std::find_if(actions.begin(), actions.end(),
                                      [&wanted](const QAction* a) { return a->objectName() == wanted; });
         if (it == actions.end()) {
-            fail(m_step == Step::ChooseEdit ? QStringLiteral("the parameter menu does not offer editing")
+            fail(step == Step::ChooseEdit ? QStringLiteral("the parameter menu does not offer editing")
                                             : QStringLiteral("the ROI menu does not offer the radial unlock"));
             return true;
         }
@@ -258,7 +258,7 @@ bool DesignerScript::runStep()
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(menu, &key);
         });
-        enter(m_step == Step::ChooseEdit ? Step::OpenRoiEditor : Step::Settle);
+        enter(step == Step::ChooseEdit ? Step::OpenRoiEditor : Step::Settle);
         return true;
     }
     case Step::OpenRoiEditor: {
@@ -267,7 +267,7 @@ bool DesignerScript::runStep()
             return false;
         auto* button = dialog->findChild<QPushButton*>(QStringLiteral("m_pbROISet"));
         if (!button || !button->isVisible()) {
-            fail(QStringLiteral("\"%1\" is not a ROI parameter").arg(m_options.roiParameter));
+            fail(QStringLiteral("\"%1\" is not a ROI parameter").arg(options.roiParameter));
             return true;
         }
         // Posted: the editor runs its own event loop.
@@ -278,7 +278,7 @@ bool DesignerScript::runStep()
     case Step::WaitRoiEditor:
         if (!modalNamed("RoiDlg"))
             return false;
-        enter(m_options.radialUnlock ? Step::OpenRoiMenu : Step::Settle);
+        enter(options.radialUnlock ? Step::OpenRoiMenu : Step::Settle);
         return true;
     case Step::OpenRoiMenu: {
         QWidget* dialog = modalNamed("RoiDlg");
@@ -291,7 +291,7 @@ bool DesignerScript::runStep()
         }
         if (rois.size() != 2) {
             fail(QStringLiteral("the ROI editor of \"%1\" holds %2 ROIs, not a pair")
-                     .arg(m_options.roiParameter)
+                     .arg(options.roiParameter)
                      .arg(rois.size()));
             return true;
         }
@@ -304,7 +304,7 @@ bool DesignerScript::runStep()
         return true;
     }
     case Step::Settle:
-        if (m_stepClock.elapsed() < kSettleMs)
+        if (stepClock.elapsed() < kSettleMs)
             return false;
         finish();
         return true;
@@ -315,22 +315,22 @@ bool DesignerScript::runStep()
 
 void DesignerScript::fail(const QString& error)
 {
-    m_step = Step::Done;
-    m_timer->stop();
+    step = Step::Done;
+    timer->stop();
     closePopupsAndDialogs();
     emit finished(false, error);
 }
 
 void DesignerScript::finish()
 {
-    m_step = Step::Done;
-    m_timer->stop();
-    if (m_options.screenshotFile.isEmpty()) {
+    step = Step::Done;
+    timer->stop();
+    if (options.screenshotFile.isEmpty()) {
         emit finished(true, QString());
         return;
     }
     QWidget* shown = windowOnTop();
-    const bool saved = shown && shown->grab().save(m_options.screenshotFile, "PNG");
+    const bool saved = shown && shown->grab().save(options.screenshotFile, "PNG");
     closePopupsAndDialogs();
-    emit finished(saved, saved ? QString() : QStringLiteral("cannot write screenshot %1").arg(m_options.screenshotFile));
+    emit finished(saved, saved ? QString() : QStringLiteral("cannot write screenshot %1").arg(options.screenshotFile));
 }

@@ -57,14 +57,14 @@ private:
     bool runStep();
     void fail(const QString& error);
     void finish();
-    void enter(Step step);
+    void enter(Step next);
 
-    DesignerScriptOptions m_options;
-    QTimer* m_timer = nullptr;
-    QElapsedTimer m_stepClock;
-    Step m_step = Step::WaitWindow;
-    QWidget* m_window = nullptr;
-    int m_algorithmRow = -1;
+    DesignerScriptOptions options;
+    QTimer* timer = nullptr;
+    QElapsedTimer stepClock;
+    Step step = Step::WaitWindow;
+    QWidget* window = nullptr;
+    int algorithmRow = -1;
 };
 
 #endif // DESIGNERSCRIPT_H

@@ -241,21 +241,21 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
             return fail(QStringLiteral("%1 declares the %2 \"%3\" twice")
                             .arg(found, inputs ? QStringLiteral("input") : QStringLiteral("output"),
                                  QString::fromUtf8(twice)));
-    m_library = std::move(lib);
-    m_fileName = found;
-    m_descriptor = d;
-    m_run = run;
-    m_release = release;
+    library = std::move(lib);
+    libraryFileName = found;
+    loadedDescriptor = d;
+    runEntry = run;
+    releaseEntry = release;
     return true;
 }
 
 QList<ParamInfo> AlgorithmLibrary::declaredInputs() const
 {
     QList<ParamInfo> out;
-    if (!m_descriptor)
+    if (!loadedDescriptor)
         return out;
-    for (int i = 0; i < m_descriptor->inputCount; ++i) {
-        const RkAlgoParamDesc& d = m_descriptor->inputs[i];
+    for (int i = 0; i < loadedDescriptor->inputCount; ++i) {
+        const RkAlgoParamDesc& d = loadedDescriptor->inputs[i];
         out.append(ParamInfo(QString::fromUtf8(d.name), d.type, declaredDefault(d),
                              QString::fromUtf8(d.description ? d.description : "")));
     }
@@ -363,6 +363,35 @@ bool readOutputs(const RkAlgoDescriptor& desc, const std::vector<RkAlgoValue>& o
     return true;
 }
 
+// One zeroed value per declared output, with its type set, for the library to fill.
+std::vector<RkAlgoValue> emptyOutputs(const RkAlgoDescriptor& desc)
+{
+    std::vector<RkAlgoValue> out(static_cast<size_t>(desc.outputCount));
+    for (int k = 0; k < desc.outputCount; ++k) {
+        out[size_t(k)] = RkAlgoValue{};
+        out[size_t(k)].type = desc.outputs[k].type;
+    }
+    return out;
+}
+
+// Calls the library's run entry on input; an exception thrown through it counts as a failure.
+// The reason (kErrorBufferSize bytes) always ends in NUL afterwards.
+int callRun(RkAlgoRunFn run, const cv::Mat& input, int inputCount, const RunInputs& in,
+            std::vector<RkAlgoValue>* out, char* reason)
+{
+    const RkAlgoImage img = wrapImage(input);
+    int rc = -1;
+    try {
+        rc = run(&img, in.values.empty() ? nullptr : in.values.data(), inputCount,
+                 out->empty() ? nullptr : out->data(), int(out->size()), reason, kErrorBufferSize);
+    } catch (...) {
+        rc = -1;
+        qstrncpy(reason, "the algorithm threw an exception", kErrorBufferSize);
+    }
+    reason[kErrorBufferSize - 1] = 0;
+    return rc;
+}
+
 } // namespace
 
 bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
@@ -387,37 +416,23 @@ bool AlgorithmLibrary::runOnce(const cv::Mat& image,
             *error = why;
         return false;
     };
-    if (!m_descriptor || !m_run)
+    if (!loadedDescriptor || !runEntry)
         return fail(QStringLiteral("no algorithm library is loaded"));
     const cv::Mat input = runCopy(image);
     if (input.empty())
         return fail(QStringLiteral("the run image is empty"));
     RunInputs in;
     QString why;
-    if (!buildInputs(*m_descriptor, lookupInput, &in, &why))
+    if (!buildInputs(*loadedDescriptor, lookupInput, &in, &why))
         return fail(why);
 
-    const int nOut = m_descriptor->outputCount;
-    std::vector<RkAlgoValue> out(static_cast<size_t>(nOut));
-    for (int k = 0; k < nOut; ++k) {
-        out[size_t(k)] = RkAlgoValue{};
-        out[size_t(k)].type = m_descriptor->outputs[k].type;
-    }
+    std::vector<RkAlgoValue> out = emptyOutputs(*loadedDescriptor);
     char reason[kErrorBufferSize] = {0};
-    const RkAlgoImage img = wrapImage(input);
-    int rc = -1;
-    try {
-        rc = m_run(&img, in.values.empty() ? nullptr : in.values.data(), m_descriptor->inputCount,
-                   out.empty() ? nullptr : out.data(), nOut, reason, kErrorBufferSize);
-    } catch (...) {
-        rc = -1;
-        qstrncpy(reason, "the algorithm threw an exception", kErrorBufferSize);
-    }
-    reason[kErrorBufferSize - 1] = 0;
+    const int rc = callRun(runEntry, input, loadedDescriptor->inputCount, in, &out, reason);
     QList<ParamInfo> results;
-    const bool readOk = rc != 0 || readOutputs(*m_descriptor, out, &results, &why);
+    const bool readOk = rc != 0 || readOutputs(*loadedDescriptor, out, &results, &why);
     try {
-        m_release(out.empty() ? nullptr : out.data(), nOut);
+        releaseEntry(out.empty() ? nullptr : out.data(), int(out.size()));
     } catch (...) {
         // What the library failed to free is its loss; the host goes on.
         if (rc == 0 && readOk)

@@ -34,8 +34,8 @@ public:
     // file is no loadable library, lacks the ABI symbols or has another ABI version.
     bool load(const QString& key, const QStringList& searchDirs, QString* error);
 
-    const RkAlgoDescriptor* descriptor() const { return m_descriptor; }
-    QString fileName() const { return m_fileName; }
+    const RkAlgoDescriptor* descriptor() const { return loadedDescriptor; }
+    QString fileName() const { return libraryFileName; }
 
     // The declared inputs as new parameter records (name, type, default, description).
     QList<ParamInfo> declaredInputs() const;
@@ -51,11 +51,11 @@ private:
     bool runOnce(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
                  QList<ParamInfo>* outputs, QString* error) const;
 
-    std::unique_ptr<QLibrary> m_library;
-    QString m_fileName;
-    const RkAlgoDescriptor* m_descriptor = nullptr;
-    RkAlgoRunFn m_run = nullptr;
-    RkAlgoReleaseFn m_release = nullptr;
+    std::unique_ptr<QLibrary> library;
+    QString libraryFileName;
+    const RkAlgoDescriptor* loadedDescriptor = nullptr;
+    RkAlgoRunFn runEntry = nullptr;
+    RkAlgoReleaseFn releaseEntry = nullptr;
 };
 
 // Default value of a declared parameter, typed as the host stores it.

@@ -28,18 +28,18 @@ constexpr int kPatternForeground = 220;
 
 class FolderSource : public FrameSource {
 public:
-    explicit FolderSource(const QString& folder) : m_folder(folder)
+    explicit FolderSource(const QString& folder) : folder(folder)
     {
         const QStringList filters{"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.xpm"};
         for (const QString& f : QDir(folder).entryList(filters, QDir::Files, QDir::Name))
-            m_files.append(QDir(folder).filePath(f));
+            files.append(QDir(folder).filePath(f));
     }
-    bool empty() const { return m_files.isEmpty(); }
+    bool empty() const { return files.isEmpty(); }
     QImage next() override
     {
-        for (int tries = 0; tries < m_files.size(); ++tries) {
-            const QString file = m_files.at(m_index);
-            m_index = (m_index + 1) % m_files.size();
+        for (int tries = 0; tries < files.size(); ++tries) {
+            const QString file = files.at(index);
+            index = (index + 1) % files.size();
             cv::Mat m;
             try {
                 m = rk::imagefiles::read(file.toLocal8Bit().toStdString(), cv::IMREAD_UNCHANGED);
@@ -52,36 +52,36 @@ public:
         return QImage();
     }
     bool simulated() const override { return true; }
-    QString description() const override { return QStringLiteral("simulated camera (images of %1)").arg(m_folder); }
+    QString description() const override { return QStringLiteral("simulated camera (images of %1)").arg(folder); }
 
 private:
-    QString m_folder;
-    QStringList m_files;
-    int m_index = 0;
+    QString folder;
+    QStringList files;
+    int index = 0;
 };
 
 class PatternSource : public FrameSource {
 public:
-    PatternSource(int station, const QSize& size) : m_station(station), m_size(size) {}
+    PatternSource(int station, const QSize& size) : stationNumber(station), size(size) {}
     QImage next() override
     {
-        cv::Mat m(m_size.height(), m_size.width(), CV_8UC1, cv::Scalar(kPatternBackground));
-        const int travel = std::max(1, m_size.width() - 2 * kPatternRadiusPx);
-        const int x = kPatternRadiusPx + (m_frame * kPatternStepPx) % travel;
-        const int y = m_size.height() / 2;
+        cv::Mat m(size.height(), size.width(), CV_8UC1, cv::Scalar(kPatternBackground));
+        const int travel = std::max(1, size.width() - 2 * kPatternRadiusPx);
+        const int x = kPatternRadiusPx + (frameNumber * kPatternStepPx) % travel;
+        const int y = size.height() / 2;
         cv::circle(m, cv::Point(x, y), kPatternRadiusPx, cv::Scalar(kPatternForeground), cv::FILLED);
-        cv::putText(m, cv::format("station %d frame %d", m_station, m_frame), cv::Point(10, 30),
+        cv::putText(m, cv::format("station %d frame %d", stationNumber, frameNumber), cv::Point(10, 30),
                     cv::FONT_HERSHEY_SIMPLEX, 0.8, cv::Scalar(255), 2);
-        ++m_frame;
+        ++frameNumber;
         return matToImageCopy(m);
     }
     bool simulated() const override { return true; }
     QString description() const override { return QStringLiteral("simulated camera (moving pattern)"); }
 
 private:
-    int m_station;
-    QSize m_size;
-    int m_frame = 0;
+    int stationNumber;
+    QSize size;
+    int frameNumber = 0;
 };
 
 } // namespace
@@ -100,9 +100,9 @@ std::unique_ptr<FrameSource> makePatternSource(int station, const QSize& size)
 }
 
 HostCamera::HostCamera(int station, std::unique_ptr<FrameSource> source, double framesPerSecond)
-    : m_station(station), m_source(std::move(source)), m_fps(framesPerSecond > 0 ? framesPerSecond : 0)
+    : stationNumber(station), source(std::move(source)), fps(framesPerSecond > 0 ? framesPerSecond : 0)
 {
-    m_worker = std::thread([this] { work(); });
+    worker = std::thread([this] { work(); });
 }
 
 HostCamera::~HostCamera() { shutdown(); }
@@ -111,78 +111,78 @@ bool HostCamera::SetImageCallback(void* receiver, ImageCallback callback)
 {
     if (!receiver)
         return false;
-    std::lock_guard<std::recursive_mutex> delivery(m_deliveryMutex);
+    std::lock_guard<std::recursive_mutex> delivery(deliveryMutex);
     {
-        std::lock_guard<std::mutex> state(m_stateMutex);
-        if (m_stop)
+        std::lock_guard<std::mutex> state(stateMutex);
+        if (stop)
             return false;
         if (!callback) {
-            m_callbacks.erase(receiver);
-            m_pending.erase(receiver);
+            callbacks.erase(receiver);
+            pending.erase(receiver);
         } else {
-            m_callbacks[receiver] = callback;
-            m_pending.insert(receiver);
+            callbacks[receiver] = callback;
+            pending.insert(receiver);
         }
     }
-    m_wake.notify_all();
+    wake.notify_all();
     return true;
 }
 
 FrameCounts HostCamera::counts() const
 {
-    FrameCounts c = m_source->counts();
-    c.delivered = m_delivered.load();
+    FrameCounts c = source->counts();
+    c.delivered = deliveredCount.load();
     return c;
 }
 
 int HostCamera::receiverCount() const
 {
-    std::lock_guard<std::mutex> state(m_stateMutex);
-    return int(m_callbacks.size());
+    std::lock_guard<std::mutex> state(stateMutex);
+    return int(callbacks.size());
 }
 
 void HostCamera::shutdown()
 {
     {
-        std::lock_guard<std::recursive_mutex> delivery(m_deliveryMutex);
-        std::lock_guard<std::mutex> state(m_stateMutex);
-        m_stop = true;
-        m_callbacks.clear();
-        m_pending.clear();
+        std::lock_guard<std::recursive_mutex> delivery(deliveryMutex);
+        std::lock_guard<std::mutex> state(stateMutex);
+        stop = true;
+        callbacks.clear();
+        pending.clear();
     }
-    m_wake.notify_all();
-    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
-        m_worker.join();
+    wake.notify_all();
+    if (worker.joinable() && worker.get_id() != std::this_thread::get_id())
+        worker.join();
 }
 
 void HostCamera::deliver(const QImage& frame)
 {
-    std::lock_guard<std::recursive_mutex> delivery(m_deliveryMutex);
+    std::lock_guard<std::recursive_mutex> delivery(deliveryMutex);
     std::vector<std::pair<void*, ImageCallback>> targets;
     {
-        std::lock_guard<std::mutex> state(m_stateMutex);
-        if (m_stop)
+        std::lock_guard<std::mutex> state(stateMutex);
+        if (stop)
             return;
-        if (m_fps > 0) {
-            targets.assign(m_callbacks.begin(), m_callbacks.end());
-            m_pending.clear();
+        if (fps > 0) {
+            targets.assign(callbacks.begin(), callbacks.end());
+            pending.clear();
         } else {
             // A snapshot is owed once per registration; the registration ends with it.
-            for (void* r : m_pending) {
-                auto it = m_callbacks.find(r);
-                if (it != m_callbacks.end()) {
+            for (void* r : pending) {
+                auto it = callbacks.find(r);
+                if (it != callbacks.end()) {
                     targets.emplace_back(r, it->second);
-                    m_callbacks.erase(it);
+                    callbacks.erase(it);
                 }
             }
-            m_pending.clear();
+            pending.clear();
         }
     }
     // Each call gets a frame of its own: a receiver may keep it or queue it to another thread
     // while the next receiver, or the source, goes on with theirs.
     for (const auto& t : targets) {
         t.second(t.first, frame.copy());
-        ++m_delivered;
+        ++deliveredCount;
     }
 }
 
@@ -192,43 +192,43 @@ void HostCamera::work()
     auto nextTick = clock::now();
     for (;;) {
         {
-            std::unique_lock<std::mutex> state(m_stateMutex);
-            const auto wanted = [this] { return m_stop || (m_fps > 0 ? !m_callbacks.empty() : !m_pending.empty()); };
+            std::unique_lock<std::mutex> state(stateMutex);
+            const auto wanted = [this] { return stop || (fps > 0 ? !callbacks.empty() : !pending.empty()); };
             if (!wanted()) {
                 state.unlock();
-                m_source->idle();
+                source->idle();
                 state.lock();
-                m_wake.wait(state, wanted);
+                wake.wait(state, wanted);
             }
-            if (m_stop)
+            if (stop)
                 return;
         }
         QImage frame;
         try {
-            frame = m_source->next();
+            frame = source->next();
         } catch (const std::exception&) {
             // A frame OpenCV cannot convert is no frame; an exception must not end the thread.
             frame = QImage();
         }
         if (frame.isNull()) {
-            std::unique_lock<std::mutex> state(m_stateMutex);
-            m_wake.wait_for(state, std::chrono::milliseconds(kRetryMs), [this] { return m_stop; });
+            std::unique_lock<std::mutex> state(stateMutex);
+            wake.wait_for(state, std::chrono::milliseconds(kRetryMs), [this] { return stop; });
             continue;
         }
         deliver(frame);
         frame = QImage();
-        if (m_fps > 0 && !m_source->pacesItself()) {
-            nextTick += std::chrono::microseconds(static_cast<long long>(1e6 / m_fps));
+        if (fps > 0 && !source->pacesItself()) {
+            nextTick += std::chrono::microseconds(static_cast<long long>(1e6 / fps));
             const auto now = clock::now();
             if (nextTick < now)
                 nextTick = now;
-            std::unique_lock<std::mutex> state(m_stateMutex);
-            m_wake.wait_until(state, nextTick, [this] { return m_stop; });
+            std::unique_lock<std::mutex> state(stateMutex);
+            wake.wait_until(state, nextTick, [this] { return stop; });
         }
     }
 }
 
-CameraManager::CameraManager(const CameraOptions& options) : m_options(options) {}
+CameraManager::CameraManager(const CameraOptions& options) : options(options) {}
 
 CameraManager::~CameraManager() { shutdown(); }
 
@@ -236,42 +236,42 @@ HostCamera* CameraManager::camera(int cameraId)
 {
     if (cameraId < 0)
         return nullptr;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = m_cameras.find(cameraId);
-    if (it != m_cameras.end())
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cameras.find(cameraId);
+    if (it != cameras.end())
         return it->second.get();
     std::unique_ptr<FrameSource> source;
-    if (m_options.genicam.contains(cameraId))
+    if (options.genicam.contains(cameraId))
         source = openGenicam(cameraId);
 #if defined(__linux__)
     const bool deviceExists = QFileInfo::exists(QStringLiteral("/dev/video%1").arg(cameraId));
 #else
     const bool deviceExists = true;
 #endif
-    if (!source && m_options.useVideoDevices && deviceExists) {
+    if (!source && options.useVideoDevices && deviceExists) {
         // The video backend is a module loaded on this first use; a device that cannot be
         // opened (or a missing module) falls back to the simulated camera without a word.
         if (CameraBackend* video = cameraBackend(QStringLiteral("video"), nullptr)) {
             CameraOpenRequest request;
             request.station = cameraId;
-            request.framesPerSecond = m_options.framesPerSecond;
+            request.framesPerSecond = options.framesPerSecond;
             source = video->open(request, nullptr);
         }
     }
-    if (!source && m_options.folders.contains(cameraId))
-        source = makeFolderSource(m_options.folders.value(cameraId));
+    if (!source && options.folders.contains(cameraId))
+        source = makeFolderSource(options.folders.value(cameraId));
     if (!source)
-        source = makePatternSource(cameraId, m_options.patternSize);
-    auto cam = std::make_unique<HostCamera>(cameraId, std::move(source), m_options.framesPerSecond);
+        source = makePatternSource(cameraId, options.patternSize);
+    auto cam = std::make_unique<HostCamera>(cameraId, std::move(source), options.framesPerSecond);
     HostCamera* raw = cam.get();
-    m_cameras.emplace(cameraId, std::move(cam));
+    cameras.emplace(cameraId, std::move(cam));
     return raw;
 }
 
 void CameraManager::warn(const QString& text) const
 {
-    if (m_options.warn) {
-        m_options.warn(text);
+    if (options.warn) {
+        options.warn(text);
     } else {
         fprintf(stderr, "rkhost: warning: %s\n", qPrintable(text));
         fflush(stderr);
@@ -280,7 +280,7 @@ void CameraManager::warn(const QString& text) const
 
 std::unique_ptr<FrameSource> CameraManager::openGenicam(int station)
 {
-    const GenicamSettings settings = m_options.genicam.value(station);
+    const GenicamSettings settings = options.genicam.value(station);
     QString error;
     CameraBackend* backend = cameraBackend(QStringLiteral("genicam"), &error);
     std::unique_ptr<FrameSource> source;
@@ -288,7 +288,7 @@ std::unique_ptr<FrameSource> CameraManager::openGenicam(int station)
         CameraOpenRequest request;
         request.station = station;
         request.settings = settings;
-        request.framesPerSecond = m_options.framesPerSecond;
+        request.framesPerSecond = options.framesPerSecond;
         request.warn = [this](const QString& text) { warn(text); };
         source = backend->open(request, &error);
     }
@@ -309,8 +309,8 @@ ICamera* CameraManager::GetCamera(int cameraId, int* error)
 
 void CameraManager::shutdown()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto& c : m_cameras)
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto& c : cameras)
         c.second->shutdown();
 }
 

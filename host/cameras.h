@@ -76,11 +76,11 @@ public:
 
     // Unregisters every receiver (with the same guarantee) and stops the worker.
     void shutdown();
-    int station() const { return m_station; }
-    bool simulated() const { return m_source->simulated(); }
-    QString description() const { return m_source->description(); }
+    int station() const { return stationNumber; }
+    bool simulated() const { return source->simulated(); }
+    QString description() const { return source->description(); }
     int receiverCount() const;
-    long long deliveredFrames() const { return m_delivered.load(); }
+    long long deliveredFrames() const { return deliveredCount.load(); }
     FrameCounts counts() const;
 
 private:
@@ -88,17 +88,17 @@ private:
     // Calls every due receiver, each with its own deep copy of frame.
     void deliver(const QImage& frame);
 
-    const int m_station;
-    std::unique_ptr<FrameSource> m_source;
-    const double m_fps;
-    std::recursive_mutex m_deliveryMutex; // held while callbacks run and while they change
-    mutable std::mutex m_stateMutex;
-    std::condition_variable m_wake;
-    std::map<void*, ImageCallback> m_callbacks;
-    std::set<void*> m_pending; // receivers still owed their snapshot
-    bool m_stop = false;
-    std::thread m_worker;
-    std::atomic<long long> m_delivered{0};
+    const int stationNumber;
+    std::unique_ptr<FrameSource> source;
+    const double fps;
+    std::recursive_mutex deliveryMutex; // held while callbacks run and while they change
+    mutable std::mutex stateMutex;
+    std::condition_variable wake;
+    std::map<void*, ImageCallback> callbacks;
+    std::set<void*> pending; // receivers still owed their snapshot
+    bool stop = false;
+    std::thread worker;
+    std::atomic<long long> deliveredCount{0};
 };
 
 class RKHOST_EXPORT CameraManager : public ICameraManager {
@@ -119,9 +119,9 @@ private:
     std::unique_ptr<FrameSource> openGenicam(int station);
     void warn(const QString& text) const;
 
-    CameraOptions m_options;
-    std::mutex m_mutex;
-    std::map<int, std::unique_ptr<HostCamera>> m_cameras;
+    CameraOptions options;
+    std::mutex mutex;
+    std::map<int, std::unique_ptr<HostCamera>> cameras;
 };
 
 // Frame sources, exposed for tests and for the headless tools.

@@ -5,7 +5,7 @@
 
 namespace rkhost {
 
-DesignerHost::DesignerHost(Workspace* workspace, CameraManager* cameras) : m_workspace(workspace), m_cameras(cameras) {}
+DesignerHost::DesignerHost(Workspace* workspace, CameraManager* cameras) : workspace(workspace), cameras(cameras) {}
 
 DesignerHost::~DesignerHost() = default;
 
@@ -14,26 +14,26 @@ bool DesignerHost::GetService(int kind, void** service)
     if (!service)
         return false;
     *service = nullptr;
-    if (kind == RK_SERVICE_SOLUTION_MANAGER && m_workspace)
-        *service = static_cast<ISolutionManager*>(m_workspace);
-    else if (kind == RK_SERVICE_CAMERA_MANAGER && m_cameras)
-        *service = static_cast<ICameraManager*>(m_cameras);
+    if (kind == RK_SERVICE_SOLUTION_MANAGER && workspace)
+        *service = static_cast<ISolutionManager*>(workspace);
+    else if (kind == RK_SERVICE_CAMERA_MANAGER && cameras)
+        *service = static_cast<ICameraManager*>(cameras);
     return *service != nullptr;
 }
 
 bool DesignerHost::SaveCalibration(const QStringList& taskNames)
 {
-    ++m_saveCount;
-    if (!m_workspace) {
-        m_lastError = QStringLiteral("no workspace is open");
+    ++saves;
+    if (!workspace) {
+        lastErrorText = QStringLiteral("no workspace is open");
         return false;
     }
     QString why;
-    if (!m_workspace->saveCalibration(taskNames, &why)) {
-        m_lastError = why;
+    if (!workspace->saveCalibration(taskNames, &why)) {
+        lastErrorText = why;
         return false;
     }
-    m_lastError.clear();
+    lastErrorText.clear();
     return true;
 }
 

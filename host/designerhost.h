@@ -22,14 +22,14 @@ public:
     bool SaveCalibration(const QStringList& taskNames) override;
 
     // Reason of the last failed save; empty after a successful one.
-    QString lastError() const { return m_lastError; }
-    int saveCount() const { return m_saveCount; }
+    QString lastError() const { return lastErrorText; }
+    int saveCount() const { return saves; }
 
 private:
-    Workspace* m_workspace;
-    CameraManager* m_cameras;
-    QString m_lastError;
-    int m_saveCount = 0;
+    Workspace* workspace;
+    CameraManager* cameras;
+    QString lastErrorText;
+    int saves = 0;
 };
 
 } // namespace rkhost

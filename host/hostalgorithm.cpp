@@ -1,5 +1,6 @@
 #include "host/hostobjects.h"
 
+#include "enumeration/listfill.h"
 #include "host/algorithmlibrary.h"
 #include "host/paramcodec.h"
 #include "host/workspace.h"
@@ -11,35 +12,19 @@
 
 namespace rkhost {
 
-namespace {
-
-template <typename List>
-int fillArray(const List& list, ParamInfo** params, int capacity)
-{
-    const int count = int(list.size());
-    if (!params)
-        return count;
-    const int n = std::max(0, std::min(count, capacity));
-    for (int i = 0; i < n; ++i)
-        params[i] = list[size_t(i)].get();
-    return n;
-}
-
-} // namespace
-
 HostAlgorithm::HostAlgorithm(HostTask* task, int id, const AlgorithmInfo& info)
-    : m_task(task), m_id(id), m_info(info)
+    : ownerTask(task), idNumber(id), infoRecord(info)
 {
 }
 
 HostAlgorithm::~HostAlgorithm() = default;
 
-void HostAlgorithm::SetInfo(const AlgorithmInfo& info) { m_info = info; }
-AlgorithmInfo* HostAlgorithm::GetInfo() { return &m_info; }
-int HostAlgorithm::GetId() { return m_id; }
+void HostAlgorithm::SetInfo(const AlgorithmInfo& info) { infoRecord = info; }
+AlgorithmInfo* HostAlgorithm::GetInfo() { return &infoRecord; }
+int HostAlgorithm::GetId() { return idNumber; }
 
-bool HostAlgorithm::hasLibrary() const { return m_library && m_library->descriptor(); }
-QString HostAlgorithm::libraryFile() const { return m_library ? m_library->fileName() : QString(); }
+bool HostAlgorithm::hasLibrary() const { return library && library->descriptor(); }
+QString HostAlgorithm::libraryFile() const { return library ? library->fileName() : QString(); }
 
 QString HostAlgorithm::libraryKey(const AlgorithmInfo& info)
 {
@@ -52,11 +37,11 @@ QString HostAlgorithm::libraryKey(const AlgorithmInfo& info)
 int HostAlgorithm::nextParamId() const
 {
     int top = 0;
-    for (const auto& p : m_inputs)
+    for (const auto& p : inputs)
         top = std::max(top, p->id);
-    for (const auto& p : m_outputs)
+    for (const auto& p : outputs)
         top = std::max(top, p->id);
-    for (const auto& p : m_retired)
+    for (const auto& p : retired)
         top = std::max(top, p->id); // a deleted parameter's id is not handed out again
     return top + 1;
 }
@@ -81,7 +66,7 @@ bool HostAlgorithm::deleteParam(ParamList& list, int id)
 {
     for (auto it = list.begin(); it != list.end(); ++it) {
         if ((*it)->id == id) {
-            m_retired.push_back(std::move(*it));
+            retired.push_back(std::move(*it));
             list.erase(it);
             return true;
         }
@@ -91,9 +76,9 @@ bool HostAlgorithm::deleteParam(ParamList& list, int id)
 
 bool HostAlgorithm::insertParam(bool input, const ParamInfo& param)
 {
-    if (param.id <= 0 || findParam(m_inputs, param.id) || findParam(m_outputs, param.id))
+    if (param.id <= 0 || findParam(inputs, param.id) || findParam(outputs, param.id))
         return false;
-    ParamList& list = input ? m_inputs : m_outputs;
+    ParamList& list = input ? inputs : outputs;
     list.push_back(std::make_unique<ParamInfo>(param));
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
     return true;
@@ -102,7 +87,7 @@ bool HostAlgorithm::insertParam(bool input, const ParamInfo& param)
 QList<ParamInfo*> HostAlgorithm::inputParams() const
 {
     QList<ParamInfo*> out;
-    for (const auto& p : m_inputs)
+    for (const auto& p : inputs)
         out.append(p.get());
     return out;
 }
@@ -110,22 +95,22 @@ QList<ParamInfo*> HostAlgorithm::inputParams() const
 QList<ParamInfo*> HostAlgorithm::outputParams() const
 {
     QList<ParamInfo*> out;
-    for (const auto& p : m_outputs)
+    for (const auto& p : outputs)
         out.append(p.get());
     return out;
 }
 
-ParamInfo* HostAlgorithm::outputParam(int id) const { return findParam(m_outputs, id); }
+ParamInfo* HostAlgorithm::outputParam(int id) const { return findParam(outputs, id); }
 
-ParamInfo* HostAlgorithm::AddInputParam(const ParamInfo& param, bool) { return addParam(m_inputs, param); }
-bool HostAlgorithm::DeleteInputParam(int id) { return deleteParam(m_inputs, id); }
-ParamInfo* HostAlgorithm::GetInputParam(int id) { return findParam(m_inputs, id); }
-ParamInfo* HostAlgorithm::AddOutputParam(const ParamInfo& param, bool) { return addParam(m_outputs, param); }
-bool HostAlgorithm::DeleteOutputParam(int id) { return deleteParam(m_outputs, id); }
+ParamInfo* HostAlgorithm::AddInputParam(const ParamInfo& param, bool) { return addParam(inputs, param); }
+bool HostAlgorithm::DeleteInputParam(int id) { return deleteParam(inputs, id); }
+ParamInfo* HostAlgorithm::GetInputParam(int id) { return findParam(inputs, id); }
+ParamInfo* HostAlgorithm::AddOutputParam(const ParamInfo& param, bool) { return addParam(outputs, param); }
+bool HostAlgorithm::DeleteOutputParam(int id) { return deleteParam(outputs, id); }
 
 ParamInfo* HostAlgorithm::FindInputParam(const QString& name)
 {
-    for (const auto& p : m_inputs)
+    for (const auto& p : inputs)
         if (p->name == name)
             return p.get();
     return nullptr;
@@ -133,30 +118,30 @@ ParamInfo* HostAlgorithm::FindInputParam(const QString& name)
 
 ParamInfo* HostAlgorithm::FindOutputParam(const QString& name)
 {
-    for (const auto& p : m_outputs)
+    for (const auto& p : outputs)
         if (p->name == name)
             return p.get();
     return nullptr;
 }
 
-int HostAlgorithm::EnumInputParams(ParamInfo** params, int capacity) { return fillArray(m_inputs, params, capacity); }
-int HostAlgorithm::EnumOutputParams(ParamInfo** params, int capacity) { return fillArray(m_outputs, params, capacity); }
+int HostAlgorithm::EnumInputParams(ParamInfo** params, int capacity) { return rk::fillList(inputs, params, capacity); }
+int HostAlgorithm::EnumOutputParams(ParamInfo** params, int capacity) { return rk::fillList(outputs, params, capacity); }
 
 bool HostAlgorithm::LoadAlgorithmLibrary(const QString& key)
 {
-    const Workspace* ws = m_task && m_task->solution() ? m_task->solution()->workspace() : nullptr;
+    const Workspace* ws = ownerTask && ownerTask->solution() ? ownerTask->solution()->workspace() : nullptr;
     const QStringList dirs = ws ? ws->librarySearchDirs() : Workspace::defaultLibraryDirs();
     auto lib = std::make_unique<AlgorithmLibrary>();
     QString why;
     if (!lib->load(key, dirs, &why)) {
-        m_lastError = why;
+        lastErrorText = why;
         return false; // a library loaded before stays in use
     }
     for (const ParamInfo& p : lib->declaredInputs())
         if (!FindInputParam(p.name))
-            addParam(m_inputs, p);
-    m_library = std::move(lib);
-    m_lastError.clear();
+            addParam(inputs, p);
+    library = std::move(lib);
+    lastErrorText.clear();
     return true;
 }
 
@@ -168,28 +153,28 @@ void HostAlgorithm::FinishLoad()
 bool HostAlgorithm::Run()
 {
     if (!hasLibrary()) {
-        m_lastError = QStringLiteral("no algorithm library is loaded for %1").arg(m_info.name);
+        lastErrorText = QStringLiteral("no algorithm library is loaded for %1").arg(infoRecord.name);
         return false;
     }
-    const cv::Mat image = m_task ? m_task->GetInfo()->runImage : cv::Mat();
+    const cv::Mat image = ownerTask ? ownerTask->GetInfo()->runImage : cv::Mat();
     if (image.empty()) {
-        m_lastError = QStringLiteral("the run image of the task is empty");
+        lastErrorText = QStringLiteral("the run image of the task is empty");
         return false;
     }
     QList<ParamInfo> results;
     QString why;
-    if (!m_library->run(image, [this](const QString& name) { return FindInputParam(name); }, &results, &why)) {
-        m_lastError = why;
+    if (!library->run(image, [this](const QString& name) { return FindInputParam(name); }, &results, &why)) {
+        lastErrorText = why;
         return false;
     }
     for (const ParamInfo& r : results) {
         if (ParamInfo* p = FindOutputParam(r.name)) {
             p->value = r.value;
         } else {
-            addParam(m_outputs, r);
+            addParam(outputs, r);
         }
     }
-    m_lastError.clear();
+    lastErrorText.clear();
     return true;
 }
 
@@ -201,13 +186,13 @@ bool HostAlgorithm::importParams(ParamList& list, const QJsonArray& params)
         ParamInfo p;
         QString why;
         if (!decodeParam(params.at(i), QString(), false, &p, &why)) {
-            m_lastError = QStringLiteral("element %1: %2").arg(i).arg(why);
+            lastErrorText = QStringLiteral("element %1: %2").arg(i).arg(why);
             return false;
         }
         // Import matches parameters by name: a second one of the same name would be lost.
         for (const ParamInfo& earlier : decoded)
             if (earlier.name == p.name) {
-                m_lastError = QStringLiteral("element %1: parameter name \"%2\" occurs twice").arg(i).arg(p.name);
+                lastErrorText = QStringLiteral("element %1: parameter name \"%2\" occurs twice").arg(i).arg(p.name);
                 return false;
             }
         decoded.append(p);
@@ -225,7 +210,7 @@ bool HostAlgorithm::importParams(ParamList& list, const QJsonArray& params)
             addParam(list, p);
         }
     }
-    m_lastError.clear();
+    lastErrorText.clear();
     return true;
 }
 
@@ -237,38 +222,38 @@ QByteArray HostAlgorithm::exportParams(const ParamList& list)
         QJsonObject o;
         QString why;
         if (!encodeParam(*p, inlineImages, &o, &why)) {
-            m_lastError = why;
+            lastErrorText = why;
             return QByteArray();
         }
         array.append(o);
     }
-    m_lastError.clear();
+    lastErrorText.clear();
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
-bool HostAlgorithm::ImportInputParams(const QJsonArray& params) { return importParams(m_inputs, params); }
-bool HostAlgorithm::ImportOutputParams(const QJsonArray& params) { return importParams(m_outputs, params); }
-QByteArray HostAlgorithm::ExportInputParams() { return exportParams(m_inputs); }
-QByteArray HostAlgorithm::ExportOutputParams() { return exportParams(m_outputs); }
+bool HostAlgorithm::ImportInputParams(const QJsonArray& params) { return importParams(inputs, params); }
+bool HostAlgorithm::ImportOutputParams(const QJsonArray& params) { return importParams(outputs, params); }
+QByteArray HostAlgorithm::ExportInputParams() { return exportParams(inputs); }
+QByteArray HostAlgorithm::ExportOutputParams() { return exportParams(outputs); }
 
 bool HostAlgorithm::SwapParams(int firstId, int secondId)
 {
     // Swapping exchanges the two ids, so the enumeration order (by id) swaps the records
     // while each record keeps its address. Both must be inputs or both outputs.
     if (firstId == secondId)
-        return findParam(m_inputs, firstId) || findParam(m_outputs, firstId);
-    for (ParamList* list : {&m_inputs, &m_outputs}) {
+        return findParam(inputs, firstId) || findParam(outputs, firstId);
+    for (ParamList* list : {&inputs, &outputs}) {
         ParamInfo* a = findParam(*list, firstId);
         ParamInfo* b = findParam(*list, secondId);
         if (!a || !b)
             continue;
         std::swap(a->id, b->id);
         std::stable_sort(list->begin(), list->end(), [](const auto& x, const auto& y) { return x->id < y->id; });
-        if (list == &m_outputs && m_task) {
+        if (list == &outputs && ownerTask) {
             // Inputs of other algorithms that rely on these outputs follow them.
-            for (HostAlgorithm* other : m_task->algorithms()) {
+            for (HostAlgorithm* other : ownerTask->algorithms()) {
                 for (ParamInfo* in : other->inputParams()) {
-                    if (in->relyOnAlgoId != m_id)
+                    if (in->relyOnAlgoId != idNumber)
                         continue;
                     if (in->relyOnParamId == firstId)
                         in->relyOnParamId = secondId;
@@ -285,12 +270,12 @@ bool HostAlgorithm::SwapParams(int firstId, int secondId)
 void HostAlgorithm::UpdateRelyOnAlgo(QStringList& updated)
 {
     updated.clear();
-    if (!m_task)
+    if (!ownerTask)
         return;
-    for (const auto& p : m_inputs) {
-        if (p->relyOnAlgoId < 0 || p->relyOnParamId < 0 || p->relyOnAlgoId == m_id)
+    for (const auto& p : inputs) {
+        if (p->relyOnAlgoId < 0 || p->relyOnParamId < 0 || p->relyOnAlgoId == idNumber)
             continue;
-        HostAlgorithm* source = m_task->algorithm(p->relyOnAlgoId);
+        HostAlgorithm* source = ownerTask->algorithm(p->relyOnAlgoId);
         const ParamInfo* out = source ? source->outputParam(p->relyOnParamId) : nullptr;
         if (!out || out->type != p->type)
             continue;

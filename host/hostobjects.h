@@ -49,9 +49,9 @@ public:
     bool SwapParams(int firstId, int secondId) override;
     void UpdateRelyOnAlgo(QStringList& updated) override;
 
-    HostTask* task() const { return m_task; }
+    HostTask* task() const { return ownerTask; }
     // Reason of the last failed library load, run, import or export; empty after success.
-    QString lastError() const { return m_lastError; }
+    QString lastError() const { return lastErrorText; }
     bool hasLibrary() const;
     QString libraryFile() const;
     // The key the designer computes for the library: the path up to its last '.', or the name.
@@ -72,14 +72,14 @@ private:
     ParamInfo* findParam(const ParamList& list, int id) const;
     int nextParamId() const;
 
-    HostTask* m_task;
-    int m_id;
-    AlgorithmInfo m_info;
-    ParamList m_inputs;  // ascending id
-    ParamList m_outputs; // ascending id
-    ParamList m_retired;
-    std::unique_ptr<AlgorithmLibrary> m_library;
-    QString m_lastError;
+    HostTask* ownerTask;
+    int idNumber;
+    AlgorithmInfo infoRecord;
+    ParamList inputs;  // ascending id
+    ParamList outputs; // ascending id
+    ParamList retired;
+    std::unique_ptr<AlgorithmLibrary> library;
+    QString lastErrorText;
 };
 
 class RKHOST_EXPORT HostTask : public IInspectionTask {
@@ -98,22 +98,22 @@ public:
     bool SetSelectedAlgorithm(int id) override;
     IAlgorithm* GetSelectedAlgorithm() override;
 
-    HostSolution* solution() const { return m_solution; }
+    HostSolution* solution() const { return ownerSolution; }
     HostAlgorithm* algorithm(int id) const;
     QList<HostAlgorithm*> algorithms() const;
     // Inserts an algorithm with its id kept (workspace loading); null if the id is taken.
     HostAlgorithm* insertAlgorithm(int id, const AlgorithmInfo& info);
-    int selectedId() const { return m_selectedId; }
+    int selectedId() const { return selectedAlgorithmId; }
     // Working image file of the task inside the workspace: images/<solutionId>_<taskId>.bmp.
     QString calibrationFileName() const;
 
 private:
-    HostSolution* m_solution;
-    int m_id;
-    InspectionTaskInfo m_info;
-    int m_selectedId = -1;
-    std::vector<std::unique_ptr<HostAlgorithm>> m_algorithms; // ascending id
-    std::vector<std::unique_ptr<HostAlgorithm>> m_retired;
+    HostSolution* ownerSolution;
+    int idNumber;
+    InspectionTaskInfo infoRecord;
+    int selectedAlgorithmId = -1;
+    std::vector<std::unique_ptr<HostAlgorithm>> algorithmList; // ascending id
+    std::vector<std::unique_ptr<HostAlgorithm>> retired;
 };
 
 class RKHOST_EXPORT HostSolution : public ISolution {
@@ -131,21 +131,21 @@ public:
     void Enter() override;
     void Leave() override;
 
-    Workspace* workspace() const { return m_workspace; }
+    Workspace* workspace() const { return ownerWorkspace; }
     HostTask* task(int id) const;
     QList<HostTask*> tasks() const;
     // Adds a task; id 0 lets the solution choose the next free id. Null if the id is taken.
     HostTask* addTask(int id, int station, const QString& name);
-    int enterCount() const { return m_enterCount; }
-    int leaveCount() const { return m_leaveCount; }
+    int enterCount() const { return enters; }
+    int leaveCount() const { return leaves; }
 
 private:
-    Workspace* m_workspace;
-    int m_id;
-    SolutionInfo m_info;
-    std::vector<std::unique_ptr<HostTask>> m_tasks; // ascending id
-    int m_enterCount = 0;
-    int m_leaveCount = 0;
+    Workspace* ownerWorkspace;
+    int idNumber;
+    SolutionInfo infoRecord;
+    std::vector<std::unique_ptr<HostTask>> taskList; // ascending id
+    int enters = 0;
+    int leaves = 0;
 };
 
 } // namespace rkhost

@@ -1,17 +1,18 @@
 #include "host/hostobjects.h"
 
 #include "host/workspace.h"
+#include "enumeration/listfill.h"
 
 #include <algorithm>
 
 namespace rkhost {
 
 HostTask::HostTask(HostSolution* solution, int id, int station, const QString& name)
-    : m_solution(solution), m_id(id)
+    : ownerSolution(solution), idNumber(id)
 {
-    m_info.id = id;
-    m_info.station = station;
-    m_info.name = name;
+    infoRecord.id = id;
+    infoRecord.station = station;
+    infoRecord.name = name;
 }
 
 HostTask::~HostTask() = default;
@@ -19,33 +20,33 @@ HostTask::~HostTask() = default;
 IAlgorithm* HostTask::CreateAlgorithm(const AlgorithmInfo& info, bool)
 {
     int top = 0;
-    for (const auto& a : m_algorithms)
+    for (const auto& a : algorithmList)
         top = std::max(top, a->GetId());
-    for (const auto& a : m_retired)
+    for (const auto& a : retired)
         top = std::max(top, a->GetId()); // a retired id is never handed out again
-    m_algorithms.push_back(std::make_unique<HostAlgorithm>(this, top + 1, info));
-    return m_algorithms.back().get();
+    algorithmList.push_back(std::make_unique<HostAlgorithm>(this, top + 1, info));
+    return algorithmList.back().get();
 }
 
 HostAlgorithm* HostTask::insertAlgorithm(int id, const AlgorithmInfo& info)
 {
     if (id <= 0 || algorithm(id))
         return nullptr;
-    m_algorithms.push_back(std::make_unique<HostAlgorithm>(this, id, info));
-    HostAlgorithm* added = m_algorithms.back().get();
-    std::stable_sort(m_algorithms.begin(), m_algorithms.end(),
+    algorithmList.push_back(std::make_unique<HostAlgorithm>(this, id, info));
+    HostAlgorithm* added = algorithmList.back().get();
+    std::stable_sort(algorithmList.begin(), algorithmList.end(),
                      [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
     return added;
 }
 
 bool HostTask::DeleteAlgorithm(int id)
 {
-    for (auto it = m_algorithms.begin(); it != m_algorithms.end(); ++it) {
+    for (auto it = algorithmList.begin(); it != algorithmList.end(); ++it) {
         if ((*it)->GetId() == id) {
-            if (m_selectedId == id)
-                m_selectedId = -1;
-            m_retired.push_back(std::move(*it));
-            m_algorithms.erase(it);
+            if (selectedAlgorithmId == id)
+                selectedAlgorithmId = -1;
+            retired.push_back(std::move(*it));
+            algorithmList.erase(it);
             return true;
         }
     }
@@ -54,7 +55,7 @@ bool HostTask::DeleteAlgorithm(int id)
 
 HostAlgorithm* HostTask::algorithm(int id) const
 {
-    for (const auto& a : m_algorithms)
+    for (const auto& a : algorithmList)
         if (a->GetId() == id)
             return a.get();
     return nullptr;
@@ -63,7 +64,7 @@ HostAlgorithm* HostTask::algorithm(int id) const
 QList<HostAlgorithm*> HostTask::algorithms() const
 {
     QList<HostAlgorithm*> out;
-    for (const auto& a : m_algorithms)
+    for (const auto& a : algorithmList)
         out.append(a.get());
     return out;
 }
@@ -72,47 +73,41 @@ IAlgorithm* HostTask::GetAlgorithm(int id) { return algorithm(id); }
 
 int HostTask::EnumAlgorithms(IAlgorithm** algorithms, int capacity)
 {
-    const int count = int(m_algorithms.size());
-    if (!algorithms)
-        return count;
-    const int n = std::max(0, std::min(count, capacity));
-    for (int i = 0; i < n; ++i)
-        algorithms[i] = m_algorithms[size_t(i)].get();
-    return n;
+    return rk::fillList(algorithmList, algorithms, capacity);
 }
 
-InspectionTaskInfo* HostTask::GetInfo() { return &m_info; }
-int HostTask::GetId() { return m_id; }
+InspectionTaskInfo* HostTask::GetInfo() { return &infoRecord; }
+int HostTask::GetId() { return idNumber; }
 
 bool HostTask::SetSelectedAlgorithm(int id)
 {
     if (id == -1) {
-        m_selectedId = -1;
+        selectedAlgorithmId = -1;
         return true;
     }
     if (!algorithm(id))
         return false;
-    m_selectedId = id;
+    selectedAlgorithmId = id;
     return true;
 }
 
-IAlgorithm* HostTask::GetSelectedAlgorithm() { return m_selectedId < 0 ? nullptr : algorithm(m_selectedId); }
+IAlgorithm* HostTask::GetSelectedAlgorithm() { return selectedAlgorithmId < 0 ? nullptr : algorithm(selectedAlgorithmId); }
 
 QString HostTask::calibrationFileName() const
 {
-    return QStringLiteral("images/%1_%2.bmp").arg(m_solution ? m_solution->GetId() : 0).arg(m_id);
+    return QStringLiteral("images/%1_%2.bmp").arg(ownerSolution ? ownerSolution->GetId() : 0).arg(idNumber);
 }
 
-HostSolution::HostSolution(Workspace* workspace, int id, const QString& name) : m_workspace(workspace), m_id(id)
+HostSolution::HostSolution(Workspace* workspace, int id, const QString& name) : ownerWorkspace(workspace), idNumber(id)
 {
-    m_info.name = name;
+    infoRecord.name = name;
 }
 
 HostSolution::~HostSolution() = default;
 
 HostTask* HostSolution::task(int id) const
 {
-    for (const auto& t : m_tasks)
+    for (const auto& t : taskList)
         if (t->GetId() == id)
             return t.get();
     return nullptr;
@@ -121,7 +116,7 @@ HostTask* HostSolution::task(int id) const
 QList<HostTask*> HostSolution::tasks() const
 {
     QList<HostTask*> out;
-    for (const auto& t : m_tasks)
+    for (const auto& t : taskList)
         out.append(t.get());
     return out;
 }
@@ -129,21 +124,21 @@ QList<HostTask*> HostSolution::tasks() const
 HostTask* HostSolution::addTask(int id, int station, const QString& name)
 {
     if (id == 0) {
-        for (const auto& t : m_tasks)
+        for (const auto& t : taskList)
             id = std::max(id, t->GetId());
         ++id;
     }
     if (id <= 0 || task(id))
         return nullptr;
-    m_tasks.push_back(std::make_unique<HostTask>(this, id, station, name));
-    HostTask* added = m_tasks.back().get();
-    std::stable_sort(m_tasks.begin(), m_tasks.end(), [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
+    taskList.push_back(std::make_unique<HostTask>(this, id, station, name));
+    HostTask* added = taskList.back().get();
+    std::stable_sort(taskList.begin(), taskList.end(), [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
     return added;
 }
 
 IInspectionTask* HostSolution::FindTask(const QString& name)
 {
-    for (const auto& t : m_tasks)
+    for (const auto& t : taskList)
         if (t->GetInfo()->name == name)
             return t.get();
     return nullptr;
@@ -154,14 +149,14 @@ IInspectionTask* HostSolution::GetTask(int id) { return task(id); }
 QStringList HostSolution::GetTaskNames()
 {
     QStringList names;
-    for (const auto& t : m_tasks)
+    for (const auto& t : taskList)
         names.append(t->GetInfo()->name);
     return names;
 }
 
-SolutionInfo* HostSolution::GetInfo() { return &m_info; }
-int HostSolution::GetId() { return m_id; }
-void HostSolution::Enter() { ++m_enterCount; }
-void HostSolution::Leave() { ++m_leaveCount; }
+SolutionInfo* HostSolution::GetInfo() { return &infoRecord; }
+int HostSolution::GetId() { return idNumber; }
+void HostSolution::Enter() { ++enters; }
+void HostSolution::Leave() { ++leaves; }
 
 } // namespace rkhost

@@ -40,16 +40,16 @@ bool roiShapeFits(const RoiShape& s)
 
 bool AbiShapes::build(const RK_DETECTOR_ROI_DATA& roi, int abiVersion, QString* why)
 {
-    m_v1 = abiVersion < 2;
-    m_values.clear();
-    m_shapes.clear();
-    m_shapesV1.clear();
+    v1 = abiVersion < 2;
+    valueStore.clear();
+    shapes.clear();
+    shapesV1.clear();
     for (const QList<RoiShape>& g : roi.groups) {
         if (g.isEmpty())
             continue;
         const RoiShape& s = g.first();
         const int n = roiShapeValueCount(s);
-        if (n == 0 || (m_v1 && s.type > kLastCodeOfVersion1))
+        if (n == 0 || (v1 && s.type > kLastCodeOfVersion1))
             continue;
         std::vector<float> values(s.values.begin(), s.values.begin() + n);
         for (float v : values)
@@ -59,18 +59,18 @@ bool AbiShapes::build(const RK_DETECTOR_ROI_DATA& roi, int abiVersion, QString* 
             }
         if (!roiShapeFits(s))
             continue;
-        m_values.push_back(std::move(values));
-        m_shapes.push_back(RkAlgoShape{s.type, n, nullptr});
+        valueStore.push_back(std::move(values));
+        shapes.push_back(RkAlgoShape{s.type, n, nullptr});
     }
     // The values are in place now; point the shapes at them.
-    for (size_t i = 0; i < m_shapes.size(); ++i)
-        m_shapes[i].values = m_values[i].data();
-    if (m_v1) {
-        for (const RkAlgoShape& s : m_shapes) {
+    for (size_t i = 0; i < shapes.size(); ++i)
+        shapes[i].values = valueStore[i].data();
+    if (v1) {
+        for (const RkAlgoShape& s : shapes) {
             ShapeV1 old{s.type, s.valueCount, {0, 0, 0, 0}};
             for (int i = 0; i < s.valueCount && i < kValuesOfVersion1; ++i)
                 old.values[i] = s.values[i];
-            m_shapesV1.push_back(old);
+            shapesV1.push_back(old);
         }
     }
     return true;
@@ -78,15 +78,15 @@ bool AbiShapes::build(const RK_DETECTOR_ROI_DATA& roi, int abiVersion, QString* 
 
 int AbiShapes::count() const
 {
-    return int(m_shapes.size());
+    return int(shapes.size());
 }
 
 const RkAlgoShape* AbiShapes::data() const
 {
-    if (m_shapes.empty())
+    if (shapes.empty())
         return nullptr;
     // A version 1 library reads the pointer as an array of its own layout.
-    return m_v1 ? reinterpret_cast<const RkAlgoShape*>(m_shapesV1.data()) : m_shapes.data();
+    return v1 ? reinterpret_cast<const RkAlgoShape*>(shapesV1.data()) : shapes.data();
 }
 
 } // namespace rkhost

@@ -52,10 +52,10 @@ private:
         int valueCount;
         float values[4];
     };
-    std::vector<std::vector<float>> m_values; // what m_shapes point into
-    std::vector<RkAlgoShape> m_shapes;
-    std::vector<ShapeV1> m_shapesV1;
-    bool m_v1 = false;
+    std::vector<std::vector<float>> valueStore; // what shapes point into
+    std::vector<RkAlgoShape> shapes;
+    std::vector<ShapeV1> shapesV1;
+    bool v1 = false;
 };
 
 } // namespace rkhost

@@ -1,5 +1,7 @@
 #include "host/workspace.h"
 
+#include "enumeration/listfill.h"
+#include "host/filetransaction.h"
 #include "host/paramcodec.h"
 #include "host/safefile.h"
 #include "imagefiles/imagefiles.h"
@@ -11,13 +13,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -64,7 +64,7 @@ QString lineColumn(const QByteArray& bytes, int offset)
 
 class Reader {
 public:
-    explicit Reader(QString dir) : m_dir(std::move(dir)) {}
+    explicit Reader(QString dir) : dir(std::move(dir)) {}
     LoadError error;
 
     bool fail(const QString& path, const QString& what)
@@ -145,7 +145,7 @@ public:
                 const QString where = QStringLiteral("%1.%2[%3]").arg(path, key).arg(i);
                 ParamInfo p;
                 QString why, sub;
-                if (!decodeParam(params.at(i), m_dir, true, &p, &why, &sub))
+                if (!decodeParam(params.at(i), dir, true, &p, &why, &sub))
                     return fail(where + sub, why);
                 // The designer and the runs find parameters by name: a second one would be lost.
                 if (input ? algo->FindInputParam(p.name) : algo->FindOutputParam(p.name))
@@ -155,6 +155,56 @@ public:
                     return fail(where + ".id", QStringLiteral("parameter id %1 occurs twice in the algorithm").arg(p.id));
             }
         }
+        return true;
+    }
+
+    // One entry of $.cameras: its folder and GenICam settings by station.
+    bool readCamera(const QJsonValue& value, const QString& path, QMap<int, QString>* folders,
+                    QMap<int, GenicamSettings>* genicam)
+    {
+        int station = 0;
+        QString folder;
+        if (!value.isObject())
+            return fail(path, "a camera must be an object");
+        const QJsonObject entry = value.toObject();
+        const bool isGenicam = entry.contains("genicam");
+        if (!knownMembers(entry, kCameraMembers + GenicamSettings::jsonMembers(), path) ||
+            !requireInt(entry, "station", path, &station) || !requireString(entry, "folder", path, &folder, isGenicam))
+            return false;
+        if (folders->contains(station) || genicam->contains(station))
+            return fail(path + ".station", QStringLiteral("station %1 has a camera already").arg(station));
+        if (isGenicam) {
+            GenicamSettings settings;
+            QString key, what;
+            if (!GenicamSettings::fromJson(entry, &settings, &key, &what))
+                return fail(path + "." + key, what);
+            genicam->insert(station, settings);
+        }
+        if (entry.contains("folder"))
+            folders->insert(station, folder);
+        return true;
+    }
+
+    // One entry of $.solutions with its tasks.
+    bool readSolution(Workspace* ws, const QJsonValue& value, const QString& path)
+    {
+        if (!value.isObject())
+            return fail(path, "a solution must be an object");
+        const QJsonObject so = value.toObject();
+        int id = 0;
+        QString name;
+        QJsonArray tasks;
+        if (!knownMembers(so, kSolutionMembers, path) || !requireInt(so, "id", path, &id) ||
+            !requireString(so, "name", path, &name) || !array(so, "tasks", path, &tasks, true))
+            return false;
+        if (id <= 0)
+            return fail(path + ".id", "must be positive");
+        HostSolution* s = ws->addSolution(id, name);
+        if (!s)
+            return fail(path + ".id", QStringLiteral("solution id %1 occurs twice").arg(id));
+        for (int t = 0; t < tasks.size(); ++t)
+            if (!readTask(s, tasks.at(t), QStringLiteral("%1.tasks[%2]").arg(path).arg(t)))
+                return false;
         return true;
     }
 
@@ -181,7 +231,7 @@ public:
             return fail(path + ".id", QStringLiteral("task id %1 occurs twice in the solution").arg(id));
         task->GetInfo()->imageFolder = folder.isEmpty() || QDir::isAbsolutePath(folder)
                                            ? folder
-                                           : QDir::cleanPath(QDir(m_dir).filePath(folder));
+                                           : QDir::cleanPath(QDir(dir).filePath(folder));
         task->GetInfo()->imageName = imageName;
         QJsonArray algos;
         if (!array(o, "algorithms", path, &algos, true))
@@ -199,12 +249,12 @@ private:
     bool readCalibration(HostTask* task, const QString& path)
     {
         const QString rel = task->calibrationFileName();
-        const QFileInfo info(QDir(m_dir).filePath(rel));
+        const QFileInfo info(QDir(dir).filePath(rel));
         if (!info.exists() && !info.isSymLink())
             return true;
         QString file, why;
         QByteArray bytes;
-        if (!resolveInside(m_dir, rel, &file, &why) || !readRegularFile(file, kMaxImageFileBytes, &bytes, &why))
+        if (!resolveInside(dir, rel, &file, &why) || !readRegularFile(file, kMaxImageFileBytes, &bytes, &why))
             return fail(path, QStringLiteral("calibration image %1").arg(why));
         cv::Mat img;
         try {
@@ -218,40 +268,8 @@ private:
         return true;
     }
 
-    QString m_dir;
+    QString dir;
 };
-
-// Why a write or commit failed: the system's text for errno when Qt has none of its own.
-QString writeFailure(const QFileDevice& file, int err)
-{
-    const QString qt = file.errorString();
-    if (err != 0 && (qt.isEmpty() || qt == QLatin1String("Unknown error")))
-        return systemErrorText(err);
-    return qt;
-}
-
-// Writes all of bytes to an open save file and flushes them, so that a full disk or a file
-// size limit is noticed here: QSaveFile::commit would otherwise rename a short file into
-// place and report success.
-bool writeAll(QSaveFile& file, const QByteArray& bytes, QString* why)
-{
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *why = writeFailure(file, errno);
-        return false;
-    }
-    return true;
-}
-
-// Renames a save file into place; the reason of a failure as for writeAll.
-bool commitFile(QSaveFile& file, QString* why)
-{
-    errno = 0;
-    if (file.commit())
-        return true;
-    *why = writeFailure(file, errno);
-    return false;
-}
 
 QString relativeIfInside(const QString& dir, const QString& path)
 {
@@ -264,13 +282,13 @@ QString relativeIfInside(const QString& dir, const QString& path)
 } // namespace
 
 Workspace::Workspace(const QString& directory, const QStringList& libraryDirs)
-    : m_directory(QDir(directory).absolutePath()), m_libraryDirs(libraryDirs)
+    : directoryPath(QDir(directory).absolutePath()), libraryDirs(libraryDirs)
 {
 }
 
 Workspace::~Workspace() = default;
 
-QString Workspace::jsonPath() const { return QDir(m_directory).filePath(kWorkspaceFile); }
+QString Workspace::jsonPath() const { return QDir(directoryPath).filePath(kWorkspaceFile); }
 
 QStringList Workspace::defaultLibraryDirs()
 {
@@ -289,28 +307,28 @@ QStringList Workspace::defaultLibraryDirs()
 
 QStringList Workspace::librarySearchDirs() const
 {
-    return QStringList{m_directory, QDir(m_directory).filePath("algorithms")} + m_libraryDirs;
+    return QStringList{directoryPath, QDir(directoryPath).filePath("algorithms")} + libraryDirs;
 }
 
 HostSolution* Workspace::addSolution(int id, const QString& name)
 {
     if (id == 0) {
-        for (const auto& s : m_solutions)
+        for (const auto& s : solutionList)
             id = std::max(id, s->GetId());
         ++id;
     }
     if (id <= 0 || solution(id))
         return nullptr;
-    m_solutions.push_back(std::make_unique<HostSolution>(this, id, name));
-    HostSolution* added = m_solutions.back().get();
-    std::stable_sort(m_solutions.begin(), m_solutions.end(),
+    solutionList.push_back(std::make_unique<HostSolution>(this, id, name));
+    HostSolution* added = solutionList.back().get();
+    std::stable_sort(solutionList.begin(), solutionList.end(),
                      [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
     return added;
 }
 
 HostSolution* Workspace::solution(int id) const
 {
-    for (const auto& s : m_solutions)
+    for (const auto& s : solutionList)
         if (s->GetId() == id)
             return s.get();
     return nullptr;
@@ -319,7 +337,7 @@ HostSolution* Workspace::solution(int id) const
 QList<HostSolution*> Workspace::solutions() const
 {
     QList<HostSolution*> out;
-    for (const auto& s : m_solutions)
+    for (const auto& s : solutionList)
         out.append(s.get());
     return out;
 }
@@ -328,41 +346,35 @@ ISolution* Workspace::GetSolution(int id) { return solution(id); }
 
 int Workspace::EnumSolutions(ISolution** solutions, int capacity)
 {
-    const int count = int(m_solutions.size());
-    if (!solutions)
-        return count;
-    const int n = std::max(0, std::min(count, capacity));
-    for (int i = 0; i < n; ++i)
-        solutions[i] = m_solutions[size_t(i)].get();
-    return n;
+    return rk::fillList(solutionList, solutions, capacity);
 }
 
 bool Workspace::SetRunSolution(int id)
 {
     if (id == -1) {
-        m_runSolutionId = -1;
+        runId = -1;
         return true;
     }
     if (!solution(id))
         return false;
-    m_runSolutionId = id;
+    runId = id;
     return true;
 }
 
-ISolution* Workspace::GetRunSolution() { return m_runSolutionId < 0 ? nullptr : solution(m_runSolutionId); }
+ISolution* Workspace::GetRunSolution() { return runId < 0 ? nullptr : solution(runId); }
 
 QMap<int, QString> Workspace::cameraFolders() const
 {
     QMap<int, QString> out;
-    for (auto it = m_cameraFolders.begin(); it != m_cameraFolders.end(); ++it)
+    for (auto it = folderByStation.begin(); it != folderByStation.end(); ++it)
         out.insert(it.key(), QDir::isAbsolutePath(it.value()) ? it.value()
-                                                               : QDir::cleanPath(QDir(m_directory).filePath(it.value())));
+                                                               : QDir::cleanPath(QDir(directoryPath).filePath(it.value())));
     return out;
 }
 
-void Workspace::setCameraFolder(int station, const QString& folder) { m_cameraFolders.insert(station, folder); }
+void Workspace::setCameraFolder(int station, const QString& folder) { folderByStation.insert(station, folder); }
 
-void Workspace::setGenicamCamera(int station, const GenicamSettings& settings) { m_genicam.insert(station, settings); }
+void Workspace::setGenicamCamera(int station, const GenicamSettings& settings) { genicamByStation.insert(station, settings); }
 
 std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* error, const QStringList& libraryDirs)
 {
@@ -408,7 +420,7 @@ bool Workspace::readJson(const QByteArray& bytes, QString* error)
     if (!doc.isObject())
         return fail(QStringLiteral("%1: the top level must be an object").arg(file));
     const QJsonObject root = doc.object();
-    Reader r(ws->m_directory);
+    Reader r(ws->directoryPath);
     auto contentError = [&]() {
         return fail(QStringLiteral("%1: %2: %3").arg(file, r.error.path, r.error.what));
     };
@@ -427,62 +439,12 @@ bool Workspace::readJson(const QByteArray& bytes, QString* error)
     QJsonArray cameras, solutions;
     if (!r.array(root, "cameras", "$", &cameras, true) || !r.array(root, "solutions", "$", &solutions))
         return contentError();
-    for (int i = 0; i < cameras.size(); ++i) {
-        const QString path = QStringLiteral("$.cameras[%1]").arg(i);
-        int station = 0;
-        QString folder;
-        if (!cameras.at(i).isObject()) {
-            r.fail(path, "a camera must be an object");
+    for (int i = 0; i < cameras.size(); ++i)
+        if (!r.readCamera(cameras.at(i), QStringLiteral("$.cameras[%1]").arg(i), &ws->folderByStation, &ws->genicamByStation))
             return contentError();
-        }
-        const QJsonObject entry = cameras.at(i).toObject();
-        const bool genicam = entry.contains("genicam");
-        if (!r.knownMembers(entry, kCameraMembers + GenicamSettings::jsonMembers(), path) ||
-            !r.requireInt(entry, "station", path, &station) || !r.requireString(entry, "folder", path, &folder, genicam))
+    for (int i = 0; i < solutions.size(); ++i)
+        if (!r.readSolution(ws, solutions.at(i), QStringLiteral("$.solutions[%1]").arg(i)))
             return contentError();
-        if (ws->m_cameraFolders.contains(station) || ws->m_genicam.contains(station)) {
-            r.fail(path + ".station", QStringLiteral("station %1 has a camera already").arg(station));
-            return contentError();
-        }
-        if (genicam) {
-            GenicamSettings settings;
-            QString key, what;
-            if (!GenicamSettings::fromJson(entry, &settings, &key, &what)) {
-                r.fail(path + "." + key, what);
-                return contentError();
-            }
-            ws->m_genicam.insert(station, settings);
-        }
-        if (entry.contains("folder"))
-            ws->m_cameraFolders.insert(station, folder);
-    }
-    for (int i = 0; i < solutions.size(); ++i) {
-        const QString path = QStringLiteral("$.solutions[%1]").arg(i);
-        if (!solutions.at(i).isObject()) {
-            r.fail(path, "a solution must be an object");
-            return contentError();
-        }
-        const QJsonObject so = solutions.at(i).toObject();
-        int id = 0;
-        QString name;
-        QJsonArray tasks;
-        if (!r.knownMembers(so, kSolutionMembers, path) || !r.requireInt(so, "id", path, &id) ||
-            !r.requireString(so, "name", path, &name) ||
-            !r.array(so, "tasks", path, &tasks, true))
-            return contentError();
-        if (id <= 0) {
-            r.fail(path + ".id", "must be positive");
-            return contentError();
-        }
-        HostSolution* s = ws->addSolution(id, name);
-        if (!s) {
-            r.fail(path + ".id", QStringLiteral("solution id %1 occurs twice").arg(id));
-            return contentError();
-        }
-        for (int t = 0; t < tasks.size(); ++t)
-            if (!r.readTask(s, tasks.at(t), QStringLiteral("%1.tasks[%2]").arg(path).arg(t)))
-                return contentError();
-    }
     int run = -1;
     if (!r.requireInt(root, "runSolution", "$", &run, true, -1))
         return contentError();
@@ -503,7 +465,7 @@ void Workspace::loadLibraries()
                 if (key.isEmpty())
                     continue;
                 if (!a->LoadAlgorithmLibrary(key))
-                    m_warnings.append(QStringLiteral("%1 / %2 / %3: %4")
+                    warningTexts.append(QStringLiteral("%1 / %2 / %3: %4")
                                           .arg(s->GetInfo()->name, t->GetInfo()->name, a->GetInfo()->name,
                                                a->lastError()));
                 a->FinishLoad();
@@ -515,21 +477,21 @@ bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) con
     QJsonObject root;
     root["format"] = QLatin1String(kFormatName);
     root["version"] = kWorkspaceFormatVersion;
-    root["runSolution"] = m_runSolutionId;
+    root["runSolution"] = runId;
     QJsonArray cameras;
-    QList<int> stations = m_cameraFolders.keys() + m_genicam.keys();
+    QList<int> stations = folderByStation.keys() + genicamByStation.keys();
     std::sort(stations.begin(), stations.end());
     stations.erase(std::unique(stations.begin(), stations.end()), stations.end());
     for (int station : stations) {
-        QJsonObject entry = m_genicam.contains(station) ? m_genicam.value(station).toJson() : QJsonObject();
+        QJsonObject entry = genicamByStation.contains(station) ? genicamByStation.value(station).toJson() : QJsonObject();
         entry["station"] = station;
-        if (m_cameraFolders.contains(station))
-            entry["folder"] = m_cameraFolders.value(station);
+        if (folderByStation.contains(station))
+            entry["folder"] = folderByStation.value(station);
         cameras.append(entry);
     }
     root["cameras"] = cameras;
     QJsonArray solutions;
-    for (const auto& s : m_solutions) {
+    for (const auto& s : solutionList) {
         QJsonArray tasks;
         for (HostTask* t : s->tasks()) {
             InspectionTaskInfo* info = t->GetInfo();
@@ -560,7 +522,7 @@ bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) con
             tasks.append(QJsonObject{{"id", t->GetId()},
                                      {"station", info->station},
                                      {"name", info->name},
-                                     {"imageFolder", relativeIfInside(m_directory, info->imageFolder)},
+                                     {"imageFolder", relativeIfInside(directoryPath, info->imageFolder)},
                                      {"imageName", info->imageName},
                                      {"selectedAlgorithm", t->selectedId()},
                                      {"algorithms", algos}});
@@ -604,7 +566,7 @@ bool Workspace::writeCalibration(const QStringList& taskNames, QString* error)
     QMap<QString, QByteArray> bmps;
     for (const QString& name : taskNames) {
         bool found = false;
-        for (const auto& s : m_solutions) {
+        for (const auto& s : solutionList) {
             auto* t = static_cast<HostTask*>(s->FindTask(name));
             if (!t)
                 continue;
@@ -648,9 +610,9 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
     if (!buildJson(sink, &json, error))
         return false;
 
-    const QDir dir(m_directory);
+    const QDir dir(directoryPath);
     if (!dir.exists())
-        return fail(QStringLiteral("%1: workspace folder does not exist").arg(m_directory));
+        return fail(QStringLiteral("%1: workspace folder does not exist").arg(directoryPath));
     const bool imagesExisted = QFileInfo(dir.filePath("images")).exists();
     if (!imagesExisted && (!sink.files.isEmpty() || !extraFiles.isEmpty()) && !dir.mkpath("images"))
         return fail(QStringLiteral("%1: cannot create images folder").arg(dir.filePath("images")));
@@ -668,71 +630,29 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
         const QString path = dir.filePath(it.key());
         if (QFileInfo::exists(path))
             continue;
-        QSaveFile out(path);
         QString why;
-        if (!out.open(QIODevice::WriteOnly))
-            why = writeFailure(out, errno);
-        if (!why.isEmpty() || !writeAll(out, it.value(), &why) || !commitFile(out, &why))
-            return rollback(QStringLiteral("%1: cannot write: %2").arg(path, why));
+        if (!writeFileNow(path, it.value(), &why))
+            return rollback(why);
         created.append(it.key());
     }
 
     // Calibration images and workspace.json are written to temporary files first and only
-    // renamed into place once every one of them has been written completely.
-    struct Pending {
-        QString path;
-        std::unique_ptr<QSaveFile> file;
-        bool existed = false;
-        QByteArray previous;
-    };
-    std::vector<Pending> pending;
-    QMap<QString, QByteArray> all = extraFiles;
-    all.insert(kWorkspaceFile, json); // QMap order puts images/... before workspace.json
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        Pending p;
-        p.path = dir.filePath(it.key());
-        p.existed = QFileInfo(p.path).isFile();
-        if (p.existed) {
-            QFile old(p.path);
-            if (old.open(QIODevice::ReadOnly))
-                p.previous = old.readAll();
-        }
-        p.file = std::make_unique<QSaveFile>(p.path);
-        QString why;
-        errno = 0;
-        if (!p.file->open(QIODevice::WriteOnly))
-            why = writeFailure(*p.file, errno);
-        if (!why.isEmpty() || !writeAll(*p.file, it.value(), &why))
-            return rollback(QStringLiteral("%1: cannot write: %2").arg(p.path, why));
-        pending.push_back(std::move(p));
-    }
-    // workspace.json is last, so a failing rename of an image never reaches it.
-    std::stable_partition(pending.begin(), pending.end(),
-                          [&](const Pending& p) { return !p.path.endsWith(QLatin1String(kWorkspaceFile)); });
-    for (size_t i = 0; i < pending.size(); ++i) {
-        QString reason;
-        if (commitFile(*pending[i].file, &reason))
-            continue;
-        const QString why = QStringLiteral("%1: cannot write: %2").arg(pending[i].path, reason);
-        for (size_t k = 0; k < i; ++k) { // put back what was replaced already
-            if (pending[k].existed) {
-                QSaveFile back(pending[k].path);
-                QString ignored;
-                if (back.open(QIODevice::WriteOnly) && writeAll(back, pending[k].previous, &ignored))
-                    back.commit();
-            } else {
-                QFile::remove(pending[k].path);
-            }
-        }
+    // renamed into place once every one of them has been written completely; workspace.json
+    // comes last, so a failing rename of an image never reaches it.
+    FileTransaction transaction;
+    QString why;
+    for (auto it = extraFiles.begin(); it != extraFiles.end(); ++it)
+        if (it.key() != QLatin1String(kWorkspaceFile) && !transaction.stage(dir.filePath(it.key()), it.value(), &why))
+            return rollback(why);
+    if (!transaction.stage(dir.filePath(kWorkspaceFile), json, &why) || !transaction.commit(&why))
         return rollback(why);
-    }
     removeUnreferencedImages(sink.files.keys());
     return true;
 }
 
 void Workspace::removeUnreferencedImages(const QStringList& referenced) const
 {
-    QDir images(QDir(m_directory).filePath("images"));
+    QDir images(QDir(directoryPath).filePath("images"));
     QSet<QString> keep;
     for (const QString& r : referenced)
         keep.insert(r);

@@ -45,7 +45,7 @@ public:
     bool SetRunSolution(int id) override;
     ISolution* GetRunSolution() override;
 
-    QString directory() const { return m_directory; }
+    QString directory() const { return directoryPath; }
     QString jsonPath() const;
     // Folders searched for algorithm libraries: the workspace, its algorithms/ folder, then
     // the host's library folders.
@@ -57,17 +57,17 @@ public:
     HostSolution* addSolution(int id, const QString& name); // id 0: next free id
     HostSolution* solution(int id) const;
     QList<HostSolution*> solutions() const;
-    int runSolutionId() const { return m_runSolutionId; }
+    int runSolutionId() const { return runId; }
 
     // Image folder of the simulated camera of a station (absolute), empty when none is set.
     QMap<int, QString> cameraFolders() const;
     void setCameraFolder(int station, const QString& folder);
     // GenICam camera of each station that names one.
-    QMap<int, GenicamSettings> genicamCameras() const { return m_genicam; }
+    QMap<int, GenicamSettings> genicamCameras() const { return genicamByStation; }
     void setGenicamCamera(int station, const GenicamSettings& settings);
 
     // Notes collected while loading (algorithm libraries that could not be loaded).
-    QStringList warnings() const { return m_warnings; }
+    QStringList warnings() const { return warningTexts; }
 
 private:
     // Fills this (empty) workspace from the bytes of workspace.json; false with a message.
@@ -78,13 +78,13 @@ private:
     bool commit(const QMap<QString, QByteArray>& extraFiles, QString* error);
     void removeUnreferencedImages(const QStringList& referenced) const;
 
-    QString m_directory;
-    QStringList m_libraryDirs;
-    std::vector<std::unique_ptr<HostSolution>> m_solutions; // ascending id
-    int m_runSolutionId = -1;
-    QMap<int, QString> m_cameraFolders; // as written in the file (relative or absolute)
-    QMap<int, GenicamSettings> m_genicam;
-    QStringList m_warnings;
+    QString directoryPath;
+    QStringList libraryDirs;
+    std::vector<std::unique_ptr<HostSolution>> solutionList; // ascending id
+    int runId = -1;
+    QMap<int, QString> folderByStation; // as written in the file (relative or absolute)
+    QMap<int, GenicamSettings> genicamByStation;
+    QStringList warningTexts;
 };
 
 } // namespace rkhost

@@ -1,7 +1,8 @@
 // Camera frames as the designer takes them: a matrix of their own for any frame format, the
 // frame handed over from the camera's thread (copied once and shown from that copy), and the
 // callback that stands in for the designer's own when it wants no more frames.
-#pragma once
+#ifndef CAMERAFRAME_H
+#define CAMERAFRAME_H
 
 #include <QImage>
 #include <opencv2/core.hpp>
@@ -32,3 +33,5 @@ struct OwnedFrame {
 OwnedFrame takeOverFrame(const QImage& frame);
 
 } // namespace rk
+
+#endif // CAMERAFRAME_H

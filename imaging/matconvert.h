@@ -1,4 +1,5 @@
-#pragma once
+#ifndef MATCONVERT_H
+#define MATCONVERT_H
 
 #include <QImage>
 #include <opencv2/core.hpp>
@@ -18,3 +19,5 @@ QImage* matToQImage(const cv::Mat& mat);
 
 // True when the matrix has no pixels: no data, no elements or no dimensions.
 bool isEmptyMat(const cv::Mat& mat);
+
+#endif // MATCONVERT_H

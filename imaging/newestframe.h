@@ -21,48 +21,48 @@ public:
     bool put(Frame frame)
     {
         std::optional<Frame> replaced; // released after the lock, it may be large
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_received;
-        const bool wasEmpty = !m_pending.has_value();
+        std::lock_guard<std::mutex> lock(mutex);
+        ++receivedCount;
+        const bool wasEmpty = !pending.has_value();
         if (!wasEmpty) {
-            ++m_dropped;
-            replaced = std::move(m_pending);
+            ++droppedCount;
+            replaced = std::move(pending);
         }
-        m_pending = std::move(frame);
+        pending = std::move(frame);
         return wasEmpty;
     }
 
     // Takes the pending frame, leaving none; empty when there is none.
     std::optional<Frame> take()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::optional<Frame> taken = std::move(m_pending);
-        m_pending.reset();
+        std::lock_guard<std::mutex> lock(mutex);
+        std::optional<Frame> taken = std::move(pending);
+        pending.reset();
         return taken;
     }
 
     bool hasPending() const
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_pending.has_value();
+        std::lock_guard<std::mutex> lock(mutex);
+        return pending.has_value();
     }
     // Frames put so far, and those of them that a newer frame replaced before they were taken.
     quint64 received() const
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_received;
+        std::lock_guard<std::mutex> lock(mutex);
+        return receivedCount;
     }
     quint64 dropped() const
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_dropped;
+        std::lock_guard<std::mutex> lock(mutex);
+        return droppedCount;
     }
 
 private:
-    mutable std::mutex m_mutex;
-    std::optional<Frame> m_pending;
-    quint64 m_received = 0;
-    quint64 m_dropped = 0;
+    mutable std::mutex mutex;
+    std::optional<Frame> pending;
+    quint64 receivedCount = 0;
+    quint64 droppedCount = 0;
 };
 
 } // namespace rk

@@ -66,7 +66,7 @@ QGraphicsPixmapItem* rkImgViewer::setImage(const QImage* image)
     pixmapItem->setPos(0, 0);
     imageSize = image->size();
 
-    zoomTo(viewmath::fitFactor(size(), imageSize));
+    zoomTo(rk::viewmath::fitFactor(size(), imageSize));
     pixmapItem->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
     centerOn(0, 0);
     return pixmapItem;
@@ -106,15 +106,15 @@ void rkImgViewer::selectPixel(QPoint pos)
 {
     if (!readoutLabel)
         return;
-    if (!viewmath::pixelInImage(pos, imageSize)) {
-        readoutLabel->setText(viewmath::outOfImageText());
+    if (!rk::viewmath::pixelInImage(pos, imageSize)) {
+        readoutLabel->setText(rk::viewmath::outOfImageText());
         return;
     }
     if (!mpImg) {
-        readoutLabel->setText(viewmath::noImageText());
+        readoutLabel->setText(rk::viewmath::noImageText());
         return;
     }
-    readoutLabel->setText(viewmath::readoutText(pos, QColor(mpImg->pixel(pos))));
+    readoutLabel->setText(rk::viewmath::readoutText(pos, QColor(mpImg->pixel(pos))));
 }
 
 void rkImgViewer::mouseReleaseEvent(QMouseEvent* event)
@@ -128,7 +128,7 @@ void rkImgViewer::mouseMoveEvent(QMouseEvent* event)
 {
     if (pixmapItem) {
         const QPointF itemPoint = pixmapItem->mapFromScene(mapToScene(event->pos()));
-        const QPoint pixel = viewmath::itemPointToPixel(itemPoint, imageSize);
+        const QPoint pixel = rk::viewmath::itemPointToPixel(itemPoint, imageSize);
         if (readoutLabel)
             selectPixel(pixel);
         else
@@ -150,7 +150,7 @@ void rkImgViewer::wheelEvent(QWheelEvent* event)
         return;
     }
     // No call to the base class: the wheel zooms, it does not scroll.
-    zoomTo(viewmath::wheelScale(transform().m11(), event->angleDelta().y()));
+    zoomTo(rk::viewmath::wheelScale(transform().m11(), event->angleDelta().y()));
     event->accept();
 }
 

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef RKIMGVIEWER_H
+#define RKIMGVIEWER_H
 
 #include <QGraphicsView>
 #include <QPointF>
@@ -55,3 +56,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 };
+
+#endif // RKIMGVIEWER_H

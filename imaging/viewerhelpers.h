@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VIEWERHELPERS_H
+#define VIEWERHELPERS_H
 
 #include <opencv2/core.hpp>
 
@@ -12,3 +13,5 @@ bool showMatInViewer(const cv::Mat& mat, rkImgViewer* viewer);
 // Shows the image in the viewer. A null or empty image clears the viewer and returns false,
 // as does a missing viewer.
 bool showImageInViewer(const QImage* image, rkImgViewer* viewer);
+
+#endif // VIEWERHELPERS_H

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace viewmath {
+namespace rk::viewmath {
 
 int wheelNotches(int angleDeltaY)
 {
@@ -69,4 +69,4 @@ QString noImageText()
     return QStringLiteral("mpImg is null");
 }
 
-} // namespace viewmath
+} // namespace rk::viewmath

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VIEWMATH_H
+#define VIEWMATH_H
 
 // Widget-free arithmetic of the image viewer: zoom steps, the fit factor, the image pixel
 // under a point of the pixmap item, and the pixel read-out text.
@@ -9,7 +10,7 @@
 #include <QSize>
 #include <QString>
 
-namespace viewmath {
+namespace rk::viewmath {
 
 // Angle delta of one standard wheel notch.
 constexpr int kWheelNotch = 120;
@@ -43,4 +44,6 @@ QString readoutText(const QPoint& pos, const QColor& color);
 QString outOfImageText();
 QString noImageText();
 
-} // namespace viewmath
+} // namespace rk::viewmath
+
+#endif // VIEWMATH_H

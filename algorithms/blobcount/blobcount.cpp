@@ -27,58 +27,49 @@ const RkAlgoParamDesc kOutputs[OUT_TOTAL] = {
 const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "blobcount", "Counts blobs inside the ROI",
                                       IN_COUNT, kInputs, OUT_TOTAL, kOutputs};
 
-} // namespace
-
-extern "C" {
-
-RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescriptor; }
-
-RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,
-                             int outCount, char* error, int errorSize)
+// The body behind the guarded entry point: in and out hold the declared counts, src is not empty.
+std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
 {
-    return rkalgo::guardedRun("blobcount", IN_COUNT, OUT_TOTAL, image, in, inCount, out, outCount, error, errorSize,
-                              [&](const cv::Mat& src) -> std::string {
-        const cv::Mat grey = rkalgo::toGrey(src);
-        const int threshold = int(in[IN_THRESHOLD].i);
-        cv::Mat binary;
-        cv::threshold(grey, binary, threshold, kMaxGrey, in[IN_INVERT].i ? cv::THRESH_BINARY_INV : cv::THRESH_BINARY);
-        binary &= rkalgo::roiMask(grey.size(), in[IN_ROI]);
+    const cv::Mat grey = rkhost::algo::toGrey(src);
+    const int threshold = int(in[IN_THRESHOLD].i);
+    cv::Mat binary;
+    cv::threshold(grey, binary, threshold, kMaxGrey, in[IN_INVERT].i ? cv::THRESH_BINARY_INV : cv::THRESH_BINARY);
+    binary &= rkhost::algo::roiMask(grey.size(), in[IN_ROI]);
 
-        cv::Mat labels, stats, centroids;
-        const int n = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_32S);
-        int count = 0, largest = -1;
-        double largestArea = 0;
-        for (int l = 1; l < n; ++l) {
-            const double area = stats.at<int>(l, cv::CC_STAT_AREA);
-            if (area < in[IN_MIN_AREA].d[0])
-                continue;
-            ++count;
-            if (area > largestArea) {
-                largestArea = area;
-                largest = l;
-            }
+    cv::Mat labels, stats, centroids;
+    const int n = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_32S);
+    int count = 0, largest = -1;
+    double largestArea = 0;
+    for (int l = 1; l < n; ++l) {
+        const double area = stats.at<int>(l, cv::CC_STAT_AREA);
+        if (area < in[IN_MIN_AREA].d[0])
+            continue;
+        ++count;
+        if (area > largestArea) {
+            largestArea = area;
+            largest = l;
         }
-        cv::Mat overlay = rkalgo::overlayBase(src, in[IN_ROI]);
-        for (int l = 1; l < n; ++l) {
-            if (stats.at<int>(l, cv::CC_STAT_AREA) < in[IN_MIN_AREA].d[0])
-                continue;
-            std::vector<std::vector<cv::Point>> contours;
-            cv::findContours(labels == l, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-            cv::drawContours(overlay, contours, -1, l == largest ? rkalgo::kFoundColor : rkalgo::kOtherColor,
-                             rkalgo::kOverlayLineWidth);
-        }
-        out[OUT_COUNT].i = count;
-        out[OUT_LARGEST_AREA].d[0] = largestArea;
-        out[OUT_CENTROID].d[0] = largest > 0 ? centroids.at<double>(largest, 0) : -1;
-        out[OUT_CENTROID].d[1] = largest > 0 ? centroids.at<double>(largest, 1) : -1;
-        if (largest > 0)
-            cv::drawMarker(overlay, cv::Point(cvRound(out[OUT_CENTROID].d[0]), cvRound(out[OUT_CENTROID].d[1])),
-                           rkalgo::kFoundColor, cv::MARKER_CROSS, 20, rkalgo::kOverlayLineWidth);
-        out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
-        return {};
-    });
+    }
+    cv::Mat overlay = rkhost::algo::overlayBase(src, in[IN_ROI]);
+    for (int l = 1; l < n; ++l) {
+        if (stats.at<int>(l, cv::CC_STAT_AREA) < in[IN_MIN_AREA].d[0])
+            continue;
+        std::vector<std::vector<cv::Point>> contours;
+        cv::findContours(labels == l, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+        cv::drawContours(overlay, contours, -1, l == largest ? rkhost::algo::kFoundColor : rkhost::algo::kOtherColor,
+                         rkhost::algo::kOverlayLineWidth);
+    }
+    out[OUT_COUNT].i = count;
+    out[OUT_LARGEST_AREA].d[0] = largestArea;
+    out[OUT_CENTROID].d[0] = largest > 0 ? centroids.at<double>(largest, 0) : -1;
+    out[OUT_CENTROID].d[1] = largest > 0 ? centroids.at<double>(largest, 1) : -1;
+    if (largest > 0)
+        cv::drawMarker(overlay, cv::Point(cvRound(out[OUT_CENTROID].d[0]), cvRound(out[OUT_CENTROID].d[1])),
+                       rkhost::algo::kFoundColor, cv::MARKER_CROSS, 20, rkhost::algo::kOverlayLineWidth);
+    out[OUT_OVERLAY].image = rkhost::algo::exportImage(overlay);
+    return {};
 }
 
-RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkalgo::releaseImages(outputs, count); }
+} // namespace
 
-} // extern "C"
+RK_SAMPLE_ALGORITHM_ENTRIES(kDescriptor, inspect)

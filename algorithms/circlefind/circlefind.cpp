@@ -32,59 +32,50 @@ const RkAlgoParamDesc kOutputs[OUT_TOTAL] = {
 const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "circlefind", "Finds a circle inside the ROI",
                                       IN_COUNT, kInputs, OUT_TOTAL, kOutputs};
 
-} // namespace
-
-extern "C" {
-
-RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescriptor; }
-
-RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,
-                             int outCount, char* error, int errorSize)
+// The body behind the guarded entry point: in and out hold the declared counts, src is not empty.
+std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
 {
-    return rkalgo::guardedRun("circlefind", IN_COUNT, OUT_TOTAL, image, in, inCount, out, outCount, error, errorSize,
-                              [&](const cv::Mat& src) -> std::string {
-        const long long minR64 = in[IN_MIN_RADIUS].i, maxR64 = in[IN_MAX_RADIUS].i;
-        if (minR64 < 0 || maxR64 < minR64 || maxR64 > INT_MAX) {
-            return "need 0 <= minRadius <= maxRadius";
-        }
-        const int minR = int(minR64), maxRadius = int(maxR64);
-        const cv::Mat grey = rkalgo::toGrey(src);
-        if (minR > grey.cols + grey.rows) {
-            out[OUT_OVERLAY].image = rkalgo::exportImage(rkalgo::overlayBase(src, in[IN_ROI]));
-            return {}; // no circle of that size fits the image
-        }
-        const int maxR = std::min(maxRadius, grey.cols + grey.rows);
-        const cv::Mat mask = rkalgo::roiMask(grey.size(), in[IN_ROI]);
-        // Search the ROI's bounding box, widened by the largest radius so circles on its edge count.
-        cv::Rect box = cv::boundingRect(mask);
-        box = cv::Rect(box.x - maxR, box.y - maxR, box.width + 2 * maxR, box.height + 2 * maxR) &
-              cv::Rect(0, 0, grey.cols, grey.rows);
-        cv::Mat smooth;
-        cv::GaussianBlur(grey(box), smooth, cv::Size(kBlurSize, kBlurSize), kBlurSigma);
-        std::vector<cv::Vec3f> circles;
-        if (box.width > 0 && box.height > 0)
-            cv::HoughCircles(smooth, circles, cv::HOUGH_GRADIENT, 1, kMinCentreDistance,
-                             std::max(1.0, in[IN_EDGE_THRESHOLD].d[0]), std::max(1.0, in[IN_VOTES].d[0]), minR, maxR);
-        cv::Mat overlay = rkalgo::overlayBase(src, in[IN_ROI]);
-        out[OUT_FOUND].i = 0;
-        for (const cv::Vec3f& c : circles) { // strongest first
-            const float x = c[0] + float(box.x), y = c[1] + float(box.y);
-            const int px = cvRound(x), py = cvRound(y);
-            if (px < 0 || py < 0 || px >= mask.cols || py >= mask.rows || !mask.at<uchar>(py, px))
-                continue;
-            out[OUT_FOUND].i = 1;
-            out[OUT_CENTRE].d[0] = x;
-            out[OUT_CENTRE].d[1] = y;
-            out[OUT_RADIUS].d[0] = c[2];
-            cv::circle(overlay, cv::Point(px, py), cvRound(c[2]), rkalgo::kFoundColor, rkalgo::kOverlayLineWidth);
-            cv::drawMarker(overlay, cv::Point(px, py), rkalgo::kFoundColor, cv::MARKER_CROSS, 12, 1);
-            break;
-        }
-        out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
-        return {};
-    });
+    const long long minR64 = in[IN_MIN_RADIUS].i, maxR64 = in[IN_MAX_RADIUS].i;
+    if (minR64 < 0 || maxR64 < minR64 || maxR64 > INT_MAX) {
+        return "need 0 <= minRadius <= maxRadius";
+    }
+    const int minR = int(minR64), maxRadius = int(maxR64);
+    const cv::Mat grey = rkhost::algo::toGrey(src);
+    if (minR > grey.cols + grey.rows) {
+        out[OUT_OVERLAY].image = rkhost::algo::exportImage(rkhost::algo::overlayBase(src, in[IN_ROI]));
+        return {}; // no circle of that size fits the image
+    }
+    const int maxR = std::min(maxRadius, grey.cols + grey.rows);
+    const cv::Mat mask = rkhost::algo::roiMask(grey.size(), in[IN_ROI]);
+    // Search the ROI's bounding box, widened by the largest radius so circles on its edge count.
+    cv::Rect box = cv::boundingRect(mask);
+    box = cv::Rect(box.x - maxR, box.y - maxR, box.width + 2 * maxR, box.height + 2 * maxR) &
+          cv::Rect(0, 0, grey.cols, grey.rows);
+    cv::Mat smooth;
+    cv::GaussianBlur(grey(box), smooth, cv::Size(kBlurSize, kBlurSize), kBlurSigma);
+    std::vector<cv::Vec3f> circles;
+    if (box.width > 0 && box.height > 0)
+        cv::HoughCircles(smooth, circles, cv::HOUGH_GRADIENT, 1, kMinCentreDistance,
+                         std::max(1.0, in[IN_EDGE_THRESHOLD].d[0]), std::max(1.0, in[IN_VOTES].d[0]), minR, maxR);
+    cv::Mat overlay = rkhost::algo::overlayBase(src, in[IN_ROI]);
+    out[OUT_FOUND].i = 0;
+    for (const cv::Vec3f& c : circles) { // strongest first
+        const float x = c[0] + float(box.x), y = c[1] + float(box.y);
+        const int px = cvRound(x), py = cvRound(y);
+        if (px < 0 || py < 0 || px >= mask.cols || py >= mask.rows || !mask.at<uchar>(py, px))
+            continue;
+        out[OUT_FOUND].i = 1;
+        out[OUT_CENTRE].d[0] = x;
+        out[OUT_CENTRE].d[1] = y;
+        out[OUT_RADIUS].d[0] = c[2];
+        cv::circle(overlay, cv::Point(px, py), cvRound(c[2]), rkhost::algo::kFoundColor, rkhost::algo::kOverlayLineWidth);
+        cv::drawMarker(overlay, cv::Point(px, py), rkhost::algo::kFoundColor, cv::MARKER_CROSS, 12, 1);
+        break;
+    }
+    out[OUT_OVERLAY].image = rkhost::algo::exportImage(overlay);
+    return {};
 }
 
-RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkalgo::releaseImages(outputs, count); }
+} // namespace
 
-} // extern "C"
+RK_SAMPLE_ALGORITHM_ENTRIES(kDescriptor, inspect)

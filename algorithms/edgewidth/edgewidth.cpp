@@ -53,7 +53,7 @@ cv::Point2d shapeCentre(const RkAlgoShape& s)
 {
     if (s.type != RKALGO_SHAPE_POLYGON)
         return cv::Point2d(s.values[0], s.values[1]);
-    const cv::Rect2f box = cv::boundingRect(rkalgo::shapeVertices(s));
+    const cv::Rect2f box = cv::boundingRect(rkhost::algo::shapeVertices(s));
     return cv::Point2d(box.x + box.width / 2.0, box.y + box.height / 2.0);
 }
 
@@ -118,62 +118,53 @@ bool strongestEdge(const cv::Mat& grey, const cv::Point2d& origin, const cv::Poi
     return true;
 }
 
-} // namespace
-
-extern "C" {
-
-RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescriptor; }
-
-RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,
-                             int outCount, char* error, int errorSize)
+// The body behind the guarded entry point: in and out hold the declared counts, src is not empty.
+std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
 {
-    return rkalgo::guardedRun("edgewidth", IN_COUNT, OUT_TOTAL, image, in, inCount, out, outCount, error, errorSize,
-                              [&](const cv::Mat& src) -> std::string {
-        const RkAlgoValue& roi = in[IN_ROI];
-        if (roi.shapeCount < 2 || !roi.shapes) {
-            return "needs two ROIs (a radial pair)";
-        }
-        const RkAlgoShape& sa = roi.shapes[0];
-        const RkAlgoShape& sb = roi.shapes[1];
-        const cv::Point2d a = shapeCentre(sa), b = shapeCentre(sb);
-        const double length = std::hypot(b.x - a.x, b.y - a.y);
-        if (length < 1.0) {
-            return "the two ROIs share their centre";
-        }
-        const cv::Point2d dir = (b - a) / length;
-        cv::Mat grey;
-        cv::GaussianBlur(rkalgo::toGrey(src), grey, cv::Size(kBlurSize, kBlurSize), 0);
-        // A ROI reaches at most across the image; that bounds the samples taken.
-        const double diagonal = std::hypot(double(grey.cols), double(grey.rows));
-        const double reachA = std::min(shapeReach(sa), diagonal), reachB = std::min(shapeReach(sb), diagonal);
-        double ta = 0, tb = 0;
-        const double minContrast = in[IN_MIN_CONTRAST].d[0];
-        if (!strongestEdge(grey, a, dir, rkalgo::shapeMask(grey.size(), sa), -reachA, reachA, minContrast, &ta)) {
-            return "no edge in the first ROI";
-        }
-        if (!strongestEdge(grey, a, dir, rkalgo::shapeMask(grey.size(), sb), length - reachB, length + reachB, minContrast, &tb)) {
-            return "no edge in the second ROI";
-        }
-        const cv::Point2d ea = a + dir * ta, eb = a + dir * tb;
-        const double width = std::fabs(tb - ta);
-        out[OUT_WIDTH].d[0] = width;
-        out[OUT_PASS].i = std::fabs(width - in[IN_NOMINAL].d[0]) <= in[IN_TOLERANCE].d[0] ? 1 : 0;
-        out[OUT_EDGE_A].d[0] = ea.x;
-        out[OUT_EDGE_A].d[1] = ea.y;
-        out[OUT_EDGE_B].d[0] = eb.x;
-        out[OUT_EDGE_B].d[1] = eb.y;
-        cv::Mat overlay = rkalgo::overlayBase(src, roi);
-        cv::line(overlay, cv::Point(cvRound(a.x), cvRound(a.y)), cv::Point(cvRound(b.x), cvRound(b.y)),
-                 rkalgo::kLineColor, 1);
-        const cv::Scalar verdict = out[OUT_PASS].i ? rkalgo::kOtherColor : rkalgo::kFoundColor;
-        for (const cv::Point2d& e : {ea, eb})
-            cv::drawMarker(overlay, cv::Point(cvRound(e.x), cvRound(e.y)), verdict, cv::MARKER_TILTED_CROSS, 14,
-                           rkalgo::kOverlayLineWidth);
-        out[OUT_OVERLAY].image = rkalgo::exportImage(overlay);
-        return {};
-    });
+    const RkAlgoValue& roi = in[IN_ROI];
+    if (roi.shapeCount < 2 || !roi.shapes) {
+        return "needs two ROIs (a radial pair)";
+    }
+    const RkAlgoShape& sa = roi.shapes[0];
+    const RkAlgoShape& sb = roi.shapes[1];
+    const cv::Point2d a = shapeCentre(sa), b = shapeCentre(sb);
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length < 1.0) {
+        return "the two ROIs share their centre";
+    }
+    const cv::Point2d dir = (b - a) / length;
+    cv::Mat grey;
+    cv::GaussianBlur(rkhost::algo::toGrey(src), grey, cv::Size(kBlurSize, kBlurSize), 0);
+    // A ROI reaches at most across the image; that bounds the samples taken.
+    const double diagonal = std::hypot(double(grey.cols), double(grey.rows));
+    const double reachA = std::min(shapeReach(sa), diagonal), reachB = std::min(shapeReach(sb), diagonal);
+    double ta = 0, tb = 0;
+    const double minContrast = in[IN_MIN_CONTRAST].d[0];
+    if (!strongestEdge(grey, a, dir, rkhost::algo::shapeMask(grey.size(), sa), -reachA, reachA, minContrast, &ta)) {
+        return "no edge in the first ROI";
+    }
+    if (!strongestEdge(grey, a, dir, rkhost::algo::shapeMask(grey.size(), sb), length - reachB, length + reachB, minContrast, &tb)) {
+        return "no edge in the second ROI";
+    }
+    const cv::Point2d ea = a + dir * ta, eb = a + dir * tb;
+    const double width = std::fabs(tb - ta);
+    out[OUT_WIDTH].d[0] = width;
+    out[OUT_PASS].i = std::fabs(width - in[IN_NOMINAL].d[0]) <= in[IN_TOLERANCE].d[0] ? 1 : 0;
+    out[OUT_EDGE_A].d[0] = ea.x;
+    out[OUT_EDGE_A].d[1] = ea.y;
+    out[OUT_EDGE_B].d[0] = eb.x;
+    out[OUT_EDGE_B].d[1] = eb.y;
+    cv::Mat overlay = rkhost::algo::overlayBase(src, roi);
+    cv::line(overlay, cv::Point(cvRound(a.x), cvRound(a.y)), cv::Point(cvRound(b.x), cvRound(b.y)),
+             rkhost::algo::kLineColor, 1);
+    const cv::Scalar verdict = out[OUT_PASS].i ? rkhost::algo::kOtherColor : rkhost::algo::kFoundColor;
+    for (const cv::Point2d& e : {ea, eb})
+        cv::drawMarker(overlay, cv::Point(cvRound(e.x), cvRound(e.y)), verdict, cv::MARKER_TILTED_CROSS, 14,
+                       rkhost::algo::kOverlayLineWidth);
+    out[OUT_OVERLAY].image = rkhost::algo::exportImage(overlay);
+    return {};
 }
 
-RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkalgo::releaseImages(outputs, count); }
+} // namespace
 
-} // extern "C"
+RK_SAMPLE_ALGORITHM_ENTRIES(kDescriptor, inspect)

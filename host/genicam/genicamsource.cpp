@@ -26,27 +26,27 @@ std::recursive_mutex& aravisMutex()
     return mutex;
 }
 
-GenicamSource::GenicamSource(const CameraOpenRequest& request) : m_request(request) {}
+GenicamSource::GenicamSource(const CameraOpenRequest& request) : request(request) {}
 
 GenicamSource::~GenicamSource() { release(); }
 
-QString GenicamSource::description() const { return m_description; }
+QString GenicamSource::description() const { return descriptionText; }
 
 void GenicamSource::refuse(bool report, const char* key, const QString& value, const char* feature, GError* error)
 {
     const QString answer = takeMessage(error);
-    if (report && m_request.warn)
-        m_request.warn(QStringLiteral("station %1: GenICam camera %2 refused %3 = %4 (feature %5): %6")
-                           .arg(m_request.station)
-                           .arg(m_request.settings.deviceId, QLatin1String(key), value, QLatin1String(feature), answer));
+    if (report && request.warn)
+        request.warn(QStringLiteral("station %1: GenICam camera %2 refused %3 = %4 (feature %5): %6")
+                           .arg(request.station)
+                           .arg(request.settings.deviceId, QLatin1String(key), value, QLatin1String(feature), answer));
 }
 
 void GenicamSource::applySettings(bool report)
 {
-    const GenicamSettings& s = m_request.settings;
+    const GenicamSettings& s = request.settings;
     GError* error = nullptr;
     if (!s.pixelFormat.isEmpty()) {
-        arv_camera_set_pixel_format_from_string(m_camera, s.pixelFormat.toUtf8().constData(), &error);
+        arv_camera_set_pixel_format_from_string(camera, s.pixelFormat.toUtf8().constData(), &error);
         if (error)
             refuse(report, "pixelFormat", s.pixelFormat, "PixelFormat", error);
         error = nullptr;
@@ -55,35 +55,35 @@ void GenicamSource::applySettings(bool report)
     for (const auto& size : sizes) {
         if (!size.second)
             continue;
-        arv_camera_set_integer(m_camera, size.first, *size.second, &error);
+        arv_camera_set_integer(camera, size.first, *size.second, &error);
         if (error)
             refuse(report, size.first[0] == 'W' ? "width" : "height", QString::number(*size.second), size.first, error);
         error = nullptr;
     }
     if (s.exposureUs) {
-        arv_camera_set_exposure_time(m_camera, *s.exposureUs, &error);
+        arv_camera_set_exposure_time(camera, *s.exposureUs, &error);
         if (error)
             refuse(report, "exposureUs", QString::number(*s.exposureUs), "ExposureTime", error);
         error = nullptr;
     }
     if (s.gain) {
-        arv_camera_set_gain(m_camera, *s.gain, &error);
+        arv_camera_set_gain(camera, *s.gain, &error);
         if (error)
             refuse(report, "gain", QString::number(*s.gain), "Gain", error);
         error = nullptr;
     }
     // A stream rate asked of the host takes the place of the workspace's frame rate.
-    const double rate = m_request.framesPerSecond > 0 ? m_request.framesPerSecond : s.frameRate.value_or(0);
-    m_paced = false;
+    const double rate = request.framesPerSecond > 0 ? request.framesPerSecond : s.frameRate.value_or(0);
+    paced = false;
     if (rate > 0) {
-        if (arv_camera_is_frame_rate_available(m_camera, nullptr)) {
-            arv_camera_set_frame_rate(m_camera, rate, &error);
+        if (arv_camera_is_frame_rate_available(camera, nullptr)) {
+            arv_camera_set_frame_rate(camera, rate, &error);
             if (error)
                 refuse(report, "frameRate", QString::number(rate), "AcquisitionFrameRate", error);
             else
-                m_paced = m_request.framesPerSecond > 0;
+                paced = request.framesPerSecond > 0;
             error = nullptr;
-        } else if (m_request.framesPerSecond <= 0) {
+        } else if (request.framesPerSecond <= 0) {
             refuse(report, "frameRate", QString::number(rate), "AcquisitionFrameRate",
                    g_error_new_literal(ARV_DEVICE_ERROR, 0, "the camera has no frame rate feature"));
         }
@@ -94,24 +94,24 @@ bool GenicamSource::connect(QString* error, bool reportRefusals)
 {
     std::lock_guard<std::recursive_mutex> lock(aravisMutex());
     GError* err = nullptr;
-    m_camera = arv_camera_new(m_request.settings.deviceId.toUtf8().constData(), &err);
-    if (!m_camera) {
-        *error = QStringLiteral("device %1 not found: %2").arg(m_request.settings.deviceId, takeMessage(err));
+    camera = arv_camera_new(request.settings.deviceId.toUtf8().constData(), &err);
+    if (!camera) {
+        *error = QStringLiteral("device %1 not found: %2").arg(request.settings.deviceId, takeMessage(err));
         return false;
     }
     applySettings(reportRefusals);
-    const ArvPixelFormat format = arv_camera_get_pixel_format(m_camera, nullptr);
+    const ArvPixelFormat format = arv_camera_get_pixel_format(camera, nullptr);
     if (!isSupportedPixelFormat(format)) {
-        const char* name = arv_camera_get_pixel_format_as_string(m_camera, nullptr);
+        const char* name = arv_camera_get_pixel_format_as_string(camera, nullptr);
         *error = QStringLiteral("pixel format %1 cannot be shown (Mono8/10/12/16, RGB8, BGR8 and Bayer 8-bit can)")
                      .arg(name ? QString::fromUtf8(name) : QStringLiteral("0x%1").arg(format, 8, 16, QLatin1Char('0')));
         release();
         return false;
     }
-    const guint payload = arv_camera_get_payload(m_camera, &err);
-    ArvStream* stream = err ? nullptr : arv_camera_create_stream(m_camera, nullptr, nullptr, &err);
+    const guint payload = arv_camera_get_payload(camera, &err);
+    ArvStream* stream = err ? nullptr : arv_camera_create_stream(camera, nullptr, nullptr, &err);
     if (!stream) {
-        *error = QStringLiteral("no stream from %1: %2").arg(m_request.settings.deviceId, takeMessage(err));
+        *error = QStringLiteral("no stream from %1: %2").arg(request.settings.deviceId, takeMessage(err));
         release();
         return false;
     }
@@ -119,16 +119,16 @@ bool GenicamSource::connect(QString* error, bool reportRefusals)
         arv_stream_push_buffer(stream, arv_buffer_new_allocate(payload));
     g_signal_connect(stream, "new-buffer", G_CALLBACK(&GenicamSource::onNewBuffer), this);
     arv_stream_set_emit_signals(stream, TRUE);
-    g_signal_connect(arv_camera_get_device(m_camera), "control-lost", G_CALLBACK(&GenicamSource::onControlLost), this);
-    const char* vendor = arv_camera_get_vendor_name(m_camera, nullptr);
-    const char* model = arv_camera_get_model_name(m_camera, nullptr);
-    m_description = QStringLiteral("GenICam camera %1 (%2 %3)")
-                        .arg(m_request.settings.deviceId, QString::fromUtf8(vendor ? vendor : ""),
+    g_signal_connect(arv_camera_get_device(camera), "control-lost", G_CALLBACK(&GenicamSource::onControlLost), this);
+    const char* vendor = arv_camera_get_vendor_name(camera, nullptr);
+    const char* model = arv_camera_get_model_name(camera, nullptr);
+    descriptionText = QStringLiteral("GenICam camera %1 (%2 %3)")
+                        .arg(request.settings.deviceId, QString::fromUtf8(vendor ? vendor : ""),
                              QString::fromUtf8(model ? model : ""));
-    m_startRefused = false;
-    std::lock_guard<std::mutex> state(m_mutex);
-    m_stream = stream;
-    m_lost = false;
+    startRefused = false;
+    std::lock_guard<std::mutex> state(mutex);
+    liveStream = stream;
+    streamLost = false;
     return true;
 }
 
@@ -136,29 +136,29 @@ void GenicamSource::release()
 {
     ArvStream* stream = nullptr;
     {
-        std::lock_guard<std::mutex> state(m_mutex);
-        if (m_stream) {
+        std::lock_guard<std::mutex> state(mutex);
+        if (liveStream) {
             guint64 completed = 0, failures = 0, underruns = 0;
-            arv_stream_get_statistics(m_stream, &completed, &failures, &underruns);
-            m_lostBefore += static_cast<long long>(underruns);
+            arv_stream_get_statistics(liveStream, &completed, &failures, &underruns);
+            lostBefore += static_cast<long long>(underruns);
         }
-        std::swap(stream, m_stream);
-        m_hasNewest = false;
-        m_newest = QImage();
+        std::swap(stream, liveStream);
+        hasNewest = false;
+        newest = QImage();
     }
-    if (m_camera) {
-        g_signal_handlers_disconnect_by_data(arv_camera_get_device(m_camera), this);
-        if (m_acquiring)
-            arv_camera_stop_acquisition(m_camera, nullptr);
+    if (camera) {
+        g_signal_handlers_disconnect_by_data(arv_camera_get_device(camera), this);
+        if (acquiring)
+            arv_camera_stop_acquisition(camera, nullptr);
     }
-    m_acquiring = false;
+    acquiring = false;
     if (stream) {
         arv_stream_set_emit_signals(stream, FALSE);
         g_object_unref(stream); // ends the stream thread
     }
-    if (m_camera) {
-        g_object_unref(m_camera);
-        m_camera = nullptr;
+    if (camera) {
+        g_object_unref(camera);
+        camera = nullptr;
     }
 }
 
@@ -171,8 +171,8 @@ void GenicamSource::onNewBuffer(ArvStream* stream, gpointer self)
         return;
     bool wanted;
     {
-        std::lock_guard<std::mutex> state(source->m_mutex);
-        wanted = source->m_wanted && !source->m_lost;
+        std::lock_guard<std::mutex> state(source->mutex);
+        wanted = source->frameWanted && !source->streamLost;
     }
     if (!wanted) { // frames still in flight after the acquisition stopped
         arv_stream_push_buffer(stream, buffer);
@@ -189,18 +189,18 @@ void GenicamSource::onNewBuffer(ArvStream* stream, gpointer self)
                              arv_buffer_get_image_height(buffer), paddingX, &error);
     }
     arv_stream_push_buffer(stream, buffer);
-    std::lock_guard<std::mutex> state(source->m_mutex);
+    std::lock_guard<std::mutex> state(source->mutex);
     if (frame.isNull()) {
-        ++source->m_incomplete;
+        ++source->incomplete;
         return;
     }
-    if (source->m_lost || !source->m_wanted)
+    if (source->streamLost || !source->frameWanted)
         return;
-    if (source->m_hasNewest)
-        ++source->m_dropped;
-    source->m_newest = std::move(frame);
-    source->m_hasNewest = true;
-    source->m_frameReady.notify_all();
+    if (source->hasNewest)
+        ++source->dropped;
+    source->newest = std::move(frame);
+    source->hasNewest = true;
+    source->frameReady.notify_all();
 }
 
 void GenicamSource::onControlLost(ArvDevice*, gpointer self)
@@ -208,32 +208,32 @@ void GenicamSource::onControlLost(ArvDevice*, gpointer self)
     // On Aravis's heartbeat thread: nothing taken before this moment is delivered after it.
     auto* source = static_cast<GenicamSource*>(self);
     {
-        std::lock_guard<std::mutex> state(source->m_mutex);
-        if (source->m_lost)
+        std::lock_guard<std::mutex> state(source->mutex);
+        if (source->streamLost)
             return;
-        source->m_lost = true;
-        source->m_hasNewest = false;
-        source->m_newest = QImage();
+        source->streamLost = true;
+        source->hasNewest = false;
+        source->newest = QImage();
     }
-    source->m_frameReady.notify_all();
-    if (source->m_request.warn)
-        source->m_request.warn(QStringLiteral("station %1: GenICam camera %2 disconnected")
-                                   .arg(source->m_request.station)
-                                   .arg(source->m_request.settings.deviceId));
+    source->frameReady.notify_all();
+    if (source->request.warn)
+        source->request.warn(QStringLiteral("station %1: GenICam camera %2 disconnected")
+                                   .arg(source->request.station)
+                                   .arg(source->request.settings.deviceId));
 }
 
 bool GenicamSource::reconnect()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (now < m_nextRetry)
+    if (now < nextRetry)
         return false;
-    m_nextRetry = now + std::chrono::milliseconds(kReconnectEveryMs);
+    nextRetry = now + std::chrono::milliseconds(kReconnectEveryMs);
     release();
     {
         std::lock_guard<std::recursive_mutex> lock(aravisMutex());
         arv_update_device_list();
         bool present = false;
-        const QByteArray id = m_request.settings.deviceId.toUtf8();
+        const QByteArray id = request.settings.deviceId.toUtf8();
         for (unsigned i = 0; i < arv_get_n_devices() && !present; ++i)
             present = qstrcmp(arv_get_device_id(i), id.constData()) == 0;
         if (!present)
@@ -241,74 +241,74 @@ bool GenicamSource::reconnect()
     }
     QString error;
     if (!connect(&error, false)) {
-        if (m_request.warn)
-            m_request.warn(QStringLiteral("station %1: GenICam camera %2 not reopened: %3")
-                               .arg(m_request.station)
-                               .arg(m_request.settings.deviceId, error));
+        if (request.warn)
+            request.warn(QStringLiteral("station %1: GenICam camera %2 not reopened: %3")
+                               .arg(request.station)
+                               .arg(request.settings.deviceId, error));
         return false;
     }
-    if (m_request.warn)
-        m_request.warn(QStringLiteral("station %1: GenICam camera %2 reopened")
-                           .arg(m_request.station)
-                           .arg(m_request.settings.deviceId));
+    if (request.warn)
+        request.warn(QStringLiteral("station %1: GenICam camera %2 reopened")
+                           .arg(request.station)
+                           .arg(request.settings.deviceId));
     return true;
 }
 
 void GenicamSource::setWanted(bool wanted)
 {
-    std::lock_guard<std::mutex> state(m_mutex);
-    m_wanted = wanted;
-    m_hasNewest = false;
-    m_newest = QImage();
+    std::lock_guard<std::mutex> state(mutex);
+    frameWanted = wanted;
+    hasNewest = false;
+    newest = QImage();
 }
 
 QImage GenicamSource::next()
 {
     bool lost;
     {
-        std::lock_guard<std::mutex> state(m_mutex);
-        lost = m_lost || !m_stream;
+        std::lock_guard<std::mutex> state(mutex);
+        lost = streamLost || !liveStream;
     }
     if (lost && !reconnect())
         return QImage();
-    if (!m_acquiring) {
+    if (!acquiring) {
         setWanted(true); // a snapshot is taken after it was asked for
         GError* error = nullptr;
-        arv_camera_start_acquisition(m_camera, &error);
+        arv_camera_start_acquisition(camera, &error);
         if (error) {
             // Said once per connection; next() keeps asking.
-            refuse(!m_startRefused, "acquisition", QStringLiteral("start"), "AcquisitionStart", error);
-            m_startRefused = true;
+            refuse(!startRefused, "acquisition", QStringLiteral("start"), "AcquisitionStart", error);
+            startRefused = true;
             return QImage();
         }
-        m_acquiring = true;
+        acquiring = true;
     }
-    std::unique_lock<std::mutex> state(m_mutex);
-    m_frameReady.wait_for(state, std::chrono::milliseconds(kFrameWaitMs), [this] { return m_hasNewest || m_lost; });
-    if (!m_hasNewest || m_lost)
+    std::unique_lock<std::mutex> state(mutex);
+    frameReady.wait_for(state, std::chrono::milliseconds(kFrameWaitMs), [this] { return hasNewest || streamLost; });
+    if (!hasNewest || streamLost)
         return QImage();
-    m_hasNewest = false;
-    return std::move(m_newest); // the frame leaves the slot: nobody else holds its pixels
+    hasNewest = false;
+    return std::move(newest); // the frame leaves the slot: nobody else holds its pixels
 }
 
 void GenicamSource::idle()
 {
-    if (m_acquiring && m_camera)
-        arv_camera_stop_acquisition(m_camera, nullptr);
-    m_acquiring = false;
+    if (acquiring && camera)
+        arv_camera_stop_acquisition(camera, nullptr);
+    acquiring = false;
     setWanted(false);
 }
 
 FrameCounts GenicamSource::counts() const
 {
-    std::lock_guard<std::mutex> state(m_mutex);
+    std::lock_guard<std::mutex> state(mutex);
     FrameCounts c;
-    c.dropped = m_dropped;
-    c.incomplete = m_incomplete;
-    c.lost = m_lostBefore;
-    if (m_stream) {
+    c.dropped = dropped;
+    c.incomplete = incomplete;
+    c.lost = lostBefore;
+    if (liveStream) {
         guint64 completed = 0, failures = 0, underruns = 0;
-        arv_stream_get_statistics(m_stream, &completed, &failures, &underruns);
+        arv_stream_get_statistics(liveStream, &completed, &failures, &underruns);
         c.lost += static_cast<long long>(underruns);
     }
     return c;

@@ -35,7 +35,7 @@ public:
     QImage next() override;
     bool simulated() const override { return false; }
     QString description() const override;
-    bool pacesItself() const override { return m_paced; }
+    bool pacesItself() const override { return paced; }
     void idle() override;
     FrameCounts counts() const override;
 
@@ -49,24 +49,24 @@ private:
     // Whether frames arriving now are kept; either way the newest frame so far is discarded.
     void setWanted(bool wanted);
 
-    const CameraOpenRequest m_request;
-    ArvCamera* m_camera = nullptr;   // used on the worker thread only
-    ArvStream* m_stream = nullptr;
-    bool m_acquiring = false;
-    bool m_paced = false;
-    bool m_startRefused = false; // the camera refused to start acquiring since it was opened
-    QString m_description;
-    std::chrono::steady_clock::time_point m_nextRetry;
+    const CameraOpenRequest request;
+    ArvCamera* camera = nullptr;   // used on the worker thread only
+    ArvStream* liveStream = nullptr;
+    bool acquiring = false;
+    bool paced = false;
+    bool startRefused = false; // the camera refused to start acquiring since it was opened
+    QString descriptionText;
+    std::chrono::steady_clock::time_point nextRetry;
 
-    mutable std::mutex m_mutex; // guards the members below and m_stream's replacement
-    std::condition_variable m_frameReady;
-    QImage m_newest;
-    bool m_hasNewest = false;
-    bool m_wanted = false;
-    bool m_lost = false;
-    long long m_dropped = 0;
-    long long m_incomplete = 0;
-    long long m_lostBefore = 0; // buffers lost by streams already closed
+    mutable std::mutex mutex; // guards the members below and liveStream's replacement
+    std::condition_variable frameReady;
+    QImage newest;
+    bool hasNewest = false;
+    bool frameWanted = false;
+    bool streamLost = false;
+    long long dropped = 0;
+    long long incomplete = 0;
+    long long lostBefore = 0; // buffers lost by streams already closed
 };
 
 } // namespace rkhost::genicam

@@ -13,12 +13,12 @@ namespace {
 
 class DeviceSource : public rkhost::FrameSource {
 public:
-    DeviceSource(int index, std::unique_ptr<cv::VideoCapture> capture) : m_index(index), m_capture(std::move(capture)) {}
+    DeviceSource(int index, std::unique_ptr<cv::VideoCapture> capture) : index(index), capture(std::move(capture)) {}
     QImage next() override
     {
         cv::Mat frame;
         try {
-            if (!m_capture->read(frame))
+            if (!capture->read(frame))
                 return QImage();
         } catch (const cv::Exception&) {
             return QImage();
@@ -26,11 +26,11 @@ public:
         return rkhost::matToImageCopy(frame);
     }
     bool simulated() const override { return false; }
-    QString description() const override { return QStringLiteral("video device %1").arg(m_index); }
+    QString description() const override { return QStringLiteral("video device %1").arg(index); }
 
 private:
-    int m_index;
-    std::unique_ptr<cv::VideoCapture> m_capture;
+    int index;
+    std::unique_ptr<cv::VideoCapture> capture;
 };
 
 class VideoBackend : public rkhost::CameraBackend {

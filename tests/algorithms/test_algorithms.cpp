@@ -48,37 +48,37 @@ void noise(cv::Mat& img, int seed)
 
 class Runner {
 public:
-    explicit Runner(const QString& key) : m_ws(m_dir.path(), {QStringLiteral(RK_ALGO_DIR)})
+    explicit Runner(const QString& key) : ws(dir.path(), {QStringLiteral(RK_ALGO_DIR)})
     {
-        m_task = m_ws.addSolution(0, "s")->addTask(0, 1, "t");
-        m_algo = static_cast<HostAlgorithm*>(m_task->CreateAlgorithm(AlgorithmInfo(), true));
-        m_loaded = m_algo->LoadAlgorithmLibrary(key);
+        task = ws.addSolution(0, "s")->addTask(0, 1, "t");
+        algo = static_cast<HostAlgorithm*>(task->CreateAlgorithm(AlgorithmInfo(), true));
+        libraryLoaded = algo->LoadAlgorithmLibrary(key);
     }
-    bool loaded() const { return m_loaded; }
+    bool loaded() const { return libraryLoaded; }
     void set(const char* name, const QVariant& v)
     {
-        ParamInfo* p = m_algo->FindInputParam(name);
+        ParamInfo* p = algo->FindInputParam(name);
         QVERIFY2(p, name);
         p->value = v;
     }
     bool run(const cv::Mat& image)
     {
-        m_task->GetInfo()->runImage = image;
-        return m_algo->Run();
+        task->GetInfo()->runImage = image;
+        return algo->Run();
     }
     QVariant out(const char* name) const
     {
-        ParamInfo* p = m_algo->FindOutputParam(name);
+        ParamInfo* p = algo->FindOutputParam(name);
         return p ? p->value : QVariant();
     }
-    QString error() const { return m_algo->lastError(); }
+    QString error() const { return algo->lastError(); }
 
 private:
-    QTemporaryDir m_dir;
-    Workspace m_ws;
-    HostTask* m_task = nullptr;
-    HostAlgorithm* m_algo = nullptr;
-    bool m_loaded = false;
+    QTemporaryDir dir;
+    Workspace ws;
+    HostTask* task = nullptr;
+    HostAlgorithm* algo = nullptr;
+    bool libraryLoaded = false;
 };
 
 // Disks of radius r at the given centres.

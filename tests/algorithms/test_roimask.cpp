@@ -43,7 +43,7 @@ Shape shape(int type, QVector<float> values)
 int maskCount(const Shapes& shapes)
 {
     const Roi roi(shapes);
-    return cv::countNonZero(rkalgo::roiMask(kSize, roi.value));
+    return cv::countNonZero(rkhost::algo::roiMask(kSize, roi.value));
 }
 
 } // namespace
@@ -129,7 +129,7 @@ private slots:
         QFETCH(QPoint, inside);
         QFETCH(QPoint, outside);
         const Roi roi(Shapes{shape});
-        const cv::Mat mask = rkalgo::roiMask(kSize, roi.value);
+        const cv::Mat mask = rkhost::algo::roiMask(kSize, roi.value);
         QCOMPARE(int(mask.at<uchar>(inside.y(), inside.x())), 255);
         QCOMPARE(int(mask.at<uchar>(outside.y(), outside.x())), 0);
     }
@@ -153,7 +153,7 @@ private slots:
         QFETCH(Shape, a);
         QFETCH(Shape, b);
         const Roi ra(Shapes{a}), rb(Shapes{b});
-        const cv::Mat ma = rkalgo::roiMask(kSize, ra.value), mb = rkalgo::roiMask(kSize, rb.value);
+        const cv::Mat ma = rkhost::algo::roiMask(kSize, ra.value), mb = rkhost::algo::roiMask(kSize, rb.value);
         QVERIFY(cv::countNonZero(ma) > 0);
         QCOMPARE(cv::countNonZero(ma != mb), 0);
     }

@@ -19,8 +19,8 @@ constexpr int kCloseAfterMs = 200;
 
 class FakeDesigner : public IDetectorUI {
 public:
-    explicit FakeDesigner(IDesignerHost* host) : m_host(host) {}
-    virtual ~FakeDesigner() { delete m_window; }
+    explicit FakeDesigner(IDesignerHost* host) : host(host) {}
+    virtual ~FakeDesigner() { delete window; }
     bool Init() override { return true; }
     bool Exit() override { return true; }
     bool SetOptions(QVariantMap options) override
@@ -37,16 +37,16 @@ public:
         const QByteArray mode = qgetenv("FAKE_DESIGNER_MODE");
         void* sm = nullptr;
         void* cm = nullptr;
-        if (mode == "refuse" || !m_host->GetService(RK_SERVICE_SOLUTION_MANAGER, &sm) ||
-            !m_host->GetService(RK_SERVICE_CAMERA_MANAGER, &cm) || !sm || !cm)
+        if (mode == "refuse" || !host->GetService(RK_SERVICE_SOLUTION_MANAGER, &sm) ||
+            !host->GetService(RK_SERVICE_CAMERA_MANAGER, &cm) || !sm || !cm)
             return false;
         auto* solutions = static_cast<ISolutionManager*>(sm);
-        delete m_window;
-        m_window = new QMainWindow;
-        auto* tree = new QTreeWidget(m_window);
+        delete window;
+        window = new QMainWindow;
+        auto* tree = new QTreeWidget(window);
         tree->setHeaderLabel("solutions");
-        m_window->setCentralWidget(tree);
-        m_window->resize(480, 320);
+        window->setCentralWidget(tree);
+        window->resize(480, 320);
         const int n = solutions->EnumSolutions(nullptr, 0);
         std::vector<ISolution*> all(size_t(n > 0 ? n : 0), nullptr);
         const int got = n > 0 ? solutions->EnumSolutions(all.data(), n) : 0;
@@ -66,15 +66,15 @@ public:
                int(QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps)));
         fflush(stdout);
         tree->expandAll();
-        m_window->show();
+        window->show();
         if (mode == "close")
-            QTimer::singleShot(kCloseAfterMs, m_window, &QWidget::close);
+            QTimer::singleShot(kCloseAfterMs, window, &QWidget::close);
         return true;
     }
 
 private:
-    IDesignerHost* m_host;
-    QMainWindow* m_window = nullptr;
+    IDesignerHost* host;
+    QMainWindow* window = nullptr;
 };
 
 } // namespace

@@ -99,8 +99,8 @@ QJsonObject lineOf(const QList<QJsonObject>& lines, const QString& task)
 class TestDesignerHostCli : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_examples;
-    QString example() const { return m_examples.filePath("ws"); }
+    QTemporaryDir examples;
+    QString example() const { return examples.filePath("ws"); }
 
 private slots:
     void initTestCase()

@@ -354,7 +354,7 @@ private:
         if (!circle || !view)
             return;
         circle->click();
-        sceneevents::drag(view, QPointF(-kCircleDrawSpan, -kCircleDrawSpan), QPointF(0, 0));
+        rktest::sceneevents::drag(view, QPointF(-kCircleDrawSpan, -kCircleDrawSpan), QPointF(0, 0));
     }
 
     // Runs act, which may block in a menu or dialog; explores and closes every window it opens

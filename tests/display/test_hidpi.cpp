@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(viewer.transform().m11(), double(kViewScale));
 
         const QPoint at = viewPointOf(pixel.x(), pixel.y());
-        viewerevents::mouseMove(&viewer, at);
+        rktest::viewerevents::mouseMove(&viewer, at);
         const QString expected = QStringLiteral("Position:[%1, %2]  Color(RGB):[%3, %4, %5]")
                                      .arg(pixel.x())
                                      .arg(pixel.y())
@@ -148,12 +148,12 @@ private slots:
             rktest::clickButton(shown, "pushButton_3"); // rectangle
             QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, press);
             for (int i = 1; i <= kDragSteps; ++i)
-                viewerevents::mouseMove(view, press + drag * i / kDragSteps, Qt::LeftButton);
+                rktest::viewerevents::mouseMove(view, press + drag * i / kDragSteps, Qt::LeftButton);
             QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, press + drag);
             readout = rktest::child<QLabel>(shown, "label_pixel_info")->text();
 
             rktest::chooseMenuEntry(QStringLiteral("checkAction"));
-            sceneevents::contextMenu(view, view->mapToScene(press));
+            rktest::sceneevents::contextMenu(view, view->mapToScene(press));
             rktest::clickButton(shown, "pushButton"); // OK
             if (shown->isVisible())
                 shown->reject();

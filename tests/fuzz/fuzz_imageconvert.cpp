@@ -49,7 +49,7 @@ QImage anyImage(FuzzedDataProvider& in, std::vector<uchar>* buffer)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    rkfuzz::startApplication(argc, argv);
+    rktest::fuzz::startApplication(argc, argv);
     return 0;
 }
 
@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const cv::Mat mat = anyMat(in);
         std::unique_ptr<QImage> shown(matToQImage(mat));
         if (shown && (shown->width() != mat.cols || shown->height() != mat.rows))
-            rkfuzz::broken("matToQImage changed the size");
+            rktest::fuzz::broken("matToQImage changed the size");
         try {
             const QImage copy = rkhost::matToImageCopy(mat);
             if (!copy.isNull() && copy.size() != QSize(mat.cols, mat.rows))
-                rkfuzz::broken("matToImageCopy changed the size");
+                rktest::fuzz::broken("matToImageCopy changed the size");
         } catch (const cv::Exception&) {
             // The host's callers catch what OpenCV cannot convert; crashing is what counts here.
         }
@@ -73,10 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QImage image = anyImage(in, &buffer);
         const cv::Mat wrapped = qImageToMat(image);
         if (!wrapped.empty() && (wrapped.cols != image.width() || wrapped.rows != image.height()))
-            rkfuzz::broken("qImageToMat changed the size");
+            rktest::fuzz::broken("qImageToMat changed the size");
         const cv::Mat copy = rkhost::imageToMatCopy(image);
         if (!copy.empty() && (copy.cols != image.width() || copy.rows != image.height()))
-            rkfuzz::broken("imageToMatCopy changed the size");
+            rktest::fuzz::broken("imageToMatCopy changed the size");
     }
     return 0;
 }

@@ -30,7 +30,7 @@ void answerFileDialog(const QString& path)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    rkfuzz::startApplication(argc, argv);
+    rktest::fuzz::startApplication(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     g_dir = new QTemporaryDir;
     g_workspace = new rkhost::Workspace(g_dir->path(), {});
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         return outputs ? real->ImportOutputParams(a) : real->ImportInputParams(a);
     };
     if (!g_fixture->open() || !g_fixture->clickTask(g_fixture->taskA))
-        rkfuzz::broken("the window could not be set up");
+        rktest::fuzz::broken("the window could not be set up");
     g_fixture->clickAlgorithm(0);
     return 0;
 }

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    rkfuzz::startApplication(argc, argv);
+    rktest::fuzz::startApplication(argc, argv);
     return 0;
 }
 
@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rkhost::ImageSink sink; // inline images
     QJsonValue encoded;
     if (!rkhost::encodeParamValue(type, value, sink, &encoded, &error))
-        rkfuzz::broken("a decoded value cannot be encoded");
+        rktest::fuzz::broken("a decoded value cannot be encoded");
     QVariant back;
     if (!rkhost::decodeParamValue(type, encoded, QString(), &back, &error))
-        rkfuzz::broken("an encoded value cannot be decoded");
+        rktest::fuzz::broken("an encoded value cannot be decoded");
     return 0;
 }

@@ -13,7 +13,7 @@ QVariant anyVariant(FuzzedDataProvider& in, int depth);
 RK_DETECTOR_ROI_DATA anyRoi(FuzzedDataProvider& in)
 {
     RK_DETECTOR_ROI_DATA roi;
-    roi.groups = rkfuzz::anyRoiGroups(in);
+    roi.groups = rktest::fuzz::anyRoiGroups(in);
     if (in.ConsumeBool())
         roi.image = cv::Mat(in.ConsumeIntegralInRange<int>(1, 8), in.ConsumeIntegralInRange<int>(1, 8), CV_8UC1,
                             cv::Scalar(7));
@@ -22,7 +22,7 @@ RK_DETECTOR_ROI_DATA anyRoi(FuzzedDataProvider& in)
 
 QVariant anyVariant(FuzzedDataProvider& in, int depth)
 {
-    const double a = rkfuzz::nastyDouble(in), b = rkfuzz::nastyDouble(in);
+    const double a = rktest::fuzz::nastyDouble(in), b = rktest::fuzz::nastyDouble(in);
     switch (in.ConsumeIntegralInRange<int>(0, 14)) {
     case 0: return QVariant();
     case 1: return in.ConsumeIntegral<int>();
@@ -33,7 +33,7 @@ QVariant anyVariant(FuzzedDataProvider& in, int depth)
     case 6: return QPointF(a, b);
     case 7: return QRect(in.ConsumeIntegralInRange<int>(-100000, 100000), in.ConsumeIntegralInRange<int>(-100000, 100000),
                          in.ConsumeIntegralInRange<int>(-100000, 100000), in.ConsumeIntegralInRange<int>(-100000, 100000));
-    case 8: return QRectF(a, b, rkfuzz::nastyDouble(in), rkfuzz::nastyDouble(in));
+    case 8: return QRectF(a, b, rktest::fuzz::nastyDouble(in), rktest::fuzz::nastyDouble(in));
     case 9: {
         QVariantList list;
         const int n = depth > 2 ? 0 : in.ConsumeIntegralInRange<int>(0, 5);
@@ -56,7 +56,7 @@ QVariant anyVariant(FuzzedDataProvider& in, int depth)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    rkfuzz::startApplication(argc, argv);
+    rktest::fuzz::startApplication(argc, argv);
     registerParamMetaTypes();
     return 0;
 }
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QVariant value = anyVariant(in, 0);
     const QString text = formatParamValue(type, value);
     if (paramTypeName(type).isEmpty())
-        rkfuzz::broken("a type code without a name");
+        rktest::fuzz::broken("a type code without a name");
     (void)text;
     return 0;
 }

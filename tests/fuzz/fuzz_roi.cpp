@@ -18,7 +18,7 @@ CDsgRoiDlg* g_dialog = nullptr;
 RK_DETECTOR_ROI_DATA anyRoi(FuzzedDataProvider& in)
 {
     RK_DETECTOR_ROI_DATA roi;
-    roi.groups = rkfuzz::anyRoiGroups(in);
+    roi.groups = rktest::fuzz::anyRoiGroups(in);
     const int kind = in.ConsumeIntegralInRange<int>(0, 3);
     if (kind > 0) {
         const int type = kind == 1 ? CV_8UC1 : kind == 2 ? CV_8UC3 : CV_16UC1;
@@ -46,7 +46,7 @@ void answerDialog()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    rkfuzz::startApplication(argc, argv);
+    rktest::fuzz::startApplication(argc, argv);
     QStandardPaths::setTestModeEnabled(true); // set.ini of the ROI colour stays out of $HOME
     registerParamMetaTypes();
     g_host = new rktest::TestHost;
@@ -68,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Shapes that never became items come back as they were, after those made from items.
     const int fromItems = back.groups.size() - g_dialog->scene()->keptAsideGroups.size();
     if (fromItems < 0)
-        rkfuzz::broken("the ROI dialog lost shapes it kept aside");
+        rktest::fuzz::broken("the ROI dialog lost shapes it kept aside");
     for (int g = 0; g < fromItems; ++g)
         for (const RoiShape& shape : back.groups.at(g))
             for (float v : shape.values)
                 if (!std::isfinite(v))
-                    rkfuzz::broken("the ROI dialog collected a value that is no coordinate");
+                    rktest::fuzz::broken("the ROI dialog collected a value that is no coordinate");
     return 0;
 }

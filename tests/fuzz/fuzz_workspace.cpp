@@ -13,7 +13,7 @@ QTemporaryDir* g_dir = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    rkfuzz::startApplication(argc, argv);
+    rktest::fuzz::startApplication(argc, argv);
     g_dir = new QTemporaryDir;
     QDir(g_dir->path()).mkpath("images");
     QImage grey(8, 6, QImage::Format_Grayscale8);
@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // No library folders: keys resolve inside the workspace only, where there are none.
     const auto ws = rkhost::Workspace::load(g_dir->path(), &error, {});
     if (!ws && error.isEmpty())
-        rkfuzz::broken("a refused workspace without a message");
+        rktest::fuzz::broken("a refused workspace without a message");
     return 0;
 }

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace rkfuzz {
+namespace rktest::fuzz {
 
 inline QApplication* startApplication(int* argc, char*** argv)
 {
@@ -66,6 +66,6 @@ inline QList<QList<RoiShape>> anyRoiGroups(FuzzedDataProvider& in)
     return groups;
 }
 
-} // namespace rkfuzz
+} // namespace rktest::fuzz
 
 #endif // RK_FUZZAPP_H

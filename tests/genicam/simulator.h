@@ -30,10 +30,10 @@ public:
         stop();
         const QByteArray log = logFile.toLocal8Bit();
         const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid < 0)
+        pid = fork();
+        if (pid < 0)
             return false;
-        if (m_pid == 0) {
+        if (pid == 0) {
             setpgid(0, 0);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() != parent)
@@ -55,17 +55,17 @@ public:
                        static_cast<char*>(nullptr));
             _exit(127);
         }
-        setpgid(m_pid, m_pid);
+        setpgid(pid, pid);
         return true;
     }
 
     bool running()
     {
-        if (m_pid <= 0)
+        if (pid <= 0)
             return false;
         int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
             return false;
         }
         return true;
@@ -74,15 +74,15 @@ public:
     // Kills the simulator at once, as a camera that loses power.
     void stop()
     {
-        if (m_pid <= 0)
+        if (pid <= 0)
             return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
     }
 
 private:
-    pid_t m_pid = -1;
+    pid_t pid = -1;
 };
 
 } // namespace rktest

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-using namespace viewerevents;
+using namespace rktest::viewerevents;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-using namespace viewmath;
+using namespace rk::viewmath;
 
 class TestViewMath : public QObject
 {

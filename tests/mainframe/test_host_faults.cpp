@@ -170,25 +170,25 @@ class Dismisser {
 public:
     Dismisser()
     {
-        m_timer.setInterval(kDismissPollMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
+        timer.setInterval(kDismissPollMs);
+        QObject::connect(&timer, &QTimer::timeout, [] {
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 dialog->reject();
         });
-        m_timer.start();
+        timer.start();
     }
     ~Dismisser()
     {
-        m_timer.stop();
+        timer.stop();
         for (QWidget* w : QApplication::topLevelWidgets()) // modeless dialogs the slot showed
             if (qobject_cast<QDialog*>(w) && w->isVisible())
                 w->close();
     }
 
 private:
-    QTimer m_timer;
+    QTimer timer;
 };
 
 // The main window over a host with two tasks; TaskA holds two algorithms with parameters of
@@ -283,8 +283,8 @@ Q_DECLARE_METATYPE(Fault)
 class TestHostFaults : public QObject {
     Q_OBJECT
 
-    QMap<QByteArray, Rule> m_slotRules;
-    QMap<QString, std::pair<Operation, Rule>> m_dialogOperations;
+    QMap<QByteArray, Rule> slotRules;
+    QMap<QString, std::pair<Operation, Rule>> dialogOperations;
 
 private slots:
     void initTestCase();
@@ -325,7 +325,7 @@ void TestHostFaults::initTestCase()
     // Editing parameters writes the held calibration image back into its task first.
     const QString calibration = QStringLiteral("task\\[0\\]\\.workingImage");
     const bool dismissed = false; // a menu or file dialog closed without a choice
-    m_slotRules = {
+    slotRules = {
         {"OnShowStatus(QString)", {}},
         {"OnTreeItemClick()", {images, true, lookups}},
         {"OnBatchLoadImage(bool)", {QString(), dismissed}},
@@ -380,7 +380,7 @@ void TestHostFaults::everySlotHasARule()
     // A slot added to the window without a rule here would go untested under the faults.
     QStringList missing;
     for (const QByteArray& s : publicSlots())
-        if (!m_slotRules.contains(QByteArray(s).replace("const QPoint&", "QPoint")))
+        if (!slotRules.contains(QByteArray(s).replace("const QPoint&", "QPoint")))
             missing << QString::fromLatin1(s);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
 }
@@ -425,7 +425,7 @@ void TestHostFaults::slotsUnderFaults()
 {
     QFETCH(QByteArray, signature);
     QFETCH(Fault, fault);
-    const Rule rule = m_slotRules.value(QByteArray(signature).replace("const QPoint&", "QPoint"));
+    const Rule rule = slotRules.value(QByteArray(signature).replace("const QPoint&", "QPoint"));
     runUnderFault(slotCall(signature), rule, fault);
 }
 

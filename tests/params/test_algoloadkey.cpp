@@ -7,7 +7,7 @@
 class TestAlgoLoadKey : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); }
+    void init() { QVERIFY(dir.isValid()); }
 
     void loadKey_data()
     {
@@ -63,7 +63,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir;
 };
 
 QTEST_MAIN(TestAlgoLoadKey)

@@ -42,10 +42,10 @@ private slots:
     void init()
     {
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        m_dir.reset(new QTemporaryDir);
-        QVERIFY(m_dir->isValid());
-        m_library = m_dir->filePath(QStringLiteral("blob.dll"));
-        QFile file(m_library);
+        dir.reset(new QTemporaryDir);
+        QVERIFY(dir->isValid());
+        libraryFile = dir->filePath(QStringLiteral("blob.dll"));
+        QFile file(libraryFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not really a library");
     }
@@ -239,7 +239,7 @@ private slots:
             edit(d, "lineEdit")->setText(QStringLiteral("blob"));
             edit(d, "lineEdit_2")->setText(QStringLiteral("finds blobs"));
             edit(d, "lineEdit_3")->setText(roiText);
-            answerFileDialog(m_library, &fileDialog);
+            answerFileDialog(libraryFile, &fileDialog);
             clickButton(d, "pushButton_4");
             chosen = edit(d, "lineEdit_4")->text();
             clickButton(d, "pushButton");
@@ -248,19 +248,19 @@ private slots:
         QVERIFY(fileDialog.shown);
         QCOMPARE(fileDialog.title, QStringLiteral("open file"));
         QCOMPARE(fileDialog.nameFilters, QStringList{"File (*.dll *.so)"});
-        QCOMPARE(chosen, m_library);
+        QCOMPARE(chosen, libraryFile);
         QCOMPARE(task.createCalls, 1);
         QCOMPARE(task.algorithms.size(), size_t(2));
         TestAlgorithm* added = task.algorithms.back().get();
         QCOMPARE(result, static_cast<IAlgorithm*>(added));
         QCOMPARE(added->info.name, QStringLiteral("blob"));
         QCOMPARE(added->info.description, QStringLiteral("finds blobs"));
-        QCOMPARE(added->info.libraryPath, m_library);
+        QCOMPARE(added->info.libraryPath, libraryFile);
         QCOMPARE(added->info.roiNumber, roiNumber);
         QVERIFY(added->info.reserved2.isEmpty());
         QVERIFY(added->info.reserved3.isEmpty());
         QCOMPARE(added->info.reserved0, 0);
-        QCOMPARE(added->loadKeys, QStringList{m_dir->filePath(QStringLiteral("blob"))});
+        QCOMPARE(added->loadKeys, QStringList{dir->filePath(QStringLiteral("blob"))});
         QCOMPARE(added->finishLoadCalls, 1);
     }
 
@@ -274,7 +274,7 @@ private slots:
         runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
             edit(d, "lineEdit")->setText(QStringLiteral("blob2"));
             edit(d, "lineEdit_3")->setText(QStringLiteral("5"));
-            answerFileDialog(m_library);
+            answerFileDialog(libraryFile);
             clickButton(d, "pushButton_4");
             clickButton(d, "pushButton");
         });
@@ -283,8 +283,8 @@ private slots:
         QCOMPARE(algo->setInfoCalls, 1);
         QCOMPARE(algo->info.name, QStringLiteral("blob2"));
         QCOMPARE(algo->info.roiNumber, 5);
-        QCOMPARE(algo->info.libraryPath, m_library);
-        QCOMPARE(algo->loadKeys, QStringList{m_dir->filePath(QStringLiteral("blob"))});
+        QCOMPARE(algo->info.libraryPath, libraryFile);
+        QCOMPARE(algo->loadKeys, QStringList{dir->filePath(QStringLiteral("blob"))});
         QCOMPARE(algo->finishLoadCalls, 1);
     }
 
@@ -296,7 +296,7 @@ private slots:
         CDsgAlgoDlg dlg;
         QVERIFY(dlg.setHostObjects(&host, &task));
         runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
-            answerFileDialog(m_library);
+            answerFileDialog(libraryFile);
             clickButton(d, "pushButton_4");
             d->close();
         });
@@ -349,7 +349,7 @@ private slots:
         QVERIFY(dlg.setHostObjects(&host, &task));
         runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
             edit(d, "lineEdit")->setText(QStringLiteral("byname"));
-            answerFileDialog(m_library);
+            answerFileDialog(libraryFile);
             clickButton(d, "pushButton_4");
             edit(d, "lineEdit_4")->clear();
             clickButton(d, "pushButton");
@@ -380,7 +380,7 @@ private slots:
         closeMessageBox(&title, &text);
         runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
             edit(d, "lineEdit")->setText(QStringLiteral("blob"));
-            answerFileDialog(m_library);
+            answerFileDialog(libraryFile);
             clickButton(d, "pushButton_4");
             clickButton(d, "pushButton");
         });
@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(text, QStringLiteral("加载算法库失败"));
         QCOMPARE(target->loadKeys.size(), 1);
         QCOMPARE(target->finishLoadCalls, 1);
-        QCOMPARE(target->info.libraryPath, m_library);
+        QCOMPARE(target->info.libraryPath, libraryFile);
     }
 
     void hostRefusingNewAlgorithmGivesNull()
@@ -403,7 +403,7 @@ private slots:
         CDsgAlgoDlg dlg;
         QVERIFY(dlg.setHostObjects(&host, &task));
         runWhenModalOf<CDsgAlgoDlg>([&](CDsgAlgoDlg* d) {
-            answerFileDialog(m_library);
+            answerFileDialog(libraryFile);
             clickButton(d, "pushButton_4");
             clickButton(d, "pushButton");
         });
@@ -435,8 +435,8 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_library;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString libraryFile;
 };
 
 QTEST_MAIN(TestDsgAlgoDlg)

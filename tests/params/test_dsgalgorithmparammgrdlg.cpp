@@ -71,7 +71,7 @@ void answerConfirmation(const QString& button, QString* title, QString* text, QM
 class TestDsgAlgorithmParamMgrDlg : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); }
+    void init() { QVERIFY(dir.isValid()); }
     void cleanup() { cancelPendingModalActions(); }
 
     void form()
@@ -521,7 +521,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir;
 };
 
 QTEST_MAIN(TestDsgAlgorithmParamMgrDlg)

@@ -109,7 +109,7 @@ Q_DECLARE_METATYPE(Finish)
 class TestDsgParamDlg : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); }
+    void init() { QVERIFY(dir.isValid()); }
     void cleanup() { cancelPendingModalActions(); }
 
     void form()
@@ -660,7 +660,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir;
 };
 
 QTEST_MAIN(TestDsgParamDlg)

@@ -23,7 +23,7 @@ QVariant roiValue(const QList<QList<RoiShape>>& groups)
 class TestParamFormat : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); }
+    void init() { QVERIFY(dir.isValid()); }
 
     void formatValue_data()
     {
@@ -159,7 +159,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir;
 };
 
 QTEST_MAIN(TestParamFormat)

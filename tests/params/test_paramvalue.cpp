@@ -12,7 +12,7 @@ Q_DECLARE_METATYPE(ParamValueControls)
 class TestParamValue : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); }
+    void init() { QVERIFY(dir.isValid()); }
 
     void controls_data()
     {
@@ -173,7 +173,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir;
 };
 
 QTEST_MAIN(TestParamValue)

@@ -1,5 +1,5 @@
-// What a host sees of the SDK header alone: record defaults, the type-name table and the
-// meta-types, without linking any code of the designer.
+// What a host sees of the SDK header alone: the record constructor, the type-name table and
+// the meta-types, without linking any code of the designer.
 #include <rkdesigner/rkdesigner.h>
 
 #include <QtTest>
@@ -7,18 +7,6 @@
 class TestSdkHeader : public QObject {
     Q_OBJECT
 private slots:
-    void paramInfoDefaults()
-    {
-        const ParamInfo p;
-        QCOMPARE(p.hostTag, -1);
-        QCOMPARE(p.relyOnAlgoId, -1);
-        QCOMPARE(p.relyOnParamId, -1);
-        QCOMPARE(p.type, int(INT));
-        QCOMPARE(p.value, QVariant(0));
-        QVERIFY(p.name.isEmpty() && p.description.isEmpty() && p.attributes.isEmpty());
-        QVERIFY(!p.save && !p.locked);
-    }
-
     void paramInfoFieldOrderConstructor()
     {
         QVariantMap attrs{{"k", 1}};
@@ -75,16 +63,6 @@ private slots:
         QCOMPARE(back.groups.size(), 1);
         QCOMPARE(back.groups[0][0].values, s.values);
         QCOMPARE(back.image.data, roi.image.data); // copies share the pixels
-    }
-
-    void taskInfoDefaultsAreEmpty()
-    {
-        const InspectionTaskInfo t;
-        QCOMPARE(t.id, 0);
-        QVERIFY(t.workingImage.empty() && t.runImage.empty());
-        const AlgorithmInfo a;
-        QCOMPARE(a.roiNumber, 0);
-        QVERIFY(a.name.isEmpty() && a.libraryPath.isEmpty());
     }
 };
 

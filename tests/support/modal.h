@@ -17,8 +17,6 @@ namespace rktest {
 constexpr int kModalPollMs = 10;
 constexpr int kModalTimeoutMs = 10000;
 
-namespace detail {
-
 // Polls find() from a timer named for cancelPendingModalActions and runs action on what it finds:
 // once, or (untilGone) on every poll until the widget has gone. Gives up with a warning after
 // timeoutMs when nothing was found.
@@ -53,14 +51,12 @@ inline void pollFor(std::function<QWidget*()> find, std::function<void(QWidget*)
     timer->start();
 }
 
-} // namespace detail
-
 // Polls find() until it returns a widget, then runs action on it once. Gives up with a warning
 // after timeoutMs. The action may itself open further modal dialogs.
 inline void runWhenFound(std::function<QWidget*()> find, std::function<void(QWidget*)> action,
                          int timeoutMs = kModalTimeoutMs)
 {
-    detail::pollFor(std::move(find), std::move(action), false, timeoutMs);
+    pollFor(std::move(find), std::move(action), false, timeoutMs);
 }
 
 // Like runWhenFound, but runs action on every poll for as long as find() returns a widget and
@@ -68,7 +64,7 @@ inline void runWhenFound(std::function<QWidget*()> find, std::function<void(QWid
 inline void runUntilGone(std::function<QWidget*()> find, std::function<void(QWidget*)> action,
                          int timeoutMs = kModalTimeoutMs)
 {
-    detail::pollFor(std::move(find), std::move(action), true, timeoutMs);
+    pollFor(std::move(find), std::move(action), true, timeoutMs);
 }
 
 // Drops every action still waiting for its widget, so that a test that failed before its dialog

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef SCENE_EVENTS_H
+#define SCENE_EVENTS_H
 
 // Mouse and context-menu events at scene coordinates, delivered through a view's viewport the
 // way a user's input arrives, for tests of graphics scenes and their tools.
@@ -9,7 +10,7 @@
 #include <QMouseEvent>
 #include <QtTest>
 
-namespace sceneevents {
+namespace rktest::sceneevents {
 
 inline QPoint viewportPoint(const QGraphicsView* view, const QPointF& scenePoint)
 {
@@ -56,4 +57,9 @@ inline void contextMenu(QGraphicsView* view, const QPointF& scenePoint)
     QApplication::sendEvent(viewport, &event);
 }
 
-} // namespace sceneevents
+} // namespace rktest::sceneevents
+
+// The ROI suites name the drivers by their short namespace.
+namespace sceneevents = rktest::sceneevents;
+
+#endif // SCENE_EVENTS_H

@@ -3,6 +3,7 @@
 #ifndef RK_TESTHOST_H
 #define RK_TESTHOST_H
 
+#include "enumeration/listfill.h"
 #include <rkdesigner/rkdesigner.h>
 
 #include <QMutex>
@@ -52,12 +53,9 @@ int faultyEnumeration(std::vector<T*> view, T** out, int capacity)
         view.insert(view.begin(), nullptr);
         view.push_back(nullptr);
     }
-    const int n = int(view.size());
-    if (!out)
-        return faulty(Fault::CountTooLarge) ? n + 3 : n;
-    const int filled = std::min(n, std::max(capacity, 0));
-    std::copy(view.begin(), view.begin() + filled, out);
-    return filled;
+    if (!out && faulty(Fault::CountTooLarge))
+        return int(view.size()) + 3;
+    return rk::fillList(view, out, capacity);
 }
 
 // The id an object reports under the active fault.
@@ -81,7 +79,7 @@ int enumerate(const std::vector<std::unique_ptr<Owner>>& items, T** out, int cap
 
 class TestAlgorithm : public IAlgorithm {
 public:
-    TestAlgorithm(int id, const QString& name, int roiNumber = 0) : m_id(id)
+    TestAlgorithm(int id, const QString& name, int roiNumber = 0) : idNumber(id)
     {
         info.name = name;
         info.roiNumber = roiNumber;
@@ -126,7 +124,7 @@ public:
         return faulty(Fault::NullObjects) ? nullptr : byName(outputs, name);
     }
     int EnumOutputParams(ParamInfo** out, int capacity) override { return enumParams(outputs, out, capacity); }
-    int GetId() override { return faultyId(m_id); }
+    int GetId() override { return faultyId(idNumber); }
     bool LoadAlgorithmLibrary(const QString& key) override
     {
         loadKeys.append(key);
@@ -242,12 +240,12 @@ private:
         return faultyEnumeration(view, out, capacity);
     }
 
-    int m_id;
+    int idNumber;
 };
 
 class TestTask : public IInspectionTask {
 public:
-    TestTask(int id, int station, const QString& name) : m_id(id)
+    TestTask(int id, int station, const QString& name) : idNumber(id)
     {
         info.station = station;
         info.name = name;
@@ -300,7 +298,7 @@ public:
                                                     [](TestAlgorithm* a) { return a; });
     }
     InspectionTaskInfo* GetInfo() override { return faulty(Fault::NullObjects) ? nullptr : &info; }
-    int GetId() override { return faultyId(m_id); }
+    int GetId() override { return faultyId(idNumber); }
     bool SetSelectedAlgorithm(int id) override
     {
         selectedCalls.append(id);
@@ -323,12 +321,12 @@ public:
     QList<int> selectedCalls, deletedAlgorithmIds;
 
 private:
-    int m_id;
+    int idNumber;
 };
 
 class TestSolution : public ISolution {
 public:
-    TestSolution(int id, const QString& name) : m_id(id) { info.name = name; }
+    TestSolution(int id, const QString& name) : idNumber(id) { info.name = name; }
 
     TestTask* addTask(int id, int station, const QString& name)
     {
@@ -371,7 +369,7 @@ public:
         return taskNames;
     }
     SolutionInfo* GetInfo() override { return faulty(Fault::NullObjects) ? nullptr : &info; }
-    int GetId() override { return faultyId(m_id); }
+    int GetId() override { return faultyId(idNumber); }
     void Enter() override { ++enterCount; }
     void Leave() override { ++leaveCount; }
 
@@ -382,7 +380,7 @@ public:
     int enterCount = 0, leaveCount = 0;
 
 private:
-    int m_id;
+    int idNumber;
 };
 
 class TestCamera : public ICamera {

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VIEWER_EVENTS_H
+#define VIEWER_EVENTS_H
 
 // Real input events for graphics-view tests: wheel turns and mouse moves, presses and
 // releases delivered to a view's viewport at viewport or scene coordinates.
@@ -9,7 +10,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-namespace viewerevents {
+namespace rktest::viewerevents {
 
 // Turns the wheel by angleDeltaY (120 per notch) with the mouse at the viewport point pos.
 // Returns whether the view accepted the event.
@@ -50,4 +51,9 @@ inline void mouseRelease(QGraphicsView* view, const QPoint& pos, Qt::MouseButton
     QTest::mouseRelease(view->viewport(), button, Qt::NoModifier, pos);
 }
 
-} // namespace viewerevents
+} // namespace rktest::viewerevents
+
+// The ROI suites name the drivers by their short namespace.
+namespace viewerevents = rktest::viewerevents;
+
+#endif // VIEWER_EVENTS_H

@@ -1,0 +1,34 @@
+// The designer plug-in loaded by file name as any third-party host loads it: the library, its
+// entry points and the one instance made from them, ended (Exit, then destroyed) on destruction.
+#ifndef LOADEDDESIGNER_H
+#define LOADEDDESIGNER_H
+
+#include <rkdesigner/rkdesigner.h>
+
+#include <QLibrary>
+#include <QString>
+
+class LoadedDesigner {
+public:
+    LoadedDesigner() = default;
+    ~LoadedDesigner();
+    LoadedDesigner(const LoadedDesigner&) = delete;
+    LoadedDesigner& operator=(const LoadedDesigner&) = delete;
+
+    // Loads the library and resolves its entry points; false with the reason otherwise.
+    bool load(const QString& libraryFile, QString* error);
+    // Makes the designer instance bound to host; false with the reason otherwise.
+    bool create(IDesignerHost* host, QString* error);
+    IDetectorUI* designer() const { return instance; }
+    // Ends the designer (Exit, then destroyed); the destructor does it when not done before.
+    void close();
+
+private:
+    QLibrary library;
+    RkDesignerNewInstanceFn newInstance = nullptr;
+    RkDesignerDestroyInstanceFn destroyInstance = nullptr;
+    RkDesignerDeleteInstanceFn deleteInstance = nullptr;
+    IDetectorUI* instance = nullptr;
+};
+
+#endif // LOADEDDESIGNER_H
