@@ -70,9 +70,9 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     ui->pushButton_8->setAutoDefault(false);
     ui->pushButton_5->setText(tr("显示定位线"));
 
-    m_scene = new RoiScene(this);
-    m_scene->view = ui->graphicsView;
-    m_scene->readoutLabel = ui->label_pixel_info;
+    editScene = new RoiScene(this);
+    editScene->view = ui->graphicsView;
+    editScene->readoutLabel = ui->label_pixel_info;
     setupUndo();
     showOfferedTools();
 }
@@ -86,12 +86,12 @@ void CDsgRoiDlg::showOfferedTools()
 
 void CDsgRoiDlg::setupUndo()
 {
-    m_undoStack = new QUndoStack(this);
-    m_history = new RoiEditHistory(m_scene, m_undoStack, this);
-    connect(ui->pushButton_undo, &QPushButton::clicked, m_history, &RoiEditHistory::undo);
-    connect(ui->pushButton_redo, &QPushButton::clicked, m_history, &RoiEditHistory::redo);
-    connect(m_undoStack, &QUndoStack::canUndoChanged, ui->pushButton_undo, &QPushButton::setEnabled);
-    connect(m_undoStack, &QUndoStack::canRedoChanged, ui->pushButton_redo, &QPushButton::setEnabled);
+    commandStack = new QUndoStack(this);
+    editHistory = new RoiEditHistory(editScene, commandStack, this);
+    connect(ui->pushButton_undo, &QPushButton::clicked, editHistory, &RoiEditHistory::undo);
+    connect(ui->pushButton_redo, &QPushButton::clicked, editHistory, &RoiEditHistory::redo);
+    connect(commandStack, &QUndoStack::canUndoChanged, ui->pushButton_undo, &QPushButton::setEnabled);
+    connect(commandStack, &QUndoStack::canRedoChanged, ui->pushButton_redo, &QPushButton::setEnabled);
     auto* undoAction = new QAction(this);
     undoAction->setObjectName(QStringLiteral("undoAction"));
     undoAction->setShortcuts(QKeySequence::Undo);
@@ -100,18 +100,18 @@ void CDsgRoiDlg::setupUndo()
     redoAction->setShortcuts(QKeySequence::Redo);
     addAction(undoAction);
     addAction(redoAction);
-    connect(undoAction, &QAction::triggered, m_history, &RoiEditHistory::undo);
-    connect(redoAction, &QAction::triggered, m_history, &RoiEditHistory::redo);
+    connect(undoAction, &QAction::triggered, editHistory, &RoiEditHistory::undo);
+    connect(redoAction, &QAction::triggered, editHistory, &RoiEditHistory::redo);
 
     // The fields follow the selection and every recorded edit (the history is connected first).
-    connect(m_scene, &QGraphicsScene::selectionChanged, this, &CDsgRoiDlg::showSelectedGeometry);
-    connect(m_scene, &RoiScene::sgEdited, this, &CDsgRoiDlg::showSelectedGeometry);
-    connect(m_history, &RoiEditHistory::restored, this, &CDsgRoiDlg::showSelectedGeometry);
+    connect(editScene, &QGraphicsScene::selectionChanged, this, &CDsgRoiDlg::showSelectedGeometry);
+    connect(editScene, &RoiScene::sgEdited, this, &CDsgRoiDlg::showSelectedGeometry);
+    connect(editHistory, &RoiEditHistory::restored, this, &CDsgRoiDlg::showSelectedGeometry);
 }
 
 void CDsgRoiDlg::showSelectedGeometry()
 {
-    const GraphicsItem* roi = singleSelectedRoi(m_scene);
+    const GraphicsItem* roi = singleSelectedRoi(editScene);
     // The angle belongs to a rotated rectangle and is shown only while one is selected.
     const bool rotated = roi && roi->shapeType == RoiShapeType::RotatedRect;
     ui->label_angle->setVisible(rotated);
@@ -122,8 +122,8 @@ void CDsgRoiDlg::showSelectedGeometry()
         return;
     // Whole pixels, as "确认" reads them back.
     const QSizeF size = roi->boundingRect().size();
-    ui->lineEdit_4->setText(QString::number(qRound(roi->pos().x() + m_scene->imageHalfWidth)));
-    ui->lineEdit_5->setText(QString::number(qRound(roi->pos().y() + m_scene->imageHalfHeight)));
+    ui->lineEdit_4->setText(QString::number(qRound(roi->pos().x() + editScene->imageHalfWidth)));
+    ui->lineEdit_5->setText(QString::number(qRound(roi->pos().y() + editScene->imageHalfHeight)));
     ui->lineEdit_6->setText(QString::number(qRound(size.width())));
     ui->lineEdit_7->setText(QString::number(qRound(size.height())));
 }
@@ -131,7 +131,7 @@ void CDsgRoiDlg::showSelectedGeometry()
 CDsgRoiDlg::~CDsgRoiDlg()
 {
     unregisterCameras();
-    delete m_scene;
+    delete editScene;
     delete ui;
 }
 
@@ -148,22 +148,22 @@ bool CDsgRoiDlg::Init(IDesignerHost* host_, IAlgorithm* algorithm, IInspectionTa
 
     QGraphicsView* view = ui->graphicsView;
     markDrawingView(view);
-    view->setScene(m_scene);
+    view->setScene(editScene);
     view->setRenderHint(QPainter::Antialiasing);
     view->setResizeAnchor(QGraphicsView::AnchorUnderMouse);
     view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     // The read-out follows the pointer, so the viewport reports moves without a button too.
     view->viewport()->setMouseTracking(true);
-    m_scene->setPositioningLines(false);
-    m_scene->update();
+    editScene->setPositioningLines(false);
+    editScene->update();
     view->viewport()->update();
     return true;
 }
 
 RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& data)
 {
-    m_data.groups = data.groups;
-    m_data.image = data.image;
+    editData.groups = data.groups;
+    editData.image = data.image;
     roiColor = roiSettings().value(QLatin1String(kRoiColorKey)).toInt();
     if (roiColor == 0)
         roiColor = kDefaultRoiColor;
@@ -173,22 +173,22 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& data)
     move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
     const int result = exec();
     unregisterCameras();
-    m_scene->contextMenuDisabled = true;
+    editScene->contextMenuDisabled = true;
     if (result != QDialog::Accepted)
         return data;
 
-    CollectRois(m_data);
+    CollectRois(editData);
     roiSettings().setValue(QLatin1String(kRoiColorKey), int(roiColor));
     roiSettings().sync();
-    return m_data;
+    return editData;
 }
 
 void CDsgRoiDlg::showEvent(QShowEvent*)
 {
     // Placement was done by EditRois; the scene is rebuilt for every showing.
     showOfferedTools();
-    m_scene->loadRois(m_data);
-    m_scene->contextMenuDisabled = false;
+    editScene->loadRois(editData);
+    editScene->contextMenuDisabled = false;
     ui->lineEdit_4->clear();
     ui->lineEdit_5->clear();
     ui->lineEdit_6->clear();
@@ -205,8 +205,8 @@ void CDsgRoiDlg::showColor(qint32 color)
 
 void CDsgRoiDlg::reloadScene()
 {
-    m_scene->loadRois(m_data);
-    m_scene->contextMenuDisabled = false;
+    editScene->loadRois(editData);
+    editScene->contextMenuDisabled = false;
 }
 
 void CDsgRoiDlg::unregisterCameras()
@@ -220,10 +220,10 @@ void CDsgRoiDlg::unregisterCameras()
 bool CDsgRoiDlg::OnOk()
 {
     int bound = 0;
-    for (QGraphicsItem* item : m_scene->items())
+    for (QGraphicsItem* item : editScene->items())
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
             bound += roi->bound ? 1 : 0;
-    if (bound == m_scene->roiEntries.size()) {
+    if (bound == editScene->roiEntries.size()) {
         accept();
         return true;
     }
@@ -271,19 +271,19 @@ void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& data)
 {
     data.groups.clear();
     QList<GraphicsItem*> kept;
-    for (QGraphicsItem* item : m_scene->items(Qt::DescendingOrder))
+    for (QGraphicsItem* item : editScene->items(Qt::DescendingOrder))
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
             if (roi->bound)
                 kept << roi;
     const QSize imageSize = isEmptyMat(data.image) ? QSize() : QSize(data.image.cols, data.image.rows);
     for (GraphicsItem* roi : kept) {
-        const RoiShape shape = roi->toRoiShape(m_scene->imageHalfWidth, m_scene->imageHalfHeight, imageSize);
+        const RoiShape shape = roi->toRoiShape(editScene->imageHalfWidth, editScene->imageHalfHeight, imageSize);
         if (shape.type >= 0)
             data.groups.append(QList<RoiShape>{shape});
-        m_scene->removeRoi(roi);
+        editScene->removeRoi(roi);
     }
     sortRoiGroups(data.groups);
-    data.groups += m_scene->keptAsideGroups; // shapes that never became items go back as they came
+    data.groups += editScene->keptAsideGroups; // shapes that never became items go back as they came
 }
 
 void CDsgRoiDlg::OnShowColorDlg()
@@ -293,7 +293,7 @@ void CDsgRoiDlg::OnShowColorDlg()
         return; // black is also what a cancelled dialog gives
     showColor(qint32(chosen.rgb()));
     roiColor = qint32(chosen.rgb());
-    m_scene->update();
+    editScene->update();
 }
 
 void CDsgRoiDlg::OnMove()
@@ -310,9 +310,9 @@ void CDsgRoiDlg::OnMove()
         direction = MoveDown;
     if (direction < 0)
         return;
-    m_history->checkpoint();
-    m_scene->moveSelected(direction);
-    m_history->checkpoint(RoiEdit::PadMove);
+    editHistory->checkpoint();
+    editScene->moveSelected(direction);
+    editHistory->checkpoint(RoiEdit::PadMove);
     showSelectedGeometry();
 }
 
@@ -322,26 +322,26 @@ void CDsgRoiDlg::OnSetItem()
     const int y = ui->lineEdit_5->text().toInt();
     const int w = ui->lineEdit_6->text().toInt();
     const int h = ui->lineEdit_7->text().toInt();
-    m_history->checkpoint();
-    m_scene->setSelectedGeometry(QPoint(int(x - m_scene->imageHalfWidth), int(y - m_scene->imageHalfHeight)),
+    editHistory->checkpoint();
+    editScene->setSelectedGeometry(QPoint(int(x - editScene->imageHalfWidth), int(y - editScene->imageHalfHeight)),
                                  QRect(0, 0, w, h));
     if (ui->lineEdit_angle->isVisibleTo(this)) {
         bool ok = false;
         const double angle = ui->lineEdit_angle->text().toDouble(&ok);
         if (ok)
-            m_scene->setSelectedAngle(angle);
+            editScene->setSelectedAngle(angle);
     }
-    m_history->checkpoint(RoiEdit::SetGeometry);
+    editHistory->checkpoint(RoiEdit::SetGeometry);
 }
 
 void CDsgRoiDlg::OnZoomIn()
 {
-    m_scene->zoomStep(true);
+    editScene->zoomStep(true);
 }
 
 void CDsgRoiDlg::OnZoomOut()
 {
-    m_scene->zoomStep(false);
+    editScene->zoomStep(false);
 }
 
 void CDsgRoiDlg::OnSelectImage()
@@ -350,7 +350,7 @@ void CDsgRoiDlg::OnSelectImage()
                                                       QLatin1String(kImageFilter));
     if (path.isEmpty())
         return;
-    m_data.image = rk::imagefiles::read(path.toLocal8Bit().constData(), cv::IMREAD_UNCHANGED);
+    editData.image = rk::imagefiles::read(path.toLocal8Bit().constData(), cv::IMREAD_UNCHANGED);
     reloadScene();
 }
 
@@ -379,17 +379,17 @@ void CDsgRoiDlg::OnShowCameraImage(QImage img)
     shared = isEmptyMat(shared) ? qImageToMat(img) : shared;
     cv::Mat own;
     shared.copyTo(own);
-    m_data.image = own;
+    editData.image = own;
     reloadScene();
 }
 
 void CDsgRoiDlg::OnShowTenFlag()
 {
     if (ui->pushButton_5->text() == tr("显示定位线")) {
-        m_scene->setPositioningLines(true);
+        editScene->setPositioningLines(true);
         ui->pushButton_5->setText(tr("隐藏定位线"));
     } else {
-        m_scene->setPositioningLines(false);
+        editScene->setPositioningLines(false);
         ui->pushButton_5->setText(tr("显示定位线"));
     }
 }

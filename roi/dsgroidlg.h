@@ -32,10 +32,10 @@ public:
     // edit returns its input.
     RK_DETECTOR_ROI_DATA EditRois(const RK_DETECTOR_ROI_DATA& data);
 
-    RoiScene* scene() const { return m_scene; }
-    const RK_DETECTOR_ROI_DATA& workingData() const { return m_data; }
-    QUndoStack* undoStack() const { return m_undoStack; }
-    RoiEditHistory* history() const { return m_history; }
+    RoiScene* scene() const { return editScene; }
+    const RK_DETECTOR_ROI_DATA& workingData() const { return editData; }
+    QUndoStack* undoStack() const { return commandStack; }
+    RoiEditHistory* history() const { return editHistory; }
 
 signals:
     void sgShowCameraImage(QImage img);
@@ -77,10 +77,10 @@ private:
     IDesignerHost* host = nullptr;
     ICameraManager* cameraManager = nullptr;
     IInspectionTask* task = nullptr;
-    RoiScene* m_scene;
-    QUndoStack* m_undoStack;
-    RoiEditHistory* m_history;
-    RK_DETECTOR_ROI_DATA m_data;
+    RoiScene* editScene;
+    QUndoStack* commandStack;
+    RoiEditHistory* editHistory;
+    RK_DETECTOR_ROI_DATA editData;
     QList<ICamera*> registeredCameras;
 };
 

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef SCENEFIXTURE_H
+#define SCENEFIXTURE_H
 
 // A ROI scene shown pixel for pixel in a marked drawing view of 640 x 480 with a read-out
 // label, and helpers that build ROI values. Scene (-320, -240) is viewport (0, 0).
@@ -89,3 +90,5 @@ struct RoiSceneFixture {
     QGraphicsView view;
     QLabel label;
 };
+
+#endif // SCENEFIXTURE_H

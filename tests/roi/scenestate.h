@@ -1,4 +1,5 @@
-#pragma once
+#ifndef SCENESTATE_H
+#define SCENESTATE_H
 
 // A text of everything the user edits on a ROI scene, read straight from the items, the entries
 // and the radial fields, so that two moments of a scene can be compared as strings.
@@ -87,3 +88,5 @@ inline QString text(RoiScene& scene, Detail detail = Detail::Full, bool byAddres
 }
 
 } // namespace scenestate
+
+#endif // SCENESTATE_H

@@ -8,7 +8,7 @@
 #include <QGraphicsLineItem>
 #include <QtTest>
 
-using namespace sceneevents;
+using namespace rktest::sceneevents;
 
 namespace {
 

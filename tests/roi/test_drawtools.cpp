@@ -10,7 +10,7 @@
 #include <QLineF>
 #include <QtTest>
 
-using namespace sceneevents;
+using namespace rktest::sceneevents;
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include <memory>
 #include <thread>
 
-using namespace sceneevents;
+using namespace rktest::sceneevents;
 
 namespace {
 

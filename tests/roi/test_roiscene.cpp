@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace sceneevents;
+using namespace rktest::sceneevents;
 
 class TestRoiScene : public QObject {
     Q_OBJECT
@@ -251,7 +251,7 @@ void TestRoiScene::loadEmptyImage()
     QCOMPARE(f.rois().first()->pos(), QPointF(100 - 320, 100 - 240));
     // The wheel does nothing without a background.
     const QTransform before = f.view.transform();
-    viewerevents::wheel(&f.view, 240);
+    rktest::viewerevents::wheel(&f.view, 240);
     QCOMPARE(f.view.transform(), before);
 }
 
@@ -435,7 +435,7 @@ void TestRoiScene::wheel()
     QVERIFY(f.exposed());
     f.scene.loadRois(roiData({}));
     const double before = f.view.transform().m11();
-    viewerevents::wheel(&f.view, delta);
+    rktest::viewerevents::wheel(&f.view, delta);
     QVERIFY(qAbs(f.view.transform().m11() - before * factor) < 1e-9);
     QCOMPARE(f.view.transform().m22(), f.view.transform().m11());
 }
@@ -453,7 +453,7 @@ void TestRoiScene::zoomStep()
     RoiSceneFixture f;
     QVERIFY(f.exposed());
     f.scene.loadRois(roiData({}));
-    viewerevents::wheel(&f.view, 1200); // zoomed in so that the view can scroll
+    rktest::viewerevents::wheel(&f.view, 1200); // zoomed in so that the view can scroll
     f.view.centerOn(QPointF(50, 30));
     const QPointF centreBefore = f.view.mapToScene(f.view.width() / 2, f.view.height() / 2);
     const double before = f.view.transform().m11();

@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-using namespace sceneevents;
+using namespace rktest::sceneevents;
 
 namespace {
 

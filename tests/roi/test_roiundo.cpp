@@ -14,7 +14,7 @@
 #include <functional>
 #include <random>
 
-using namespace sceneevents;
+using namespace rktest::sceneevents;
 
 namespace {
 

@@ -59,7 +59,4 @@ inline void contextMenu(QGraphicsView* view, const QPointF& scenePoint)
 
 } // namespace rktest::sceneevents
 
-// The ROI suites name the drivers by their short namespace.
-namespace sceneevents = rktest::sceneevents;
-
 #endif // SCENE_EVENTS_H

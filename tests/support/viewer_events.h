@@ -53,7 +53,4 @@ inline void mouseRelease(QGraphicsView* view, const QPoint& pos, Qt::MouseButton
 
 } // namespace rktest::viewerevents
 
-// The ROI suites name the drivers by their short namespace.
-namespace viewerevents = rktest::viewerevents;
-
 #endif // VIEWER_EVENTS_H
