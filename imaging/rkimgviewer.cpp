@@ -154,12 +154,6 @@ void rkImgViewer::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void rkImgViewer::resizeEvent(QResizeEvent* event)
-{
-    // The image is not refitted; the resize anchor keeps the point under the mouse in place.
-    QGraphicsView::resizeEvent(event);
-}
-
 void rkImgViewer::closeEvent(QCloseEvent* event)
 {
     QGraphicsView::closeEvent(event);
