@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace
 RUN_ARGS   ?=
 
-.PHONY: deps configure build run test test-asan bench screenshots clean
+.PHONY: deps configure build run test test-asan bench screenshots package format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -44,6 +44,15 @@ bench: deps
 
 screenshots: build
 	bash scripts/make-screenshots.sh $(BUILD) docs/images
+
+# Debian packages (rkdesigner, rkdesigner-dev, rkdesigner-host) in $(BUILD)/packages.
+package: build
+	cd $(BUILD) && cpack
+
+# Formats FILES (default: every tracked C++ file) with .clang-format.
+FILES ?= $(shell git ls-files '*.cpp' '*.h')
+format:
+	clang-format -i $(FILES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -5,6 +5,7 @@
 #include "host/camerabackend.h"
 #include "host/cameras.h"
 #include "host/designerhost.h"
+#include "host/hostpaths.h"
 #include "host/inspection.h"
 #include "host/workspace.h"
 #include <rkdesigner/rkdesigner.h>
@@ -43,7 +44,8 @@ QString defaultDesignerLibrary()
     const QByteArray env = qgetenv("RKDESIGNER_LIBRARY");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../lib/librkdesigner.so");
+    // The plug-in sits beside the host library, in the build tree and in an installed tree alike.
+    return QDir(rkhost::hostLibraryDirectory()).filePath(QStringLiteral("librkdesigner.so"));
 }
 
 std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
@@ -219,7 +221,7 @@ int runDesigner(int argc, char** argv)
     parser.addOption({"lang", "Language of the designer: zh or en.", "LANG", "zh"});
     parser.addOption({"camera-fps", "Stream camera frames at this rate (default 0: one frame per request).", "N", "0"});
     parser.addOption({"screenshot", "Save the shown window as PNG and exit.", "FILE"});
-    parser.addOption({"designer", "Designer library to load (default <bin>/../lib/librkdesigner.so).", "FILE"});
+    parser.addOption({"designer", "Designer library to load (default librkdesigner.so beside librkhost.so).", "FILE"});
     parser.addOption({"window-size", "Resize the designer's window to WIDTHxHEIGHT.", "SIZE"});
     parser.addOption({"task", "After start, click the first task of this name in the tree.", "NAME"});
     parser.addOption({"algorithm", "Then click this algorithm of the task.", "NAME"});

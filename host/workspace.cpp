@@ -1,5 +1,6 @@
 #include "host/workspace.h"
 
+#include "host/hostpaths.h"
 #include "host/paramcodec.h"
 #include "imagefiles/imagefiles.h"
 
@@ -219,6 +220,10 @@ QStringList Workspace::defaultLibraryDirs()
         dirs.append(QDir::cleanPath(app + "/../lib/algorithms"));
         dirs.append(QDir::cleanPath(app + "/algorithms"));
     }
+    // An installed tree keeps the samples in a folder of their own beside the host library.
+    const QString installed = installedAlgorithmDirectory();
+    if (!installed.isEmpty() && !dirs.contains(installed))
+        dirs.append(installed);
     return dirs;
 }
 

@@ -55,7 +55,7 @@ protected:
     ~DrawTool() = default;
 };
 
-class SelectTool : public DrawTool {
+class SelectTool final : public DrawTool {
 public:
     SelectTool();
     void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
@@ -71,7 +71,7 @@ private:
     void removeOutline(ToolScene* scene);
 };
 
-class RectTool : public DrawTool {
+class RectTool final : public DrawTool {
 public:
     explicit RectTool(int kind);
     void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;

@@ -143,10 +143,10 @@ bool CDsgRoiDlg::Init(IDesignerHost* host_, IAlgorithm* algorithm, IInspectionTa
     return true;
 }
 
-RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& data)
+RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
 {
-    m_data.groups = data.groups;
-    m_data.image = data.image;
+    m_data.groups = rois.groups;
+    m_data.image = rois.image;
     roiColor = roiSettings().value(QLatin1String(kRoiColorKey)).toInt();
     if (roiColor == 0)
         roiColor = kDefaultRoiColor;
@@ -158,7 +158,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& data)
     unregisterCameras();
     m_scene->contextMenuDisabled = true;
     if (result != QDialog::Accepted)
-        return data;
+        return rois;
 
     CollectRois(m_data);
     roiSettings().setValue(QLatin1String(kRoiColorKey), int(roiColor));
@@ -234,25 +234,25 @@ void CDsgRoiDlg::OnCircle()
     DrawTool::shared().currentDrawKind = DrawKind::Circle;
 }
 
-void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& data)
+void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
 {
-    data.groups.clear();
+    rois.groups.clear();
     QList<GraphicsItem*> kept;
     for (QGraphicsItem* item : m_scene->items(Qt::DescendingOrder))
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
             if (roi->bound)
                 kept << roi;
-    const QSize imageSize = isEmptyMat(data.image) ? QSize() : QSize(data.image.cols, data.image.rows);
+    const QSize imageSize = isEmptyMat(rois.image) ? QSize() : QSize(rois.image.cols, rois.image.rows);
     for (GraphicsItem* roi : kept) {
         const QRectF r = roi->mapRectToScene(roi->boundingRect());
         const RoiShape shape =
             roiShapeFromRect(roi->shapeType, r, m_scene->imageHalfWidth, m_scene->imageHalfHeight, imageSize);
         if (shape.type >= 0)
-            data.groups.append(QList<RoiShape>{shape});
+            rois.groups.append(QList<RoiShape>{shape});
         m_scene->removeRoi(roi);
     }
-    sortRoiGroups(data.groups);
-    data.groups += m_scene->keptAsideGroups; // shapes that never became items go back as they came
+    sortRoiGroups(rois.groups);
+    rois.groups += m_scene->keptAsideGroups; // shapes that never became items go back as they came
 }
 
 void CDsgRoiDlg::OnShowColorDlg()

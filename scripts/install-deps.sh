@@ -10,6 +10,7 @@ PACKAGES=(
   libaravis-dev aravis-tools libusb-1.0-0-dev iproute2
   libgtest-dev libbenchmark-dev
   xvfb xauth
+  dpkg-dev file clang-format
   fonts-noto-cjk
 )
 

@@ -31,7 +31,7 @@ int enumerate(const std::vector<std::unique_ptr<Owner>>& items, T** out, int cap
     return filled;
 }
 
-class TestAlgorithm : public IAlgorithm {
+class TestAlgorithm final : public IAlgorithm {
 public:
     TestAlgorithm(int id, const QString& name, int roiNumber = 0) : m_id(id)
     {
@@ -191,7 +191,7 @@ private:
     int m_id;
 };
 
-class TestTask : public IInspectionTask {
+class TestTask final : public IInspectionTask {
 public:
     TestTask(int id, int station, const QString& name) : m_id(id)
     {
@@ -267,7 +267,7 @@ private:
     int m_id;
 };
 
-class TestSolution : public ISolution {
+class TestSolution final : public ISolution {
 public:
     TestSolution(int id, const QString& name) : m_id(id) { info.name = name; }
 
@@ -310,7 +310,7 @@ private:
     int m_id;
 };
 
-class TestCamera : public ICamera {
+class TestCamera final : public ICamera {
 public:
     bool SetImageCallback(void* receiver, ImageCallback callback) override
     {
@@ -354,7 +354,7 @@ public:
     bool storesNull = false; // keep a null callback like any other instead of unregistering
 };
 
-class TestCameraManager : public ICameraManager {
+class TestCameraManager final : public ICameraManager {
 public:
     ICamera* GetCamera(int cameraId, int* error) override
     {
@@ -374,7 +374,7 @@ public:
     QList<int> requestedIds;
 };
 
-class TestSolutionManager : public ISolutionManager {
+class TestSolutionManager final : public ISolutionManager {
 public:
     TestSolution* addSolution(int id, const QString& name)
     {
@@ -409,7 +409,7 @@ public:
     QList<int> runCalls;
 };
 
-class TestHost : public IDesignerHost {
+class TestHost final : public IDesignerHost {
 public:
     bool GetService(int kind, void** service) override
     {
