@@ -2,6 +2,7 @@
 #include "mainframe/mainframe.h"
 
 #include "imaging/cameraframe.h"
+#include "mainframe/runlog.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
@@ -51,6 +52,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     ui->splitter_3->setSizes({kTreePaneWidth, kWorkPaneWidth});
     ui->splitter_2->setSizes({kImagesPaneHeight, kTablesPaneHeight});
     ui->splitter->setSizes({kViewersHeight, kListAndLogHeight});
+    // Older entries leave the top of the log once it holds its capacity.
+    ui->textEdit->document()->setMaximumBlockCount(rk::kRunLogCapacity);
+    setUpLiveTuning();
 }
 
 CMainFrame::~CMainFrame()
@@ -154,11 +158,13 @@ void CMainFrame::OnShowCameraImage(QImage img)
     std::optional<rk::OwnedFrame> pending = pendingCameraFrame.take();
     const rk::OwnedFrame frame = pending ? std::move(*pending) : rk::takeOverFrame(img);
     // A frame that arrives with no current task is shown but stored nowhere.
-    if (context.currentTask) {
-        if (InspectionTaskInfo* info = context.currentTask->GetInfo())
-            info->workingImage = frame.mat;
-    }
+    InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
+    if (info)
+        info->workingImage = frame.mat;
     showImageInViewer(&frame.image, ui->gv_input);
+    followInputImage(frame.mat);
+    if (info && autoRun())
+        countLiveFrame();
 }
 
 quint64 CMainFrame::droppedCameraFrames() const

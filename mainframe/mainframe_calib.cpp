@@ -33,6 +33,7 @@ bool CMainFrame::OnGvInputWidgetPopMenu(const QPoint&)
                 calibImage = calibInfo->workingImage;
         }
         rk::addModifiedTask(modifiedTasks, info->name);
+        autoRun();
     }
     return true;
 }

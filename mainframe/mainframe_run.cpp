@@ -12,8 +12,10 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 #include <vector>
 
@@ -70,8 +72,9 @@ bool CMainFrame::OnBatchLoadImage(bool)
     // The first file becomes the working image and the held calibration image.
     info->workingImage = rk::readGreyImage(paths.first());
     calibImage = info->workingImage;
-    if (showMatInViewer(info->workingImage, ui->gv_input))
+    if (showInputImage(info->workingImage))
         info->imageName = rk::fileNameOfPath(paths.first());
+    autoRun();
     return true;
 }
 
@@ -83,8 +86,9 @@ bool CMainFrame::OnListItemClick()
     if (const QListWidgetItem* item = ui->listWidget->currentItem()) {
         const QString path = item->data(Qt::UserRole).toString();
         info->workingImage = rk::readGreyImage(path);
-        if (showMatInViewer(info->workingImage, ui->gv_input))
+        if (showInputImage(info->workingImage))
             info->imageName = rk::fileNameOfPath(path);
+        autoRun();
     }
     return true;
 }
@@ -99,6 +103,8 @@ bool CMainFrame::OnNextBtnClick()
     QListWidget* list = ui->listWidget;
     if (list->currentRow() < list->count() - 1) {
         list->setCurrentRow(list->currentRow() + 1);
+        // ">" runs by itself below: the new image must not run a second time.
+        const QScopedValueRollback<bool> hold(autoRunHeld, true);
         OnListItemClick();
     }
     return OnRunAlgo();
@@ -117,7 +123,15 @@ bool CMainFrame::OnRunAlgo()
         return false;
 
     info->runImage = info->workingImage;
-    if (!algorithm->Run()) {
+    QElapsedTimer runTime;
+    runTime.start();
+    bool succeeded = false;
+    {
+        const QScopedValueRollback<bool> running(runInProgress, true);
+        succeeded = algorithm->Run();
+    }
+    showRunTime(runTime.nsecsElapsed());
+    if (!succeeded) {
         ui->textEdit->append(rk::runFailureEntry());
         return false;
     }

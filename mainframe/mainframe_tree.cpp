@@ -3,7 +3,6 @@
 #include "mainframe/mainframe.h"
 
 #include "imagefiles/imagefiles.h"
-#include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/calibration.h"
 #include "mainframe/parampanel.h"
@@ -14,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QTextOption>
 
 #include <opencv2/imgcodecs.hpp>
@@ -155,6 +155,7 @@ void CMainFrame::clearViews()
     algorithmPanel->clear();
     ui->listWidget->clear();
     ui->gv_input->clearImage();
+    followInputImage(cv::Mat());
     ui->gv_output->clearImage();
     ui->textEdit->clear();
 }
@@ -163,6 +164,8 @@ bool CMainFrame::RefreshSelection()
 {
     if (!SyncSelection())
         return false;
+    // Rebuilding the algorithm table selects a row; that is no change the user made.
+    const QScopedValueRollback<bool> hold(autoRunHeld, true);
     clearViews();
     IInspectionTask* task = context.currentTask;
     if (!task)
@@ -181,7 +184,7 @@ bool CMainFrame::RefreshSelection()
         if (QFileInfo::exists(file))
             info->workingImage = rk::imagefiles::read(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
     }
-    showMatInViewer(info->workingImage, ui->gv_input);
+    showInputImage(info->workingImage);
     return true;
 }
 

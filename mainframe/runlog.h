@@ -9,6 +9,10 @@
 
 namespace rk {
 
+// The log keeps the newest entries only, so hours of live runs neither exhaust memory nor slow
+// the window; each entry is one paragraph of the log's document.
+constexpr int kRunLogCapacity = 1000;
+
 // One output parameter of a run, as the log shows it.
 struct RunLogOutput {
     QString name;

@@ -173,6 +173,37 @@
     </message>
 </context>
 <context>
+    <name>CDsgHistogramWnd</name>
+    <message>
+        <source>红</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>无图像</source>
+        <translation>No image</translation>
+    </message>
+    <message>
+        <source>均值 %1  标准差 %2  最小 %3  最大 %4</source>
+        <translation>Mean %1  Std. dev. %2  Min %3  Max %4</translation>
+    </message>
+    <message>
+        <source>%1 个像素，≤%2 占 %3%</source>
+        <translation>%1 pixels, ≤%2: %3%</translation>
+    </message>
+    <message>
+        <source>灰度 %1：</source>
+        <translation>Grey %1: </translation>
+    </message>
+</context>
+<context>
     <name>CDsgRoiDlg</name>
     <message>
         <source>显示定位线</source>
@@ -224,6 +255,21 @@
     <message>
         <source>加载算法失败,请检查是否配置相应的算法库</source>
         <translation>Running the algorithm failed; check that its algorithm library is configured</translation>
+    </message>
+    <message>
+        <source>运行 %1 ms</source>
+        <translation>Run %1 ms</translation>
+    </message>
+    <message>
+        <source>%1 帧/秒，丢弃 %2</source>
+        <translation>%1 frames/s, dropped %2</translation>
+    </message>
+</context>
+<context>
+    <name>HistogramWnd</name>
+    <message>
+        <source>直方图</source>
+        <translation>Histogram</translation>
     </message>
 </context>
 <context>
@@ -295,6 +341,14 @@
     <message>
         <source>test</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动运行</source>
+        <translation>Auto run</translation>
+    </message>
+    <message>
+        <source>直方图</source>
+        <translation>Histogram</translation>
     </message>
 </context>
 <context>

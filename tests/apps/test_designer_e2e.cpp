@@ -6,11 +6,13 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using rktest::child;
@@ -35,6 +37,15 @@ class TestDesignerEndToEnd : public QObject {
     {
         const QRect cell = table->visualItemRect(table->item(row, column));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    // Cache key of the pixmap a viewer shows (0 for none): it changes with every image shown.
+    static qint64 shownImageKey(QGraphicsView* view)
+    {
+        for (QGraphicsItem* item : view->scene()->items())
+            if (auto* pixmap = qgraphicsitem_cast<QGraphicsPixmapItem*>(item))
+                return pixmap->pixmap().cacheKey();
+        return 0;
     }
 
 private slots:
@@ -79,9 +90,32 @@ private slots:
     {
         clickTreeNode("washer-centre");
         auto* input = child<QGraphicsView>(window, "gv_input");
+        const qint64 before = shownImageKey(input); // the task's calibration image, if any
         child<QPushButton>(window, "pushButton_8")->click();
         // The frame arrives on the camera's thread and is queued to the window.
-        QTRY_VERIFY(!input->scene()->items().isEmpty());
+        QTRY_VERIFY(shownImageKey(input) != before && !input->scene()->items().isEmpty());
+    }
+
+    void autoRunInspectsEveryCameraFrame()
+    {
+        clickTreeNode("washer-centre");
+        auto* input = child<QGraphicsView>(window, "gv_input");
+        auto* log = child<QTextEdit>(window, "textEdit");
+        auto* autoRun = child<QToolButton>(window, "toolButton_autoRun");
+        QVERIFY(!autoRun->isChecked());
+        QTest::mouseClick(autoRun, Qt::LeftButton);
+        QVERIFY(autoRun->isChecked());
+        // Each press of "拍摄" brings one frame from the camera's thread; each frame is run as
+        // it is shown.
+        for (int frame = 1; frame <= 3; ++frame) {
+            const qint64 before = shownImageKey(input);
+            child<QPushButton>(window, "pushButton_8")->click();
+            QTRY_VERIFY(shownImageKey(input) != before);
+            QCOMPARE(log->toPlainText().count(QStringLiteral("算法名称:")), frame);
+        }
+        QVERIFY(child<QLabel>(window, "label_runTime")->text().startsWith(QStringLiteral("运行 ")));
+        QTest::mouseClick(autoRun, Qt::LeftButton);
+        QVERIFY(!autoRun->isChecked());
     }
 
     void saveReportsSuccessAndWritesTheWorkspace()

@@ -2,6 +2,7 @@
 #include "windowfixture.h"
 
 #include "imaging/rkimgviewer.h"
+#include "mainframe/runlog.h"
 
 #include <QClipboard>
 #include <QGraphicsPixmapItem>
@@ -61,6 +62,7 @@ private slots:
     void noOutputsNoEntry();
     void escapedNames();
     void clearResult();
+    void logKeepsNewestEntries();
     void copyFileTitle();
     void snapImage();
     void noCurrentTask_data();
@@ -343,6 +345,38 @@ void TestMainFrameRun::clearResult()
     QVERIFY(!logText(f).isEmpty());
     QTest::mouseClick(f.ui()->pushButton_5, Qt::LeftButton);
     QVERIFY(logText(f).isEmpty());
+}
+
+void TestMainFrameRun::logKeepsNewestEntries()
+{
+    FrameFixture f;
+    QVERIFY(openWithAlgorithm(f));
+    rktest::TestAlgorithm* blob = f.taskA->algorithm(kBlobId);
+    ParamInfo* run = blob->addOutput(1, QStringLiteral("run"), INT, 0);
+    blob->onRun = [run](rktest::TestAlgorithm* a) { run->value = a->runCalls; };
+    const auto runs = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            QVERIFY(f.window->OnRunAlgo());
+    };
+    const auto entries = [&] { return logText(f).split(QLatin1Char('\n')); };
+
+    runs(rk::kRunLogCapacity);
+    QCOMPARE(entries().size(), rk::kRunLogCapacity);
+    QVERIFY(entries().first().endsWith(QStringLiteral(",run:1")));
+
+    // Five more: the five oldest leave the top, the texts of the others are unchanged.
+    runs(5);
+    const QStringList kept = entries();
+    QCOMPARE(kept.size(), rk::kRunLogCapacity);
+    QVERIFY2(kept.first().endsWith(QStringLiteral(",run:6")), qPrintable(kept.first()));
+    QVERIFY(kept.last().endsWith(QStringLiteral(",run:1005")));
+    QVERIFY(f.ui()->textEdit->toHtml().contains(QStringLiteral("color:#ff0000")));
+
+    // The cap holds after the log was cleared.
+    QTest::mouseClick(f.ui()->pushButton_5, Qt::LeftButton);
+    runs(rk::kRunLogCapacity + 1);
+    QCOMPARE(entries().size(), rk::kRunLogCapacity);
+    QVERIFY(entries().first().endsWith(QStringLiteral(",run:1007")));
 }
 
 void TestMainFrameRun::copyFileTitle()

@@ -2,6 +2,8 @@
 #ifndef RK_WIDGETS_H
 #define RK_WIDGETS_H
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -25,6 +27,15 @@ inline void clickButton(QWidget* parent, const char* name)
 {
     if (QPushButton* button = child<QPushButton>(parent, name))
         QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Moves the mouse over a widget with no button held, as a real move delivers it to a widget
+// that tracks the mouse.
+inline void hover(QWidget* widget, const QPoint& pos)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(widget->mapToGlobal(pos)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace rktest
