@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -38,6 +39,31 @@ void printError(const QString& text)
 }
 
 QString defaultWorkspace() { return QDir::homePath() + "/.local/share/rkdesigner/workspace"; }
+
+// An installed designer-host started without --workspace (from the menu entry) begins on a copy of
+// the installed example workspace, made once when the default folder is absent or empty; the
+// copy is the user's to edit. False only when a copy was due and failed.
+bool seedDefaultWorkspace(const QString& dir)
+{
+    const QDir target(dir);
+    if (target.exists() && !target.isEmpty())
+        return true;
+    const QString example =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/rkdesigner/workspace");
+    if (!QFileInfo::exists(example + "/workspace.json"))
+        return true;
+    QDirIterator it(example, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = target.filePath(QDir(example).relativeFilePath(from));
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::copy(from, to)) {
+            printError(QStringLiteral("cannot copy the example workspace to %1").arg(dir));
+            return false;
+        }
+    }
+    printError(QStringLiteral("copied the example workspace to %1").arg(dir));
+    return true;
+}
 
 QString defaultDesignerLibrary()
 {
@@ -259,6 +285,8 @@ int runDesigner(int argc, char** argv)
     if (!script.screenshotFile.isEmpty())
         script.screenshotFile = QFileInfo(script.screenshotFile).absoluteFilePath();
     const QString workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
+    if (!parser.isSet("workspace") && !seedDefaultWorkspace(workspaceDir))
+        return kExitFailure;
 
     auto ws = openWorkspace(workspaceDir);
     if (!ws)

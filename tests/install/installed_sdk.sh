@@ -42,6 +42,17 @@ env -u RKDESIGNER_LIBRARY QT_QPA_PLATFORM=offscreen \
 [ -s "$scratch/shot.png" ] || fail "no screenshot from the installed designer-host"
 grep -q "no translation" "$scratch/shot.log" && fail "installed designer-host found no translation"
 
+# Started as the menu entry does (no --workspace), it begins on a copy of the installed example.
+home="$scratch/home"
+mkdir -p "$home"
+env -u RKDESIGNER_LIBRARY HOME="$home" QT_QPA_PLATFORM=offscreen \
+  "$prefix/bin/designer-host" --screenshot "$scratch/first.png" > "$scratch/first.log" 2>&1 \
+  || { cat "$scratch/first.log"; fail "designer-host without a workspace"; }
+# The copy is the example (the designer's own set.ini may have joined it).
+diff -r -x set.ini "$prefix/share/rkdesigner/workspace" "$home/.local/share/rkdesigner/workspace" \
+  || fail "the first workspace in HOME is not the installed example"
+grep -q "^Exec=designer-host" "$prefix/share/applications/rkdesigner.desktop" || fail "desktop entry runs no designer-host"
+
 # pkg-config sees the SDK.
 inc=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags-only-I rkdesigner | tr ' ' '\n' | sed -n 's/^-I//p' | head -1)
 [ -f "$inc/rkdesigner/rkdesigner.h" ] || fail "pkg-config include path '$inc' holds no SDK header"
