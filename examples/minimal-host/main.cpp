@@ -40,17 +40,26 @@ public:
     AlgorithmInfo* GetInfo() override { return &m_info; }
     ParamInfo* AddInputParam(const ParamInfo& param, bool) override { return add(m_inputs, param); }
     bool DeleteInputParam(int id) override { return remove(m_inputs, id); }
-    ParamInfo* GetInputParam(int id) override { return find(m_inputs, [id](const ParamInfo& p) { return p.id == id; }); }
+    ParamInfo* GetInputParam(int id) override
+    {
+        return find(m_inputs, [id](const ParamInfo& p) {
+            return p.id == id;
+        });
+    }
     ParamInfo* FindInputParam(const QString& name) override
     {
-        return find(m_inputs, [&name](const ParamInfo& p) { return p.name == name; });
+        return find(m_inputs, [&name](const ParamInfo& p) {
+            return p.name == name;
+        });
     }
     int EnumInputParams(ParamInfo** params, int capacity) override { return enumerate(m_inputs, params, capacity); }
     ParamInfo* AddOutputParam(const ParamInfo& param, bool) override { return add(m_outputs, param); }
     bool DeleteOutputParam(int id) override { return remove(m_outputs, id); }
     ParamInfo* FindOutputParam(const QString& name) override
     {
-        return find(m_outputs, [&name](const ParamInfo& p) { return p.name == name; });
+        return find(m_outputs, [&name](const ParamInfo& p) {
+            return p.name == name;
+        });
     }
     int EnumOutputParams(ParamInfo** params, int capacity) override { return enumerate(m_outputs, params, capacity); }
     int GetId() override { return 1; }
@@ -157,7 +166,10 @@ public:
     Solution() { m_info.name = QStringLiteral("Minimal solution"); }
 
     // ISolution
-    IInspectionTask* FindTask(const QString& name) override { return name == m_task.GetInfo()->name ? &m_task : nullptr; }
+    IInspectionTask* FindTask(const QString& name) override
+    {
+        return name == m_task.GetInfo()->name ? &m_task : nullptr;
+    }
     IInspectionTask* GetTask(int id) override { return id == m_task.GetId() ? &m_task : nullptr; }
     QStringList GetTaskNames() override { return {m_task.GetInfo()->name}; }
     SolutionInfo* GetInfo() override { return &m_info; }
@@ -260,8 +272,8 @@ int main(int argc, char** argv)
     int status = 0;
     if (check) {
         QTreeWidget* tree = designerTree();
-        const bool listed = tree && !tree->findItems(QString::fromUtf8(kTaskName),
-                                                     Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+        const bool listed =
+            tree && !tree->findItems(QString::fromUtf8(kTaskName), Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
         std::printf("designer shown: %s, task listed: %s\n", tree ? "yes" : "no", listed ? "yes" : "no");
         status = listed ? 0 : 1;
     } else {
