@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian packages of a build with CPack into a scratch folder, unpacks each into a
 # scratch root with dpkg -x and checks what each holds and what it depends on.
-# Usage: packages.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR
+# Then builds the minimal host example against the three packages unpacked into one root.
+# Usage: packages.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR [extra compiler flags]
 set -euo pipefail
-build="$1" src="$2" scratch="$3"
+build="$1" src="$2" scratch="$3" flags="${4:-}"
 rm -rf "$scratch" && mkdir -p "$scratch"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -66,4 +67,15 @@ grep -q "rkdesigner (= $version)" <<< "$(field rkdesigner-host Depends)" || fail
 for dep in "rkdesigner (= $version)" qtbase5-dev libopencv-dev; do
   grep -qF "$dep" <<< "$(field rkdesigner-dev Depends)" || fail "the SDK does not depend on $dep"
 done
+# The unpacked packages together are a working SDK and plug-in, wherever the root lies.
+all="$scratch/root-all"
+for p in rkdesigner rkdesigner-dev rkdesigner-host; do dpkg -x "$(deb "$p")" "$all"; done
+cmake -S "$src/examples/minimal-host" -B "$scratch/example" -DCMAKE_PREFIX_PATH="$all$prefix" \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" > "$scratch/example.log" 2>&1 \
+  && cmake --build "$scratch/example" >> "$scratch/example.log" 2>&1 \
+  || { cat "$scratch/example.log"; fail "the example does not build against the packages"; }
+out=$(env -u RKDESIGNER_LIBRARY QT_QPA_PLATFORM=offscreen "$scratch/example/minimal-host" --check) \
+  || { echo "$out"; fail "minimal-host --check against the packages"; }
+[ "$out" = "designer shown: yes, task listed: yes" ] || fail "unexpected minimal-host output: $out"
+
 echo "packages: ok ($(ls "$scratch/out" | tr '\n' ' '))"
