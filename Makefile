@@ -1,12 +1,15 @@
 # Entry points: `make run` opens the designer on the example workspace, `make test` runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = fuzz_workspace fuzz_paramcodec fuzz_import fuzz_roi fuzz_paramformat fuzz_imageconvert
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace
 RUN_ARGS   ?=
 
-.PHONY: deps configure build run test test-asan bench screenshots package format clean
+.PHONY: deps configure build run test test-asan bench screenshots fuzz package format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -45,6 +48,12 @@ bench: deps
 screenshots: build
 	bash scripts/make-screenshots.sh $(BUILD) docs/images
 
+# libFuzzer targets, built with clang in their own folder; each runs FUZZ_SECONDS on its seed corpus.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DRK_BUILD_FUZZ=ON -DRK_BUILD_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 # Debian packages (rkdesigner, rkdesigner-dev, rkdesigner-host) in $(BUILD)/packages.
 package: build
 	cd $(BUILD) && cpack
@@ -55,4 +64,4 @@ format:
 	clang-format -i $(FILES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

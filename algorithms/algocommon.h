@@ -30,13 +30,15 @@ inline void setError(char* error, int size, const std::string& text)
     error[size - 1] = 0;
 }
 
-// Shares the pixels of an ABI image.
-inline cv::Mat wrapImage(const RkAlgoImage* image)
+// Shares the pixels of an ABI image, read-only: the result is const, and the host's input is
+// a copy that the library must not change.
+inline const cv::Mat wrapImage(const RkAlgoImage* image)
 {
     if (!image || !image->data || image->width <= 0 || image->height <= 0 ||
         (image->channels != 1 && image->channels != 3))
         return cv::Mat();
-    return cv::Mat(image->height, image->width, CV_8UC(image->channels), image->data, size_t(image->step));
+    return cv::Mat(image->height, image->width, CV_8UC(image->channels), const_cast<unsigned char*>(image->data),
+                   size_t(image->step));
 }
 
 inline cv::Mat toGrey(const cv::Mat& image)
@@ -112,11 +114,12 @@ inline RkAlgoImage exportImage(const cv::Mat& bgr)
 {
     RkAlgoImage img{};
     const size_t bytes = bgr.total() * bgr.elemSize();
-    img.data = static_cast<unsigned char*>(std::malloc(bytes));
-    if (!img.data)
+    auto* pixels = static_cast<unsigned char*>(std::malloc(bytes));
+    if (!pixels)
         return RkAlgoImage{};
-    cv::Mat dst(bgr.rows, bgr.cols, bgr.type(), img.data);
+    cv::Mat dst(bgr.rows, bgr.cols, bgr.type(), pixels);
     bgr.copyTo(dst);
+    img.data = pixels;
     img.width = bgr.cols;
     img.height = bgr.rows;
     img.channels = bgr.channels();
@@ -127,7 +130,7 @@ inline RkAlgoImage exportImage(const cv::Mat& bgr)
 inline void releaseImages(RkAlgoValue* outputs, int count)
 {
     for (int i = 0; outputs && i < count; ++i) {
-        std::free(outputs[i].image.data);
+        std::free(const_cast<unsigned char*>(outputs[i].image.data)); // allocated by exportImage
         outputs[i].image = RkAlgoImage{};
     }
 }

@@ -19,6 +19,10 @@ namespace {
 
 constexpr int kErrorBufferSize = 512;
 constexpr float kMaxRoiCoordinate = 1e6f; // larger ROI values are no image coordinates
+constexpr int kListedCandidates = 6;       // files named in a "not found" message
+constexpr int kMaxListedPathChars = 240;   // longer candidate paths are shortened there
+constexpr int kMaxImageSide = 100000;      // largest width or height of a returned image
+constexpr qint64 kMaxImageBytes = qint64(1) << 31;
 
 QStringList platformSuffixes()
 {
@@ -72,6 +76,7 @@ RkAlgoShape toAbiShape(const RoiShape& s, ShapeCheck* check)
     return a;
 }
 
+// An ABI view of a matrix the host owns for the call; the library may only read it.
 RkAlgoImage wrapImage(const cv::Mat& m)
 {
     RkAlgoImage img{};
@@ -85,11 +90,73 @@ RkAlgoImage wrapImage(const cv::Mat& m)
     return img;
 }
 
+// A private copy of the image for one run: no library can change an image the host keeps,
+// and nothing the library does to it outlives the call.
+cv::Mat runCopy(const cv::Mat& image)
+{
+    const cv::Mat eight = toEightBit(image);
+    return eight.data == image.data ? eight.clone() : eight;
+}
+
+// Checks every field of an image a library returned; an all-empty image is no image.
+bool checkAbiImage(const RkAlgoImage& img, QString* why)
+{
+    if (!img.data && img.width == 0 && img.height == 0)
+        return true;
+    if (!img.data)
+        *why = QStringLiteral("has no pixel data");
+    else if (img.width <= 0 || img.height <= 0 || img.width > kMaxImageSide || img.height > kMaxImageSide)
+        *why = QStringLiteral("has the size %1 x %2").arg(img.width).arg(img.height);
+    else if (img.channels != 1 && img.channels != 3)
+        *why = QStringLiteral("has %1 channels (1 or 3 are allowed)").arg(img.channels);
+    else if (qint64(img.step) < qint64(img.width) * img.channels)
+        *why = QStringLiteral("has a row step of %1 bytes, less than width x channels = %2")
+                   .arg(img.step)
+                   .arg(qint64(img.width) * img.channels);
+    else if (qint64(img.step) * img.height > kMaxImageBytes)
+        *why = QStringLiteral("claims %1 bytes").arg(qint64(img.step) * img.height);
+    else
+        return true;
+    return false;
+}
+
+// Deep copy of a checked ABI image.
 cv::Mat fromAbiImage(const RkAlgoImage& img)
 {
-    if (!img.data || img.width <= 0 || img.height <= 0 || (img.channels != 1 && img.channels != 3))
+    if (!img.data)
         return cv::Mat();
-    return cv::Mat(img.height, img.width, CV_8UC(img.channels), img.data, size_t(img.step)).clone();
+    return cv::Mat(img.height, img.width, CV_8UC(img.channels), const_cast<unsigned char*>(img.data),
+                   size_t(img.step))
+        .clone();
+}
+
+// The files of a "not found" message: the first few, each shortened, and how many more.
+QString listCandidates(const QStringList& files)
+{
+    QStringList shown;
+    for (const QString& f : files.mid(0, kListedCandidates))
+        shown.append(f.size() > kMaxListedPathChars
+                         ? f.left(kMaxListedPathChars / 2) + QStringLiteral("...") + f.right(kMaxListedPathChars / 2)
+                         : f);
+    QString text = shown.join(", ");
+    if (files.size() > kListedCandidates)
+        text += QStringLiteral(" and %1 more").arg(files.size() - kListedCandidates);
+    return text;
+}
+
+QString exceptionText(const std::exception* e)
+{
+    return e ? QString::fromLocal8Bit(e->what()) : QStringLiteral("an exception of unknown type");
+}
+
+// The name of a declared parameter that occurs twice in list, or null.
+const char* duplicateName(const RkAlgoParamDesc* list, int count)
+{
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < i; ++k)
+            if (qstrcmp(list[i].name, list[k].name) == 0)
+                return list[i].name;
+    return nullptr;
 }
 
 } // namespace
@@ -155,7 +222,9 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
         }
     }
     if (found.isEmpty())
-        return fail(QStringLiteral("algorithm library \"%1\" not found (tried %2)").arg(key, files.join(", ")));
+        return fail(QStringLiteral("algorithm library \"%1\" not found (tried %2)")
+                        .arg(key.size() > kMaxListedPathChars ? key.left(kMaxListedPathChars) + "..." : key,
+                             listCandidates(files)));
 
     auto lib = std::make_unique<QLibrary>(found);
     if (!lib->load())
@@ -166,7 +235,15 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
     if (!describe || !run || !release)
         return fail(QStringLiteral("%1 is not an algorithm library (it lacks %2, %3 or %4)")
                         .arg(found, RKALGO_DESCRIBE_SYMBOL, RKALGO_RUN_SYMBOL, RKALGO_RELEASE_SYMBOL));
-    const RkAlgoDescriptor* d = describe();
+    // Every call into a library is guarded: an exception must not cross the C ABI into the host.
+    const RkAlgoDescriptor* d = nullptr;
+    try {
+        d = describe();
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("%1: %2 threw: %3").arg(found, RKALGO_DESCRIBE_SYMBOL, exceptionText(&e)));
+    } catch (...) {
+        return fail(QStringLiteral("%1: %2 threw: %3").arg(found, RKALGO_DESCRIBE_SYMBOL, exceptionText(nullptr)));
+    }
     if (!d)
         return fail(QStringLiteral("%1 describes no algorithm").arg(found));
     if (d->abiVersion != RKALGO_ABI_VERSION)
@@ -179,6 +256,11 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
         if (!p.name || !*p.name || p.type < 0 || p.type >= kParamTypeCount)
             return fail(QStringLiteral("%1 declares a parameter without name or with an unknown type").arg(found));
     }
+    for (const bool inputs : {true, false})
+        if (const char* twice = inputs ? duplicateName(d->inputs, d->inputCount) : duplicateName(d->outputs, d->outputCount))
+            return fail(QStringLiteral("%1 declares the %2 \"%3\" twice")
+                            .arg(found, inputs ? QStringLiteral("input") : QStringLiteral("output"),
+                                 QString::fromUtf8(twice)));
     m_library = std::move(lib);
     m_fileName = found;
     m_descriptor = d;
@@ -200,41 +282,37 @@ QList<ParamInfo> AlgorithmLibrary::declaredInputs() const
     return out;
 }
 
-bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
-                           QList<ParamInfo>* outputs, QString* error) const
-{
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!m_descriptor || !m_run)
-        return fail(QStringLiteral("no algorithm library is loaded"));
-    const cv::Mat input = toEightBit(image);
-    if (input.empty())
-        return fail(QStringLiteral("the run image is empty"));
+namespace {
 
-    const int nIn = m_descriptor->inputCount;
-    const int nOut = m_descriptor->outputCount;
-    // Storage that must outlive the call: strings, shapes and images of the inputs.
-    std::vector<QByteArray> strings(static_cast<size_t>(nIn));
-    std::vector<std::vector<RkAlgoShape>> shapes(static_cast<size_t>(nIn));
-    std::vector<cv::Mat> mats(static_cast<size_t>(nIn));
-    std::vector<RkAlgoValue> in(static_cast<size_t>(nIn));
-    for (int k = 0; k < nIn; ++k) {
-        const RkAlgoParamDesc& d = m_descriptor->inputs[k];
+// The values handed to a library for one run, with the storage they point into.
+struct RunInputs {
+    std::vector<QByteArray> strings;
+    std::vector<std::vector<RkAlgoShape>> shapes;
+    std::vector<cv::Mat> mats;
+    std::vector<RkAlgoValue> values;
+};
+
+bool buildInputs(const RkAlgoDescriptor& desc, const std::function<const ParamInfo*(const QString&)>& lookupInput,
+                 RunInputs* in, QString* why)
+{
+    const auto n = static_cast<size_t>(desc.inputCount);
+    in->strings.resize(n);
+    in->shapes.resize(n);
+    in->mats.resize(n);
+    in->values.assign(n, RkAlgoValue{});
+    for (size_t k = 0; k < n; ++k) {
+        const RkAlgoParamDesc& d = desc.inputs[k];
         const ParamInfo* p = lookupInput(QString::fromUtf8(d.name));
         const QVariant v = p ? p->value : declaredDefault(d);
-        RkAlgoValue& a = in[size_t(k)];
-        a = RkAlgoValue{};
+        RkAlgoValue& a = in->values[k];
         a.type = d.type;
         switch (d.type) {
         case INT: a.i = v.toInt(); break;
         case BOOLEAN: a.i = v.toBool() ? 1 : 0; break;
         case DOUBLE: a.d[0] = v.toDouble(); break;
         case STRING:
-            strings[size_t(k)] = v.toString().toUtf8();
-            a.s = strings[size_t(k)].constData();
+            in->strings[k] = v.toString().toUtf8();
+            a.s = in->strings[k].constData();
             break;
         case POINT:
         case POINTF: {
@@ -259,26 +337,96 @@ bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const Param
                     continue;
                 ShapeCheck check = ShapeCheck::Skipped;
                 const RkAlgoShape s = toAbiShape(g.first(), &check);
-                if (check == ShapeCheck::Invalid)
-                    return fail(QStringLiteral("ROI parameter %1 holds a shape with invalid values")
-                                    .arg(QString::fromUtf8(d.name)));
+                if (check == ShapeCheck::Invalid) {
+                    *why = QStringLiteral("ROI parameter %1 holds a shape with invalid values").arg(QString::fromUtf8(d.name));
+                    return false;
+                }
                 if (check == ShapeCheck::Usable)
-                    shapes[size_t(k)].push_back(s);
+                    in->shapes[k].push_back(s);
             }
-            a.shapeCount = int(shapes[size_t(k)].size());
-            a.shapes = shapes[size_t(k)].empty() ? nullptr : shapes[size_t(k)].data();
+            a.shapeCount = int(in->shapes[k].size());
+            a.shapes = in->shapes[k].empty() ? nullptr : in->shapes[k].data();
             break;
         }
         case IMAGE:
         case MAT: {
-            cv::Mat m = d.type == MAT ? qvariant_cast<cv::Mat>(v) : imageToMatCopy(v.value<QImage>());
-            mats[size_t(k)] = toEightBit(m);
-            a.image = wrapImage(mats[size_t(k)]);
+            // The parameter's own pixels are never handed out: a MAT value shares them.
+            const cv::Mat m = d.type == MAT ? qvariant_cast<cv::Mat>(v) : imageToMatCopy(v.value<QImage>());
+            in->mats[k] = runCopy(m);
+            a.image = wrapImage(in->mats[k]);
             break;
         }
         default: break;
         }
     }
+    return true;
+}
+
+bool readOutputs(const RkAlgoDescriptor& desc, const std::vector<RkAlgoValue>& out, QList<ParamInfo>* results,
+                 QString* why)
+{
+    for (int k = 0; k < desc.outputCount; ++k) {
+        const RkAlgoParamDesc& d = desc.outputs[k];
+        const RkAlgoValue& a = out[size_t(k)];
+        QVariant v;
+        if ((d.type == IMAGE || d.type == MAT) && !checkAbiImage(a.image, why)) {
+            *why = QStringLiteral("the output image %1 %2").arg(QString::fromUtf8(d.name), *why);
+            return false;
+        }
+        switch (d.type) {
+        case INT: v = int(a.i); break;
+        case BOOLEAN: v = a.i != 0; break;
+        case DOUBLE: v = a.d[0]; break;
+        case STRING: v = QString::fromUtf8(a.s ? a.s : ""); break;
+        case POINT: v = QPoint(int(std::lround(a.d[0])), int(std::lround(a.d[1]))); break;
+        case POINTF: v = QPointF(a.d[0], a.d[1]); break;
+        case RECT: v = QRect(int(a.d[0]), int(a.d[1]), int(a.d[2]), int(a.d[3])); break;
+        case RECTF: v = QRectF(a.d[0], a.d[1], a.d[2], a.d[3]); break;
+        case IMAGE: v = matToImageCopy(fromAbiImage(a.image)); break;
+        case MAT: v = QVariant::fromValue(fromAbiImage(a.image)); break;
+        default: v = QVariant(0); break;
+        }
+        results->append(ParamInfo(QString::fromUtf8(d.name), d.type, v,
+                                  QString::fromUtf8(d.description ? d.description : "")));
+    }
+    return true;
+}
+
+} // namespace
+
+bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
+                           QList<ParamInfo>* outputs, QString* error) const
+{
+    try {
+        return runOnce(image, lookupInput, outputs, error);
+    } catch (const std::exception& e) {
+        // OpenCV or an allocation failed on the host's side of the call.
+        if (error)
+            *error = QStringLiteral("the run failed: %1").arg(exceptionText(&e));
+        return false;
+    }
+}
+
+bool AlgorithmLibrary::runOnce(const cv::Mat& image,
+                               const std::function<const ParamInfo*(const QString&)>& lookupInput,
+                               QList<ParamInfo>* outputs, QString* error) const
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_descriptor || !m_run)
+        return fail(QStringLiteral("no algorithm library is loaded"));
+    const cv::Mat input = runCopy(image);
+    if (input.empty())
+        return fail(QStringLiteral("the run image is empty"));
+    RunInputs in;
+    QString why;
+    if (!buildInputs(*m_descriptor, lookupInput, &in, &why))
+        return fail(why);
+
+    const int nOut = m_descriptor->outputCount;
     std::vector<RkAlgoValue> out(static_cast<size_t>(nOut));
     for (int k = 0; k < nOut; ++k) {
         out[size_t(k)] = RkAlgoValue{};
@@ -288,40 +436,27 @@ bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const Param
     const RkAlgoImage img = wrapImage(input);
     int rc = -1;
     try {
-        rc = m_run(&img, in.empty() ? nullptr : in.data(), nIn, out.empty() ? nullptr : out.data(), nOut, reason,
-                   kErrorBufferSize);
+        rc = m_run(&img, in.values.empty() ? nullptr : in.values.data(), m_descriptor->inputCount,
+                   out.empty() ? nullptr : out.data(), nOut, reason, kErrorBufferSize);
     } catch (...) {
         rc = -1;
         qstrncpy(reason, "the algorithm threw an exception", kErrorBufferSize);
     }
     reason[kErrorBufferSize - 1] = 0;
     QList<ParamInfo> results;
-    if (rc == 0) {
-        for (int k = 0; k < nOut; ++k) {
-            const RkAlgoParamDesc& d = m_descriptor->outputs[k];
-            const RkAlgoValue& a = out[size_t(k)];
-            QVariant v;
-            switch (d.type) {
-            case INT: v = int(a.i); break;
-            case BOOLEAN: v = a.i != 0; break;
-            case DOUBLE: v = a.d[0]; break;
-            case STRING: v = QString::fromUtf8(a.s ? a.s : ""); break;
-            case POINT: v = QPoint(int(std::lround(a.d[0])), int(std::lround(a.d[1]))); break;
-            case POINTF: v = QPointF(a.d[0], a.d[1]); break;
-            case RECT: v = QRect(int(a.d[0]), int(a.d[1]), int(a.d[2]), int(a.d[3])); break;
-            case RECTF: v = QRectF(a.d[0], a.d[1], a.d[2], a.d[3]); break;
-            case IMAGE: v = matToImageCopy(fromAbiImage(a.image)); break;
-            case MAT: v = QVariant::fromValue(fromAbiImage(a.image)); break;
-            default: v = QVariant(0); break;
-            }
-            results.append(ParamInfo(QString::fromUtf8(d.name), d.type, v,
-                                     QString::fromUtf8(d.description ? d.description : "")));
-        }
+    const bool readOk = rc != 0 || readOutputs(*m_descriptor, out, &results, &why);
+    try {
+        m_release(out.empty() ? nullptr : out.data(), nOut);
+    } catch (...) {
+        // What the library failed to free is its loss; the host goes on.
+        if (rc == 0 && readOk)
+            return fail(QStringLiteral("%1 threw an exception").arg(RKALGO_RELEASE_SYMBOL));
     }
-    m_release(out.empty() ? nullptr : out.data(), nOut);
     if (rc != 0)
         return fail(QStringLiteral("the algorithm reported failure: %1")
                         .arg(reason[0] ? QString::fromUtf8(reason) : QStringLiteral("no reason given")));
+    if (!readOk)
+        return fail(why);
     *outputs = results;
     return true;
 }

@@ -41,11 +41,16 @@ public:
     QList<ParamInfo> declaredInputs() const;
 
     // Runs on image. lookupInput gives the current value of an input by name (null: use
-    // the declared default). Fills outputs with one record per declared output.
+    // the declared default). Fills outputs with one record per declared output. The library
+    // gets private copies of the image and of image inputs; an output image whose fields do
+    // not describe a valid image fails the run with the reason.
     bool run(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
              QList<ParamInfo>* outputs, QString* error) const;
 
 private:
+    bool runOnce(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
+                 QList<ParamInfo>* outputs, QString* error) const;
+
     std::unique_ptr<QLibrary> m_library;
     QString m_fileName;
     const RkAlgoDescriptor* m_descriptor = nullptr;

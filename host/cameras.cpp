@@ -178,8 +178,10 @@ void HostCamera::deliver(const QImage& frame)
             m_pending.clear();
         }
     }
+    // Each call gets a frame of its own: a receiver may keep it or queue it to another thread
+    // while the next receiver, or the source, goes on with theirs.
     for (const auto& t : targets) {
-        t.second(t.first, frame);
+        t.second(t.first, frame.copy());
         ++m_delivered;
     }
 }
@@ -201,13 +203,20 @@ void HostCamera::work()
             if (m_stop)
                 return;
         }
-        const QImage frame = m_source->next();
+        QImage frame;
+        try {
+            frame = m_source->next();
+        } catch (const std::exception&) {
+            // A frame OpenCV cannot convert is no frame; an exception must not end the thread.
+            frame = QImage();
+        }
         if (frame.isNull()) {
             std::unique_lock<std::mutex> state(m_stateMutex);
             m_wake.wait_for(state, std::chrono::milliseconds(kRetryMs), [this] { return m_stop; });
             continue;
         }
         deliver(frame);
+        frame = QImage();
         if (m_fps > 0 && !m_source->pacesItself()) {
             nextTick += std::chrono::microseconds(static_cast<long long>(1e6 / m_fps));
             const auto now = clock::now();

@@ -85,6 +85,7 @@ public:
 
 private:
     void work();
+    // Calls every due receiver, each with its own deep copy of frame.
     void deliver(const QImage& frame);
 
     const int m_station;

@@ -90,4 +90,9 @@ bool GenicamSettings::fromJson(const QJsonObject& entry, GenicamSettings* out, Q
     return true;
 }
 
+QStringList GenicamSettings::jsonMembers()
+{
+    return {kDevice, kPixelFormat, kExposure, kGain, kFrameRate, kWidth, kHeight};
+}
+
 } // namespace rkhost

@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +27,8 @@ struct GenicamSettings {
     // Reads the GenICam members of a camera entry that has "genicam". On a wrong member
     // returns false with its key and what is wrong with it.
     static bool fromJson(const QJsonObject& entry, GenicamSettings* out, QString* key, QString* what);
+    // The names of the members fromJson reads.
+    static QStringList jsonMembers();
 };
 
 } // namespace rkhost

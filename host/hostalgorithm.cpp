@@ -204,6 +204,12 @@ bool HostAlgorithm::importParams(ParamList& list, const QJsonArray& params)
             m_lastError = QStringLiteral("element %1: %2").arg(i).arg(why);
             return false;
         }
+        // Import matches parameters by name: a second one of the same name would be lost.
+        for (const ParamInfo& earlier : decoded)
+            if (earlier.name == p.name) {
+                m_lastError = QStringLiteral("element %1: parameter name \"%2\" occurs twice").arg(i).arg(p.name);
+                return false;
+            }
         decoded.append(p);
     }
     for (const ParamInfo& p : decoded) {

@@ -1,5 +1,6 @@
 #include "host/paramcodec.h"
 
+#include "host/safefile.h"
 #include "imagefiles/imagefiles.h"
 
 #include <QCryptographicHash>
@@ -22,12 +23,46 @@ namespace rkhost {
 namespace {
 
 constexpr int kHashChars = 16; // hex digits of the content hash in image file names
+constexpr qint64 kMaxImageBytes = qint64(1) << 31; // largest matrix a value may hold
+constexpr int kMaxImageSide = 100000;              // largest width or height in pixels
 
 bool fail(QString* error, const QString& text)
 {
     if (error)
         *error = text;
     return false;
+}
+
+// A failure at a member below the value being decoded: where gets its relative JSON path.
+bool failAt(QString* where, const QString& path, QString* error, const QString& text)
+{
+    if (where)
+        *where = path;
+    return fail(error, text);
+}
+
+// The first member of o that is not one of known; empty when there is none.
+QString unknownMember(const QJsonObject& o, const QStringList& known)
+{
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!known.contains(it.key()))
+            return it.key();
+    return QString();
+}
+
+QString unknownMemberText(const QString& member, const QStringList& known)
+{
+    return QStringLiteral("unknown member \"%1\" (known: %2)").arg(member, known.join(", "));
+}
+
+// Refuses an object with a member this format does not define.
+bool checkMembers(const QJsonObject& o, const QStringList& known, const QString& path, QString* where,
+                  QString* error)
+{
+    const QString member = unknownMember(o, known);
+    if (member.isEmpty())
+        return true;
+    return failAt(where, path + "." + member, error, unknownMemberText(member, known));
 }
 
 QJsonValue encodeDouble(double v)
@@ -64,6 +99,8 @@ bool isInteger(const QJsonValue& j)
     const double d = j.toDouble();
     return std::floor(d) == d && std::fabs(d) <= 2147483647.0;
 }
+
+bool isIntRange(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
 
 bool numberArray(const QJsonValue& j, int count, bool integers, QList<double>* out)
 {
@@ -117,7 +154,73 @@ bool encodeImageBytes(const cv::Mat& mat, ImageSink& sink, QJsonValue* out, QStr
     return true;
 }
 
-bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out, QString* error)
+// A raw matrix: the size is checked with 64-bit arithmetic against the decoded bytes before
+// anything is allocated, so a header that claims a huge or wrapping size is refused.
+bool decodeRawMatrix(const QJsonObject& o, cv::Mat* out, QString* where, QString* error)
+{
+    static const QStringList known{"rows", "cols", "cvType", "raw"};
+    if (!checkMembers(o, known, QString(), where, error))
+        return false;
+    auto count = [&o](const char* key) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        const double d = v.toDouble(-1);
+        return v.isDouble() && d >= 0 && std::floor(d) == d ? d : -1.0;
+    };
+    const double rowsValue = count("rows"), colsValue = count("cols"), typeValue = count("cvType");
+    if (rowsValue < 0 || colsValue < 0 || typeValue < 0 || !o.value("raw").isString())
+        return fail(error, "raw matrix needs rows, cols, cvType (integers, not negative) and raw");
+    if (typeValue >= CV_DEPTH_MAX * CV_CN_MAX || CV_MAT_DEPTH(int(typeValue)) > CV_16F)
+        return failAt(where, ".cvType", error, QStringLiteral("invalid matrix type %1").arg(typeValue));
+    if (rowsValue > kMaxImageSide || colsValue > kMaxImageSide)
+        return fail(error, QStringLiteral("a %1 x %2 matrix is too large (at most %3 pixels a side)")
+                               .arg(rowsValue, 0, 'g', 15)
+                               .arg(colsValue, 0, 'g', 15)
+                               .arg(kMaxImageSide));
+    const int rows = int(rowsValue), cols = int(colsValue), type = int(typeValue);
+    const qint64 bytes = qint64(rows) * qint64(cols) * qint64(CV_ELEM_SIZE(type));
+    if (bytes > kMaxImageBytes)
+        return fail(error, QStringLiteral("a %1 x %2 matrix of type %3 is too large (%4 bytes, at most %5)")
+                               .arg(rows)
+                               .arg(cols)
+                               .arg(type)
+                               .arg(bytes)
+                               .arg(kMaxImageBytes));
+    const QString text = o.value("raw").toString();
+    // Base64 needs 4 characters per 3 bytes: a text too short or too long cannot match.
+    if (qint64(text.size()) > (bytes + 2) / 3 * 4 + 4)
+        return fail(error, "raw matrix data has the wrong size");
+    const QByteArray raw = QByteArray::fromBase64(text.toLatin1());
+    if (qint64(raw.size()) != bytes)
+        return fail(error, QStringLiteral("raw matrix data has the wrong size (%1 bytes for %2 x %3 of type %4, "
+                                          "which needs %5)")
+                               .arg(raw.size())
+                               .arg(rows)
+                               .arg(cols)
+                               .arg(type)
+                               .arg(bytes));
+    if (bytes == 0) {
+        *out = cv::Mat();
+        return true;
+    }
+    cv::Mat m(rows, cols, type);
+    memcpy(m.data, raw.constData(), size_t(bytes));
+    *out = m;
+    return true;
+}
+
+bool readImageFile(const QString& rel, const QString& baseDir, QByteArray* bytes, QString* error)
+{
+    if (baseDir.isEmpty())
+        return fail(error, QStringLiteral("image file %1 cannot be resolved here").arg(rel));
+    QString path, why;
+    if (!resolveInside(baseDir, rel, &path, &why))
+        return fail(error, QStringLiteral("image file %1").arg(why));
+    if (!readRegularFile(path, kMaxImageFileBytes, bytes, &why))
+        return fail(error, QStringLiteral("cannot read image file %1").arg(why));
+    return true;
+}
+
+bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out, QString* where, QString* error)
 {
     if (j.isNull()) {
         *out = cv::Mat();
@@ -126,34 +229,18 @@ bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out,
     if (!j.isObject())
         return fail(error, "an image must be null or an object with \"file\", \"png\" or \"raw\"");
     const QJsonObject o = j.toObject();
+    if (o.contains("raw"))
+        return decodeRawMatrix(o, out, where, error);
     QByteArray bytes;
-    if (o.contains("raw")) {
-        const int rows = o.value("rows").toInt(-1), cols = o.value("cols").toInt(-1), type = o.value("cvType").toInt(-1);
-        if (rows < 0 || cols < 0 || type < 0 || !o.value("raw").isString())
-            return fail(error, "raw matrix needs rows, cols, cvType and raw");
-        const QByteArray raw = QByteArray::fromBase64(o.value("raw").toString().toLatin1());
-        cv::Mat m;
-        try {
-            m.create(rows, cols, type);
-        } catch (const cv::Exception&) {
-            return fail(error, QStringLiteral("invalid matrix type %1").arg(type));
-        }
-        if (size_t(raw.size()) != m.total() * m.elemSize())
-            return fail(error, "raw matrix data has the wrong size");
-        memcpy(m.data, raw.constData(), size_t(raw.size()));
-        *out = m;
-        return true;
-    }
     if (o.value("png").isString()) {
+        if (!checkMembers(o, {"png"}, QString(), where, error))
+            return false;
         bytes = QByteArray::fromBase64(o.value("png").toString().toLatin1());
     } else if (o.value("file").isString()) {
-        const QString rel = o.value("file").toString();
-        if (baseDir.isEmpty())
-            return fail(error, QStringLiteral("image file %1 cannot be resolved here").arg(rel));
-        QFile f(QDir(baseDir).filePath(rel));
-        if (!f.open(QIODevice::ReadOnly))
-            return fail(error, QStringLiteral("cannot read image file %1: %2").arg(f.fileName(), f.errorString()));
-        bytes = f.readAll();
+        if (!checkMembers(o, {"file"}, QString(), where, error))
+            return false;
+        if (!readImageFile(o.value("file").toString(), baseDir, &bytes, error))
+            return false;
     } else {
         return fail(error, "an image object needs \"file\", \"png\" or \"raw\"");
     }
@@ -193,6 +280,12 @@ cv::Mat toEightBit(const cv::Mat& image)
     if (image.empty())
         return cv::Mat();
     cv::Mat m = image;
+    if (m.depth() == CV_16F) {
+        // Half floats: minMaxLoc and the scaling below work on single floats only.
+        cv::Mat f;
+        m.convertTo(f, CV_MAKETYPE(CV_32F, m.channels()));
+        m = f;
+    }
     if (m.depth() != CV_8U) {
         double lo = 0, hi = 0;
         cv::minMaxLoc(m.reshape(1), &lo, &hi);
@@ -251,7 +344,9 @@ cv::Mat imageToMatCopy(const QImage& image)
     return out;
 }
 
-bool encodeParamValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* out, QString* error)
+namespace {
+
+bool encodeValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* out, QString* error)
 {
     switch (type) {
     case INT: *out = value.toInt(); return true;
@@ -319,7 +414,7 @@ bool encodeParamValue(int type, const QVariant& value, ImageSink& sink, QJsonVal
     }
 }
 
-bool decodeParamValue(int type, const QJsonValue& j, const QString& baseDir, QVariant* out, QString* error)
+bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant* out, QString* where, QString* error)
 {
     QList<double> n;
     switch (type) {
@@ -358,6 +453,10 @@ bool decodeParamValue(int type, const QJsonValue& j, const QString& baseDir, QVa
     case RECT:
         if (!numberArray(j, 4, true, &n))
             return fail(error, "RECT value must be [x, y, width, height] with integers");
+        // QRect computes x + width, then the last column x + width - 1: both must be integers.
+        if (!isIntRange(n[0] + n[2]) || !isIntRange(n[0] + n[2] - 1) || !isIntRange(n[1] + n[3]) ||
+            !isIntRange(n[1] + n[3] - 1))
+            return fail(error, "RECT value reaches past the integer range");
         *out = QRect(int(n[0]), int(n[1]), int(n[2]), int(n[3]));
         return true;
     case RECTF:
@@ -384,44 +483,60 @@ bool decodeParamValue(int type, const QJsonValue& j, const QString& baseDir, QVa
         return true;
     }
     case ROI: {
+        static const QStringList known{"groups", "image"};
+        static const QStringList shapeKnown{"type", "values"};
         if (!j.isObject() || !j.toObject().value("groups").isArray())
             return fail(error, "ROI value must be an object with \"groups\"");
+        if (!checkMembers(j.toObject(), known, QString(), where, error))
+            return false;
         RK_DETECTOR_ROI_DATA roi;
-        for (const QJsonValue& g : j.toObject().value("groups").toArray()) {
+        const QJsonArray groups = j.toObject().value("groups").toArray();
+        for (int gi = 0; gi < groups.size(); ++gi) {
+            const QJsonValue g = groups.at(gi);
+            const QString gPath = QStringLiteral(".groups[%1]").arg(gi);
             if (!g.isArray())
-                return fail(error, "ROI group must be an array of shapes");
+                return failAt(where, gPath, error, "ROI group must be an array of shapes");
             QList<RoiShape> shapes;
-            for (const QJsonValue& s : g.toArray()) {
+            const QJsonArray items = g.toArray();
+            for (int si = 0; si < items.size(); ++si) {
+                const QJsonValue s = items.at(si);
+                const QString sPath = QStringLiteral("%1[%2]").arg(gPath).arg(si);
                 const QJsonObject o = s.toObject();
                 if (!s.isObject() || !isInteger(o.value("type")) || !o.value("values").isArray())
-                    return fail(error, "ROI shape must be {\"type\": integer, \"values\": [numbers]}");
+                    return failAt(where, sPath, error, "ROI shape must be {\"type\": integer, \"values\": [numbers]}");
+                if (!checkMembers(o, shapeKnown, sPath, where, error))
+                    return false;
                 RoiShape shape;
                 shape.type = o.value("type").toInt();
                 for (const QJsonValue& v : o.value("values").toArray()) {
                     double d = 0;
                     if (!decodeDouble(v, &d))
-                        return fail(error, "ROI shape values must be numbers");
+                        return failAt(where, sPath + ".values", error, "ROI shape values must be numbers");
                     shape.values.append(float(d));
                 }
                 shapes.append(shape);
             }
             roi.groups.append(shapes);
         }
-        if (!decodeImageBytes(j.toObject().value("image"), baseDir, &roi.image, error))
+        QString sub;
+        if (!decodeImageBytes(j.toObject().value("image"), baseDir, &roi.image, &sub, error)) {
+            if (where)
+                *where = ".image" + sub;
             return false;
+        }
         *out = QVariant::fromValue(roi);
         return true;
     }
     case IMAGE: {
         cv::Mat m;
-        if (!decodeImageBytes(j, baseDir, &m, error))
+        if (!decodeImageBytes(j, baseDir, &m, where, error))
             return false;
         *out = m.empty() ? QVariant(QImage()) : QVariant(matToImageCopy(m));
         return true;
     }
     case MAT: {
         cv::Mat m;
-        if (!decodeImageBytes(j, baseDir, &m, error))
+        if (!decodeImageBytes(j, baseDir, &m, where, error))
             return false;
         *out = QVariant::fromValue(m);
         return true;
@@ -430,6 +545,34 @@ bool decodeParamValue(int type, const QJsonValue& j, const QString& baseDir, QVa
         *out = j.toVariant();
         return true;
     }
+}
+
+} // namespace
+
+// The public entries are the boundary of every load, import and save: no exception of
+// OpenCV (or of an allocation) leaves them; it becomes the error of that operation.
+bool encodeParamValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* out, QString* error)
+{
+    try {
+        return encodeValue(type, value, sink, out, error);
+    } catch (const std::exception& e) {
+        return fail(error, QStringLiteral("cannot encode the value: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+bool decodeParamValue(int type, const QJsonValue& json, const QString& baseDir, QVariant* out, QString* error,
+                      QString* where)
+{
+    QString sub;
+    bool ok = false;
+    try {
+        ok = decodeValue(type, json, baseDir, out, &sub, error);
+    } catch (const std::exception& e) {
+        ok = fail(error, QStringLiteral("cannot decode the value: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    if (!ok && where)
+        *where = sub;
+    return ok;
 }
 
 bool encodeParam(const ParamInfo& p, ImageSink& sink, QJsonObject* out, QString* error)
@@ -457,11 +600,18 @@ bool encodeParam(const ParamInfo& p, ImageSink& sink, QJsonObject* out, QString*
     return true;
 }
 
-bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId, ParamInfo* out, QString* error)
+bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId, ParamInfo* out, QString* error,
+                 QString* where)
 {
+    static const QStringList known{"id",     "name",    "type",         "value",         "description", "save",
+                                   "locked", "hostTag", "relyOnAlgoId", "relyOnParamId", "attributes"};
+    if (where)
+        where->clear();
     if (!json.isObject())
         return fail(error, "a parameter must be a JSON object");
     const QJsonObject o = json.toObject();
+    if (!checkMembers(o, known, QString(), where, error))
+        return false;
     ParamInfo p;
     if (requireId) {
         if (!isInteger(o.value("id")) || o.value("id").toInt() <= 0)
@@ -483,9 +633,12 @@ bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId,
     }
     if (!o.contains("value"))
         return fail(error, QStringLiteral("parameter %1: \"value\" is missing").arg(p.name));
-    QString why;
-    if (!decodeParamValue(p.type, o.value("value"), baseDir, &p.value, &why))
+    QString why, sub;
+    if (!decodeParamValue(p.type, o.value("value"), baseDir, &p.value, &why, &sub)) {
+        if (where)
+            *where = ".value" + sub;
         return fail(error, QStringLiteral("parameter %1: %2").arg(p.name, why));
+    }
     auto optInt = [&](const char* key, qint32* field) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined())

@@ -2,6 +2,7 @@
 
 #include "host/hostpaths.h"
 #include "host/paramcodec.h"
+#include "host/safefile.h"
 #include "imagefiles/imagefiles.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -27,6 +29,14 @@ namespace {
 const char kWorkspaceFile[] = "workspace.json";
 const char kFormatName[] = "rkdesigner-workspace";
 const char kParamImagePrefix[] = "p-"; // images/p-<hash>.png hold parameter images
+
+// Members each object of workspace.json may have; anything else is refused, so a typo does
+// not silently drop a setting.
+const QStringList kRootMembers{"format", "version", "runSolution", "cameras", "solutions"};
+const QStringList kCameraMembers{"station", "folder"};
+const QStringList kSolutionMembers{"id", "name", "tasks"};
+const QStringList kTaskMembers{"id", "station", "name", "imageFolder", "imageName", "selectedAlgorithm", "algorithms"};
+const QStringList kAlgorithmMembers{"id", "name", "description", "libraryPath", "roiNumber", "inputs", "outputs"};
 
 // Error while reading the content of workspace.json, with the JSON path where it happened.
 struct LoadError {
@@ -88,6 +98,14 @@ public:
         *out = v.toString();
         return true;
     }
+    bool knownMembers(const QJsonObject& o, const QStringList& known, const QString& path)
+    {
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!known.contains(it.key()))
+                return fail(path + "." + it.key(),
+                            QStringLiteral("unknown member (known: %1)").arg(known.join(", ")));
+        return true;
+    }
     bool array(const QJsonObject& o, const char* key, const QString& path, QJsonArray* out, bool optional = false)
     {
         const QJsonValue v = o.value(QLatin1String(key));
@@ -108,7 +126,7 @@ public:
         const QJsonObject o = value.toObject();
         int id = 0, roi = 0;
         AlgorithmInfo info;
-        if (!requireInt(o, "id", path, &id) || !requireString(o, "name", path, &info.name) ||
+        if (!knownMembers(o, kAlgorithmMembers, path) || !requireInt(o, "id", path, &id) || !requireString(o, "name", path, &info.name) ||
             !requireString(o, "description", path, &info.description, true) ||
             !requireString(o, "libraryPath", path, &info.libraryPath, true) ||
             !requireInt(o, "roiNumber", path, &roi, true, 0))
@@ -123,13 +141,18 @@ public:
             QJsonArray params;
             if (!array(o, key, path, &params, true))
                 return false;
+            const bool input = QLatin1String(key) == QLatin1String("inputs");
             for (int i = 0; i < params.size(); ++i) {
                 const QString where = QStringLiteral("%1.%2[%3]").arg(path, key).arg(i);
                 ParamInfo p;
-                QString why;
-                if (!decodeParam(params.at(i), m_dir, true, &p, &why))
-                    return fail(where, why);
-                if (!algo->insertParam(QLatin1String(key) == QLatin1String("inputs"), p))
+                QString why, sub;
+                if (!decodeParam(params.at(i), m_dir, true, &p, &why, &sub))
+                    return fail(where + sub, why);
+                // The designer and the runs find parameters by name: a second one would be lost.
+                if (input ? algo->FindInputParam(p.name) : algo->FindOutputParam(p.name))
+                    return fail(where + ".name", QStringLiteral("parameter name \"%1\" occurs twice in the %2 of the algorithm")
+                                                     .arg(p.name, QLatin1String(key)));
+                if (!algo->insertParam(input, p))
                     return fail(where + ".id", QStringLiteral("parameter id %1 occurs twice in the algorithm").arg(p.id));
             }
         }
@@ -143,7 +166,7 @@ public:
         const QJsonObject o = value.toObject();
         int id = 0, station = 0, selected = -1;
         QString name, folder, imageName;
-        if (!requireInt(o, "id", path, &id) || !requireInt(o, "station", path, &station) ||
+        if (!knownMembers(o, kTaskMembers, path) || !requireInt(o, "id", path, &id) || !requireInt(o, "station", path, &station) ||
             !requireString(o, "name", path, &name) || !requireString(o, "imageFolder", path, &folder, true) ||
             !requireString(o, "imageName", path, &imageName, true) ||
             !requireInt(o, "selectedAlgorithm", path, &selected, true, -1))
@@ -169,25 +192,67 @@ public:
                 return false;
         if (selected != -1 && !task->SetSelectedAlgorithm(selected))
             return fail(path + ".selectedAlgorithm", QStringLiteral("no algorithm with id %1").arg(selected));
-        // The working image comes from the task's calibration file when there is one.
-        const QString calib = QDir(m_dir).filePath(task->calibrationFileName());
-        if (QFileInfo(calib).isFile()) {
-            cv::Mat img;
-            try {
-                img = rk::imagefiles::read(calib.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
-            } catch (const cv::Exception&) {
-                img = cv::Mat();
-            }
-            if (img.empty())
-                return fail(path, QStringLiteral("calibration image %1 cannot be read").arg(task->calibrationFileName()));
-            task->GetInfo()->workingImage = img;
-        }
-        return true;
+        return readCalibration(task, path);
     }
 
 private:
+    // The working image comes from the task's calibration file when there is one.
+    bool readCalibration(HostTask* task, const QString& path)
+    {
+        const QString rel = task->calibrationFileName();
+        const QFileInfo info(QDir(m_dir).filePath(rel));
+        if (!info.exists() && !info.isSymLink())
+            return true;
+        QString file, why;
+        QByteArray bytes;
+        if (!resolveInside(m_dir, rel, &file, &why) || !readRegularFile(file, kMaxImageFileBytes, &bytes, &why))
+            return fail(path, QStringLiteral("calibration image %1").arg(why));
+        cv::Mat img;
+        try {
+            img = rk::imagefiles::decode(bytes, cv::IMREAD_GRAYSCALE);
+        } catch (const cv::Exception&) {
+            img = cv::Mat();
+        }
+        if (img.empty())
+            return fail(path, QStringLiteral("calibration image %1 cannot be read").arg(rel));
+        task->GetInfo()->workingImage = img;
+        return true;
+    }
+
     QString m_dir;
 };
+
+// Why a write or commit failed: the system's text for errno when Qt has none of its own.
+QString writeFailure(const QFileDevice& file, int err)
+{
+    const QString qt = file.errorString();
+    if (err != 0 && (qt.isEmpty() || qt == QLatin1String("Unknown error")))
+        return systemErrorText(err);
+    return qt;
+}
+
+// Writes all of bytes to an open save file and flushes them, so that a full disk or a file
+// size limit is noticed here: QSaveFile::commit would otherwise rename a short file into
+// place and report success.
+bool writeAll(QSaveFile& file, const QByteArray& bytes, QString* why)
+{
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *why = writeFailure(file, errno);
+        return false;
+    }
+    return true;
+}
+
+// Renames a save file into place; the reason of a failure as for writeAll.
+bool commitFile(QSaveFile& file, QString* why)
+{
+    errno = 0;
+    if (file.commit())
+        return true;
+    *why = writeFailure(file, errno);
+    return false;
+}
 
 QString relativeIfInside(const QString& dir, const QString& path)
 {
@@ -315,10 +380,30 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
     };
     if (!QFileInfo(directory).isDir())
         return fail(QStringLiteral("%1: workspace folder does not exist").arg(directory));
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: cannot read: %2").arg(file, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes;
+    QString why;
+    if (!readRegularFile(file, kMaxWorkspaceFileBytes, &bytes, &why))
+        return fail(why);
+    try {
+        if (!ws->readJson(bytes, &why))
+            return fail(why);
+    } catch (const std::exception& e) {
+        // OpenCV or an allocation failed somewhere below: the load fails, the host lives on.
+        return fail(QStringLiteral("%1: cannot be loaded: %2").arg(file, QString::fromLocal8Bit(e.what())));
+    }
+    ws->loadLibraries();
+    return ws;
+}
+
+bool Workspace::readJson(const QByteArray& bytes, QString* error)
+{
+    const QString file = jsonPath();
+    Workspace* ws = this;
+    auto fail = [&](const QString& what) {
+        if (error)
+            *error = what;
+        return false;
+    };
     QJsonParseError perr;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &perr);
     if (perr.error != QJsonParseError::NoError)
@@ -333,7 +418,7 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
         return fail(QStringLiteral("%1: %2: %3").arg(file, r.error.path, r.error.what));
     };
     int version = 0;
-    if (!r.requireInt(root, "version", "$", &version))
+    if (!r.knownMembers(root, kRootMembers, "$") || !r.requireInt(root, "version", "$", &version))
         return contentError();
     if (version != kWorkspaceFormatVersion)
         return fail(QStringLiteral("%1: $.version: unsupported workspace version %2 (this host reads %3)")
@@ -357,8 +442,13 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
         }
         const QJsonObject entry = cameras.at(i).toObject();
         const bool genicam = entry.contains("genicam");
-        if (!r.requireInt(entry, "station", path, &station) || !r.requireString(entry, "folder", path, &folder, genicam))
+        if (!r.knownMembers(entry, kCameraMembers + GenicamSettings::jsonMembers(), path) ||
+            !r.requireInt(entry, "station", path, &station) || !r.requireString(entry, "folder", path, &folder, genicam))
             return contentError();
+        if (ws->m_cameraFolders.contains(station) || ws->m_genicam.contains(station)) {
+            r.fail(path + ".station", QStringLiteral("station %1 has a camera already").arg(station));
+            return contentError();
+        }
         if (genicam) {
             GenicamSettings settings;
             QString key, what;
@@ -381,7 +471,8 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
         int id = 0;
         QString name;
         QJsonArray tasks;
-        if (!r.requireInt(so, "id", path, &id) || !r.requireString(so, "name", path, &name) ||
+        if (!r.knownMembers(so, kSolutionMembers, path) || !r.requireInt(so, "id", path, &id) ||
+            !r.requireString(so, "name", path, &name) ||
             !r.array(so, "tasks", path, &tasks, true))
             return contentError();
         if (id <= 0) {
@@ -404,20 +495,24 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
         r.fail("$.runSolution", QStringLiteral("no solution with id %1").arg(run));
         return contentError();
     }
-    // Algorithm libraries: a missing library is not fatal; the algorithm just cannot run.
-    for (HostSolution* s : ws->solutions())
+    return true;
+}
+
+void Workspace::loadLibraries()
+{
+    // A missing or broken library is not fatal; the algorithm just cannot run.
+    for (HostSolution* s : solutions())
         for (HostTask* t : s->tasks())
             for (HostAlgorithm* a : t->algorithms()) {
                 const QString key = HostAlgorithm::libraryKey(*a->GetInfo());
                 if (key.isEmpty())
                     continue;
                 if (!a->LoadAlgorithmLibrary(key))
-                    ws->m_warnings.append(QStringLiteral("%1 / %2 / %3: %4")
-                                              .arg(s->GetInfo()->name, t->GetInfo()->name, a->GetInfo()->name,
-                                                   a->lastError()));
+                    m_warnings.append(QStringLiteral("%1 / %2 / %3: %4")
+                                          .arg(s->GetInfo()->name, t->GetInfo()->name, a->GetInfo()->name,
+                                               a->lastError()));
                 a->FinishLoad();
             }
-    return ws;
 }
 
 bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) const
@@ -482,9 +577,34 @@ bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) con
     return true;
 }
 
-bool Workspace::save(QString* error) { return commit({}, error); }
+namespace {
+
+// Saving is a boundary too: an exception of OpenCV or of an allocation fails the save.
+template <typename Body>
+bool guardedSave(QString* error, Body body)
+{
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QStringLiteral("cannot save: %1").arg(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+} // namespace
+
+bool Workspace::save(QString* error)
+{
+    return guardedSave(error, [&] { return commit({}, error); });
+}
 
 bool Workspace::saveCalibration(const QStringList& taskNames, QString* error)
+{
+    return guardedSave(error, [&] { return writeCalibration(taskNames, error); });
+}
+
+bool Workspace::writeCalibration(const QStringList& taskNames, QString* error)
 {
     QMap<QString, QByteArray> bmps;
     for (const QString& name : taskNames) {
@@ -554,8 +674,11 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
         if (QFileInfo::exists(path))
             continue;
         QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(it.value()) != it.value().size() || !out.commit())
-            return rollback(QStringLiteral("%1: cannot write: %2").arg(path, out.errorString()));
+        QString why;
+        if (!out.open(QIODevice::WriteOnly))
+            why = writeFailure(out, errno);
+        if (!why.isEmpty() || !writeAll(out, it.value(), &why) || !commitFile(out, &why))
+            return rollback(QStringLiteral("%1: cannot write: %2").arg(path, why));
         created.append(it.key());
     }
 
@@ -580,21 +703,27 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
                 p.previous = old.readAll();
         }
         p.file = std::make_unique<QSaveFile>(p.path);
-        if (!p.file->open(QIODevice::WriteOnly) || p.file->write(it.value()) != it.value().size())
-            return rollback(QStringLiteral("%1: cannot write: %2").arg(p.path, p.file->errorString()));
+        QString why;
+        errno = 0;
+        if (!p.file->open(QIODevice::WriteOnly))
+            why = writeFailure(*p.file, errno);
+        if (!why.isEmpty() || !writeAll(*p.file, it.value(), &why))
+            return rollback(QStringLiteral("%1: cannot write: %2").arg(p.path, why));
         pending.push_back(std::move(p));
     }
     // workspace.json is last, so a failing rename of an image never reaches it.
     std::stable_partition(pending.begin(), pending.end(),
                           [&](const Pending& p) { return !p.path.endsWith(QLatin1String(kWorkspaceFile)); });
     for (size_t i = 0; i < pending.size(); ++i) {
-        if (pending[i].file->commit())
+        QString reason;
+        if (commitFile(*pending[i].file, &reason))
             continue;
-        const QString why = QStringLiteral("%1: cannot write: %2").arg(pending[i].path, pending[i].file->errorString());
+        const QString why = QStringLiteral("%1: cannot write: %2").arg(pending[i].path, reason);
         for (size_t k = 0; k < i; ++k) { // put back what was replaced already
             if (pending[k].existed) {
                 QSaveFile back(pending[k].path);
-                if (back.open(QIODevice::WriteOnly) && back.write(pending[k].previous) == pending[k].previous.size())
+                QString ignored;
+                if (back.open(QIODevice::WriteOnly) && writeAll(back, pending[k].previous, &ignored))
                     back.commit();
             } else {
                 QFile::remove(pending[k].path);

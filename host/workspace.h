@@ -70,6 +70,10 @@ public:
     QStringList warnings() const { return m_warnings; }
 
 private:
+    // Fills this (empty) workspace from the bytes of workspace.json; false with a message.
+    bool readJson(const QByteArray& bytes, QString* error);
+    void loadLibraries();
+    bool writeCalibration(const QStringList& taskNames, QString* error);
     bool buildJson(ImageSink& sink, QByteArray* json, QString* error) const;
     bool commit(const QMap<QString, QByteArray>& extraFiles, QString* error);
     void removeUnreferencedImages(const QStringList& referenced) const;

@@ -9,6 +9,7 @@ PACKAGES=(
   libopencv-dev
   libaravis-dev aravis-tools libusb-1.0-0-dev iproute2
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth
   dpkg-dev file clang-format
   fonts-noto-cjk

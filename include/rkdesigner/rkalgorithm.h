@@ -30,13 +30,16 @@ enum {
     RKALGO_MAT = 10
 };
 
-/* An 8-bit image, 1 (grey) or 3 (BGR) channels, rows `step` bytes apart. */
+/* An 8-bit image, 1 (grey) or 3 (BGR) channels, rows `step` bytes apart (step >= width x
+ * channels). The pixels are read-only for whoever receives the image: the host's input image
+ * and image inputs are copies made for one call, valid only during it; an output image
+ * belongs to the library until rkalgo_release. */
 typedef struct RkAlgoImage {
     int width;
     int height;
     int channels;
     int step;
-    unsigned char* data;
+    const unsigned char* data;
 } RkAlgoImage;
 
 /* One ROI: 0 rectangle (cx, cy, w, h), 1 circle (cx, cy, r), 2 ellipse (cx, cy, a, b). */
@@ -87,7 +90,8 @@ extern "C" {
 typedef const RkAlgoDescriptor* (*RkAlgoDescribeFn)(void);
 /* Runs on image with one value per declared input (declaration order). outputs holds one
  * zeroed value per declared output, with its type set; the library fills them. Returns 0 on
- * success; otherwise writes a NUL-terminated reason into error (errorSize bytes). */
+ * success; otherwise writes a NUL-terminated reason into error (errorSize bytes). The image
+ * and the inputs are read-only. */
 typedef int (*RkAlgoRunFn)(const RkAlgoImage* image, const RkAlgoValue* inputs, int inputCount,
                            RkAlgoValue* outputs, int outputCount, char* error, int errorSize);
 /* Frees what rkalgo_run allocated in outputs (image data). Called once after every run. */

@@ -42,6 +42,27 @@ void onFrame(void* r, const QImage& frame)
 
 void onFrameOther(void* r, const QImage&) { ++static_cast<Receiver*>(r)->otherFrames; }
 
+// Keeps the frame itself (a shallow copy, as a receiver that queues it on would) and notes
+// whether anyone else held a reference to its pixels during the call.
+struct Keeper {
+    std::mutex mutex;
+    QImage kept;
+    std::atomic<int> frames{0};
+    std::atomic<int> sharedFrames{0};
+};
+
+void keepFrame(void* r, const QImage& frame)
+{
+    auto* k = static_cast<Keeper*>(r);
+    if (!frame.isDetached())
+        ++k->sharedFrames;
+    {
+        std::lock_guard<std::mutex> lock(k->mutex);
+        k->kept = frame;
+    }
+    ++k->frames;
+}
+
 CameraOptions simulatedOptions(double fps)
 {
     CameraOptions o;
@@ -157,6 +178,32 @@ private slots:
     {
         CameraManager cams(simulatedOptions(0));
         QVERIFY(!cams.GetCamera(1, nullptr)->SetImageCallback(nullptr, onFrame));
+    }
+
+    void eachCallOwnsItsFrame_data()
+    {
+        QTest::addColumn<double>("fps");
+        QTest::newRow("snapshot") << 0.0;
+        QTest::newRow("stream") << 200.0;
+    }
+    void eachCallOwnsItsFrame()
+    {
+        // Two receivers of one camera: neither may get pixels that the host or the other
+        // receiver (whose copy may already be on another thread) still holds.
+        QFETCH(double, fps);
+        CameraManager cams(simulatedOptions(fps));
+        ICamera* cam = cams.GetCamera(1, nullptr);
+        Keeper a, b;
+        QVERIFY(cam->SetImageCallback(&a, keepFrame));
+        QVERIFY(cam->SetImageCallback(&b, keepFrame));
+        QTRY_VERIFY_WITH_TIMEOUT(a.frames.load() >= 1 && b.frames.load() >= 1, kWaitMs);
+        cam->SetImageCallback(&a, nullptr);
+        cam->SetImageCallback(&b, nullptr);
+        QCOMPARE(a.sharedFrames.load() + b.sharedFrames.load(), 0);
+        std::lock_guard<std::mutex> la(a.mutex), lb(b.mutex);
+        QVERIFY(!a.kept.isNull() && !b.kept.isNull());
+        QVERIFY(a.kept.constBits() != b.kept.constBits());
+        QVERIFY(a.kept.isDetached() && b.kept.isDetached()); // the host kept no reference either
     }
 
     void folderCameraCyclesItsImages()

@@ -93,6 +93,8 @@ private slots:
         QTest::newRow("bad type") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"y","type":"?","value":1}])");
         QTest::newRow("bad value") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"y","type":"POINT","value":[1]}])");
         QTest::newRow("no name") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"type":"INT","value":1}])");
+        QTest::newRow("name twice") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"x","type":"INT","value":3}])");
+        QTest::newRow("misspelt member") << QByteArray(R"([{"name":"x","type":"INT","value":2,"lockdd":true}])");
     }
     void importRejectsMalformedArrays()
     {
@@ -242,6 +244,8 @@ private slots:
         QTest::newRow("no ABI symbols") << "notalgo" << "is not an algorithm library";
         QTest::newRow("wrong ABI version") << "badabi" << "ABI version 42";
         QTest::newRow("host library itself") << QString(RK_HOSTLIB_FILE) << "is not an algorithm library";
+        QTest::newRow("describe throws") << "throwdescribe" << "rkalgo_describe threw: describe is broken";
+        QTest::newRow("output declared twice") << "duplicateoutputs" << "declares the output \"overlay\" twice";
     }
     void failuresSayWhy()
     {
@@ -253,6 +257,77 @@ private slots:
         QVERIFY2(f.first->lastError().contains(reason), qPrintable(f.first->lastError()));
         QVERIFY(!f.first->hasLibrary());
         QCOMPARE(f.first->EnumInputParams(nullptr, 0), 0);
+    }
+
+    void notFoundMessageStaysShort()
+    {
+        // A key as long as a pasted file can be: the message lists a few candidates, shortened.
+        QTemporaryDir dir;
+        Fixture f(dir.path(), {kAlgoDir, kTestLibDir, dir.path() + "/a", dir.path() + "/b"});
+        const QString key = "sub/" + QString(20000, 'k');
+        QVERIFY(!f.first->LoadAlgorithmLibrary(key));
+        const QString why = f.first->lastError();
+        QVERIFY2(why.contains("not found") && why.contains("more"), qPrintable(why.left(300)));
+        QVERIFY2(why.size() < 4096, qPrintable(QString::number(why.size())));
+    }
+
+    void outputImagesThatLieAreRefused_data()
+    {
+        QTest::addColumn<int>("lie");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("step shorter than a row") << 0 << "has a row step of 8 bytes, less than width x channels = 24";
+        QTest::newRow("negative step") << 1 << "has a row step of -8 bytes";
+        QTest::newRow("no data") << 2 << "has no pixel data";
+        QTest::newRow("two channels") << 3 << "has 2 channels";
+        QTest::newRow("huge width") << 4 << "has the size 1073741824 x 8";
+        QTest::newRow("zero height") << 5 << "has the size 8 x 0";
+    }
+    void outputImagesThatLieAreRefused()
+    {
+        QFETCH(int, lie);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY2(f.first->LoadAlgorithmLibrary("badoutput"), qPrintable(f.first->lastError()));
+        f.first->FindInputParam("lie")->value = lie;
+        f.task->GetInfo()->runImage = cv::Mat(8, 8, CV_8UC1, cv::Scalar(9));
+        QVERIFY(!f.first->Run());
+        QVERIFY2(f.first->lastError().contains("output image overlay " + reason), qPrintable(f.first->lastError()));
+        QVERIFY(!f.first->FindOutputParam("overlay")); // a refused run writes no output
+        f.first->FindInputParam("lie")->value = -1;      // the same library with a sound image
+        QVERIFY2(f.first->Run(), qPrintable(f.first->lastError()));
+        QCOMPARE(f.first->FindOutputParam("overlay")->value.value<QImage>().size(), QSize(8, 8));
+    }
+
+    void throwingReleaseFailsTheRun()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY2(f.first->LoadAlgorithmLibrary("throwrelease"), qPrintable(f.first->lastError()));
+        f.task->GetInfo()->runImage = cv::Mat(8, 8, CV_8UC1, cv::Scalar(9));
+        for (int round = 0; round < 2; ++round) { // the host lives on and can run it again
+            QVERIFY(!f.first->Run());
+            QVERIFY2(f.first->lastError().contains("rkalgo_release threw"), qPrintable(f.first->lastError()));
+        }
+    }
+
+    void libraryCannotChangeStoredImages()
+    {
+        // The designer's run image shares the task's working image; a MAT input shares the
+        // parameter's pixels. A library that writes into what it gets must change neither.
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY2(f.first->LoadAlgorithmLibrary("writesinput"), qPrintable(f.first->lastError()));
+        InspectionTaskInfo* info = f.task->GetInfo();
+        info->workingImage = cv::Mat(6, 5, CV_8UC1, cv::Scalar(40));
+        info->runImage = info->workingImage;
+        const cv::Mat picture(4, 4, CV_8UC3, cv::Scalar(1, 2, 3));
+        f.first->FindInputParam("picture")->value = QVariant::fromValue(picture);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY2(f.first->Run(), qPrintable(f.first->lastError()));
+            QCOMPARE(cv::countNonZero(info->workingImage != 40), 0);
+            QCOMPARE(cv::norm(picture, cv::Mat(4, 4, CV_8UC3, cv::Scalar(1, 2, 3)), cv::NORM_INF), 0.0);
+        }
     }
 
     void notALibraryFileSaysWhy()

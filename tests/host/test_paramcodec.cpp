@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace rkhost;
 
 namespace {
@@ -199,6 +201,8 @@ private slots:
         QTest::newRow("POINT short") << int(POINT) << QByteArray("[1]");
         QTest::newRow("POINT fraction") << int(POINT) << QByteArray("[1.5, 2]");
         QTest::newRow("RECTF three") << int(RECTF) << QByteArray("[1, 2, 3]");
+        QTest::newRow("RECT past the int range") << int(RECT) << QByteArray("[2147483647, 0, 2147483647, 1]");
+        QTest::newRow("RECT end past the int range") << int(RECT) << QByteArray("[2147483647, 0, 1, 4]");
         QTest::newRow("LIST_INT mixed") << int(LIST_INT) << QByteArray("[1, \"x\"]");
         QTest::newRow("ROI not object") << int(ROI) << QByteArray("[]");
         QTest::newRow("ROI group not array") << int(ROI) << QByteArray("{\"groups\": [5]}");
@@ -218,6 +222,109 @@ private slots:
         QVERIFY(!decodeParamValue(type, parseValue(json), QString(), &out, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(out, QVariant(QStringLiteral("untouched")));
+    }
+
+    void rawMatricesAreCheckedBeforeAllocation_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("reason");
+        const QByteArray huge("{\"rows\":1073741824,\"cols\":1073741824,\"cvType\":14,\"raw\":\"\"}");
+        QTest::newRow("IMAGE 2^30 a side") << int(IMAGE) << huge << "1073741824 x 1073741824 matrix is too large";
+        QTest::newRow("MAT 2^30 a side, bytes wrap to 0") << int(MAT) << huge << "too large";
+        QTest::newRow("MAT 2e9 a side") << int(MAT)
+                                        << QByteArray("{\"rows\":2e9,\"cols\":2e9,\"cvType\":6,\"raw\":\"\"}")
+                                        << "2000000000 x 2000000000 matrix is too large";
+        QTest::newRow("MAT over 2^31 bytes") << int(MAT)
+                                             << QByteArray("{\"rows\":100000,\"cols\":100000,\"cvType\":6,\"raw\":\"\"}")
+                                             << "too large (80000000000 bytes";
+        QTest::newRow("MAT type past the table") << int(MAT)
+                                                 << QByteArray("{\"rows\":1,\"cols\":1,\"cvType\":4096,\"raw\":\"AA==\"}")
+                                                 << "invalid matrix type 4096";
+        QTest::newRow("MAT negative rows") << int(MAT)
+                                           << QByteArray("{\"rows\":-1,\"cols\":1,\"cvType\":0,\"raw\":\"\"}")
+                                           << "not negative";
+        QTest::newRow("MAT empty with data") << int(MAT)
+                                             << QByteArray("{\"rows\":0,\"cols\":0,\"cvType\":0,\"raw\":\"AAAA\"}")
+                                             << "wrong size";
+        QTest::newRow("IMAGE unknown member") << int(IMAGE)
+                                              << QByteArray("{\"png\":\"AAAA\",\"scale\":2}")
+                                              << "unknown member \"scale\" (known: png)";
+        QTest::newRow("ROI shape with a typo")
+            << int(ROI) << QByteArray("{\"groups\":[[{\"type\":0,\"values\":[1,2,3,4],\"valuse\":[]}]]}")
+            << "unknown member \"valuse\" (known: type, values)";
+    }
+    void rawMatricesAreCheckedBeforeAllocation()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, json);
+        QFETCH(QString, reason);
+        QVariant out;
+        QString error;
+        QVERIFY(!decodeParamValue(type, parseValue(json), QString(), &out, &error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
+    void unusualMatricesDecode_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QSize>("size");
+        // Two half floats 1.0 and 0.0 (0x3c00, 0x0000), one row.
+        const QByteArray halfFloats("{\"rows\":1,\"cols\":2,\"cvType\":7,\"raw\":\"ADwAAA==\"}");
+        QTest::newRow("IMAGE of half floats") << int(IMAGE) << halfFloats << QSize(2, 1);
+        QTest::newRow("MAT of half floats") << int(MAT) << halfFloats << QSize(2, 1);
+        QTest::newRow("empty MAT") << int(MAT) << QByteArray("{\"rows\":0,\"cols\":0,\"cvType\":0,\"raw\":\"\"}")
+                                   << QSize(0, 0);
+        QTest::newRow("no rows MAT") << int(MAT) << QByteArray("{\"rows\":0,\"cols\":7,\"cvType\":5,\"raw\":\"\"}")
+                                     << QSize(0, 0);
+    }
+    void unusualMatricesDecode()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, json);
+        QFETCH(QSize, size);
+        QVariant out;
+        QString error;
+        QVERIFY2(decodeParamValue(type, parseValue(json), QString(), &out, &error), qPrintable(error));
+        const QSize got = type == IMAGE ? out.value<QImage>().size()
+                                        : QSize(qvariant_cast<cv::Mat>(out).cols, qvariant_cast<cv::Mat>(out).rows);
+        QCOMPARE(got.isEmpty() ? QSize(0, 0) : got, size);
+        if (type == IMAGE && !size.isEmpty()) // 1.0 and 0.0 scale to white and black
+            QCOMPARE(out.value<QImage>().pixel(0, 0), qRgb(255, 255, 255));
+    }
+
+    void imageFilesMustLieInsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("parent folder") << "../outside.png" << "refers outside the workspace";
+        QTest::newRow("climbing back in and out") << "images/../../outside.png" << "refers outside the workspace";
+        QTest::newRow("absolute path") << "/etc/hostname" << "refers outside the workspace";
+        QTest::newRow("link to outside") << "images/link.png" << "refers outside the workspace (to ";
+        QTest::newRow("folder") << "images" << "not a regular file";
+        QTest::newRow("fifo") << "images/pipe.png" << "not a regular file";
+        QTest::newRow("link to a device") << "images/zero.png" << "refers outside the workspace (to /dev/zero)";
+    }
+    void imageFilesMustLieInsideTheFolder()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, reason);
+        QTemporaryDir outer;
+        const QString root = outer.filePath("ws");
+        QVERIFY(QDir().mkpath(root + "/images"));
+        QImage png(4, 4, QImage::Format_Grayscale8);
+        png.fill(7);
+        QVERIFY(png.save(outer.filePath("outside.png")));
+        QVERIFY(QFile::link(outer.filePath("outside.png"), root + "/images/link.png"));
+        QVERIFY(QFile::link("/dev/zero", root + "/images/zero.png"));
+        QVERIFY(::mkfifo(QFile::encodeName(root + "/images/pipe.png").constData(), 0600) == 0);
+        QVariant out;
+        QString error;
+        const QJsonObject json{{"groups", QJsonArray()}, {"image", QJsonObject{{"file", reference}}}};
+        QVERIFY(!decodeParamValue(ROI, json, root, &out, &error)); // returns: the FIFO is never opened blocking
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(error.contains(reference), qPrintable(error));
     }
 
     void paramRecordRoundTrip()
@@ -256,6 +363,8 @@ private slots:
         QTest::newRow("zero id") << QByteArray("{\"id\":0,\"name\":\"a\",\"type\":\"INT\",\"value\":1}") << true;
         QTest::newRow("attributes array")
             << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1,\"attributes\":[]}") << false;
+        QTest::newRow("misspelt member")
+            << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1,\"lockdd\":true}") << false;
     }
     void malformedParamRecords()
     {
@@ -265,6 +374,32 @@ private slots:
         QString error;
         QVERIFY(!decodeParam(parseValue(json), QString(), requireId, &p, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    void unknownMembersAreNamedWithTheirPath_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("record") << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1,\"lockdd\":true}")
+                                << ".lockdd" << "unknown member \"lockdd\" (known: id, name, type, value,";
+        QTest::newRow("ROI shape")
+            << QByteArray("{\"name\":\"r\",\"type\":\"ROI\",\"value\":{\"groups\":[[],[{\"type\":1,\"values\":[1,1,1],\"x\":0}]]}}")
+            << ".value.groups[1][0].x" << "unknown member \"x\"";
+        QTest::newRow("ROI image") << QByteArray("{\"name\":\"r\",\"type\":\"ROI\",\"value\":{\"groups\":[],"
+                                                 "\"image\":{\"png\":\"\",\"alpha\":1}}}")
+                                   << ".value.image.alpha" << "unknown member \"alpha\" (known: png)";
+    }
+    void unknownMembersAreNamedWithTheirPath()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        ParamInfo p;
+        QString error, where;
+        QVERIFY(!decodeParam(parseValue(json), QString(), false, &p, &error, &where));
+        QCOMPARE(where, path);
+        QVERIFY2(error.contains(reason), qPrintable(error));
     }
 
     void typeNames()

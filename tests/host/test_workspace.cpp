@@ -15,6 +15,12 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 using namespace rkhost;
 
 namespace {
@@ -77,6 +83,33 @@ const char kMinimal[] = R"({"version": 1, "solutions": [{"id": 1, "name": "s", "
   {"id": 1, "station": 1, "name": "t", "algorithms": [
     {"id": 1, "name": "a", "inputs": [{"id": 1, "name": "p", "type": "INT", "value": 1}]}]}]}]})";
 
+// Loads the minimal workspace whose algorithm names the library path.
+std::unique_ptr<Workspace> loadWithLibrary(const QTemporaryDir& dir, const QString& libraryPath,
+                                           const QStringList& libDirs, QString* error)
+{
+    QByteArray json(kMinimal);
+    json.replace("\"name\": \"a\",", "\"name\": \"a\", \"libraryPath\": \"" + libraryPath.toUtf8() + "\",");
+    writeFile(dir.filePath("workspace.json"), json);
+    return Workspace::load(dir.path(), error, libDirs);
+}
+
+// Limits the size of files this process writes, as a full disk would, until destroyed.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // a failing write, not a killed process
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
 } // namespace
 
 class TestWorkspace : public QObject {
@@ -123,11 +156,8 @@ private slots:
     void libraryIsLoadedWithTheWorkspace()
     {
         QTemporaryDir dir;
-        QByteArray json(kMinimal);
-        json.replace("\"name\": \"a\"", "\"name\": \"a\", \"libraryPath\": \"algorithms/blobcount.dll\"");
-        writeFile(dir.filePath("workspace.json"), json);
         QString error;
-        auto ws = Workspace::load(dir.path(), &error, kLibDirs);
+        auto ws = loadWithLibrary(dir, "algorithms/blobcount.dll", kLibDirs, &error);
         QVERIFY2(ws, qPrintable(error));
         auto* a = ws->solution(1)->task(1)->algorithm(1);
         QVERIFY2(a->hasLibrary(), qPrintable(ws->warnings().join('\n')));
@@ -163,7 +193,7 @@ private slots:
         QByteArray badValue(kMinimal);
         badValue.replace("\"value\": 1", "\"value\": \"one\"");
         QTest::newRow("value of wrong kind")
-            << badValue << QString("$.solutions[0].tasks[0].algorithms[0].inputs[0]: parameter p: INT value");
+            << badValue << QString("$.solutions[0].tasks[0].algorithms[0].inputs[0].value: parameter p: INT value");
         QByteArray dupParam(kMinimal);
         dupParam.replace("\"value\": 1}", "\"value\": 1}, {\"id\": 1, \"name\": \"q\", \"type\": \"INT\", \"value\": 2}");
         QTest::newRow("duplicate parameter id") << dupParam << QString("parameter id 1 occurs twice");
@@ -177,6 +207,40 @@ private slots:
         missingImage.replace("\"type\": \"INT\", \"value\": 1",
                              "\"type\": \"ROI\", \"value\": {\"groups\": [], \"image\": {\"file\": \"images/gone.png\"}}");
         QTest::newRow("referenced image missing") << missingImage << QString("images/gone.png");
+        QByteArray outside(kMinimal);
+        outside.replace("\"type\": \"INT\", \"value\": 1",
+                        "\"type\": \"IMAGE\", \"value\": {\"file\": \"../../../../../../etc/hostname\"}");
+        QTest::newRow("image outside the workspace") << outside << QString("inputs[0].value: parameter p: image file "
+                                                                           "../../../../../../etc/hostname: refers outside");
+        QByteArray dupName(kMinimal);
+        dupName.replace("\"value\": 1}", "\"value\": 1}, {\"id\": 2, \"name\": \"p\", \"type\": \"INT\", \"value\": 2}");
+        QTest::newRow("duplicate parameter name")
+            << dupName << QString("inputs[1].name: parameter name \"p\" occurs twice in the inputs");
+        QTest::newRow("duplicate camera station")
+            << QByteArray("{\"version\":1,\"cameras\":[{\"station\":2,\"folder\":\"a\"},{\"station\":2,\"folder\":\"b\"}],"
+                          "\"solutions\":[]}")
+            << QString("$.cameras[1].station: station 2 has a camera already");
+        QByteArray hugeImage(kMinimal);
+        hugeImage.replace("\"type\": \"INT\", \"value\": 1",
+                          "\"type\": \"IMAGE\", \"value\": {\"rows\":1073741824,\"cols\":1073741824,\"cvType\":14,\"raw\":\"\"}");
+        QTest::newRow("image of 2^60 pixels") << hugeImage << QString("1073741824 x 1073741824 matrix is too large");
+        // A misspelt member at each level of the file.
+        const QList<QPair<QByteArray, QByteArray>> typos{
+            {"{\"version\": 1,", "{\"version\": 1, \"runSolutoin\": 1,"},
+            {"\"name\": \"s\",", "\"name\": \"s\", \"task\": [],"},
+            {"\"station\": 1,", "\"station\": 1, \"imagefolder\": \"x\","},
+            {"\"name\": \"a\",", "\"name\": \"a\", \"roiNumbr\": 2,"},
+            {"\"value\": 1}", "\"value\": 1, \"lockdd\": true}"}};
+        const QStringList typoPaths{"$.runSolutoin: unknown member (known: format, version,",
+                                    "$.solutions[0].task: unknown member (known: id, name, tasks)",
+                                    "$.solutions[0].tasks[0].imagefolder: unknown member",
+                                    "$.solutions[0].tasks[0].algorithms[0].roiNumbr: unknown member",
+                                    "$.solutions[0].tasks[0].algorithms[0].inputs[0].lockdd: unknown member \"lockdd\""};
+        for (int i = 0; i < typos.size(); ++i) {
+            QByteArray typo(kMinimal);
+            typo.replace(typos[i].first, typos[i].second);
+            QTest::newRow(qPrintable("unknown member " + typoPaths[i].section(':', 0, 0))) << typo << typoPaths[i];
+        }
         const QByteArray camerasAt = "\"version\": 1,";
         const QList<std::pair<const char*, QByteArray>> badCameras{
             {"camera without folder or device", R"({"station": 1})"},
@@ -251,6 +315,92 @@ private slots:
         QVERIFY2(error.contains("absent"), qPrintable(error));
         QVERIFY(!Workspace::load(dir.path(), &error, kLibDirs)); // folder without workspace.json
         QVERIFY2(error.contains("workspace.json"), qPrintable(error));
+    }
+
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo as workspace.json") << "workspace.json" << "fifo" << "not a regular file";
+        QTest::newRow("device as workspace.json") << "workspace.json" << "zero" << "not a regular file";
+        QTest::newRow("folder as workspace.json") << "workspace.json" << "folder" << "not a regular file";
+        QTest::newRow("workspace.json over 256 MB") << "workspace.json" << "huge" << "larger than the limit of 268435456";
+        QTest::newRow("fifo as calibration image") << "images/1_1.bmp" << "fifo" << "not a regular file";
+        QTest::newRow("calibration image linked outside") << "images/1_1.bmp" << "zero" << "refers outside the workspace";
+    }
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("images"));
+        if (file != "workspace.json")
+            writeFile(dir.filePath("workspace.json"), kMinimal);
+        const QString path = dir.filePath(file);
+        if (kind == "fifo") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == "zero") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir(file));
+        } else {
+            QFile sparse(path); // sparse: takes no disk space
+            QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize((qint64(256) << 20) + 1));
+        }
+        QString error;
+        QVERIFY(!Workspace::load(dir.path(), &error, kLibDirs)); // returns at once: nothing blocks or reads it all
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(error.contains(file), qPrintable(error));
+    }
+
+    void throwingLibraryDoesNotStopTheLoad()
+    {
+        QTemporaryDir dir;
+        QString error;
+        auto ws = loadWithLibrary(dir, "throwdescribe.dll", {QStringLiteral(RK_TESTLIB_DIR)}, &error);
+        QVERIFY2(ws, qPrintable(error));
+        QCOMPARE(ws->warnings().size(), 1);
+        QVERIFY2(ws->warnings().first().contains("threw: describe is broken"), qPrintable(ws->warnings().first()));
+        QVERIFY(!ws->solution(1)->task(1)->algorithm(1)->hasLibrary());
+    }
+
+    void fullDiskFailsTheSaveWithTheSystemsReason_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("side");
+        // A new parameter image small enough to stay in Qt's write buffer until the flush.
+        QTest::newRow("buffered parameter image") << 100 << 0;
+        // A calibration image written in one large, short write.
+        QTest::newRow("large calibration image") << 20000 << 300;
+    }
+    void fullDiskFailsTheSaveWithTheSystemsReason()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, side);
+        QTemporaryDir dir;
+        auto ws = makeWorkspace(dir.path());
+        QVERIFY(ws->save(nullptr));
+        const QByteArray before = readFile(ws->jsonPath());
+        const QStringList imagesBefore = QDir(dir.filePath("images")).entryList(QDir::Files);
+        auto* alpha = static_cast<HostTask*>(ws->solution(1)->FindTask("alpha"));
+        auto* a = static_cast<HostAlgorithm*>(alpha->GetSelectedAlgorithm());
+        if (side > 0)
+            alpha->GetInfo()->workingImage = cv::Mat(side, side, CV_8UC1, cv::Scalar(90));
+        else
+            a->FindInputParam("ROI")->value = QVariant::fromValue(roiWith(20, pattern(9)));
+        QString error;
+        bool saved = false;
+        {
+            FileSizeLimit full{rlim_t(limit)}; // writes past limit bytes fail with EFBIG
+            saved = ws->saveCalibration({"alpha"}, &error);
+        }
+        QVERIFY2(!saved, "a save that could not write everything reported success");
+        QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(error));
+        QVERIFY2(!error.contains("Unknown error"), qPrintable(error));
+        QCOMPARE(readFile(ws->jsonPath()), before);
+        QCOMPARE(QDir(dir.filePath("images")).entryList(QDir::Files), imagesBefore);
     }
 
     void calibrationImageBecomesWorkingImage()

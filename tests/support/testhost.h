@@ -17,18 +17,66 @@
 
 namespace rktest {
 
+// Ways in which the whole test host misbehaves at once, for the fault suites. Operations
+// consult the active fault; the faults that change records (names, ids, types, values,
+// images) are applied to the records by the suite itself.
+enum class Fault {
+    None,
+    NullObjects,   // every lookup, creation and GetInfo returns null
+    Refusals,      // every operation that reports success returns false
+    EmptyLists,    // enumerations, task names, exports and updates are empty
+    CountTooLarge, // the counting call of an enumeration returns more than is then filled
+    NullEntries,   // enumerations hold null entries at both ends
+    EmptyNames,    // every record and task name is empty
+    DuplicateIds,  // every object and parameter has the id 1
+    NegativeIds,   // every object and parameter has a negative id
+    TypeCode99,    // every parameter has the type code 99
+    WrongPayload,  // every parameter value holds a payload of another type
+    EmptyImages,   // working, run and parameter images are empty; cameras send null frames
+};
+
+inline Fault& activeFault()
+{
+    static Fault fault = Fault::None;
+    return fault;
+}
+inline bool faulty(Fault f) { return activeFault() == f; }
+
+// Fills an enumeration's array from view, as the active fault makes it.
+template <typename T>
+int faultyEnumeration(std::vector<T*> view, T** out, int capacity)
+{
+    if (faulty(Fault::EmptyLists))
+        view.clear();
+    if (faulty(Fault::NullEntries)) {
+        view.insert(view.begin(), nullptr);
+        view.push_back(nullptr);
+    }
+    const int n = int(view.size());
+    if (!out)
+        return faulty(Fault::CountTooLarge) ? n + 3 : n;
+    const int filled = std::min(n, std::max(capacity, 0));
+    std::copy(view.begin(), view.begin() + filled, out);
+    return filled;
+}
+
+// The id an object reports under the active fault.
+inline int faultyId(int id)
+{
+    if (faulty(Fault::DuplicateIds))
+        return 1;
+    return faulty(Fault::NegativeIds) ? -id - 1 : id;
+}
+
 // Copies up to capacity pointers of a list into an array; returns the count or the number filled.
 template <typename T, typename Owner>
 int enumerate(const std::vector<std::unique_ptr<Owner>>& items, T** out, int capacity,
               std::function<T*(Owner*)> get)
 {
-    const int n = int(items.size());
-    if (!out)
-        return n;
-    const int filled = std::min(n, std::max(capacity, 0));
-    for (int i = 0; i < filled; ++i)
-        out[i] = get(items[i].get());
-    return filled;
+    std::vector<T*> view;
+    for (const auto& item : items)
+        view.push_back(get(item.get()));
+    return faultyEnumeration(view, out, capacity);
 }
 
 class TestAlgorithm final : public IAlgorithm {
@@ -54,29 +102,35 @@ public:
         ++setInfoCalls;
         info = i;
     }
-    AlgorithmInfo* GetInfo() override { return &info; }
+    AlgorithmInfo* GetInfo() override { return faulty(Fault::NullObjects) ? nullptr : &info; }
     ParamInfo* AddInputParam(const ParamInfo& p, bool) override { return addCopy(inputs, p); }
     bool DeleteInputParam(int id) override
     {
         deletedInputIds.append(id);
-        return removeFrom(inputs, id);
+        return !faulty(Fault::Refusals) && removeFrom(inputs, id);
     }
-    ParamInfo* GetInputParam(int id) override { return byId(inputs, id); }
-    ParamInfo* FindInputParam(const QString& name) override { return byName(inputs, name); }
+    ParamInfo* GetInputParam(int id) override { return faulty(Fault::NullObjects) ? nullptr : byId(inputs, id); }
+    ParamInfo* FindInputParam(const QString& name) override
+    {
+        return faulty(Fault::NullObjects) ? nullptr : byName(inputs, name);
+    }
     int EnumInputParams(ParamInfo** out, int capacity) override { return enumParams(inputs, out, capacity); }
     ParamInfo* AddOutputParam(const ParamInfo& p, bool) override { return addCopy(outputs, p); }
     bool DeleteOutputParam(int id) override
     {
         deletedOutputIds.append(id);
-        return removeFrom(outputs, id);
+        return !faulty(Fault::Refusals) && removeFrom(outputs, id);
     }
-    ParamInfo* FindOutputParam(const QString& name) override { return byName(outputs, name); }
+    ParamInfo* FindOutputParam(const QString& name) override
+    {
+        return faulty(Fault::NullObjects) ? nullptr : byName(outputs, name);
+    }
     int EnumOutputParams(ParamInfo** out, int capacity) override { return enumParams(outputs, out, capacity); }
-    int GetId() override { return m_id; }
+    int GetId() override { return faultyId(m_id); }
     bool LoadAlgorithmLibrary(const QString& key) override
     {
         loadKeys.append(key);
-        return loadResult;
+        return loadResult && !faulty(Fault::Refusals);
     }
     void FinishLoad() override { ++finishLoadCalls; }
     bool Run() override
@@ -84,29 +138,33 @@ public:
         ++runCalls;
         if (onRun)
             onRun(this);
-        return runResult;
+        return runResult && !faulty(Fault::Refusals);
     }
     bool ImportInputParams(const QJsonArray& a) override
     {
         importedInputs.append(a);
-        return importResult;
+        if (onImport)
+            return onImport(false, a);
+        return importResult && !faulty(Fault::Refusals);
     }
-    QByteArray ExportInputParams() override { return exportInputBytes; }
+    QByteArray ExportInputParams() override { return faulty(Fault::EmptyLists) ? QByteArray() : exportInputBytes; }
     bool ImportOutputParams(const QJsonArray& a) override
     {
         importedOutputs.append(a);
-        return importResult;
+        if (onImport)
+            return onImport(true, a);
+        return importResult && !faulty(Fault::Refusals);
     }
-    QByteArray ExportOutputParams() override { return exportOutputBytes; }
+    QByteArray ExportOutputParams() override { return faulty(Fault::EmptyLists) ? QByteArray() : exportOutputBytes; }
     bool SwapParams(int a, int b) override
     {
         swaps.append(qMakePair(a, b));
-        return !refuseSwap;
+        return !refuseSwap && !faulty(Fault::Refusals);
     }
     void UpdateRelyOnAlgo(QStringList& updated) override
     {
         ++updateRelyCalls;
-        updated = updateRelyResult;
+        updated = faulty(Fault::EmptyLists) || faulty(Fault::Refusals) ? QStringList() : updateRelyResult;
     }
 
     AlgorithmInfo info;
@@ -116,6 +174,7 @@ public:
     bool runResult = true;
     bool importResult = true; // the host's answer to an import
     std::function<void(TestAlgorithm*)> onRun;
+    std::function<bool(bool outputs, const QJsonArray&)> onImport; // replaces importResult when set
     QByteArray exportInputBytes, exportOutputBytes;
     QStringList updateRelyResult;
     QStringList loadKeys;
@@ -144,7 +203,7 @@ private:
     }
     ParamInfo* addCopy(Params& list, const ParamInfo& src)
     {
-        if (refuseAdd)
+        if (refuseAdd || faulty(Fault::NullObjects))
             return nullptr;
         auto p = std::make_unique<ParamInfo>(src);
         p->id = nextId(list);
@@ -180,12 +239,7 @@ private:
             view.push_back(nullptr);
         for (auto& p : list)
             view.push_back(p.get());
-        const int n = int(view.size());
-        if (!out)
-            return n;
-        const int filled = std::min(n, std::max(capacity, 0));
-        std::copy(view.begin(), view.begin() + filled, out);
-        return filled;
+        return faultyEnumeration(view, out, capacity);
     }
 
     int m_id;
@@ -215,7 +269,7 @@ public:
     IAlgorithm* CreateAlgorithm(const AlgorithmInfo& i, bool) override
     {
         ++createCalls;
-        if (refuseCreate)
+        if (refuseCreate || faulty(Fault::NullObjects))
             return nullptr;
         int id = 0;
         for (auto& a : algorithms)
@@ -228,7 +282,7 @@ public:
     bool DeleteAlgorithm(int id) override
     {
         deletedAlgorithmIds.append(id);
-        if (refuseDelete)
+        if (refuseDelete || faulty(Fault::Refusals))
             return false;
         auto it = std::find_if(algorithms.begin(), algorithms.end(),
                                [id](const auto& a) { return a->GetId() == id; });
@@ -239,21 +293,26 @@ public:
         algorithms.erase(it);
         return true;
     }
-    IAlgorithm* GetAlgorithm(int id) override { return algorithm(id); }
+    IAlgorithm* GetAlgorithm(int id) override { return faulty(Fault::NullObjects) ? nullptr : algorithm(id); }
     int EnumAlgorithms(IAlgorithm** out, int capacity) override
     {
         return enumerate<IAlgorithm, TestAlgorithm>(algorithms, out, capacity,
                                                     [](TestAlgorithm* a) { return a; });
     }
-    InspectionTaskInfo* GetInfo() override { return &info; }
-    int GetId() override { return m_id; }
+    InspectionTaskInfo* GetInfo() override { return faulty(Fault::NullObjects) ? nullptr : &info; }
+    int GetId() override { return faultyId(m_id); }
     bool SetSelectedAlgorithm(int id) override
     {
         selectedCalls.append(id);
+        if (faulty(Fault::Refusals))
+            return false;
         selected = id;
         return true;
     }
-    IAlgorithm* GetSelectedAlgorithm() override { return selected < 0 ? nullptr : algorithm(selected); }
+    IAlgorithm* GetSelectedAlgorithm() override
+    {
+        return selected < 0 || faulty(Fault::NullObjects) ? nullptr : algorithm(selected);
+    }
 
     InspectionTaskInfo info;
     std::vector<std::unique_ptr<TestAlgorithm>> algorithms;
@@ -288,15 +347,31 @@ public:
     // Finds the last task of that name, as a host keyed by name would.
     IInspectionTask* FindTask(const QString& name) override
     {
+        if (faulty(Fault::NullObjects))
+            return nullptr;
         for (auto it = tasks.rbegin(); it != tasks.rend(); ++it)
             if ((*it)->info.name == name)
                 return it->get();
         return nullptr;
     }
-    IInspectionTask* GetTask(int id) override { return missingTasks ? nullptr : task(id); }
-    QStringList GetTaskNames() override { return taskNames; }
-    SolutionInfo* GetInfo() override { return &info; }
-    int GetId() override { return m_id; }
+    IInspectionTask* GetTask(int id) override
+    {
+        return missingTasks || faulty(Fault::NullObjects) ? nullptr : task(id);
+    }
+    QStringList GetTaskNames() override
+    {
+        if (faulty(Fault::EmptyLists))
+            return {};
+        if (faulty(Fault::EmptyNames)) {
+            QStringList blanks;
+            for (int i = 0; i < taskNames.size(); ++i)
+                blanks.append(QString());
+            return blanks;
+        }
+        return taskNames;
+    }
+    SolutionInfo* GetInfo() override { return faulty(Fault::NullObjects) ? nullptr : &info; }
+    int GetId() override { return faultyId(m_id); }
     void Enter() override { ++enterCount; }
     void Leave() override { ++leaveCount; }
 
@@ -314,13 +389,19 @@ class TestCamera final : public ICamera {
 public:
     bool SetImageCallback(void* receiver, ImageCallback callback) override
     {
-        QMutexLocker lock(&mutex);
-        ++registrations;
-        nullRegistrations += callback ? 0 : 1;
-        if (callback || storesNull)
-            callbacks[receiver] = callback;
-        else
-            callbacks.erase(receiver);
+        {
+            QMutexLocker lock(&mutex);
+            ++registrations;
+            nullRegistrations += callback ? 0 : 1;
+            if (faulty(Fault::Refusals))
+                return false;
+            if (callback || storesNull)
+                callbacks[receiver] = callback;
+            else
+                callbacks.erase(receiver);
+        }
+        if (callback && faulty(Fault::EmptyImages))
+            callback(receiver, QImage()); // a null frame, at once, on the calling thread
         return true;
     }
     ImageCallback callbackOf(void* receiver)
@@ -359,7 +440,7 @@ public:
     ICamera* GetCamera(int cameraId, int* error) override
     {
         requestedIds.append(cameraId);
-        auto it = cameras.find(cameraId);
+        auto it = faulty(Fault::NullObjects) ? cameras.end() : cameras.find(cameraId);
         if (error)
             *error = it == cameras.end() ? 1 : 0;
         return it == cameras.end() ? nullptr : it->second.get();
@@ -389,7 +470,10 @@ public:
         return nullptr;
     }
 
-    ISolution* GetSolution(int id) override { return missingSolutions ? nullptr : solution(id); }
+    ISolution* GetSolution(int id) override
+    {
+        return missingSolutions || faulty(Fault::NullObjects) ? nullptr : solution(id);
+    }
     int EnumSolutions(ISolution** out, int capacity) override
     {
         return enumerate<ISolution, TestSolution>(solutions, out, capacity,
@@ -398,10 +482,15 @@ public:
     bool SetRunSolution(int id) override
     {
         runCalls.append(id);
+        if (faulty(Fault::Refusals))
+            return false;
         runId = id;
         return true;
     }
-    ISolution* GetRunSolution() override { return runId < 0 ? nullptr : solution(runId); }
+    ISolution* GetRunSolution() override
+    {
+        return runId < 0 || faulty(Fault::NullObjects) ? nullptr : solution(runId);
+    }
 
     std::vector<std::unique_ptr<TestSolution>> solutions;
     int runId = -1;
@@ -425,7 +514,7 @@ public:
     bool SaveCalibration(const QStringList& names) override
     {
         savedLists.append(names);
-        return saveResult;
+        return saveResult && !faulty(Fault::Refusals);
     }
 
     TestSolutionManager solutionManager;
