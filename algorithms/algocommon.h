@@ -1,5 +1,5 @@
 // Helpers shared by the sample algorithm libraries (header-only so each library stays one
-// target): wrapping ABI images, ROI masks and overlays.
+// target): wrapping ABI images, the ROI mask builder and overlays.
 #ifndef ALGOCOMMON_H
 #define ALGOCOMMON_H
 
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace rkalgo {
 
@@ -50,50 +51,89 @@ inline cv::Mat toGrey(const cv::Mat& image)
     return grey;
 }
 
-inline bool shapeContains(const RkAlgoShape& s, double x, double y)
+// Corners of a rotated rectangle or vertices of a polygon, rounded to pixels.
+inline std::vector<cv::Point> shapeVertices(const RkAlgoShape& s)
 {
-    const double cx = s.values[0], cy = s.values[1];
-    switch (s.type) {
-    case 0: return std::fabs(x - cx) <= s.values[2] / 2.0 && std::fabs(y - cy) <= s.values[3] / 2.0;
-    case 1: return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= double(s.values[2]) * s.values[2];
-    case 2: {
-        const double a = s.values[2], b = s.values[3];
-        if (a <= 0 || b <= 0)
-            return false;
-        return ((x - cx) * (x - cx)) / (a * a) + ((y - cy) * (y - cy)) / (b * b) <= 1.0;
+    std::vector<cv::Point> points;
+    if (s.type == RKALGO_SHAPE_ROTATED_RECT) {
+        cv::Point2f corners[4];
+        cv::RotatedRect(cv::Point2f(s.values[0], s.values[1]), cv::Size2f(s.values[2], s.values[3]), s.values[4])
+            .points(corners);
+        for (const cv::Point2f& c : corners)
+            points.emplace_back(cvRound(c.x), cvRound(c.y));
+    } else if (s.type == RKALGO_SHAPE_POLYGON) {
+        for (int i = 0; i + 1 < s.valueCount; i += 2)
+            points.emplace_back(cvRound(s.values[i]), cvRound(s.values[i + 1]));
     }
-    default: return false;
-    }
+    return points;
 }
 
-// Draws one shape, filled or outlined.
-inline void drawShape(cv::Mat& image, const RkAlgoShape& s, const cv::Scalar& color, int thickness)
+inline cv::Point shapeCentrePixel(const RkAlgoShape& s)
 {
-    const cv::Point2f c(s.values[0], s.values[1]);
+    return cv::Point(cvRound(s.values[0]), cvRound(s.values[1]));
+}
+
+// Draws the outline of one shape (a ring: both of its circles).
+inline void outlineShape(cv::Mat& image, const RkAlgoShape& s, const cv::Scalar& color, int thickness)
+{
     switch (s.type) {
-    case 0: {
+    case RKALGO_SHAPE_RECT: {
         const cv::Point2f half(s.values[2] / 2.f, s.values[3] / 2.f);
-        cv::rectangle(image, cv::Point(cvRound(c.x - half.x), cvRound(c.y - half.y)),
-                      cv::Point(cvRound(c.x + half.x), cvRound(c.y + half.y)), color, thickness);
+        cv::rectangle(image, cv::Point(cvRound(s.values[0] - half.x), cvRound(s.values[1] - half.y)),
+                      cv::Point(cvRound(s.values[0] + half.x), cvRound(s.values[1] + half.y)), color, thickness);
         break;
     }
-    case 1: cv::circle(image, cv::Point(cvRound(c.x), cvRound(c.y)), cvRound(s.values[2]), color, thickness); break;
-    case 2:
-        cv::ellipse(image, cv::Point(cvRound(c.x), cvRound(c.y)), cv::Size(cvRound(s.values[2]), cvRound(s.values[3])),
-                    0, 0, 360, color, thickness);
+    case RKALGO_SHAPE_CIRCLE: cv::circle(image, shapeCentrePixel(s), cvRound(s.values[2]), color, thickness); break;
+    case RKALGO_SHAPE_ELLIPSE:
+        cv::ellipse(image, shapeCentrePixel(s), cv::Size(cvRound(s.values[2]), cvRound(s.values[3])), 0, 0, 360, color,
+                    thickness);
         break;
+    case RKALGO_SHAPE_RING:
+        cv::circle(image, shapeCentrePixel(s), cvRound(s.values[2]), color, thickness);
+        cv::circle(image, shapeCentrePixel(s), cvRound(s.values[3]), color, thickness);
+        break;
+    case RKALGO_SHAPE_ROTATED_RECT:
+    case RKALGO_SHAPE_POLYGON: cv::polylines(image, shapeVertices(s), true, color, thickness); break;
     default: break;
     }
 }
 
-// Union of the ROIs as a mask; without any ROI the whole image counts.
+// The pixels of one shape as a mask of the given size, 255 inside: rectangles, circles and
+// ellipses as OpenCV fills them, a rotated rectangle through its corners, a polygon with
+// cv::fillPoly, a ring as its outer disk minus its inner one.
+inline cv::Mat shapeMask(const cv::Size& size, const RkAlgoShape& s)
+{
+    cv::Mat mask(size, CV_8UC1, cv::Scalar(0));
+    const cv::Scalar inside(255);
+    switch (s.type) {
+    case RKALGO_SHAPE_RECT:
+    case RKALGO_SHAPE_CIRCLE:
+    case RKALGO_SHAPE_ELLIPSE: outlineShape(mask, s, inside, cv::FILLED); break;
+    case RKALGO_SHAPE_ROTATED_RECT:
+    case RKALGO_SHAPE_POLYGON: {
+        const std::vector<std::vector<cv::Point>> outline{shapeVertices(s)};
+        cv::fillPoly(mask, outline, inside);
+        break;
+    }
+    case RKALGO_SHAPE_RING:
+        cv::circle(mask, shapeCentrePixel(s), cvRound(s.values[3]), inside, cv::FILLED);
+        if (cvRound(s.values[2]) > 0)
+            cv::circle(mask, shapeCentrePixel(s), cvRound(s.values[2]), cv::Scalar(0), cv::FILLED);
+        break;
+    default: break;
+    }
+    return mask;
+}
+
+// The union of the ROI's shapes as a mask, 255 inside; without any ROI the whole image counts.
+// Every algorithm restricts its work through this one builder.
 inline cv::Mat roiMask(const cv::Size& size, const RkAlgoValue& roi)
 {
     if (roi.shapeCount <= 0 || !roi.shapes)
         return cv::Mat(size, CV_8UC1, cv::Scalar(255));
     cv::Mat mask(size, CV_8UC1, cv::Scalar(0));
     for (int i = 0; i < roi.shapeCount; ++i)
-        drawShape(mask, roi.shapes[i], cv::Scalar(255), cv::FILLED);
+        mask |= shapeMask(size, roi.shapes[i]);
     return mask;
 }
 
@@ -105,7 +145,7 @@ inline cv::Mat overlayBase(const cv::Mat& image, const RkAlgoValue& roi)
     else
         overlay = image.clone();
     for (int i = 0; i < roi.shapeCount && roi.shapes; ++i)
-        drawShape(overlay, roi.shapes[i], kRoiColor, kOverlayLineWidth);
+        outlineShape(overlay, roi.shapes[i], kRoiColor, kOverlayLineWidth);
     return overlay;
 }
 

@@ -333,7 +333,10 @@ int runDesigner(int argc, char** argv)
         return kExitFailure;
     }
     designer->Init();
-    designer->SetOptions(QVariantMap{{"language", lang}, {"workspace", ws->directory()}});
+    // This host's workspace and algorithms know every ROI shape, so the designer may offer them.
+    designer->SetOptions(QVariantMap{{"language", lang},
+                                     {"workspace", ws->directory()},
+                                     {"roiShapes", QStringList{"rotatedRect", "ring", "polygon"}}});
     int status = 0;
     if (!designer->ShowDesigner()) {
         printError("the designer could not bind to the host or fill its window (ShowDesigner returned false)");

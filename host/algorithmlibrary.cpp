@@ -1,6 +1,7 @@
 #include "host/algorithmlibrary.h"
 
 #include "host/paramcodec.h"
+#include "host/roishapes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,6 @@ namespace rkhost {
 namespace {
 
 constexpr int kErrorBufferSize = 512;
-constexpr float kMaxRoiCoordinate = 1e6f; // larger ROI values are no image coordinates
 constexpr int kListedCandidates = 6;       // files named in a "not found" message
 constexpr int kMaxListedPathChars = 240;   // longer candidate paths are shortened there
 constexpr int kMaxImageSide = 100000;      // largest width or height of a returned image
@@ -51,29 +51,6 @@ void addVariants(const QString& path, QStringList* out)
     if (!base.startsWith("lib"))
         for (const QString& s : platformSuffixes())
             add(dir + "/lib" + base + s);
-}
-
-enum class ShapeCheck { Usable, Skipped, Invalid };
-
-// Shapes of unknown type or with too few values are skipped, as the designer ignores them;
-// values that are no image coordinates (NaN, infinite, huge) make the ROI invalid.
-RkAlgoShape toAbiShape(const RoiShape& s, ShapeCheck* check)
-{
-    RkAlgoShape a{};
-    a.type = s.type;
-    const int need = s.type == 1 ? 3 : 4;
-    a.valueCount = need;
-    if (s.type < 0 || s.type > 2 || s.values.size() < need) {
-        *check = ShapeCheck::Skipped;
-        return a;
-    }
-    *check = ShapeCheck::Usable;
-    for (int i = 0; i < need; ++i) {
-        a.values[i] = s.values[i];
-        if (!std::isfinite(a.values[i]) || std::fabs(a.values[i]) > kMaxRoiCoordinate)
-            *check = ShapeCheck::Invalid;
-    }
-    return a;
 }
 
 // An ABI view of a matrix the host owns for the call; the library may only read it.
@@ -246,9 +223,12 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
     }
     if (!d)
         return fail(QStringLiteral("%1 describes no algorithm").arg(found));
-    if (d->abiVersion != RKALGO_ABI_VERSION)
-        return fail(QStringLiteral("%1 has algorithm ABI version %2, the host needs %3")
-                        .arg(found).arg(d->abiVersion).arg(RKALGO_ABI_VERSION));
+    if (d->abiVersion < RKALGO_ABI_VERSION_OLDEST || d->abiVersion > RKALGO_ABI_VERSION)
+        return fail(QStringLiteral("%1 has algorithm ABI version %2, the host runs %3 to %4")
+                        .arg(found)
+                        .arg(d->abiVersion)
+                        .arg(RKALGO_ABI_VERSION_OLDEST)
+                        .arg(RKALGO_ABI_VERSION));
     if (d->inputCount < 0 || d->outputCount < 0 || (d->inputCount && !d->inputs) || (d->outputCount && !d->outputs))
         return fail(QStringLiteral("%1 has an invalid descriptor").arg(found));
     for (int i = 0; i < d->inputCount + d->outputCount; ++i) {
@@ -287,7 +267,7 @@ namespace {
 // The values handed to a library for one run, with the storage they point into.
 struct RunInputs {
     std::vector<QByteArray> strings;
-    std::vector<std::vector<RkAlgoShape>> shapes;
+    std::vector<AbiShapes> shapes;
     std::vector<cv::Mat> mats;
     std::vector<RkAlgoValue> values;
 };
@@ -331,21 +311,12 @@ bool buildInputs(const RkAlgoDescriptor& desc, const std::function<const ParamIn
             break;
         }
         case ROI: {
-            const auto roi = qvariant_cast<RK_DETECTOR_ROI_DATA>(v);
-            for (const QList<RoiShape>& g : roi.groups) {
-                if (g.isEmpty())
-                    continue;
-                ShapeCheck check = ShapeCheck::Skipped;
-                const RkAlgoShape s = toAbiShape(g.first(), &check);
-                if (check == ShapeCheck::Invalid) {
-                    *why = QStringLiteral("ROI parameter %1 holds a shape with invalid values").arg(QString::fromUtf8(d.name));
-                    return false;
-                }
-                if (check == ShapeCheck::Usable)
-                    in->shapes[k].push_back(s);
+            if (!in->shapes[k].build(qvariant_cast<RK_DETECTOR_ROI_DATA>(v), desc.abiVersion, why)) {
+                *why = QStringLiteral("ROI parameter %1 %2").arg(QString::fromUtf8(d.name), *why);
+                return false;
             }
-            a.shapeCount = int(in->shapes[k].size());
-            a.shapes = in->shapes[k].empty() ? nullptr : in->shapes[k].data();
+            a.shapeCount = in->shapes[k].count();
+            a.shapes = in->shapes[k].data();
             break;
         }
         case IMAGE:

@@ -4,6 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -46,23 +47,50 @@ double sample(const cv::Mat& grey, double x, double y)
     return top * (1 - fy) + bottom * fy;
 }
 
+// Where the line through a ROI starts or ends: a polygon's bounding-box centre, else the
+// shape's own centre.
+cv::Point2d shapeCentre(const RkAlgoShape& s)
+{
+    if (s.type != RKALGO_SHAPE_POLYGON)
+        return cv::Point2d(s.values[0], s.values[1]);
+    const cv::Rect2f box = cv::boundingRect(rkalgo::shapeVertices(s));
+    return cv::Point2d(box.x + box.width / 2.0, box.y + box.height / 2.0);
+}
+
+// How far a shape reaches from its centre.
 double shapeReach(const RkAlgoShape& s)
 {
     switch (s.type) {
-    case 0: return std::hypot(s.values[2], s.values[3]) / 2.0;
-    case 1: return s.values[2];
+    case RKALGO_SHAPE_RECT:
+    case RKALGO_SHAPE_ROTATED_RECT: return std::hypot(s.values[2], s.values[3]) / 2.0;
+    case RKALGO_SHAPE_CIRCLE: return s.values[2];
+    case RKALGO_SHAPE_RING: return s.values[3];
+    case RKALGO_SHAPE_POLYGON: {
+        const cv::Point2d c = shapeCentre(s);
+        double reach = 0;
+        for (int i = 0; i + 1 < s.valueCount; i += 2)
+            reach = std::max(reach, std::hypot(s.values[i] - c.x, s.values[i + 1] - c.y));
+        return reach;
+    }
     default: return std::max(s.values[2], s.values[3]);
     }
 }
 
-// Position t (along the unit direction from origin) of the strongest edge inside the shape.
-bool strongestEdge(const cv::Mat& grey, const cv::Point2d& origin, const cv::Point2d& dir, const RkAlgoShape& shape,
+bool inMask(const cv::Mat& mask, const cv::Point2d& p)
+{
+    const int x = cvRound(p.x), y = cvRound(p.y);
+    return x >= 0 && y >= 0 && x < mask.cols && y < mask.rows && mask.at<uchar>(y, x);
+}
+
+// Position t (along the unit direction from origin) of the strongest edge inside a shape
+// (given as its mask).
+bool strongestEdge(const cv::Mat& grey, const cv::Point2d& origin, const cv::Point2d& dir, const cv::Mat& shape,
                    double tFrom, double tTo, double minContrast, double* tEdge)
 {
     std::vector<double> ts, gs;
     for (double t = tFrom; t <= tTo; t += kSampleStep) {
         const cv::Point2d p = origin + dir * t;
-        if (!rkalgo::shapeContains(shape, p.x, p.y))
+        if (!inMask(shape, p))
             continue;
         const cv::Point2d a = origin + dir * (t + kHalfBase), b = origin + dir * (t - kHalfBase);
         ts.push_back(t);
@@ -107,7 +135,7 @@ RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, in
         }
         const RkAlgoShape& sa = roi.shapes[0];
         const RkAlgoShape& sb = roi.shapes[1];
-        const cv::Point2d a(sa.values[0], sa.values[1]), b(sb.values[0], sb.values[1]);
+        const cv::Point2d a = shapeCentre(sa), b = shapeCentre(sb);
         const double length = std::hypot(b.x - a.x, b.y - a.y);
         if (length < 1.0) {
             return "the two ROIs share their centre";
@@ -120,10 +148,10 @@ RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, in
         const double reachA = std::min(shapeReach(sa), diagonal), reachB = std::min(shapeReach(sb), diagonal);
         double ta = 0, tb = 0;
         const double minContrast = in[IN_MIN_CONTRAST].d[0];
-        if (!strongestEdge(grey, a, dir, sa, -reachA, reachA, minContrast, &ta)) {
+        if (!strongestEdge(grey, a, dir, rkalgo::shapeMask(grey.size(), sa), -reachA, reachA, minContrast, &ta)) {
             return "no edge in the first ROI";
         }
-        if (!strongestEdge(grey, a, dir, sb, length - reachB, length + reachB, minContrast, &tb)) {
+        if (!strongestEdge(grey, a, dir, rkalgo::shapeMask(grey.size(), sb), length - reachB, length + reachB, minContrast, &tb)) {
             return "no edge in the second ROI";
         }
         const cv::Point2d ea = a + dir * ta, eb = a + dir * tb;

@@ -1,5 +1,5 @@
 // Writes the example workspace: synthetic parts (a board with holes, washers, a bracket with
-// two edges) with a little noise, the tasks and algorithms that inspect them with their ROIs
+// two edges, a washer face with pits, a turned bracket with holes) with a little noise, the tasks and algorithms that inspect them with their ROIs
 // drawn, the calibration images and a few extra camera frames per station. The output is
 // deterministic, so the committed copy under examples/workspace can be checked against it.
 #include "host/hostobjects.h"
@@ -11,7 +11,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,53 @@ cv::Mat bracketImage(cv::Point shift, unsigned seed)
     cv::rectangle(img, cv::Rect(cv::Point(150, 50) + shift, cv::Size(200, 290)), cv::Scalar(kPartGrey), cv::FILLED);
     cv::rectangle(img, cv::Rect(cv::Point(350, 280) + shift, cv::Size(90, 60)), cv::Scalar(kPartGrey), cv::FILLED);
     cv::circle(img, cv::Point(250, 290) + shift, 18, cv::Scalar(kBackground), cv::FILLED, cv::LINE_AA);
+    addNoise(img, seed);
+    return img;
+}
+
+// A large washer whose face has three dark pits; a ring ROI on the face leaves out the hole
+// and the ground around it.
+constexpr int kFaceOuter = 120;
+constexpr int kFaceInner = 50;
+constexpr int kPitRadius = 6;
+constexpr int kPitDistance = 85; // from the washer's centre
+const cv::Point kFaceCentre(256, 192);
+
+cv::Mat washerFaceImage(unsigned seed)
+{
+    cv::Mat img(kHeight, kWidth, CV_8UC1, cv::Scalar(kBackground));
+    cv::circle(img, kFaceCentre, kFaceOuter, cv::Scalar(kPartGrey), cv::FILLED, cv::LINE_AA);
+    cv::circle(img, kFaceCentre, kFaceInner, cv::Scalar(kBackground), cv::FILLED, cv::LINE_AA);
+    for (const double degrees : {20.0, 140.0, 250.0}) {
+        const double a = degrees * CV_PI / 180.0;
+        const cv::Point pit = kFaceCentre + cv::Point(cvRound(kPitDistance * std::cos(a)), cvRound(kPitDistance * std::sin(a)));
+        cv::circle(img, pit, kPitRadius, cv::Scalar(kHoleGrey), cv::FILLED, cv::LINE_AA);
+    }
+    addNoise(img, seed);
+    return img;
+}
+
+// A flat bracket turned by -25 degrees (rising to the right) with three mounting holes along
+// its axis; its axis-aligned bounding box would take in the ground at its corners.
+constexpr float kTurnedAngle = -25.f;
+const cv::Point2f kTurnedCentre(256, 192);
+const cv::Size2f kTurnedSize(360, 110);
+constexpr int kTurnedHolePitch = 120;
+
+cv::Mat turnedBracketImage(unsigned seed)
+{
+    cv::Mat img(kHeight, kWidth, CV_8UC1, cv::Scalar(kBackground));
+    cv::Point2f corners[4];
+    cv::RotatedRect(kTurnedCentre, kTurnedSize, kTurnedAngle).points(corners);
+    std::vector<cv::Point> outline;
+    for (const cv::Point2f& c : corners)
+        outline.emplace_back(cvRound(c.x), cvRound(c.y));
+    cv::fillConvexPoly(img, outline, cv::Scalar(kPartGrey), cv::LINE_AA);
+    const cv::Point2f axis(std::cos(kTurnedAngle * float(CV_PI) / 180.f), std::sin(kTurnedAngle * float(CV_PI) / 180.f));
+    for (int i = -1; i <= 1; ++i) {
+        const cv::Point2f c = kTurnedCentre + axis * float(i * kTurnedHolePitch);
+        cv::circle(img, cv::Point(cvRound(c.x), cvRound(c.y)), kHoleRadius, cv::Scalar(kHoleGrey), cv::FILLED, cv::LINE_AA);
+    }
     addNoise(img, seed);
     return img;
 }
@@ -227,6 +276,26 @@ int main(int argc, char** argv)
         a->UpdateRelyOnAlgo(updated);
         t->GetInfo()->runImage = cv::Mat();
         ref->FindOutputParam("overlay")->value = QImage(); // results are not part of the set-up
+        t->SetSelectedAlgorithm(a->GetId());
+    }
+    {
+        rkhost::HostTask* t = addTask(prod, 1, "washer-face", washerFaceImage(4));
+        auto* a = addAlgorithm(t, QStringLiteral("垫圈表面缺陷"), blob, "dark pits on the washer's face (a ring ROI)", 1);
+        set(a, "ROI", roiValue({shape(4, {float(kFaceCentre.x), float(kFaceCentre.y), kFaceInner + 8.f,
+                                          kFaceOuter - 8.f})}));
+        set(a, "threshold", 120);
+        set(a, "invert", true);
+        set(a, "minArea", 30.0);
+        t->SetSelectedAlgorithm(a->GetId());
+    }
+    {
+        rkhost::HostTask* t = addTask(prod, 2, "bracket-turned", turnedBracketImage(5));
+        auto* a = addAlgorithm(t, QStringLiteral("支架孔计数"), blob, "holes of the turned bracket (a rotated rectangle ROI)", 1);
+        set(a, "ROI", roiValue({shape(3, {kTurnedCentre.x, kTurnedCentre.y, kTurnedSize.width - 20,
+                                          kTurnedSize.height - 20, kTurnedAngle})}));
+        set(a, "threshold", 120);
+        set(a, "invert", true);
+        set(a, "minArea", 100.0);
         t->SetSelectedAlgorithm(a->GetId());
     }
     ws.SetRunSolution(prod->GetId());

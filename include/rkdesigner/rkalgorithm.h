@@ -10,7 +10,10 @@
 #define RKALGO_EXPORT __attribute__((visibility("default")))
 #endif
 
-#define RKALGO_ABI_VERSION 1
+#define RKALGO_ABI_VERSION 2
+/* The host still runs libraries of version 1: they get shapes in that version's layout
+ * (type, valueCount, float values[4]) and only the types 0 to 2. */
+#define RKALGO_ABI_VERSION_OLDEST 1
 #define RKALGO_DESCRIBE_SYMBOL "rkalgo_describe"
 #define RKALGO_RUN_SYMBOL "rkalgo_run"
 #define RKALGO_RELEASE_SYMBOL "rkalgo_release"
@@ -42,11 +45,23 @@ typedef struct RkAlgoImage {
     const unsigned char* data;
 } RkAlgoImage;
 
-/* One ROI: 0 rectangle (cx, cy, w, h), 1 circle (cx, cy, r), 2 ellipse (cx, cy, a, b). */
+/* Shape type codes, the same numbers as in the host's ROI values; the values of each, in
+ * image pixels (origin top-left, y downwards): */
+enum {
+    RKALGO_SHAPE_RECT = 0,         /* cx, cy, width, height */
+    RKALGO_SHAPE_CIRCLE = 1,       /* cx, cy, radius */
+    RKALGO_SHAPE_ELLIPSE = 2,      /* cx, cy, half width, half height */
+    RKALGO_SHAPE_ROTATED_RECT = 3, /* cx, cy, width, height, angle in degrees clockwise on screen */
+    RKALGO_SHAPE_RING = 4,         /* cx, cy, inner radius, outer radius (0 <= inner < outer) */
+    RKALGO_SHAPE_POLYGON = 5       /* x1, y1, x2, y2, ...: >= 3 vertices in order, closed implicitly */
+};
+
+/* One ROI: valueCount numbers at values, as its type lists them (2 x the vertex count for a
+ * polygon). The host hands over only shapes whose values fit their type. */
 typedef struct RkAlgoShape {
     int type;
     int valueCount;
-    float values[4];
+    const float* values;
 } RkAlgoShape;
 
 /* A value. Which members count depends on the type:

@@ -1,6 +1,7 @@
 // blobcount, circlefind and edgewidth on synthetic images whose answers are known, run
 // through the host as the designer runs them (load by key, set inputs, Run, read outputs).
 #include "host/workspace.h"
+#include "support/roidata.h"
 
 #include <QPoint>
 #include <QTemporaryDir>
@@ -17,29 +18,15 @@ constexpr int kH = 300;
 constexpr int kDark = 40;
 constexpr int kBright = 210;
 
-RoiShape rect(float cx, float cy, float w, float h)
+RoiShape rect(float cx, float cy, float w, float h) { return rktest::roiShape(0, {cx, cy, w, h}); }
+RoiShape circle(float cx, float cy, float r) { return rktest::roiShape(1, {cx, cy, r}); }
+RoiShape ellipse(float cx, float cy, float a, float b) { return rktest::roiShape(2, {cx, cy, a, b}); }
+RoiShape rotated(float cx, float cy, float w, float h, float angle)
 {
-    RoiShape s;
-    s.type = 0;
-    s.values = {cx, cy, w, h};
-    return s;
+    return rktest::roiShape(3, {cx, cy, w, h, angle});
 }
-
-RoiShape circle(float cx, float cy, float r)
-{
-    RoiShape s;
-    s.type = 1;
-    s.values = {cx, cy, r};
-    return s;
-}
-
-RoiShape ellipse(float cx, float cy, float a, float b)
-{
-    RoiShape s;
-    s.type = 2;
-    s.values = {cx, cy, a, b};
-    return s;
-}
+RoiShape ring(float cx, float cy, float inner, float outer) { return rktest::roiShape(4, {cx, cy, inner, outer}); }
+RoiShape polygon(const QList<float>& xy) { return rktest::roiShape(5, xy); }
 
 QVariant roi(const QList<RoiShape>& shapes)
 {
@@ -137,6 +124,20 @@ private slots:
                                   << 2 << QPoint(60, 200);
         QTest::newRow("ROI on nothing") << bright << roi({rect(350, 60, 40, 40)}) << 128 << false << 50.0 << 0
                                         << QPoint(-1, -1);
+        // A ring around (200, 60) takes the disk on its band, not the one in its hole.
+        cv::Mat target = disks({{200, 60}, {260, 60}}, 12, kBright, kDark);
+        QTest::newRow("ring ROI leaves its hole out") << target << roi({ring(200, 60, 30, 80)}) << 128 << false << 50.0
+                                                      << 1 << QPoint(260, 60);
+        QTest::newRow("ring ROI with the disk in its hole") << target << roi({ring(200, 60, 0, 40)}) << 128 << false
+                                                            << 50.0 << 1 << QPoint(200, 60);
+        // A bar at 45 degrees through (60, 60) and (200, 200) misses the disks off the diagonal.
+        const cv::Mat diagonal = disks({{60, 60}, {200, 200}, {200, 60}, {60, 200}}, 15, kBright, kDark);
+        QTest::newRow("rotated rectangle ROI") << diagonal << roi({rotated(130, 130, 240, 50, 45)}) << 128 << false
+                                               << 50.0 << 2 << QPoint(60, 60);
+        QTest::newRow("rotated rectangle ROI the other way") << diagonal << roi({rotated(130, 130, 240, 50, -45)})
+                                                             << 128 << false << 50.0 << 2 << QPoint(200, 60);
+        QTest::newRow("triangle ROI") << diagonal << roi({polygon({20, 20, 240, 20, 20, 240})}) << 128 << false << 50.0
+                                      << 3 << QPoint(60, 60);
         const cv::Mat holes = disks(four, 20, kDark, kBright);
         QTest::newRow("dark holes inverted") << holes << roi({}) << 128 << true << 50.0 << 4 << QPoint(60, 60);
         QTest::newRow("dark holes not inverted") << holes << roi({rect(200, 150, 100, 100)}) << 128 << false << 50.0
@@ -222,6 +223,10 @@ private slots:
         noise(two, 2);
         QTest::newRow("ROI picks the first") << two << roi({rect(100, 100, 120, 120)}) << true << QPointF(100, 100) << 40.0;
         QTest::newRow("ROI picks the second") << two << roi({circle(290, 190, 30)}) << true << QPointF(290, 190) << 60.0;
+        QTest::newRow("polygon ROI picks the second") << two << roi({polygon({250, 150, 330, 150, 330, 230})}) << true
+                                                      << QPointF(290, 190) << 60.0;
+        QTest::newRow("ring ROI: the centre in its hole does not count")
+            << two << roi({ring(290, 190, 20, 50)}) << false << QPointF() << 0.0;
         cv::Mat empty(kH, kW, CV_8UC1, cv::Scalar(kDark));
         noise(empty, 3);
         QTest::newRow("no circle") << empty << roi({}) << false << QPointF() << 0.0;
@@ -336,6 +341,34 @@ private slots:
         cv::rectangle(bar, cv::Rect(20, 90, 360, 120), cv::Scalar(kBright), cv::FILLED); // y 90..209
         QTest::newRow("vertical pair") << bar << roi({ellipse(200, 90, 20, 20), circle(200, 210, 12)}) << 120.0 << 120.0
                                        << true;
+        QTest::newRow("rotated rectangles") << noisy << roi({rotated(100, 150, 40, 12, 0), rotated(300, 150, 30, 12, 90)})
+                                            << 200.0 << 200.0 << true;
+        QTest::newRow("rings on both edges") << band << roi({ring(100, 150, 0, 20), ring(300, 150, 0, 15)}) << 200.0
+                                             << 200.0 << true;
+        // A square polygon around each edge; the line runs between their box centres.
+        QTest::newRow("polygons") << band << roi({polygon({85, 135, 115, 135, 115, 165, 85, 165}),
+                                                  polygon({290, 140, 310, 140, 310, 160, 290, 160})})
+                                  << 200.0 << 200.0 << true;
+        // A band turned by 30 degrees, measured across with rectangles turned with it.
+        // Drawn four times larger and scaled down, so its edges lie where they should to a
+        // fraction of a pixel.
+        cv::Mat turned;
+        {
+            constexpr int kScale = 4;
+            cv::Mat large(kH * kScale, kW * kScale, CV_8UC1, cv::Scalar(kDark));
+            cv::Point2f corners[4];
+            cv::RotatedRect(cv::Point2f(200, 150) * kScale, cv::Size2f(400 * kScale, 120 * kScale), 30).points(corners);
+            std::vector<cv::Point> pts;
+            for (const cv::Point2f& c : corners)
+                pts.emplace_back(cvRound(c.x), cvRound(c.y));
+            cv::fillConvexPoly(large, pts, cv::Scalar(kBright));
+            cv::resize(large, turned, cv::Size(kW, kH), 0, 0, cv::INTER_AREA);
+        }
+        // The band's normal, turned by 30 degrees: (-sin 30, cos 30); its edges lie 60 px off the centre line.
+        const float nx = -0.5f, ny = 0.8660254f;
+        QTest::newRow("turned band, turned rectangles")
+            << turned << roi({rotated(200 - 60 * nx, 150 - 60 * ny, 20, 30, 30), rotated(200 + 60 * nx, 150 + 60 * ny, 20, 30, 30)})
+            << 120.0 << 120.0 << true;
         QTest::newRow("slanted line") << band << roi({circle(100, 100, 25), circle(300, 200, 15)}) << 0.0
                                       << 200.0 * std::hypot(200.0, 100.0) / 200.0 << false;
     }
@@ -364,6 +397,7 @@ private slots:
         QTest::newRow("one ROI") << roi({circle(100, 150, 20)}) << "two ROIs";
         QTest::newRow("same centre") << roi({circle(100, 150, 20), circle(100, 150, 10)}) << "centre";
         QTest::newRow("first ROI on flat ground") << roi({circle(200, 150, 20), circle(300, 150, 20)}) << "first ROI";
+        QTest::newRow("the edge in a ring's hole") << roi({circle(100, 150, 20), ring(300, 150, 5, 15)}) << "second ROI";
         QTest::newRow("second ROI on flat ground") << roi({circle(100, 150, 20), circle(200, 150, 20)}) << "second ROI";
     }
     void edgewidthNeedsTwoRoisWithEdges()

@@ -23,7 +23,15 @@ public:
     virtual ~FakeDesigner() { delete m_window; }
     bool Init() override { return true; }
     bool Exit() override { return true; }
-    bool SetOptions(QVariantMap) override { return true; }
+    bool SetOptions(QVariantMap options) override
+    {
+        // What the host asked for, so that tests can read it.
+        for (auto it = options.cbegin(); it != options.cend(); ++it)
+            printf("option %s=%s\n", it.key().toUtf8().constData(),
+                   it.value().toStringList().join(',').toUtf8().constData());
+        fflush(stdout);
+        return true;
+    }
     bool ShowDesigner() override
     {
         const QByteArray mode = qgetenv("FAKE_DESIGNER_MODE");

@@ -189,12 +189,22 @@ private slots:
         QVERIFY2(r.code == 0, r.err.constData());
         // The stand-in read both solutions through the host's interfaces, the second is the run solution.
         QVERIFY2(r.out.contains("solution 1 "), r.out.constData());
-        QVERIFY2(r.out.contains("solution 2 ") && r.out.contains("tasks=4 run"), r.out.constData());
+        QVERIFY2(r.out.contains("solution 2 ") && r.out.contains("tasks=6 run"), r.out.constData());
         const QImage shot(png);
         QVERIFY(!shot.isNull());
         QCOMPARE(shot.size(), QSize(480, 320));
         // High-density scaling and pixmaps were on before the application was created.
         QVERIFY2(r.out.contains("hidpi scaling=1 pixmaps=1"), r.out.constData());
+    }
+
+    void designerIsOfferedEveryRoiShape()
+    {
+        QTemporaryDir dir;
+        const Result r = runHost({"--workspace", example(), "--designer", RK_FAKE_DESIGNER, "--screenshot",
+                                  dir.filePath("shot.png")});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QVERIFY2(r.out.contains("option roiShapes=rotatedRect,ring,polygon\n"), r.out.constData());
+        QVERIFY2(r.out.contains("option language=zh\n"), r.out.constData());
     }
 
     void screenshotOfAResizedWindow()
@@ -333,7 +343,7 @@ private slots:
         const Result r = runHost({"run", "--workspace", example(), "--output-dir", out.path()});
         QVERIFY2(r.code == 0, r.err.constData());
         const QList<QJsonObject> lines = jsonLines(r.out);
-        QCOMPARE(lines.size(), 4); // the run solution's tasks
+        QCOMPARE(lines.size(), 6); // the run solution's tasks
         for (const QJsonObject& o : lines) {
             QCOMPARE(o.value("solutionId").toInt(), 2);
             QVERIFY(o.value("ok").toBool());
@@ -348,6 +358,44 @@ private slots:
         QVERIFY(std::fabs(bracket.value("width").toDouble() - 200) <= 0.5);
         const QString overlay = bracket.value("overlay").toObject().value("file").toString();
         QVERIFY2(QImage(overlay).width() == 512, qPrintable(overlay));
+    }
+
+    // The tasks with a ring and a rotated rectangle count only what lies inside them; a circle
+    // or an upright rectangle in their place takes in the washer's hole or the ground at the
+    // bracket's corners.
+    void newShapesDecideTheCount_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<int>("type"); // of the shape that replaces the ROI; -1 keeps it
+        QTest::addColumn<QList<float>>("values");
+        QTest::addColumn<int>("count");
+        QTest::newRow("ring on the washer's face") << "washer-face" << -1 << QList<float>{} << 3;
+        QTest::newRow("circle on the washer, hole and all") << "washer-face" << 1 << QList<float>{256, 192, 112} << 4;
+        QTest::newRow("rotated rectangle on the turned bracket") << "bracket-turned" << -1 << QList<float>{} << 3;
+        // The three holes and the ground in each of the four corners.
+        QTest::newRow("its upright bounding box") << "bracket-turned" << 0 << QList<float>{256, 192, 340, 220} << 7;
+    }
+    void newShapesDecideTheCount()
+    {
+        QFETCH(QString, task);
+        QFETCH(int, type);
+        QFETCH(QList<float>, values);
+        QFETCH(int, count);
+        QTemporaryDir dir;
+        QVERIFY(copyTree(QStringLiteral(RK_EXAMPLE_DIR), dir.path()));
+        if (type >= 0) {
+            QString error;
+            auto ws = Workspace::load(dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)});
+            QVERIFY2(ws, qPrintable(error));
+            auto* algo = static_cast<HostAlgorithm*>(ws->solution(2)->FindTask(task)->GetSelectedAlgorithm());
+            algo->FindInputParam("ROI")->value = QVariant::fromValue(rktest::roiOf({{rktest::roiShape(type, values)}}));
+            QVERIFY2(ws->saveCalibration({task}, &error), qPrintable(error));
+        }
+        const Result r = runHost({"run", "--workspace", dir.path(), "--task", task});
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QJsonObject line = jsonLines(r.out).value(0);
+        QVERIFY2(line.value("ok").toBool(), qPrintable(line.value("error").toString()));
+        QCOMPARE(line.value("outputs").toObject().value("count").toInt(), count);
     }
 
     void runOneTaskOfAnotherSolution()

@@ -11,7 +11,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace rkhost;
+
+Q_DECLARE_METATYPE(RoiShape)
+Q_DECLARE_METATYPE(QList<QList<RoiShape>>)
 
 namespace {
 
@@ -63,6 +68,19 @@ private slots:
         QCOMPARE(f.second->FindInputParam("gain")->value.toDouble(), 1.25);
         // Importing the exported set again reproduces the same bytes.
         QCOMPARE(f.second->ExportInputParams(), inputs);
+    }
+
+    void newRoiShapesSurviveExportAndImport()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        const RK_DETECTOR_ROI_DATA roi = rktest::roiOf(rktest::newShapeGroups());
+        f.first->AddInputParam(ParamInfo("ROI", ROI, QVariant::fromValue(roi)), true);
+        QVERIFY2(f.second->ImportInputParams(parseArray(f.first->ExportInputParams())), qPrintable(f.second->lastError()));
+        const auto back = qvariant_cast<RK_DETECTOR_ROI_DATA>(f.second->FindInputParam("ROI")->value);
+        QCOMPARE(back.groups.size(), roi.groups.size());
+        for (int g = 0; g < roi.groups.size(); ++g)
+            QCOMPARE(rktest::shapeBits(back.groups[g]), rktest::shapeBits(roi.groups[g]));
     }
 
     void importUpdatesByNameAndAddsUnknown()
@@ -177,6 +195,74 @@ private slots:
         QVERIFY(!f.first->Run());
         QVERIFY2(f.first->lastError().contains("gain must be positive"), qPrintable(f.first->lastError()));
         QCOMPARE(f.first->FindOutputParam("echo")->value.toDouble(), 2.5); // failure writes no outputs
+    }
+
+    // Each ROI's first shape that fits its code reaches the library with the values its code
+    // uses; a library of ABI version 1 gets its own layout and only the codes it knew.
+    void shapesReachTheLibrary_data()
+    {
+        using rktest::roiShape;
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QList<QList<RoiShape>>>("groups");
+        QTest::addColumn<QString>("echo");
+        const QList<QList<RoiShape>> all{{roiShape(0, {10, 20, 30, 40})},
+                                         {roiShape(1, {5, 6, 7})},
+                                         {roiShape(2, {1, 2, 3, 4})},
+                                         {roiShape(3, {50, 60, 20, 10, 30})},
+                                         {roiShape(4, {70, 80, 5, 15})},
+                                         {roiShape(5, {0, 0, 10, 0, 10, 10, 0, 10})}};
+        QTest::newRow("every code") << "shapeecho" << all
+                                    << "0:10,20,30,40;1:5,6,7;2:1,2,3,4;3:50,60,20,10,30;4:70,80,5,15;5:0,0,10,0,10,10,0,10";
+        QTest::newRow("version 1 gets the codes it knew") << "shapeecho_v1" << all << "0:10,20,30,40;1:5,6,7;2:1,2,3,4";
+        QTest::newRow("values past the code's count are left out")
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4, 5, 6})}, {roiShape(4, {1, 2, 3, 4, 5})}}
+            << "3:1,2,3,4,5;4:1,2,3,4";
+        QTest::newRow("only the first shape of a ROI")
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(4, {1, 2, 3, 4}), roiShape(1, {9, 9, 9})}} << "4:1,2,3,4";
+        QTest::newRow("shapes that do not fit are kept aside")
+            << "shapeecho"
+            << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4})},            // no angle
+                                      {roiShape(4, {1, 2, 8, 8})},            // inner = outer
+                                      {roiShape(4, {1, 2, -1, 8})},           // negative inner
+                                      {roiShape(5, {0, 0, 10, 0})},           // two vertices
+                                      {roiShape(5, {0, 0, 10, 0, 10, 10, 0})}, // odd list
+                                      {roiShape(6, {1, 2, 3, 4, 5})},         // unknown code
+                                      {},                                      // empty ROI
+                                      {roiShape(4, {1, 2, 0, 8})}}
+            << "4:1,2,0,8";
+    }
+    void shapesReachTheLibrary()
+    {
+        QFETCH(QString, library);
+        QFETCH(QList<QList<RoiShape>>, groups);
+        QFETCH(QString, echo);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY2(f.first->LoadAlgorithmLibrary(library), qPrintable(f.first->lastError()));
+        f.first->FindInputParam("ROI")->value = QVariant::fromValue(rktest::roiOf(groups));
+        f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
+        QVERIFY2(f.first->Run(), qPrintable(f.first->lastError()));
+        QCOMPARE(f.first->FindOutputParam("echo")->value.toString(), echo);
+    }
+
+    void invalidValuesOfANewShapeFailTheRun_data()
+    {
+        using rktest::roiShape;
+        QTest::addColumn<RoiShape>("shape");
+        QTest::newRow("rotated angle NaN") << roiShape(3, {1, 2, 3, 4, std::nanf("")});
+        QTest::newRow("ring radius infinite") << roiShape(4, {1, 2, 3, HUGE_VALF});
+        QTest::newRow("polygon vertex huge") << roiShape(5, {0, 0, 1e9f, 0, 10, 10});
+    }
+    void invalidValuesOfANewShapeFailTheRun()
+    {
+        QFETCH(RoiShape, shape);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY(f.first->LoadAlgorithmLibrary("shapeecho"));
+        f.first->FindInputParam("ROI")->value = QVariant::fromValue(rktest::roiOf({{shape}}));
+        f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
+        QVERIFY(!f.first->Run());
+        QVERIFY2(f.first->lastError().contains("invalid values"), qPrintable(f.first->lastError()));
     }
 
     void loadKeepsExistingInputs()

@@ -111,6 +111,34 @@ private slots:
         QCOMPARE(cv::norm(r.image, roi.image, cv::NORM_INF), 0.0);
     }
 
+    // Shapes of every code, fitting or not, come back bit for bit, inline and in the
+    // workspace's form.
+    void newRoiShapesRoundTrip_data()
+    {
+        QTest::addColumn<bool>("toFiles");
+        QTest::newRow("inline") << false;
+        QTest::newRow("workspace") << true;
+    }
+    void newRoiShapesRoundTrip()
+    {
+        QFETCH(bool, toFiles);
+        const RK_DETECTOR_ROI_DATA roi = rktest::roiOf(rktest::newShapeGroups());
+        ImageSink sink;
+        sink.toFiles = toFiles;
+        QJsonValue json;
+        QVERIFY(encodeParamValue(ROI, QVariant::fromValue(roi), sink, &json, nullptr));
+        const QJsonObject ring = json.toObject().value("groups").toArray().at(1).toArray().at(0).toObject();
+        QCOMPARE(ring.value("type").toInt(), 4);
+        QCOMPARE(ring.value("values").toArray(), (QJsonArray{200, 150, 12.5, 40}));
+        QVariant back;
+        QString error;
+        QVERIFY2(decodeParamValue(ROI, json, QString(), &back, &error), qPrintable(error));
+        const auto r = qvariant_cast<RK_DETECTOR_ROI_DATA>(back);
+        QCOMPARE(r.groups.size(), roi.groups.size());
+        for (int g = 0; g < roi.groups.size(); ++g)
+            QCOMPARE(rktest::shapeBits(r.groups[g]), rktest::shapeBits(roi.groups[g]));
+    }
+
     void roiImageAsWorkspaceFile()
     {
         QTemporaryDir dir;

@@ -153,6 +153,29 @@ private slots:
         QVERIFY2(ws->warnings().first().contains("nowhere/blob"), qPrintable(ws->warnings().first()));
     }
 
+    void newRoiShapesSurviveSaveAndLoad()
+    {
+        QTemporaryDir dir;
+        const RK_DETECTOR_ROI_DATA roi = rktest::roiOf(rktest::newShapeGroups());
+        {
+            auto ws = makeWorkspace(dir.path());
+            auto* alpha = static_cast<HostTask*>(ws->solution(1)->FindTask("alpha"));
+            static_cast<HostAlgorithm*>(alpha->GetSelectedAlgorithm())->FindInputParam("ROI")->value =
+                QVariant::fromValue(roi);
+            QString error;
+            QVERIFY2(ws->save(&error), qPrintable(error));
+        }
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, kLibDirs);
+        QVERIFY2(ws, qPrintable(error));
+        auto* alpha = static_cast<HostTask*>(ws->solution(1)->FindTask("alpha"));
+        const auto back = qvariant_cast<RK_DETECTOR_ROI_DATA>(
+            static_cast<HostAlgorithm*>(alpha->GetSelectedAlgorithm())->FindInputParam("ROI")->value);
+        QCOMPARE(back.groups.size(), roi.groups.size());
+        for (int g = 0; g < roi.groups.size(); ++g)
+            QCOMPARE(rktest::shapeBits(back.groups[g]), rktest::shapeBits(roi.groups[g]));
+    }
+
     void libraryIsLoadedWithTheWorkspace()
     {
         QTemporaryDir dir;

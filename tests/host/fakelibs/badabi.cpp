@@ -2,7 +2,8 @@
 #include <rkdesigner/rkalgorithm.h>
 
 namespace {
-const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION + 41, "badabi", "", 0, nullptr, 0, nullptr};
+constexpr int kUnknownVersion = 42; // a version no host runs
+const RkAlgoDescriptor kDescriptor = {kUnknownVersion, "badabi", "", 0, nullptr, 0, nullptr};
 }
 
 extern "C" {
