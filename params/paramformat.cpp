@@ -13,18 +13,33 @@ QString formatReal(double x)
     return QString::number(x, 'g', 6);
 }
 
-// Number of values a ROI shape of this type needs; 0 for a type the designer ignores.
-int roiValueCount(int shapeType)
+// Minimum polygon: three vertices of two values each.
+constexpr int kPolygonMinValues = 6;
+
+// Number of values of a ROI shape that its text shows; 0 for a type the designer ignores or a
+// list too short for its type.
+int roiValueCount(const RoiShape& shape)
 {
-    switch (shapeType) {
+    const int size = shape.values.size();
+    int needed = 0;
+    switch (shape.type) {
     case 0: // rectangle: cx, cy, w, h
     case 2: // ellipse: cx, cy, a, b
-        return 4;
+    case 4: // ring: cx, cy, inner, outer
+        needed = 4;
+        break;
     case 1: // circle: cx, cy, r
-        return 3;
+        needed = 3;
+        break;
+    case 3: // rotated rectangle: cx, cy, w, h, angle
+        needed = 5;
+        break;
+    case 5: // polygon: every vertex, x and y
+        return size >= kPolygonMinValues ? size - size % 2 : 0;
     default:
         return 0;
     }
+    return size >= needed ? needed : 0;
 }
 
 // Text of the first usable shape; a shape of an unknown type or with too few values is skipped,
@@ -33,8 +48,8 @@ QString formatRoi(const RK_DETECTOR_ROI_DATA& roi, bool* found)
 {
     for (const QList<RoiShape>& group : roi.groups) {
         for (const RoiShape& shape : group) {
-            const int needed = roiValueCount(shape.type);
-            if (needed == 0 || shape.values.size() < needed)
+            const int needed = roiValueCount(shape);
+            if (needed == 0)
                 continue;
             QStringList parts;
             for (int i = 0; i < needed; ++i)

@@ -1,6 +1,7 @@
 #include "plugin/detectorui.h"
 
 #include "mainframe/mainframe.h"
+#include "roi/roioptions.h"
 
 #include <new>
 
@@ -27,8 +28,10 @@ bool CDetectorUI::Exit()
     return true;
 }
 
-bool CDetectorUI::SetOptions(QVariantMap)
+bool CDetectorUI::SetOptions(QVariantMap options)
 {
+    // Every map is accepted; "roiShapes" is the only key that changes anything.
+    applyRoiOptions(options);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "roi/drawtools.h"
 
+#include "roi/extraitems.h"
+#include "roi/extrashapes.h"
 #include "roi/graphicsitems.h"
 #include "roi/radialmath.h"
 #include "roi/roicolor.h"
@@ -9,28 +11,14 @@
 #include <QGraphicsView>
 #include <QPen>
 
-#include <cmath>
 
 namespace {
 
-// A release this close to the press, in both coordinates, is a click without movement.
-constexpr double kClickTolerance = 1e-12;
 constexpr double kOutlineWidth = 3.0;
 constexpr double kNewItemZ = 1.0;
+constexpr double kPreviewWidth = 1.0;
 // Dynamic property that marks the view whose cursor the tools set.
 constexpr const char* kDrawingViewProperty = "rkDrawingView";
-
-bool samePoint(const QPointF& a, const QPointF& b)
-{
-    return std::fabs(a.x() - b.x()) <= kClickTolerance && std::fabs(a.y() - b.y()) <= kClickTolerance;
-}
-
-// The single selected item when it is a ROI item, else null.
-GraphicsItem* singleSelectedRoi(QGraphicsScene* scene)
-{
-    const QList<QGraphicsItem*> selected = scene->selectedItems();
-    return selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
-}
 
 // Whether an item pointer still names an item of the scene (compared by address only).
 bool inScene(QGraphicsScene* scene, const QGraphicsItem* item)
@@ -56,13 +44,16 @@ SelectTool theSelectTool;
 RectTool theRectangleTool(DrawKind::Rectangle);
 RectTool theCircleTool(DrawKind::Circle);
 RectTool theEllipseTool(DrawKind::Ellipse);
+RectTool theRotatedRectTool(DrawKind::RotatedRect);
+RectTool theRingTool(DrawKind::Ring);
+PolygonTool thePolygonTool;
 
 } // namespace
 
 void DrawToolState::reset()
 {
     currentDrawKind = DrawKind::Select;
-    editMode = EditNone;
+    editMode = EditMode::None;
     activeHandle = NoHandle;
     pressPoint = QPointF();
     lastPoint = QPointF();
@@ -70,7 +61,7 @@ void DrawToolState::reset()
 
 // --- DrawTool -------------------------------------------------------------------------------
 
-DrawTool::DrawTool(int kind_) : kind(kind_)
+DrawTool::DrawTool(DrawKind kind_) : kind(kind_)
 {
     shared().tools.append(this);
 }
@@ -104,7 +95,7 @@ void DrawTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     trackLastPoint(event, scene);
 }
 
-DrawTool* toolFor(int kind)
+DrawTool* toolFor(DrawKind kind)
 {
     for (DrawTool* tool : DrawTool::shared().tools)
         if (tool->kind == kind)
@@ -154,22 +145,22 @@ void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     // Over a handle the press is kept from Qt so that the item does not start to move.
     if (!overHandle)
         scene->passToDefault(event);
-    s.editMode = EditNone;
+    s.editMode = EditMode::None;
 
     GraphicsItem* item = singleSelectedRoi(scene);
     if (item) {
         s.activeHandle = item->handleAt(event->scenePos());
-        s.editMode = s.activeHandle != NoHandle ? EditResize : EditMove;
+        s.editMode = s.activeHandle != NoHandle ? EditMode::Resize : EditMode::Move;
         // Only the sliding ROI follows the line; a fixed (locked) ROI never moves.
         if (scene->radialMode && !item->locked)
             item->setPos(s.lastPoint);
     }
-    if (s.editMode == EditNone) {
-        s.editMode = EditRubberBand;
+    if (s.editMode == EditMode::None) {
+        s.editMode = EditMode::RubberBand;
         if (!scene->views().isEmpty())
             scene->views().first()->setDragMode(QGraphicsView::RubberBandDrag);
     }
-    if (s.editMode == EditMove && item) {
+    if (s.editMode == EditMode::Move && item) {
         removeOutline(scene);
         outlineItem = new QGraphicsPathItem(item->shape());
         outlineItem->setPen(QPen(QBrush(contrastColor()), kOutlineWidth, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
@@ -188,12 +179,12 @@ void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         return;
     DrawToolState& s = shared();
     if (GraphicsItem* item = singleSelectedRoi(scene)) {
-        if (s.activeHandle == NoHandle && s.editMode == EditNone) {
+        if (s.activeHandle == NoHandle && s.editMode == EditMode::None) {
             // Hovering with no button pressed: show which handle a press would take.
-            const int h = item->handleAt(event->scenePos());
+            const HandleDirection h = item->handleAt(event->scenePos());
             overHandle = h != NoHandle;
             setViewCursor(scene, overHandle ? item->handleCursor(h) : QCursor(Qt::ArrowCursor));
-        } else if (s.editMode == EditResize) {
+        } else if (s.editMode == EditMode::Resize) {
             item->dragHandleTo(s.activeHandle, s.lastPoint);
         }
         if (scene->radialMode && !item->locked) {
@@ -201,10 +192,10 @@ void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
                                           scene->sceneRect());
             item->setPos(s.lastPoint);
         }
-        if (s.editMode == EditMove && outlineItem)
+        if (s.editMode == EditMode::Move && outlineItem)
             outlineItem->setPos(item->pos());
     }
-    if (s.editMode != EditResize && !scene->selectedItems().isEmpty())
+    if (s.editMode != EditMode::Resize && !scene->selectedItems().isEmpty())
         scene->passToDefault(event);
     DrawTool::onMove(event, scene);
 }
@@ -215,12 +206,12 @@ void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         return;
     DrawToolState& s = shared();
     GraphicsItem* item = singleSelectedRoi(scene);
-    if (item && !item->locked && s.editMode == EditMove && scene->radialMode)
+    if (item && !item->locked && s.editMode == EditMode::Move && scene->radialMode)
         item->setPos(s.lastPoint);
-    if (s.editMode == EditRubberBand && !scene->views().isEmpty())
+    if (s.editMode == EditMode::RubberBand && !scene->views().isEmpty())
         scene->views().first()->setDragMode(QGraphicsView::NoDrag);
     removeOutline(scene);
-    s.editMode = EditNone;
+    s.editMode = EditMode::None;
     s.activeHandle = NoHandle;
     overHandle = false;
     scene->passToDefault(event);
@@ -229,7 +220,7 @@ void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 
 // --- RectTool -------------------------------------------------------------------------------
 
-RectTool::RectTool(int kind_) : DrawTool(kind_) {}
+RectTool::RectTool(DrawKind kind_) : DrawTool(kind_) {}
 
 void RectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 {
@@ -237,22 +228,7 @@ void RectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         return;
     DrawToolState& s = shared();
     scene->clearSelection();
-    GraphicsItem* item = nullptr;
-    switch (s.currentDrawKind) {
-    case DrawKind::Rectangle:
-        item = new GraphicsRectItem(QRect(0, 0, 0, 0));
-        item->shapeType = ShapeRectangle;
-        break;
-    case DrawKind::Circle:
-        item = new GraphicsEllipseItem(QRect(0, 0, 0, 0));
-        item->shapeType = ShapeCircle;
-        break;
-    case DrawKind::Ellipse:
-        item = new GraphicsEllipseItem(QRect(0, 0, 0, 0));
-        item->shapeType = ShapeEllipse;
-        break;
-    default: break;
-    }
+    GraphicsItem* item = createRoiItem(roiShapeTypeOf(s.currentDrawKind), QSize(0, 0));
     if (!item)
         return;
     newItem = item;
@@ -261,7 +237,7 @@ void RectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     item->setPos(event->scenePos()); // the press point becomes the centre
     scene->addItem(item);
     item->setSelected(true);
-    s.editMode = EditResize;
+    s.editMode = EditMode::Resize;
     s.activeHandle = RightBottom;
     DrawTool::onPress(event, scene);
 }
@@ -288,4 +264,103 @@ void RectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     newItem = nullptr;
     s.currentDrawKind = DrawKind::Select;
     toolFor(DrawKind::Select)->onRelease(event, scene);
+}
+
+// --- PolygonTool ----------------------------------------------------------------------------
+
+PolygonTool::PolygonTool() : DrawTool(DrawKind::Polygon) {}
+
+bool PolygonTool::drawing(ToolScene* scene) const
+{
+    return !vertices.isEmpty() && inScene(scene, preview);
+}
+
+void PolygonTool::removePreview(ToolScene* scene)
+{
+    // The line may already be gone with a cleared scene; only a live one is deleted.
+    if (preview && inScene(scene, preview)) {
+        scene->removeItem(preview);
+        delete preview;
+    }
+    preview = nullptr;
+}
+
+void PolygonTool::showPreview(ToolScene* scene, const QPointF& pointer)
+{
+    if (!preview || !inScene(scene, preview)) {
+        preview = new QGraphicsPathItem;
+        preview->setPen(QPen(QBrush(roiDrawColor()), kPreviewWidth, Qt::DashLine));
+        preview->setZValue(kNewItemZ);
+        scene->addItem(preview);
+    }
+    QPainterPath path;
+    path.addPolygon(vertices);
+    path.lineTo(pointer);
+    preview->setPath(path);
+}
+
+void PolygonTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+{
+    if (!event || !scene || event->button() != Qt::LeftButton)
+        return;
+    if (!drawing(scene)) {
+        // A new outline; a line left from a cleared scene is forgotten.
+        preview = nullptr;
+        vertices.clear();
+        scene->clearSelection();
+    }
+    const QPointF p = event->scenePos();
+    if (vertices.isEmpty() || !samePoint(vertices.last(), p))
+        vertices << p;
+    showPreview(scene, p);
+    DrawTool::onPress(event, scene);
+}
+
+void PolygonTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+{
+    if (!event || !scene)
+        return;
+    setViewCursor(scene, QCursor(Qt::CrossCursor));
+    if (drawing(scene))
+        showPreview(scene, event->scenePos());
+    shared().lastPoint = event->scenePos();
+}
+
+void PolygonTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene*)
+{
+    // The outline goes on until it is closed or abandoned.
+    if (event)
+        shared().lastPoint = event->scenePos();
+}
+
+bool PolygonTool::close(ToolScene* scene)
+{
+    if (!scene || !drawing(scene) || vertices.size() < kPolygonMinVertices)
+        return false;
+    removePreview(scene);
+    QPointF centre;
+    auto* item = new GraphicsPolygonItem(centredPolygon(vertices, &centre));
+    item->shapeType = RoiShapeType::Polygon;
+    item->setPen(Qt::NoPen);
+    item->setZValue(kNewItemZ);
+    scene->addItem(item);
+    item->setPos(centre);
+    item->setSelected(true);
+    vertices.clear();
+    shared().currentDrawKind = DrawKind::Select;
+    setViewCursor(scene, QCursor(Qt::ArrowCursor));
+    return true;
+}
+
+void PolygonTool::discard(ToolScene* scene)
+{
+    removePreview(scene);
+    vertices.clear();
+}
+
+void PolygonTool::abandon(ToolScene* scene)
+{
+    discard(scene);
+    shared().currentDrawKind = DrawKind::Select;
+    setViewCursor(scene, QCursor(Qt::ArrowCursor));
 }

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QList>
 #include <QPointF>
+#include <QPolygonF>
 
 class DrawTool;
 class GraphicsItem;
@@ -17,19 +18,15 @@ class QGraphicsPathItem;
 class QGraphicsSceneMouseEvent;
 class QGraphicsView;
 
-// Drawing kinds: what the next press on the scene does.
-struct DrawKind {
-    enum : int { Select = 0, Rectangle = 3, Circle = 5, Ellipse = 6 };
-};
-
-enum EditMode : int { EditNone = 0, EditRubberBand = 1, EditMove = 2, EditResize = 3 };
+// What the press of the current gesture started.
+enum class EditMode : int { None = 0, RubberBand = 1, Move = 2, Resize = 3 };
 
 // State shared by the ROI dialog, the scene and all tools. There is one copy for the whole
 // program, owned by DrawTool (DrawTool::shared()).
 struct DrawToolState {
-    int currentDrawKind = DrawKind::Select;
-    int editMode = EditNone;
-    int activeHandle = NoHandle;
+    DrawKind currentDrawKind = DrawKind::Select;
+    EditMode editMode = EditMode::None;
+    HandleDirection activeHandle = NoHandle;
     QPointF pressPoint;   // scene position of the last press handled by a tool
     QPointF lastPoint;    // of the last move or release; in radial mode the constrained one
     QList<DrawTool*> tools;
@@ -40,7 +37,7 @@ struct DrawToolState {
 
 class DrawTool {
 public:
-    explicit DrawTool(int kind);
+    explicit DrawTool(DrawKind kind);
 
     virtual void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene);
     virtual void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene);
@@ -48,7 +45,7 @@ public:
 
     static DrawToolState& shared();
 
-    const int kind;
+    const DrawKind kind;
 
 protected:
     // Tools live for the whole program and are never deleted through this base.
@@ -73,7 +70,7 @@ private:
 
 class RectTool final : public DrawTool {
 public:
-    explicit RectTool(int kind);
+    explicit RectTool(DrawKind kind);
     void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
     void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
     void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
@@ -82,8 +79,36 @@ public:
     GraphicsItem* newItem = nullptr;
 };
 
+// Draws a polygon: each left press adds a vertex, close() makes the polygon (at least three
+// vertices), abandon() drops it. A dashed line shows the vertices and the way to the pointer.
+class PolygonTool : public DrawTool {
+public:
+    PolygonTool();
+    void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+
+    // Adds the polygon of the vertices so far to the scene, selected, and arms Select; false (and
+    // nothing changes) with fewer than three vertices.
+    bool close(ToolScene* scene);
+    // Forgets the vertices and arms Select.
+    void abandon(ToolScene* scene);
+    // Forgets the vertices, leaving the drawing kind as it is.
+    void discard(ToolScene* scene);
+    // A polygon is being drawn on this scene.
+    bool drawing(ToolScene* scene) const;
+
+    // Scene positions of the vertices placed so far.
+    QPolygonF vertices;
+    QGraphicsPathItem* preview = nullptr;
+
+private:
+    void showPreview(ToolScene* scene, const QPointF& pointer);
+    void removePreview(ToolScene* scene);
+};
+
 // The first registered tool of that kind, or null.
-DrawTool* toolFor(int kind);
+DrawTool* toolFor(DrawKind kind);
 
 // Marks a view as the drawing view whose cursor the tools change.
 void markDrawingView(QGraphicsView* view);

@@ -10,6 +10,7 @@
 #include "roi/roicolor.h"
 #include "roi/roigeometry.h"
 #include "roi/roihistory.h"
+#include "roi/roioptions.h"
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
 
@@ -63,6 +64,9 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     connect(ui->pushButton_15, &QPushButton::clicked, this, &CDsgRoiDlg::OnSnapCameraImage);
     connect(this, &CDsgRoiDlg::sgShowCameraImage, this, &CDsgRoiDlg::OnShowCameraImage);
     connect(ui->pushButton_5, &QPushButton::clicked, this, &CDsgRoiDlg::OnShowTenFlag);
+    connect(ui->pushButton_rotatedRect, &QPushButton::clicked, this, &CDsgRoiDlg::OnRotatedRect);
+    connect(ui->pushButton_ring, &QPushButton::clicked, this, &CDsgRoiDlg::OnRing);
+    connect(ui->pushButton_polygon, &QPushButton::clicked, this, &CDsgRoiDlg::OnPolygon);
     ui->pushButton_8->setAutoDefault(false);
     ui->pushButton_5->setText(tr("显示定位线"));
 
@@ -70,6 +74,14 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     m_scene->view = ui->graphicsView;
     m_scene->readoutLabel = ui->label_pixel_info;
     setupUndo();
+    showOfferedTools();
+}
+
+void CDsgRoiDlg::showOfferedTools()
+{
+    ui->pushButton_rotatedRect->setVisible(roiShapeOffered(RoiShapeType::RotatedRect));
+    ui->pushButton_ring->setVisible(roiShapeOffered(RoiShapeType::Ring));
+    ui->pushButton_polygon->setVisible(roiShapeOffered(RoiShapeType::Polygon));
 }
 
 void CDsgRoiDlg::setupUndo()
@@ -99,8 +111,13 @@ void CDsgRoiDlg::setupUndo()
 
 void CDsgRoiDlg::showSelectedGeometry()
 {
-    const QList<QGraphicsItem*> selected = m_scene->selectedItems();
-    const GraphicsItem* roi = selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
+    const GraphicsItem* roi = singleSelectedRoi(m_scene);
+    // The angle belongs to a rotated rectangle and is shown only while one is selected.
+    const bool rotated = roi && roi->shapeType == RoiShapeType::RotatedRect;
+    ui->label_angle->setVisible(rotated);
+    ui->lineEdit_angle->setVisible(rotated);
+    if (rotated)
+        ui->lineEdit_angle->setText(QString::number(roi->rotation(), 'g', 6));
     if (!roi)
         return;
     // Whole pixels, as "确认" reads them back.
@@ -169,6 +186,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
 void CDsgRoiDlg::showEvent(QShowEvent*)
 {
     // Placement was done by EditRois; the scene is rebuilt for every showing.
+    showOfferedTools();
     m_scene->loadRois(m_data);
     m_scene->contextMenuDisabled = false;
     ui->lineEdit_4->clear();
@@ -234,6 +252,21 @@ void CDsgRoiDlg::OnCircle()
     DrawTool::shared().currentDrawKind = DrawKind::Circle;
 }
 
+void CDsgRoiDlg::OnRotatedRect()
+{
+    DrawTool::shared().currentDrawKind = DrawKind::RotatedRect;
+}
+
+void CDsgRoiDlg::OnRing()
+{
+    DrawTool::shared().currentDrawKind = DrawKind::Ring;
+}
+
+void CDsgRoiDlg::OnPolygon()
+{
+    DrawTool::shared().currentDrawKind = DrawKind::Polygon;
+}
+
 void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
 {
     rois.groups.clear();
@@ -244,9 +277,7 @@ void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
                 kept << roi;
     const QSize imageSize = isEmptyMat(rois.image) ? QSize() : QSize(rois.image.cols, rois.image.rows);
     for (GraphicsItem* roi : kept) {
-        const QRectF r = roi->mapRectToScene(roi->boundingRect());
-        const RoiShape shape =
-            roiShapeFromRect(roi->shapeType, r, m_scene->imageHalfWidth, m_scene->imageHalfHeight, imageSize);
+        const RoiShape shape = roi->toRoiShape(m_scene->imageHalfWidth, m_scene->imageHalfHeight, imageSize);
         if (shape.type >= 0)
             rois.groups.append(QList<RoiShape>{shape});
         m_scene->removeRoi(roi);
@@ -294,6 +325,12 @@ void CDsgRoiDlg::OnSetItem()
     m_history->checkpoint();
     m_scene->setSelectedGeometry(QPoint(int(x - m_scene->imageHalfWidth), int(y - m_scene->imageHalfHeight)),
                                  QRect(0, 0, w, h));
+    if (ui->lineEdit_angle->isVisibleTo(this)) {
+        bool ok = false;
+        const double angle = ui->lineEdit_angle->text().toDouble(&ok);
+        if (ok)
+            m_scene->setSelectedAngle(angle);
+    }
     m_history->checkpoint(RoiEdit::SetGeometry);
 }
 

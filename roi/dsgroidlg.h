@@ -55,6 +55,9 @@ public slots:
     void OnSnapCameraImage();
     void OnShowCameraImage(QImage img);
     void OnShowTenFlag();
+    void OnRotatedRect();
+    void OnRing();
+    void OnPolygon();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +70,8 @@ private:
     void setupUndo();
     // The coordinate fields show the single selected ROI's centre (image pixels) and size.
     void showSelectedGeometry();
+    // The buttons of the optional shapes follow the host's options.
+    void showOfferedTools();
 
     Ui::RoiDlg* ui;
     IDesignerHost* host = nullptr;

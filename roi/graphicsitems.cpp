@@ -38,14 +38,28 @@ void drawCentreMark(QPainter* painter)
 
 // --- SizeHandleSet -------------------------------------------------------------------------
 
+std::size_t SizeHandleSet::size() const
+{
+    return std::size_t(owner->handleCount());
+}
+
 const std::vector<SizeHandleRect*>& SizeHandleSet::all() const
 {
     if (handles.empty()) {
-        for (int direction = 0; direction < kHandleCount; ++direction)
+        for (int direction = 0; direction < owner->handleCount(); ++direction) {
             handles.push_back(new SizeHandleRect(owner, direction, owner));
+            handles.back()->round = owner->handleIsRound(direction);
+        }
         owner->placeHandles();
     }
     return handles;
+}
+
+void SizeHandleSet::discard()
+{
+    for (SizeHandleRect* handle : handles)
+        delete handle;
+    handles.clear();
 }
 
 // --- GraphicsItem ---------------------------------------------------------------------------
@@ -77,22 +91,40 @@ QRectF GraphicsItem::localRect() const
     return QRectF(0, 0, 0, 0);
 }
 
-QPointF GraphicsItem::handleCorner(int direction) const
+QPointF GraphicsItem::handlePoint(int direction) const
 {
     const QRectF b = boundingRect();
     const double x = b.x(), y = b.y(), w = b.width(), h = b.height();
     const QPointF points[kHandleCount] = {
         {x, y},         {x + w / 2, y},     {x + w, y}, {x + w, y + h / 2},
         {x + w, y + h}, {x + w / 2, y + h}, {x, y + h}, {x, y + h / 2}};
+    return direction >= 0 && direction < kHandleCount ? points[direction] : QPointF();
+}
+
+QPointF GraphicsItem::handleCorner(int direction) const
+{
     const QPointF half(kHandleSize / 2, kHandleSize / 2);
-    return direction >= 0 && direction < kHandleCount ? points[direction] - half : QPointF();
+    return direction >= 0 && direction < handleCount() ? handlePoint(direction) - half : QPointF();
 }
 
 void GraphicsItem::placeHandles()
 {
     for (SizeHandleRect* handle : sizeHandles.existing())
-        if (handle->direction >= 0 && handle->direction < kHandleCount)
+        if (handle->direction >= 0 && handle->direction < handleCount())
             handle->setPos(handleCorner(handle->direction));
+}
+
+QSizeF GraphicsItem::extentSize() const
+{
+    const QRectF b = boundingRect();
+    return rotation() == 0 ? b.size() : QTransform().rotate(rotation()).mapRect(b).size();
+}
+
+void GraphicsItem::setCentreAndSize(const QPointF&, const QSizeF&) {}
+
+RoiShape GraphicsItem::toRoiShape(double imageHalfWidth, double imageHalfHeight, const QSize& imageSize) const
+{
+    return roiShapeFromRect(shapeType, mapRectToScene(boundingRect()), imageHalfWidth, imageHalfHeight, imageSize);
 }
 
 void GraphicsItem::setEditable(bool on)
@@ -110,14 +142,14 @@ void GraphicsItem::setHandleState(int state)
         handle->setState(state);
 }
 
-int GraphicsItem::handleAt(const QPointF& scenePoint) const
+HandleDirection GraphicsItem::handleAt(const QPointF& scenePoint) const
 {
     // Handles are untransformed children, so their squares are found in item coordinates.
     const QPointF p = mapFromScene(scenePoint);
     const QRectF square(0, 0, kHandleSize, kHandleSize);
-    for (int direction = 0; direction < kHandleCount; ++direction)
+    for (int direction = 0; direction < handleCount(); ++direction)
         if (square.contains(p - handleCorner(direction)))
-            return direction;
+            return HandleDirection(direction);
     return NoHandle;
 }
 
@@ -130,7 +162,8 @@ void GraphicsItem::setShapeValues(const QVector<double>&) {}
 
 void GraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent*)
 {
-    // The scene's menu handles ROIs; the item itself offers nothing.
+    // Kept on purpose: the scene's menu handles ROIs, and the item accepts the event without
+    // offering anything of its own.
 }
 
 QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& value)
@@ -146,7 +179,7 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
             return QAbstractGraphicsShapeItem::itemChange(change, value);
         const QRectF bounds = toolScene ? toolScene->sceneBounds : scene()->sceneRect();
         const QPointF proposed = value.toPointF();
-        const QPointF clamped = clampCentreToScene(proposed, bounds, boundingRect().size());
+        const QPointF clamped = clampCentreToScene(proposed, bounds, extentSize());
         if (clamped != proposed)
             return clamped;
     }
@@ -189,13 +222,24 @@ QRectF GraphicsRectItem::boundingRect() const
     return localRect();
 }
 
-QPainterPath GraphicsRectItem::shape() const
+QPainterPath GraphicsRectItem::areaPath() const
 {
     QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
     if (isEllipse())
         path.addEllipse(boundingRect());
     else
         path.addRect(boundingRect());
+    if (holeFraction() > 0) {
+        const double r = holeFraction() * rectWidth / 2;
+        path.addEllipse(QPointF(0, 0), r, r);
+    }
+    return path;
+}
+
+QPainterPath GraphicsRectItem::shape() const
+{
+    QPainterPath path = areaPath();
     const QPen p = pen();
     if (path == QPainterPath() || p == QPen(Qt::NoPen))
         return path;
@@ -216,7 +260,9 @@ void GraphicsRectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
     const QRectF area = r.adjusted(-reach, -reach, reach, reach)
                             .united(QRectF(-kMarkCrossHalf - reach, -kMarkCrossHalf - reach,
                                            2 * (kMarkCrossHalf + reach), 2 * (kMarkCrossHalf + reach)));
-    const QVector<double> look{double(roiColor), locked ? 1.0 : 0.0, isEllipse() ? 1.0 : 0.0, rectWidth, rectHeight};
+    QVector<double> look{double(roiColor), locked ? 1.0 : 0.0, isEllipse() ? 1.0 : 0.0, rectWidth, rectHeight};
+    if (holeFraction() > 0)
+        look << holeFraction();
     paintCache.draw(painter, area, look, [this](QPainter* p) { paintShape(p); });
 }
 
@@ -224,8 +270,12 @@ void GraphicsRectItem::paintShape(QPainter* painter) const
 {
     const QColor c = roiDrawColor();
     const QRectF r = localRect();
+    const double hole = holeFraction() * rectWidth / 2;
     const auto outline = [&] {
-        if (isEllipse())
+        // With a hole both circles are stroked at once, so that a set brush fills only the ring.
+        if (hole > 0)
+            painter->drawPath(areaPath());
+        else if (isEllipse())
             painter->drawEllipse(r);
         else
             painter->drawRects(&r, 1);
@@ -237,13 +287,7 @@ void GraphicsRectItem::paintShape(QPainter* painter) const
         fill.setAlpha(kLockedFillAlpha);
         painter->setBrush(QBrush(fill, Qt::SolidPattern));
         painter->setPen(solidPen(fill, 1));
-        QPainterPath path;
-        path.setFillRule(Qt::OddEvenFill);
-        if (isEllipse())
-            path.addEllipse(r);
-        else
-            path.addRect(r);
-        painter->drawPath(path);
+        painter->drawPath(areaPath());
         painter->setPen(solidPen(c, kOutlineWidth));
         outline();
         painter->setPen(solidPen(contrastColor(), markWidth));
@@ -274,9 +318,41 @@ void GraphicsRectItem::setRectAt(const QPointF& pos, const QRectF& rect)
     setPos(pos);
 }
 
+void GraphicsRectItem::setCentreAndSize(const QPointF& pos, const QSizeF& size)
+{
+    setRectAt(pos, QRectF(QPointF(0, 0), size));
+}
+
 // --- GraphicsEllipseItem --------------------------------------------------------------------
 
 GraphicsEllipseItem::GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent)
     : GraphicsRectItem(rect, parent)
 {
+}
+
+void paintRoiArea(QPainter* painter, const QPainterPath& area, bool locked)
+{
+    const QColor c = roiDrawColor();
+    if (locked) {
+        QColor fill = c;
+        fill.setAlpha(kLockedFillAlpha);
+        painter->setBrush(QBrush(fill, Qt::SolidPattern));
+        painter->setPen(solidPen(fill, 1));
+        painter->drawPath(area);
+    }
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(solidPen(c, kOutlineWidth));
+    painter->drawPath(area);
+    painter->setPen(solidPen(locked ? contrastColor() : c, kRectMarkWidth));
+    drawCentreMark(painter);
+}
+
+// --- lookup ---------------------------------------------------------------------------------
+
+GraphicsItem* singleSelectedRoi(const QGraphicsScene* scene)
+{
+    if (!scene)
+        return nullptr;
+    const QList<QGraphicsItem*> selected = scene->selectedItems();
+    return selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
 }

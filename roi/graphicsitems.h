@@ -17,21 +17,24 @@
 class GraphicsItem;
 class ToolScene;
 
-// The eight handles of a ROI item, in direction order. They are created the first time they are
-// shown or looked at, so that a scene of many ROIs does not carry eight hidden items per ROI;
-// until then every handle is hidden with state 0, which is what a new handle is.
+// The handles of a ROI item, in direction order: the eight size handles, then those a shape adds
+// (GraphicsItem::handleCount). They are created the first time they are shown or looked at, so
+// that a scene of many ROIs does not carry eight hidden items per ROI; until then every handle is
+// hidden with state 0, which is what a new handle is.
 class SizeHandleSet {
 public:
     explicit SizeHandleSet(GraphicsItem* item) : owner(item) {}
 
-    std::size_t size() const { return kHandleCount; }
+    std::size_t size() const;
     // The handle of a direction (0 to 7); creates the handles if they do not exist yet.
     SizeHandleRect* operator[](std::size_t direction) const { return all()[direction]; }
     std::vector<SizeHandleRect*>::const_iterator begin() const { return all().begin(); }
     std::vector<SizeHandleRect*>::const_iterator end() const { return all().end(); }
     bool created() const { return !handles.empty(); }
-    // The handles that exist: all eight or none.
+    // The handles that exist: all of them or none.
     const std::vector<SizeHandleRect*>& existing() const { return handles; }
+    // Deletes the handles, to be created again for a new handle count; they come back hidden.
+    void discard();
 
 private:
     const std::vector<SizeHandleRect*>& all() const;
@@ -66,9 +69,23 @@ public:
     void setEditable(bool on);
     void setHandleState(int state);
     // Direction of the first handle whose square holds the scene point (visible or not), or NoHandle.
-    int handleAt(const QPointF& scenePoint) const;
+    HandleDirection handleAt(const QPointF& scenePoint) const;
     // Top-left corner, in item coordinates, of the square of the handle of a direction.
     QPointF handleCorner(int direction) const;
+    // Number of handles: the eight size handles unless a shape has others.
+    virtual int handleCount() const { return kHandleCount; }
+    // Centre of a handle's square in item coordinates: the eight points of the bounding rectangle.
+    virtual QPointF handlePoint(int direction) const;
+    // Whether a handle is drawn as a dot rather than a square.
+    virtual bool handleIsRound(int) const { return false; }
+    // Size of the shape's extent on the scene (its bounding rectangle turned by the rotation).
+    QSizeF extentSize() const;
+    // Gives the shape a centre (scene coordinates) and a size, as the coordinate fields do; the
+    // base does nothing.
+    virtual void setCentreAndSize(const QPointF& pos, const QSizeF& size);
+    // The RoiShape that stores the item, given the scene position of image pixel (0, 0) negated
+    // (the image's half sizes) and the image size (empty: no image to keep it in).
+    virtual RoiShape toRoiShape(double imageHalfWidth, double imageHalfHeight, const QSize& imageSize) const;
 
     // The values that describe the shape apart from its position (a rectangle's width and
     // height), in an order each shape class defines; restoring them restores the outline.
@@ -78,8 +95,8 @@ public:
     SizeHandleSet sizeHandles{this};
     bool locked = false;
     bool bound = false;
-    // 1 rectangle, 2 circle, 3 ellipse; creators always set it, 0 until then.
-    qint32 shapeType = 0;
+    // Creators always set it; None until then.
+    RoiShapeType shapeType = RoiShapeType::None;
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
@@ -106,12 +123,17 @@ public:
 
     // Gives the shape rect's size and moves its centre to pos.
     void setRectAt(const QPointF& pos, const QRectF& rect);
+    void setCentreAndSize(const QPointF& pos, const QSizeF& size) override;
 
     double rectWidth;
     double rectHeight;
 
 protected:
     virtual bool isEllipse() const { return false; }
+    // Radius of a hole cut out of the ellipse, as a fraction of its half width; 0 for none.
+    virtual double holeFraction() const { return 0; }
+    // The filled outline: rectangle or ellipse, less the hole.
+    QPainterPath areaPath() const;
 
 private:
     void paintShape(QPainter* painter) const;
@@ -126,5 +148,12 @@ public:
 protected:
     bool isEllipse() const override { return true; }
 };
+
+// Paints a ROI of any outline as the rectangle is painted: the outline in the ROI colour, filled
+// translucently and with a contrasting centre mark when locked.
+void paintRoiArea(QPainter* painter, const QPainterPath& area, bool locked);
+
+// The single selected item of a scene when it is a ROI item, else null.
+GraphicsItem* singleSelectedRoi(const QGraphicsScene* scene);
 
 #endif // GRAPHICSITEMS_H

@@ -1,5 +1,7 @@
 #include "roi/roigeometry.h"
 
+#include "roi/extrashapes.h"
+
 #include <QRect>
 
 #include <algorithm>
@@ -16,7 +18,7 @@ constexpr int kSecondSizeIndex = 3; // height or y half axis
 
 } // namespace
 
-QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& localPoint, int shapeCode)
+QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& localPoint, RoiShapeType shapeType)
 {
     double width = size.width();
     double height = size.height();
@@ -37,7 +39,7 @@ QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& local
     default: break;
     }
 
-    if (shapeCode == ShapeCircle) {
+    if (shapeType == RoiShapeType::Circle || shapeType == RoiShapeType::Ring) {
         if (std::abs(r.width()) != width)
             width = height = std::abs(r.width());
         else if (r.height() != height)
@@ -65,17 +67,30 @@ QPointF clampCentreToScene(const QPointF& proposed, const QRectF& sceneRect, con
     return p;
 }
 
+bool samePoint(const QPointF& a, const QPointF& b)
+{
+    return std::fabs(a.x() - b.x()) <= kSamePointTolerance && std::fabs(a.y() - b.y()) <= kSamePointTolerance;
+}
+
+qint64 truncatedArea(const QSizeF& size)
+{
+    return qint64(size.width() * size.height());
+}
+
 bool roiShapeKnown(const RoiShape& shape)
 {
-    return shape.type == RoiRectangle || shape.type == RoiCircle || shape.type == RoiEllipse;
+    return roiShapeTypeOf(shape.type) != RoiShapeType::None;
 }
 
 bool roiShapeComplete(const RoiShape& shape)
 {
     switch (shape.type) {
-    case RoiRectangle:
-    case RoiEllipse: return shape.values.size() >= kRectValueCount;
-    case RoiCircle: return shape.values.size() >= kCircleValueCount;
+    case int(RoiShapeCode::Rectangle):
+    case int(RoiShapeCode::Ellipse): return shape.values.size() >= kRectValueCount;
+    case int(RoiShapeCode::Circle): return shape.values.size() >= kCircleValueCount;
+    case int(RoiShapeCode::RotatedRect):
+    case int(RoiShapeCode::Ring):
+    case int(RoiShapeCode::Polygon): return extraShapeFits(shape);
     default: return false;
     }
 }
@@ -84,7 +99,14 @@ bool roiShapeLoadable(const RoiShape& shape)
 {
     if (!roiShapeComplete(shape))
         return false;
-    const int needed = shape.type == RoiCircle ? kCircleValueCount : kRectValueCount;
+    // Every value a shape uses must be within the limit: a polygon's all of them.
+    int needed = kRectValueCount;
+    switch (RoiShapeCode(shape.type)) {
+    case RoiShapeCode::Circle: needed = kCircleValueCount; break;
+    case RoiShapeCode::RotatedRect: needed = kRotatedRectValueCount; break;
+    case RoiShapeCode::Polygon: needed = shape.values.size(); break;
+    default: break;
+    }
     for (int i = 0; i < shape.values.size(); ++i) {
         const double v = shape.values.at(i);
         if (!std::isfinite(v) || (i < needed && std::fabs(v) > kMaxRoiMagnitude))
@@ -100,14 +122,14 @@ QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, 
     RoiShape shape = group.first();
     QList<float>& v = shape.values;
     switch (shape.type) {
-    case RoiRectangle:
-    case RoiEllipse:
+    case int(RoiShapeCode::Rectangle):
+    case int(RoiShapeCode::Ellipse):
         if (v.size() > kSizeIndex && v[kSizeIndex] > imageWidth)
             v[kSizeIndex] = float(imageWidth / 2);
         if (v.size() > kSecondSizeIndex && v[kSecondSizeIndex] > imageHeight)
             v[kSecondSizeIndex] = float(imageHeight / 2);
         break;
-    case RoiCircle: {
+    case int(RoiShapeCode::Circle): {
         const int m = std::min(imageWidth, imageHeight);
         if (v.size() > kSizeIndex && v[kSizeIndex] > m)
             v[kSizeIndex] = float(m / 2);
@@ -137,7 +159,7 @@ QRectF correctToImage(QRectF r, const QRectF& bounds)
 
 } // namespace
 
-RoiShape roiShapeFromRect(int shapeCode, const QRectF& sceneRect, double imageHalfWidth,
+RoiShape roiShapeFromRect(RoiShapeType shapeType, const QRectF& sceneRect, double imageHalfWidth,
                           double imageHalfHeight, const QSize& imageSize)
 {
     RoiShape shape;
@@ -147,13 +169,13 @@ RoiShape roiShapeFromRect(int shapeCode, const QRectF& sceneRect, double imageHa
         const int h = imageSize.height();
         const QRectF bounds(-imageHalfWidth, -imageHalfHeight, w, h);
         r = correctToImage(r, bounds);
-        if (shapeCode == ShapeCircle) {
+        if (shapeType == RoiShapeType::Circle) {
             const double side = std::min(r.width(), r.height());
             const QPointF centre = r.center();
             r = QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
         }
         const QPointF imageCentre(w / 2 - imageHalfWidth, h / 2 - imageHalfHeight);
-        if (shapeCode == ShapeCircle) {
+        if (shapeType == RoiShapeType::Circle) {
             if (r.width() > h / 2 || r.height() > w / 2) {
                 const int m = std::min(w, h);
                 r = QRectF(0, 0, m, m);
@@ -165,17 +187,15 @@ RoiShape roiShapeFromRect(int shapeCode, const QRectF& sceneRect, double imageHa
         }
     }
     const QPointF c = r.center() + QPointF(imageHalfWidth, imageHalfHeight);
-    switch (shapeCode) {
-    case ShapeRectangle:
-        shape.type = RoiRectangle;
+    shape.type = int(roiShapeCodeOf(shapeType));
+    switch (shapeType) {
+    case RoiShapeType::Rectangle:
         shape.values = {float(c.x()), float(c.y()), float(r.width()), float(r.height())};
         break;
-    case ShapeCircle:
-        shape.type = RoiCircle;
+    case RoiShapeType::Circle:
         shape.values = {float(c.x()), float(c.y()), float(r.width() * 0.5)};
         break;
-    case ShapeEllipse:
-        shape.type = RoiEllipse;
+    case RoiShapeType::Ellipse:
         shape.values = {float(c.x()), float(c.y()), float(r.width() * 0.5), float(r.height() * 0.5)};
         break;
     default: shape.type = -1; break;
@@ -189,9 +209,14 @@ bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b)
         return a.isEmpty() && !b.isEmpty();
     const RoiShape& ra = a.first();
     const RoiShape& rb = b.first();
-    if (ra.type != rb.type || ra.type == RoiCircle)
+    // Rotated rectangles, rings and polygons come after the other shapes, by area.
+    const bool extraA = isExtraShape(roiShapeTypeOf(ra.type));
+    const bool extraB = isExtraShape(roiShapeTypeOf(rb.type));
+    if (extraA || extraB)
+        return extraA && extraB ? extraShapeArea(ra) < extraShapeArea(rb) : extraB;
+    if (ra.type != rb.type || ra.type == int(RoiShapeCode::Circle))
         return ra.values.value(kSizeIndex) < rb.values.value(kSizeIndex);
-    if (ra.type == RoiRectangle || ra.type == RoiEllipse)
+    if (ra.type == int(RoiShapeCode::Rectangle) || ra.type == int(RoiShapeCode::Ellipse))
         return std::min(ra.values.value(kSizeIndex), ra.values.value(kSecondSizeIndex))
             < std::min(rb.values.value(kSizeIndex), rb.values.value(kSecondSizeIndex));
     return false;

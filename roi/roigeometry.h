@@ -4,6 +4,8 @@
 #ifndef ROIGEOMETRY_H
 #define ROIGEOMETRY_H
 
+#include "roi/roishapes.h"
+
 #include <rkdesigner/rkparaminfo.h>
 
 #include <QPointF>
@@ -25,27 +27,32 @@ enum HandleDirection : int {
 };
 constexpr int kHandleCount = 8;
 
-// Shape codes of the ROI items.
-enum RoiShapeCode : int { ShapeRectangle = 1, ShapeCircle = 2, ShapeEllipse = 3 };
-// Type codes of RoiShape records.
-enum RoiShapeType : int { RoiRectangle = 0, RoiCircle = 1, RoiEllipse = 2 };
-
 // No ROI is kept smaller than this, in scene units (image pixels).
 constexpr double kMinRoiSize = 20.0;
 
-// New (width, height) of a shape of the given size and shape code, centred on its origin, after
+// New (width, height) of a shape of the given size and shape type, centred on its origin, after
 // the handle `direction` is dragged to `localPoint` (item coordinates). A shape that is already
 // below the minimum only comes back at the minimum; circles stay square.
-QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& localPoint, int shapeCode);
+QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& localPoint, RoiShapeType shapeType);
 
 // A centre position that keeps a shape of itemSize inside sceneRect: positions outside the
 // allowed area are clamped coordinate by coordinate. A shape larger than the scene is held at
 // the area's left/top edge.
 QPointF clampCentreToScene(const QPointF& proposed, const QRectF& sceneRect, const QSizeF& itemSize);
 
-// True for the three shape types the editor draws: rectangle, circle, ellipse.
+// Two points closer than this in both coordinates are the same point.
+constexpr double kSamePointTolerance = 1e-12;
+bool samePoint(const QPointF& a, const QPointF& b);
+
+// Area of a shape's bounding size, truncated to whole square pixels; compares the two ROIs of
+// a radial pair.
+qint64 truncatedArea(const QSizeF& size);
+
+// True for the shape types the editor draws: rectangle, circle, ellipse, rotated rectangle, ring
+// and polygon.
 bool roiShapeKnown(const RoiShape& shape);
-// True when the shape has the values its type needs: 4 for rectangles and ellipses, 3 for circles.
+// True when the shape has the values its type needs: 4 for rectangles and ellipses, 3 for circles;
+// the rotated rectangle, ring and polygon as extraShapeFits says.
 bool roiShapeComplete(const RoiShape& shape);
 
 // Largest magnitude, in pixels, of a centre coordinate or size that a loaded shape may have.
@@ -60,19 +67,20 @@ bool roiShapeLoadable(const RoiShape& shape);
 // above min(W, H) becomes min(W, H)/2. An empty group stays empty.
 QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, int imageHeight);
 
-// The RoiShape that stores a ROI item: shapeCode of the item, its bounding rectangle in scene
+// The RoiShape that stores a ROI item: the item's shape type, its bounding rectangle in scene
 // coordinates and the image's half sizes (scene origin = image centre). With a non-empty
 // imageSize the rectangle is first brought inside the image (an edge past the left or top border
 // is moved onto it, a rectangle past the right or bottom border is shifted back, whatever still
 // sticks out is cut; circles stay square inside that rectangle) and then the size limit applies
 // (rectangles and ellipses larger than half the image in either direction cover the whole image,
 // circles larger than half the smaller side become the largest centred circle). The centre is that
-// of the final rectangle. An unknown shape code gives a shape of type -1 with no values.
-RoiShape roiShapeFromRect(int shapeCode, const QRectF& sceneRect, double imageHalfWidth,
+// of the final rectangle. An unknown shape type gives a shape of type -1 with no values.
+RoiShape roiShapeFromRect(RoiShapeType shapeType, const QRectF& sceneRect, double imageHalfWidth,
                           double imageHalfHeight, const QSize& imageSize);
 
 // Ordering of returned groups, by their first shapes: mixed types and circles by value 2,
-// two rectangles or two ellipses by the smaller of values 2 and 3.
+// two rectangles or two ellipses by the smaller of values 2 and 3; rotated rectangles, rings and
+// polygons after all others, among themselves by area.
 bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b);
 
 // Sorts groups with roiGroupLess. A stable merge sort is used because roiGroupLess is not a

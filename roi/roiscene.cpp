@@ -2,6 +2,7 @@
 
 #include "imaging/matconvert.h"
 #include "roi/drawtools.h"
+#include "roi/extraitems.h"
 #include "roi/graphicsitems.h"
 #include "roi/roigeometry.h"
 
@@ -25,12 +26,6 @@ constexpr int kWheelNotch = 120;
 constexpr double kRoiZ = 1.0;
 constexpr double kCrossPenWidth = 5.0;
 
-// Absolute value of a size, truncated to whole pixels (loadable shapes keep it within int).
-int wholeSize(double value)
-{
-    return int(std::fabs(value));
-}
-
 } // namespace
 
 RoiScene::RoiScene(QObject* parent) : ToolScene(parent) {}
@@ -39,13 +34,23 @@ RoiScene::RoiScene(QObject* parent) : ToolScene(parent) {}
 // for undo are deleted here.
 RoiScene::~RoiScene()
 {
+    dropUnfinishedPolygon();
     qDeleteAll(retiredRois);
+}
+
+void RoiScene::dropUnfinishedPolygon()
+{
+    // The drawing line goes with the scene; the tool, which outlives it, must not keep it.
+    if (auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon)))
+        if (tool->drawing(this))
+            tool->discard(this);
 }
 
 // --- loading --------------------------------------------------------------------------------
 
 bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
 {
+    dropUnfinishedPolygon();
     removeLine(radialLineItem);
     removeLine(crossLineH);
     removeLine(crossLineV);
@@ -70,14 +75,14 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
         createGroupItem(shapes);
     }
 
-    if (roiEntries.size() == 2) {
+    // A pair comes back radially locked, unless one of them is a shape that takes no radial part.
+    const bool pair = roiEntries.size() == 2 && !isExtraShape(roiEntries.firstKey()->shapeType)
+        && !isExtraShape(roiEntries.lastKey()->shapeType);
+    if (pair) {
         GraphicsItem* first = roiEntries.firstKey();
         GraphicsItem* last = roiEntries.lastKey();
-        const auto area = [](const GraphicsItem* item) {
-            const QRectF b = item->boundingRect();
-            return qint64(b.width() * b.height());
-        };
-        const bool firstSmaller = smallerOfPair(area(first), area(last)) == 0;
+        const bool firstSmaller =
+            smallerOfPair(truncatedArea(first->boundingRect().size()), truncatedArea(last->boundingRect().size())) == 0;
         GraphicsItem* smaller = firstSmaller ? first : last;
         GraphicsItem* larger = firstSmaller ? last : first;
         roiEntries[larger].state = Bound;
@@ -85,7 +90,7 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
         roiEntries[smaller].state = RadiusLocked;
         radialOrigin = smaller->scenePos();
     } else {
-        radialMode = 0;
+        radialMode = false;
         radialAnchor = QPointF(0, 0);
         radialOrigin = QPointF(0, 0);
     }
@@ -100,29 +105,16 @@ GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
     if (group.isEmpty() || !roiShapeLoadable(group.first()))
         return nullptr; // never read past the values or convert a value that does not fit
     const RoiShape& shape = group.first();
-    const QList<float>& v = shape.values;
-    GraphicsItem* item = nullptr;
-    switch (shape.type) {
-    case RoiRectangle:
-        item = new GraphicsRectItem(QRect(0, 0, wholeSize(v[2]), wholeSize(v[3])));
-        item->shapeType = ShapeRectangle;
-        break;
-    case RoiCircle:
-        item = new GraphicsEllipseItem(QRect(0, 0, wholeSize(2.0 * v[2]), wholeSize(2.0 * v[2])));
-        item->shapeType = ShapeCircle;
-        break;
-    case RoiEllipse:
-        item = new GraphicsEllipseItem(QRect(0, 0, wholeSize(2.0 * v[2]), wholeSize(2.0 * v[3])));
-        item->shapeType = ShapeEllipse;
-        break;
-    default: return nullptr;
-    }
+    QPointF centre;
+    GraphicsItem* item = createRoiItemFor(shape, imageHalfWidth, imageHalfHeight, &centre);
+    if (!item)
+        return nullptr;
     item->bound = true;
     item->locked = true;
     item->setPen(Qt::NoPen);
     item->setZValue(kRoiZ);
     addItem(item);
-    item->setPos(v[0] - imageHalfWidth, v[1] - imageHalfHeight);
+    item->setPos(centre);
     RoiEntry& entry = entryFor(item);
     entry.pixelRect = pixelRectOf(item);
     entry.state = Bound;
@@ -174,7 +166,7 @@ QRectF RoiScene::pixelRectOf(const GraphicsItem* item) const
         return QRectF(QPointF(0, 0), QPointF(0, 0)); // every point is pixel (0, 0) without a background
     // A ROI is a top-level item: its position is its scene position.
     const QPointF c = item->parentItem() ? item->scenePos() : item->pos();
-    const QSizeF s = item->boundingRect().size();
+    const QSizeF s = item->extentSize();
     const QPointF half(s.width() * 0.5, s.height() * 0.5);
     return QRectF(QPointF(toPixel(c - half)), QPointF(toPixel(c + half)));
 }
@@ -194,7 +186,7 @@ void RoiScene::removeRoi(GraphicsItem* roi)
 
 bool RoiScene::deleteSelectedByKey()
 {
-    GraphicsItem* roi = singleSelectedRoi();
+    GraphicsItem* roi = singleSelectedRoi(this);
     if (!roi || roi->bound)
         return false;
     // The menu offers "删除" on an Unbound entry only, and deletes an unbound selected ROI.
@@ -203,12 +195,6 @@ bool RoiScene::deleteSelectedByKey()
         return false;
     deleteSelectedRoi();
     return true;
-}
-
-GraphicsItem* RoiScene::singleSelectedRoi() const
-{
-    const QList<QGraphicsItem*> selected = selectedItems();
-    return selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
 }
 
 void RoiScene::refreshEntry(GraphicsItem* roi, const QPoint& pixel)
@@ -236,27 +222,30 @@ void RoiScene::updatePixelInfo()
 
 // --- mouse, keys, wheel ---------------------------------------------------------------------
 
-RoiEdit RoiScene::gestureEdit(int drawKind) const
+RoiEdit RoiScene::gestureEdit(DrawKind drawKind) const
 {
     if (drawKind != DrawKind::Select)
         return RoiEdit::Draw;
-    return DrawTool::shared().editMode == EditResize ? RoiEdit::Resize : RoiEdit::Move;
+    return DrawTool::shared().editMode == EditMode::Resize ? RoiEdit::Resize : RoiEdit::Move;
 }
 
 void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     emit sgGestureStarting();
     mouseGesture = true;
-    const int kind = DrawTool::shared().currentDrawKind;
+    const DrawKind kind = DrawTool::shared().currentDrawKind;
     pressEdit = RoiEdit::Move;
+    // An outline left unfinished when another tool was chosen is dropped.
+    if (kind != DrawKind::Polygon)
+        dropUnfinishedPolygon();
     if (kind != DrawKind::Select) {
         pressEdit = RoiEdit::Draw;
-        radialMode = 0;
+        radialMode = false;
         if (DrawTool* tool = toolFor(kind))
             tool->onPress(event, this);
         return;
     }
-    if (GraphicsItem* roi = singleSelectedRoi()) {
+    if (GraphicsItem* roi = singleSelectedRoi(this)) {
         if (DrawTool* tool = toolFor(DrawKind::Select))
             tool->onPress(event, this);
         pressEdit = gestureEdit(kind);
@@ -269,9 +258,9 @@ void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void RoiScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    int kind = DrawTool::shared().currentDrawKind;
+    const DrawKind kind = DrawTool::shared().currentDrawKind;
     if (kind == DrawKind::Select) {
-        GraphicsItem* roi = singleSelectedRoi();
+        GraphicsItem* roi = singleSelectedRoi(this);
         if (!roi || roi->bound)
             return; // nothing to edit: no read-out, no default handling
     }
@@ -282,26 +271,60 @@ void RoiScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     QGraphicsScene::mouseMoveEvent(event);
     // Without a button the sliding ROI of a radial pair follows the pointer: that is an edit too.
     if (kind == DrawKind::Select && radialMode && event->buttons() == Qt::NoButton)
-        emit sgEdited(RoiEdit::Slide, singleSelectedRoi());
+        emit sgEdited(RoiEdit::Slide, singleSelectedRoi(this));
 }
 
 void RoiScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (DrawTool* tool = toolFor(DrawTool::shared().currentDrawKind))
         tool->onRelease(event, this);
-    if (GraphicsItem* roi = singleSelectedRoi()) {
+    if (GraphicsItem* roi = singleSelectedRoi(this)) {
         refreshEntry(roi, toPixel(event->scenePos()));
         DrawTool::shared().currentDrawKind = DrawKind::Select;
         QGraphicsScene::mouseReleaseEvent(event);
     }
     mouseGesture = false;
-    emit sgEdited(pressEdit, singleSelectedRoi());
+    emit sgEdited(pressEdit, singleSelectedRoi(this));
+}
+
+bool RoiScene::closePolygon()
+{
+    auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
+    if (!tool || !tool->close(this))
+        return false;
+    if (GraphicsItem* roi = singleSelectedRoi(this))
+        refreshEntry(roi, toPixel(roi->scenePos()));
+    return true;
+}
+
+void RoiScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (DrawTool::shared().currentDrawKind != DrawKind::Polygon) {
+        QGraphicsScene::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The press before it placed the last vertex; the double click adds none.
+    event->accept();
+    if (closePolygon())
+        emit sgEdited(RoiEdit::Draw, singleSelectedRoi(this));
 }
 
 void RoiScene::keyPressEvent(QKeyEvent* event)
 {
     emit sgGestureStarting();
-    GraphicsItem* roi = singleSelectedRoi();
+    if (DrawTool::shared().currentDrawKind == DrawKind::Polygon) {
+        // Enter closes the polygon being drawn, Escape abandons it; the dialog sees neither.
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            const bool closed = key != Qt::Key_Escape && closePolygon();
+            if (key == Qt::Key_Escape)
+                static_cast<PolygonTool*>(toolFor(DrawKind::Polygon))->abandon(this);
+            event->accept();
+            emit sgEdited(closed ? RoiEdit::Draw : RoiEdit::Other, singleSelectedRoi(this));
+            return;
+        }
+    }
+    GraphicsItem* roi = singleSelectedRoi(this);
     RoiEdit edit = RoiEdit::KeyNudge;
     switch (event->key()) {
     case Qt::Key_Left: moveSelected(MoveLeft); break;
@@ -335,7 +358,7 @@ void RoiScene::wheelEvent(QGraphicsSceneWheelEvent* event)
 
 void RoiScene::moveSelected(int direction)
 {
-    GraphicsItem* roi = singleSelectedRoi();
+    GraphicsItem* roi = singleSelectedRoi(this);
     if (!roi || roi->locked)
         return;
     switch (direction) {
@@ -350,12 +373,20 @@ void RoiScene::moveSelected(int direction)
 
 void RoiScene::setSelectedGeometry(const QPoint& centre, const QRect& size)
 {
-    GraphicsItem* roi = singleSelectedRoi();
+    GraphicsItem* roi = singleSelectedRoi(this);
     if (!roi || roi->locked)
         return;
-    if (auto* shape = dynamic_cast<GraphicsRectItem*>(roi))
-        shape->setRectAt(QPointF(centre), QRectF(size));
+    roi->setCentreAndSize(QPointF(centre), QRectF(size).size());
     entryFor(roi).pixelRect = pixelRectOf(roi); // right-clicks find the ROI at its new place
+}
+
+void RoiScene::setSelectedAngle(double degrees)
+{
+    GraphicsItem* roi = singleSelectedRoi(this);
+    if (!roi || roi->locked || roi->shapeType != RoiShapeType::RotatedRect)
+        return;
+    roi->setRotation(degrees);
+    entryFor(roi).pixelRect = pixelRectOf(roi);
 }
 
 void RoiScene::zoomStep(bool shrink)

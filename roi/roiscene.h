@@ -66,6 +66,8 @@ public:
     // Gives the single selected, unlocked ROI a centre (scene coordinates) and a size, and
     // refreshes its pixel rectangle.
     void setSelectedGeometry(const QPoint& centre, const QRect& size);
+    // Turns the single selected, unlocked rotated rectangle to an angle (degrees, clockwise).
+    void setSelectedAngle(double degrees);
     // One zoom step of the view about its centre.
     void zoomStep(bool shrink);
     // Removes a ROI from the scene and from roiEntries. The item is kept (undo may bring it
@@ -126,6 +128,8 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    // A double click closes a polygon being drawn; otherwise QGraphicsScene's handling.
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
 
 private:
@@ -133,13 +137,16 @@ private:
     void updatePixelInfo();
     void fitToView(double scale);
     GraphicsItem* createGroupItem(const QList<RoiShape>& group);
-    GraphicsItem* singleSelectedRoi() const;
     void removeLine(QGraphicsLineItem*& line);
     void showRadialLine(const QLineF& line);
     void retireRoi(GraphicsItem* roi);
     // Edit reported at the release of a mouse gesture, by what its press started.
-    RoiEdit gestureEdit(int drawKind) const;
+    RoiEdit gestureEdit(DrawKind drawKind) const;
     void refreshEntry(GraphicsItem* roi, const QPoint& pixel);
+    // Closes the polygon being drawn and gives it its entry; false when it cannot be closed.
+    bool closePolygon();
+    // Forgets a polygon outline being drawn on this scene.
+    void dropUnfinishedPolygon();
     // Binding effects of the menu.
     void makeEditable(GraphicsItem* roi);
     void makeFixed(GraphicsItem* roi);

@@ -10,24 +10,15 @@
 #include <QMenu>
 #include <QPen>
 
-#include <cmath>
 
 namespace {
 
-// Two positions closer than this in both coordinates are the same centre.
-constexpr double kSamePositionTolerance = 1e-12;
 constexpr double kRadialPenWidth = 2.0;
 constexpr int kHandlesShown = SizeHandleRect::StateEditing;
 
-bool samePosition(const QPointF& a, const QPointF& b)
+qint64 areaOf(const GraphicsItem* item)
 {
-    return std::fabs(a.x() - b.x()) <= kSamePositionTolerance && std::fabs(a.y() - b.y()) <= kSamePositionTolerance;
-}
-
-qint64 truncatedArea(const GraphicsItem* item)
-{
-    const QRectF b = item->boundingRect();
-    return qint64(b.width() * b.height());
+    return truncatedArea(item->boundingRect().size());
 }
 
 } // namespace
@@ -57,11 +48,13 @@ RoiEdit RoiScene::runContextMenu(QGraphicsSceneContextMenuEvent* event, Graphics
 
     if (roiEntries.size() == 1 && it.value().state == RadiusLocked) {
         it.value().state = Bound; // the partner is gone: a lone radially locked ROI is simply bound
-        radialMode = 0;
+        radialMode = false;
     }
     bool smaller = false;
-    if (roiEntries.size() == 2) {
-        const int index = smallerOfPair(truncatedArea(roiEntries.firstKey()), truncatedArea(roiEntries.lastKey()));
+    // Rotated rectangles, rings and polygons take no part in a radial pair.
+    if (roiEntries.size() == 2 && !isExtraShape(roiEntries.firstKey()->shapeType)
+        && !isExtraShape(roiEntries.lastKey()->shapeType)) {
+        const int index = smallerOfPair(areaOf(roiEntries.firstKey()), areaOf(roiEntries.lastKey()));
         smaller = roi == (index == 0 ? roiEntries.firstKey() : roiEntries.lastKey());
     }
 
@@ -129,7 +122,7 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
     if (name == QLatin1String(kDeleteAction)) {
         deleteSelectedRoi();
     } else if (name == QLatin1String(kCheckAction)) {
-        radialMode = 0;
+        radialMode = false;
         if (!roi->bound) {
             makeFixed(roi);
             entryFor(roi).state = Bound;
@@ -141,12 +134,12 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
         const QPointF p = roi->scenePos();
         for (auto it = roiEntries.begin(); it != roiEntries.end(); ++it) {
             GraphicsItem* item = it.key();
-            if (samePosition(item->scenePos(), p)) {
+            if (samePoint(item->scenePos(), p)) {
                 item->locked = false;
                 item->bound = false;
                 item->setEditable(true);
                 radialOrigin = p;
-                radialMode = 1;
+                radialMode = true;
                 it.value().state = RadiusUnlocked;
             } else {
                 makeFixed(item);
@@ -156,7 +149,7 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
             updateRadialLine();
         }
     } else if (name == QLatin1String(kRadiusUnfixAction)) {
-        radialMode = 1;
+        radialMode = true;
         if (roi->locked || roi->bound) {
             radialOrigin = roi->scenePos();
             if (roiEntries.contains(roi)) {
@@ -166,7 +159,7 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
             }
         }
     } else if (name == QLatin1String(kUnCheckAction)) {
-        radialMode = 0;
+        radialMode = false;
         const RoiBindState state = roiEntries.value(roi).state;
         if (roiEntries.contains(roi) && (state == RadiusUnlocked || state == RadiusLocked)) {
             resetAllUnbound();
@@ -186,15 +179,15 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
 
 void RoiScene::deleteSelectedRoi()
 {
-    radialMode = 0;
+    radialMode = false;
     // The selected ROI is deleted, which need not be the one under the cursor.
-    GraphicsItem* target = singleSelectedRoi();
+    GraphicsItem* target = singleSelectedRoi(this);
     if (target && !target->bound)
         removeRoi(target);
     if (roiEntries.size() <= 1) {
         if (roiEntries.size() == 1 && roiEntries.first().state == RadiusLocked)
             roiEntries.first().state = Bound;
-        radialMode = 0;
+        radialMode = false;
     }
     updateRadialLine();
 }
@@ -203,7 +196,7 @@ void RoiScene::updateRadialLine()
 {
     QLine line;
     removeLine(radialLineItem);
-    if (radialMode == 1 && radialLineEnds(radialAnchor, radialOrigin, sceneRect(), &line))
+    if (radialMode && radialLineEnds(radialAnchor, radialOrigin, sceneRect(), &line))
         showRadialLine(QLineF(line));
 }
 

@@ -190,7 +190,7 @@ void RoiScene::restoreState(const RoiSceneState& state)
             }
             continue;
         }
-        for (int d = 0; d < record->handleStates.size() && d < kHandleCount; ++d) {
+        for (int d = 0; d < record->handleStates.size() && d < roi->handleCount(); ++d) {
             SizeHandleRect* handle = roi->sizeHandles[std::size_t(d)];
             handle->setState(record->handleStates[d]);
             handle->setVisible(record->handleVisible[d]);

@@ -5,6 +5,7 @@
 #define ROISTATE_H
 
 #include "roi/bindmenu.h"
+#include "roi/roishapes.h"
 
 #include <QGraphicsItem>
 #include <QLineF>
@@ -24,7 +25,7 @@ class GraphicsItem;
 struct RoiItemState {
     GraphicsItem* item = nullptr;
     bool inScene = false;
-    int shapeType = 0;
+    RoiShapeType shapeType = RoiShapeType::None;
     QVector<double> shapeValues; // GraphicsItem::shapeValues
     QPointF pos;
     qreal rotation = 0;
@@ -52,7 +53,7 @@ struct RoiSceneState {
     std::vector<std::shared_ptr<const RoiItemState>> items;
     // The ROI items on the scene from the bottom of the stack to the top.
     std::vector<GraphicsItem*> stacking;
-    int radialMode = 0;
+    bool radialMode = false;
     QPointF radialAnchor;
     QPointF radialOrigin;
     bool hasRadialLine = false;

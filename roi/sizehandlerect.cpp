@@ -27,5 +27,8 @@ void SizeHandleRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
     painter->setPen(Qt::NoPen);
     painter->setBrush(QBrush(QColor("limegreen"), Qt::SolidPattern));
     const QRectF r = rect();
-    painter->drawRects(&r, 1);
+    if (round)
+        painter->drawEllipse(r);
+    else
+        painter->drawRects(&r, 1);
 }

@@ -1,4 +1,5 @@
-// The small square through which a ROI item is resized; one per direction, child of its item.
+// The small square (or dot) through which a ROI item is resized or turned; one per direction,
+// child of its item.
 #ifndef SIZEHANDLERECT_H
 #define SIZEHANDLERECT_H
 
@@ -25,6 +26,8 @@ public:
     int direction;
     GraphicsItem* owner;
     int state = StateHidden;
+    // Drawn as a dot (a rotation handle) instead of a square.
+    bool round = false;
 };
 
 #endif // SIZEHANDLERECT_H

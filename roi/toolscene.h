@@ -24,9 +24,9 @@ public:
     // Whether a scene rectangle has been set; without one, ROIs are not held anywhere.
     bool hasSceneBounds() const { return !sceneBounds.isNull(); }
 
-    // 1 while a ROI slides along the line through radialAnchor (A, the fixed ROI's centre) and
+    // True while a ROI slides along the line through radialAnchor (A, the fixed ROI's centre) and
     // radialOrigin (C, the sliding ROI's centre when radial editing began).
-    int radialMode = 0;
+    bool radialMode = false;
     QPointF radialAnchor;
     QPointF radialOrigin;
     // The rectangle given to setSceneRect; null while none is set.

@@ -447,6 +447,22 @@
         <translation>Ellipse</translation>
     </message>
     <message>
+        <source>旋转矩形</source>
+        <translation>Rotated rectangle</translation>
+    </message>
+    <message>
+        <source>圆环</source>
+        <translation>Ring</translation>
+    </message>
+    <message>
+        <source>多边形</source>
+        <translation>Polygon</translation>
+    </message>
+    <message>
+        <source>角度:</source>
+        <translation>Angle:</translation>
+    </message>
+    <message>
         <source>十字标定线</source>
         <translation>Cross line</translation>
     </message>

@@ -76,7 +76,12 @@ struct ParamInfo {
     }
 };
 
-// One shape of a ROI: 0 rectangle (cx, cy, w, h), 1 circle (cx, cy, r), 2 ellipse (cx, cy, a, b).
+// One shape of a ROI, values in image pixels:
+//   0 rectangle (cx, cy, w, h), 1 circle (cx, cy, r), 2 ellipse (cx, cy, a, b);
+//   3 rotated rectangle (cx, cy, w, h, angle in degrees, clockwise on screen as cv::RotatedRect),
+//   4 ring (cx, cy, inner radius, outer radius; 0 <= inner < outer),
+//   5 polygon (x1, y1, x2, y2, ...; at least three vertices in drawing order, closed implicitly).
+// The designer hands out codes 3 to 5 only to a host that named them in SetOptions' "roiShapes".
 struct RoiShape {
     qint32 type = 0;
     qint32 reserved0 = 0;

@@ -73,6 +73,18 @@ private slots:
             << int(ROI) << roiValue({{roiShape(1, {1.f, 2.f}), roiShape(2, {4.f, 3.f, 2.f, 1.f})}}) << "(4,3,2,1)";
         QTest::newRow("roi only short shapes") << int(ROI) << roiValue({{roiShape(0, {})}, {roiShape(2, {1.f, 2.f, 3.f})}})
                                                << "";
+        QTest::newRow("roi rotated rectangle")
+            << int(ROI) << roiValue({{roiShape(3, {320.f, 240.f, 100.5f, 40.f, -30.25f, 9.f})}}) << "(320,240,100.5,40,-30.25)";
+        QTest::newRow("roi ring") << int(ROI) << roiValue({{roiShape(4, {50.f, 60.f, 10.f, 20.5f})}}) << "(50,60,10,20.5)";
+        QTest::newRow("roi polygon") << int(ROI) << roiValue({{roiShape(5, {1.f, 2.f, 30.f, 2.f, 15.5f, 40.f, 1.f, 35.f})}})
+                                     << "(1,2,30,2,15.5,40,1,35)";
+        QTest::newRow("roi polygon odd last value dropped")
+            << int(ROI) << roiValue({{roiShape(5, {1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f})}}) << "(1,2,3,4,5,6)";
+        QTest::newRow("roi short new shapes skipped")
+            << int(ROI)
+            << roiValue({{roiShape(3, {1.f, 2.f, 3.f, 4.f}), roiShape(4, {1.f, 2.f, 3.f}), roiShape(5, {1.f, 2.f, 3.f, 4.f})},
+                         {roiShape(1, {10.f, 10.f, 5.f})}})
+            << "(10,10,5)";
         QTest::newRow("roi empty groups") << int(ROI) << roiValue({}) << "";
         QTest::newRow("roi empty inner lists") << int(ROI) << roiValue({{}, {}}) << "";
         QTest::newRow("roi float widened") << int(ROI) << roiValue({{roiShape(1, {0.1f, 2.f, 3.f})}}) << "(0.1,2,3)";

@@ -75,6 +75,8 @@ private slots:
         QCOMPARE(designerWindow()->windowModality(), Qt::ApplicationModal);
         QCOMPARE(solutionRows(), 2);
         QVERIFY(ui->Init() && ui->Exit() && ui->SetOptions({}));
+        QVERIFY(ui->SetOptions({{"roiShapes", QStringList{"rotatedRect", "ring", "polygon"}}}));
+        QVERIFY(ui->SetOptions({{"roiShapes", 7}}));
 
         // Closing only hides; the next show reuses the window.
         designerWindow()->close();

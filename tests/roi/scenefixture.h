@@ -1,14 +1,15 @@
 #pragma once
 
 // A ROI scene shown pixel for pixel in a marked drawing view of 640 x 480 with a read-out
-// label, and helpers that build ROI values.
+// label, and helpers that build ROI values. Scene (-320, -240) is viewport (0, 0).
 
 #include "roi/drawtools.h"
 #include "roi/graphicsitems.h"
 #include "roi/roiscene.h"
-#include "toolfixture.h"
 #include "support/roidata.h"
 
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QtTest>
 
@@ -31,9 +32,28 @@ inline RK_DETECTOR_ROI_DATA roiData(const QList<QList<RoiShape>>& groups, int wi
     return rktest::roiOf(groups, width > 0 && height > 0 ? codedImage(width, height) : cv::Mat());
 }
 
+// Makes a view show its scene rectangle pixel for pixel.
+inline void showOneToOne(QGraphicsView* view, const QSize& size)
+{
+    view->setFrameShape(QFrame::NoFrame);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setFixedSize(size);
+    view->show();
+}
+
+// The scene rectangle of a 640 x 480 image, for scenes that get no background.
+inline QRectF imageArea()
+{
+    return QRectF(-320, -240, 640, 480);
+}
+
 struct RoiSceneFixture {
-    RoiSceneFixture() : view(&scene)
+    // A non-null sceneRect is set as for a loaded image, so that tools work without a load.
+    explicit RoiSceneFixture(const QRectF& sceneRect = QRectF()) : view(&scene)
     {
+        if (!sceneRect.isNull())
+            scene.setSceneRect(sceneRect);
         DrawTool::shared().reset();
         static_cast<SelectTool*>(toolFor(DrawKind::Select))->overHandle = false;
         markDrawingView(&view);

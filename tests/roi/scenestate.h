@@ -59,7 +59,7 @@ inline QString text(RoiScene& scene, Detail detail = Detail::Full, bool byAddres
         out << QStringLiteral("roi %1 %2 type %3 size %4x%5 pos %6 z %7 flags %8 locked %9 bound %10 selected %11 "
                               "parent %12 handles %13")
                    .arg(name(g), dynamic_cast<GraphicsEllipseItem*>(g) ? "ellipse" : "rect")
-                   .arg(g->shapeType)
+                   .arg(int(g->shapeType))
                    .arg(shape ? num(shape->rectWidth) : "-", shape ? num(shape->rectHeight) : "-", point(g->pos()))
                    .arg(num(g->zValue()))
                    .arg(int(g->flags()))

@@ -285,7 +285,7 @@ void TestBindMenu::deleteTakesSelected()
     GraphicsItem* circle = nullptr;
     GraphicsItem* rect = nullptr;
     for (GraphicsItem* g : f.rois())
-        (g->shapeType == ShapeCircle ? circle : rect) = g;
+        (g->shapeType == RoiShapeType::Circle ? circle : rect) = g;
     f.scene.clearSelection();
     rect->setSelected(true);
     rktest::MenuEntries r = menuAt(f, QPointF(100, 100), "deleteAction"); // over the circle
@@ -304,7 +304,7 @@ void TestBindMenu::deleteRefusesBound()
     GraphicsItem* a = f.roiOfSize(QSizeF(60, 60));
     menuAt(f, a->pos(), "unCheckAction"); // a is unbound now
     f.roiOfSize(QSizeF(40, 40))->setSelected(true); // a bound ROI is the selection
-    f.scene.radialMode = 1;
+    f.scene.radialMode = true;
     QVERIFY(menuAt(f, a->pos(), "deleteAction").shown);
     QCOMPARE(f.rois().size(), 3);
     QCOMPARE(f.scene.radialMode, 0);
@@ -333,7 +333,7 @@ void TestBindMenu::loneRadiusLockedBecomesBound()
     QVERIFY(f.exposed());
     loadPair(f);
     f.scene.removeRoi(f.roiOfSize(QSizeF(100, 100)));
-    f.scene.radialMode = 1;
+    f.scene.radialMode = true;
     GraphicsItem* small = f.roiOfSize(QSizeF(40, 40));
     QCOMPARE(f.scene.roiEntries[small].state, RadiusLocked);
     QCOMPARE(menuAt(f, kSmallCentre).names, QStringList{"unCheckAction"});

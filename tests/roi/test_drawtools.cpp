@@ -1,10 +1,10 @@
-// Drawing tools driven by real mouse events through a view: drawing, selecting, moving,
-// resizing through handles, the rubber band and the radial constraint.
+// Drawing tools driven by real mouse events through a view of the ROI scene: drawing,
+// selecting, moving, resizing through handles, the rubber band and the radial constraint.
 #include "roi/drawtools.h"
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
 #include "support/scene_events.h"
-#include "toolfixture.h"
+#include "scenefixture.h"
 
 #include <QGraphicsPathItem>
 #include <QLineF>
@@ -14,15 +14,6 @@ using namespace sceneevents;
 
 namespace {
 
-QList<GraphicsItem*> roiItems(QGraphicsScene& scene)
-{
-    QList<GraphicsItem*> out;
-    for (QGraphicsItem* i : scene.items())
-        if (auto* g = qgraphicsitem_cast<GraphicsItem*>(i))
-            out << g;
-    return out;
-}
-
 SelectTool* selectTool()
 {
     return static_cast<SelectTool*>(toolFor(DrawKind::Select));
@@ -31,7 +22,7 @@ SelectTool* selectTool()
 GraphicsRectItem* addSelectedRect(QGraphicsScene& scene, const QPointF& pos, const QSize& size)
 {
     auto* item = new GraphicsRectItem(QRect(QPoint(), size));
-    item->shapeType = ShapeRectangle;
+    item->shapeType = RoiShapeType::Rectangle;
     item->setPen(Qt::NoPen);
     scene.addItem(item);
     item->setPos(pos);
@@ -72,57 +63,59 @@ private slots:
 void TestDrawTools::registry_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("exists");
-    QTest::addColumn<bool>("isRect");
-    QTest::newRow("select") << 0 << true << false;
-    QTest::newRow("rectangle") << 3 << true << true;
-    QTest::newRow("circle") << 5 << true << true;
-    QTest::newRow("ellipse") << 6 << true << true;
-    QTest::newRow("one") << 1 << false << false;
-    QTest::newRow("four") << 4 << false << false;
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("select") << 0 << "select";
+    QTest::newRow("rectangle") << 3 << "rect";
+    QTest::newRow("circle") << 5 << "rect";
+    QTest::newRow("ellipse") << 6 << "rect";
+    QTest::newRow("rotated rectangle") << 7 << "rect";
+    QTest::newRow("ring") << 8 << "rect";
+    QTest::newRow("polygon") << 9 << "polygon";
+    QTest::newRow("one") << 1 << "";
+    QTest::newRow("four") << 4 << "";
 }
 
 void TestDrawTools::registry()
 {
     QFETCH(int, kind);
-    QFETCH(bool, exists);
-    QFETCH(bool, isRect);
-    DrawTool* tool = toolFor(kind);
-    QCOMPARE(tool != nullptr, exists);
-    if (tool) {
-        QCOMPARE(tool->kind, kind);
-        QCOMPARE(dynamic_cast<RectTool*>(tool) != nullptr, isRect);
-        QCOMPARE(dynamic_cast<SelectTool*>(tool) != nullptr, !isRect);
+    QFETCH(QString, tool);
+    DrawTool* found = toolFor(DrawKind(kind));
+    QCOMPARE(found != nullptr, !tool.isEmpty());
+    if (found) {
+        QCOMPARE(int(found->kind), kind);
+        QCOMPARE(dynamic_cast<RectTool*>(found) != nullptr, tool == "rect");
+        QCOMPARE(dynamic_cast<SelectTool*>(found) != nullptr, tool == "select");
+        QCOMPARE(dynamic_cast<PolygonTool*>(found) != nullptr, tool == "polygon");
     }
-    QCOMPARE(DrawTool::shared().tools.size(), 4);
+    QCOMPARE(DrawTool::shared().tools.size(), 7);
 }
 
 void TestDrawTools::clickWithoutMovementLeavesNothing()
 {
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
     DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
     press(&f.view, QPointF(200, 150));
-    QList<GraphicsItem*> items = roiItems(f.scene);
+    QList<GraphicsItem*> items = f.rois();
     QCOMPARE(items.size(), 1);
     GraphicsItem* item = items.first();
     QCOMPARE(item->pos(), QPointF(200, 150));
     QCOMPARE(item->boundingRect().size(), QSizeF(0, 0));
     QVERIFY(item->isSelected());
     QCOMPARE(item->zValue(), 1.0);
-    QCOMPARE(item->shapeType, int(ShapeRectangle));
+    QCOMPARE(int(item->shapeType), int(RoiShapeType::Rectangle));
     QCOMPARE(item->pen().style(), Qt::NoPen);
-    QCOMPARE(DrawTool::shared().editMode, int(EditResize));
-    QCOMPARE(DrawTool::shared().activeHandle, int(RightBottom));
+    QCOMPARE(DrawTool::shared().editMode, EditMode::Resize);
+    QCOMPARE(DrawTool::shared().activeHandle, RightBottom);
     move(&f.view, QPointF(230, 170), Qt::LeftButton);
     QCOMPARE(item->boundingRect().size(), QSizeF(20, 20));
     QCOMPARE(f.view.viewport()->cursor().shape(), Qt::CrossCursor);
     move(&f.view, QPointF(250, 190), Qt::LeftButton);
     release(&f.view, QPointF(200, 150));
-    QVERIFY(roiItems(f.scene).isEmpty());
-    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Select));
-    QCOMPARE(DrawTool::shared().editMode, int(EditNone));
-    QCOMPARE(DrawTool::shared().activeHandle, int(NoHandle));
+    QVERIFY(f.rois().isEmpty());
+    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
+    QCOMPARE(DrawTool::shared().editMode, EditMode::None);
+    QCOMPARE(DrawTool::shared().activeHandle, NoHandle);
     QCOMPARE(f.view.viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -131,9 +124,9 @@ void TestDrawTools::drawShapes_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("shapeType");
     QTest::addColumn<bool>("ellipse");
-    QTest::newRow("rectangle") << int(DrawKind::Rectangle) << int(ShapeRectangle) << false;
-    QTest::newRow("circle") << int(DrawKind::Circle) << int(ShapeCircle) << true;
-    QTest::newRow("ellipse") << int(DrawKind::Ellipse) << int(ShapeEllipse) << true;
+    QTest::newRow("rectangle") << int(DrawKind::Rectangle) << int(RoiShapeType::Rectangle) << false;
+    QTest::newRow("circle") << int(DrawKind::Circle) << int(RoiShapeType::Circle) << true;
+    QTest::newRow("ellipse") << int(DrawKind::Ellipse) << int(RoiShapeType::Ellipse) << true;
 }
 
 void TestDrawTools::drawShapes()
@@ -141,9 +134,9 @@ void TestDrawTools::drawShapes()
     QFETCH(int, kind);
     QFETCH(int, shapeType);
     QFETCH(bool, ellipse);
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    DrawTool::shared().currentDrawKind = kind;
+    DrawTool::shared().currentDrawKind = DrawKind(kind);
     const QPointF centre(-50, 20);
     press(&f.view, centre);
     // A drag towards the lower right, then along x only: the shape grows behind the mouse.
@@ -152,34 +145,34 @@ void TestDrawTools::drawShapes()
     for (int i = 1; i <= 6; ++i)
         move(&f.view, centre + QPointF(60 + 4 * i, 36), Qt::LeftButton);
     release(&f.view, centre + QPointF(84, 36));
-    const QList<GraphicsItem*> items = roiItems(f.scene);
+    const QList<GraphicsItem*> items = f.rois();
     QCOMPARE(items.size(), 1);
     GraphicsItem* item = items.first();
-    QCOMPARE(item->shapeType, shapeType);
+    QCOMPARE(int(item->shapeType), shapeType);
     QCOMPARE(dynamic_cast<GraphicsEllipseItem*>(item) != nullptr, ellipse);
     QCOMPARE(item->pos(), centre);
     const QSizeF size = item->boundingRect().size();
     QVERIFY(size.width() > kMinRoiSize);
     QVERIFY(size.height() >= kMinRoiSize);
-    if (shapeType == ShapeCircle)
+    if (RoiShapeType(shapeType) == RoiShapeType::Circle)
         QCOMPARE(size.width(), size.height());
     else
         QVERIFY(size.width() > size.height()); // the drag went further in x than in y
-    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Select));
-    QVERIFY(!static_cast<RectTool*>(toolFor(kind))->newItem);
+    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
+    QVERIFY(!static_cast<RectTool*>(toolFor(DrawKind(kind)))->newItem);
 }
 
 void TestDrawTools::nextPressSelects()
 {
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
     DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
     drag(&f.view, QPointF(0, 0), QPointF(60, 60), 8);
-    QCOMPARE(roiItems(f.scene).size(), 1);
-    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Select));
+    QCOMPARE(f.rois().size(), 1);
+    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
     press(&f.view, QPointF(-200, -200));
     release(&f.view, QPointF(-200, -200));
-    QCOMPARE(roiItems(f.scene).size(), 1);
+    QCOMPARE(f.rois().size(), 1);
     QVERIFY(f.scene.selectedItems().isEmpty());
     press(&f.view, QPointF(0, 0));
     release(&f.view, QPointF(0, 0));
@@ -188,15 +181,15 @@ void TestDrawTools::nextPressSelects()
 
 void TestDrawTools::hoverHandleThenResize()
 {
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
     GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(0, 0), QSize(60, 40));
     move(&f.view, QPointF(30, 0)); // over the "Right" handle
     QCOMPARE(f.view.viewport()->cursor().shape(), Qt::SizeHorCursor);
     QVERIFY(selectTool()->overHandle);
     press(&f.view, QPointF(30, 0));
-    QCOMPARE(DrawTool::shared().editMode, int(EditResize));
-    QCOMPARE(DrawTool::shared().activeHandle, int(Right));
+    QCOMPARE(DrawTool::shared().editMode, EditMode::Resize);
+    QCOMPARE(DrawTool::shared().activeHandle, Right);
     for (int x = 35; x <= 60; x += 5)
         move(&f.view, QPointF(x, 0), Qt::LeftButton);
     release(&f.view, QPointF(60, 0));
@@ -211,12 +204,12 @@ void TestDrawTools::hoverHandleThenResize()
 
 void TestDrawTools::bodyPressShowsOutline()
 {
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
     roiColor = qint32(0xffff0000);
     addSelectedRect(f.scene, QPointF(10, 10), QSize(60, 40));
     press(&f.view, QPointF(10, 10));
-    QCOMPARE(DrawTool::shared().editMode, int(EditMove));
+    QCOMPARE(DrawTool::shared().editMode, EditMode::Move);
     QGraphicsPathItem* outline = selectTool()->outlineItem;
     QVERIFY(outline);
     QVERIFY(f.scene.items().contains(outline));
@@ -233,7 +226,7 @@ void TestDrawTools::bodyPressShowsOutline()
 
 void TestDrawTools::dragMovesItem()
 {
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
     GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(0, 0), QSize(60, 40));
     drag(&f.view, QPointF(5, 5), QPointF(55, 35), 5);
@@ -243,28 +236,31 @@ void TestDrawTools::dragMovesItem()
 
 void TestDrawTools::rubberBand()
 {
-    ToolFixture f;
+    // A press beside the selected ROI leaves it and starts the rubber band.
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
+    GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(0, 0), QSize(40, 40));
     press(&f.view, QPointF(-100, -100));
-    QCOMPARE(DrawTool::shared().editMode, int(EditRubberBand));
+    QVERIFY(!item->isSelected());
+    QCOMPARE(DrawTool::shared().editMode, EditMode::RubberBand);
     QCOMPARE(f.view.dragMode(), QGraphicsView::RubberBandDrag);
     release(&f.view, QPointF(-100, -100));
     QCOMPARE(f.view.dragMode(), QGraphicsView::NoDrag);
-    QCOMPARE(DrawTool::shared().editMode, int(EditNone));
+    QCOMPARE(DrawTool::shared().editMode, EditMode::None);
 }
 
 void TestDrawTools::radialDragLandsOnLine()
 {
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    f.scene.radialMode = 1;
+    f.scene.radialMode = true;
     f.scene.radialAnchor = QPointF(0, 0);
     f.scene.radialOrigin = QPointF(100, 0);
     GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(100, 0), QSize(40, 40));
     move(&f.view, QPointF(100, 0)); // hover: the item sits on the line under the mouse
     QCOMPARE(item->pos(), QPointF(100, 0));
     press(&f.view, QPointF(100, 0));
-    QCOMPARE(DrawTool::shared().editMode, int(EditMove));
+    QCOMPARE(DrawTool::shared().editMode, EditMode::Move);
     for (int i = 1; i <= 5; ++i)
         move(&f.view, QPointF(100 + 10 * i, 8 * i), Qt::LeftButton);
     release(&f.view, QPointF(150, 40));
@@ -275,9 +271,9 @@ void TestDrawTools::radialDragLandsOnLine()
 
 void TestDrawTools::radialHoverSlides()
 {
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    f.scene.radialMode = 1;
+    f.scene.radialMode = true;
     f.scene.radialAnchor = QPointF(-100, -100);
     f.scene.radialOrigin = QPointF(0, 0);
     GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(0, 0), QSize(30, 30));
@@ -290,9 +286,9 @@ void TestDrawTools::radialHoverSlides()
 void TestDrawTools::radialLeavesLockedRoi()
 {
     // In radial mode only the sliding ROI follows the line; a fixed one is never moved.
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    f.scene.radialMode = 1;
+    f.scene.radialMode = true;
     f.scene.radialAnchor = QPointF(0, 0);
     f.scene.radialOrigin = QPointF(100, 0);
     DrawTool::shared().lastPoint = QPointF(-150, 90);
@@ -307,13 +303,13 @@ void TestDrawTools::radialLeavesLockedRoi()
 
 void TestDrawTools::missingArguments()
 {
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseRelease);
     event.setScenePos(QPointF(5, 5));
     DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
     DrawTool::shared().pressPoint = QPointF(5, 5);
-    for (int kind : {0, 3, 5, 6}) {
-        DrawTool* tool = toolFor(kind);
+    for (DrawKind kind : {DrawKind::Select, DrawKind::Rectangle, DrawKind::Circle, DrawKind::Ellipse}) {
+        DrawTool* tool = toolFor(DrawKind(kind));
         tool->onPress(nullptr, &f.scene);
         tool->onMove(nullptr, &f.scene);
         tool->onRelease(nullptr, &f.scene);
@@ -321,7 +317,7 @@ void TestDrawTools::missingArguments()
         tool->onRelease(&event, nullptr);
         tool->onPress(&event, nullptr);
     }
-    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Rectangle));
+    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Rectangle);
     QVERIFY(f.scene.items().isEmpty());
 }
 
@@ -340,13 +336,13 @@ void TestDrawTools::cursorOnlyOnMarkedViews()
 
 void TestDrawTools::foreignItemNotHandled()
 {
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
     auto* other = f.scene.addRect(-20, -20, 40, 40);
     other->setFlag(QGraphicsItem::ItemIsSelectable);
     other->setSelected(true);
     press(&f.view, QPointF(0, 0));
-    QVERIFY(DrawTool::shared().editMode != EditMove && DrawTool::shared().editMode != EditResize);
+    QVERIFY(DrawTool::shared().editMode != EditMode::Move && DrawTool::shared().editMode != EditMode::Resize);
     QVERIFY(!selectTool()->outlineItem);
     release(&f.view, QPointF(0, 0));
     QCOMPARE(other->pos(), QPointF(0, 0));
@@ -355,17 +351,17 @@ void TestDrawTools::foreignItemNotHandled()
 void TestDrawTools::staleItemAfterClear()
 {
     // A drawn shape deleted with its scene must never be touched by the tool again.
-    ToolFixture f;
+    RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
     DrawTool::shared().currentDrawKind = DrawKind::Circle;
     drag(&f.view, QPointF(0, 0), QPointF(40, 40), 4);
-    QCOMPARE(roiItems(f.scene).size(), 1);
+    QCOMPARE(f.rois().size(), 1);
     f.scene.clear();
     DrawTool::shared().currentDrawKind = DrawKind::Circle;
     DrawTool::shared().pressPoint = QPointF(0, 0);
     release(&f.view, QPointF(0, 0)); // a release without a press of this gesture
     QVERIFY(f.scene.items().isEmpty());
-    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Select));
+    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
 }
 
 QTEST_MAIN(TestDrawTools)

@@ -5,6 +5,8 @@
 #include "roi/drawtools.h"
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
+#include "roi/roihistory.h"
+#include "roi/roioptions.h"
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
 #include "support/menudriver.h"
@@ -142,6 +144,11 @@ private slots:
     void padAndFieldsUndone();
     void reloadEmptiesHistory();
     void okCollectsUndoneState();
+    void optionalTools_data();
+    void optionalTools();
+    void newShapesWithoutOption();
+    void angleField();
+    void polygonKeysStayInTheEditor();
 
 private:
     // Runs one edit; act drives the open dialog and must close it.
@@ -170,6 +177,7 @@ void TestDsgRoiDlg::init()
 
 void TestDsgRoiDlg::cleanup()
 {
+    setOfferedRoiShapes({});
     rktest::cancelPendingModalActions();
     dlg.reset();
     setRoiSettingsPath(QString());
@@ -741,9 +749,13 @@ void TestDsgRoiDlg::undoButtons()
         QCOMPARE(button(*dlg, "pushButton_redo")->text(), QString::fromUtf8("重做"));
         auto* tools = qobject_cast<QVBoxLayout*>(rktest::child<QGroupBox>(dlg.get(), "groupBox_2")->layout());
         QVERIFY(tools);
+        // Below the ellipse come the optional shapes' buttons, then undo and redo.
         const int ellipse = tools->indexOf(button(*dlg, "pushButton_4"));
-        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_undo")), ellipse + 1);
-        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_redo")), ellipse + 2);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_rotatedRect")), ellipse + 1);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_ring")), ellipse + 2);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_polygon")), ellipse + 3);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_undo")), ellipse + 4);
+        QCOMPARE(tools->indexOf(button(*dlg, "pushButton_redo")), ellipse + 5);
 
         QVERIFY(!enabled(*dlg, "pushButton_undo") && !enabled(*dlg, "pushButton_redo"));
         drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 330, 230));
@@ -926,6 +938,129 @@ void TestDsgRoiDlg::okCollectsUndoneState()
     });
     QCOMPARE(result.groups.size(), 1);
     QCOMPARE(result.groups[0][0].values, (QList<float>{100, 100, 40, 40}));
+}
+
+void TestDsgRoiDlg::optionalTools_data()
+{
+    QTest::addColumn<QVariant>("shapes"); // invalid: the key is not set
+    QTest::addColumn<QString>("shown");   // r rotated rectangle, o ring, p polygon
+    QTest::newRow("without the option") << QVariant() << "";
+    QTest::newRow("all three") << QVariant(QStringList{"rotatedRect", "ring", "polygon"}) << "rop";
+    QTest::newRow("polygon and ring") << QVariant(QStringList{"polygon", "ring"}) << "op";
+    QTest::newRow("none named") << QVariant(QStringList{}) << "";
+}
+
+void TestDsgRoiDlg::optionalTools()
+{
+    QFETCH(QVariant, shapes);
+    QFETCH(QString, shown);
+    if (shapes.isValid())
+        applyRoiOptions({{"roiShapes", shapes}});
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] {
+        const QVector<QPair<const char*, QString>> buttons{{"pushButton_rotatedRect", QString::fromUtf8("旋转矩形")},
+                                                         {"pushButton_ring", QString::fromUtf8("圆环")},
+                                                         {"pushButton_polygon", QString::fromUtf8("多边形")}};
+        for (int i = 0; i < buttons.size(); ++i) {
+            QPushButton* b = button(*dlg, buttons[i].first);
+            QCOMPARE(b->text(), buttons[i].second);
+            QCOMPARE(b->isVisible(), shown.contains("rop"[i]));
+        }
+        for (const char* always : {"pushButton_7", "pushButton_3", "pushButton_4"})
+            QVERIFY(button(*dlg, always)->isVisible());
+        QVERIFY(!field(*dlg, "lineEdit_angle")->isVisible());
+        click(*dlg, "pushButton_2");
+    });
+}
+
+void TestDsgRoiDlg::newShapesWithoutOption()
+{
+    // Values that hold the new codes are shown and come back unchanged, option or not; they
+    // follow the other shapes, by area.
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const QList<QList<RoiShape>> groups{{roiShape(1, {100, 100, 30})},
+                                        {roiShape(5, {400, 50, 450, 50, 450, 90})},
+                                        {roiShape(3, {320, 240, 100.5f, 40, -30})},
+                                        {roiShape(4, {200, 300, 12.5f, 40})}};
+    const RK_DETECTOR_ROI_DATA result = edit(roiData(groups), [&] {
+        QVERIFY(button(*dlg, "pushButton_ring")->isHidden());
+        QCOMPARE(rois(dlg->scene()).size(), 4);
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(result.groups.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(result.groups[i][0].type, groups[i][0].type);
+        QCOMPARE(result.groups[i][0].values, groups[i][0].values);
+    }
+}
+
+void TestDsgRoiDlg::angleField()
+{
+    applyRoiOptions({{"roiShapes", QStringList{"rotatedRect"}}});
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
+        drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 360, 240));
+        GraphicsItem* item = rois(dlg->scene()).first();
+        QCOMPARE(item->shapeType, RoiShapeType::RotatedRect);
+        QVERIFY(field(*dlg, "lineEdit_angle")->isVisible());
+        QCOMPARE(rktest::child<QLabel>(dlg.get(), "label_angle")->text(), QString::fromUtf8("角度:"));
+        QCOMPARE(field(*dlg, "lineEdit_angle")->text(), QString("0"));
+        // The fields hold the rectangle's own width and height; "确认" applies them and the angle.
+        field(*dlg, "lineEdit_4")->setText("200");
+        field(*dlg, "lineEdit_5")->setText("150");
+        field(*dlg, "lineEdit_6")->setText("80");
+        field(*dlg, "lineEdit_7")->setText("30");
+        field(*dlg, "lineEdit_angle")->setText("-22.5");
+        click(*dlg, "pushButton_9");
+        QCOMPARE(item->rotation(), -22.5);
+        QCOMPARE(item->boundingRect().size(), QSizeF(80, 30));
+        QCOMPARE(dlg->undoStack()->count(), 2);
+        dlg->history()->undo();
+        QCOMPARE(item->rotation(), 0.0);
+        QCOMPARE(field(*dlg, "lineEdit_angle")->text(), QString("0"));
+        dlg->history()->redo();
+        QCOMPARE(item->rotation(), -22.5);
+        // Another shape selected: no angle.
+        drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 500, 400), scenePoint(*dlg, 530, 420));
+        QVERIFY(!field(*dlg, "lineEdit_angle")->isVisible());
+        for (const QPointF& p : {scenePoint(*dlg, 200, 150), scenePoint(*dlg, 500, 400)}) {
+            rktest::chooseMenuEntry("checkAction");
+            contextMenu(drawingView(*dlg), p);
+        }
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(result.groups.size(), 2);
+    QCOMPARE(result.groups[1][0].type, 3);
+    QCOMPARE(result.groups[1][0].values, (QList<float>{200, 150, 80, 30, -22.5f}));
+}
+
+void TestDsgRoiDlg::polygonKeysStayInTheEditor()
+{
+    // Escape abandons the outline and Enter closes it; neither reaches the dialog's buttons.
+    applyRoiOptions({{"roiShapes", QStringList{"polygon"}}});
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
+        QGraphicsView* view = drawingView(*dlg);
+        const QList<QPointF> points{scenePoint(*dlg, 100, 100), scenePoint(*dlg, 300, 100),
+                                    scenePoint(*dlg, 200, 250)};
+        for (int round = 0; round < 2; ++round) {
+            click(*dlg, "pushButton_polygon");
+            view->setFocus();
+            for (const QPointF& p : points) {
+                press(view, p);
+                release(view, p);
+            }
+            QTest::keyClick(view, round == 0 ? Qt::Key_Escape : Qt::Key_Return);
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(rois(dlg->scene()).size(), round);
+        }
+        rktest::chooseMenuEntry("checkAction");
+        contextMenu(view, scenePoint(*dlg, 200, 150));
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].type, 5);
+    QCOMPARE(result.groups[0][0].values.size(), 6);
 }
 
 QTEST_MAIN(TestDsgRoiDlg)

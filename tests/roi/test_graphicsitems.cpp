@@ -1,6 +1,7 @@
 // ROI shape items on a real scene and view: handles, resizing, clamping, hit tests, painting.
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
+#include "scenefixture.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -13,17 +14,8 @@
 
 namespace {
 
-// A scene with a fixed rectangle, shown in a view.
-struct SceneFixture {
-    explicit SceneFixture(const QRectF& rect = QRectF(0, 0, 640, 480)) : view(&scene)
-    {
-        scene.setSceneRect(rect);
-        view.resize(700, 540);
-        view.show();
-    }
-    QGraphicsScene scene;
-    QGraphicsView view;
-};
+// The scene rectangle the item tests keep their ROIs in.
+const QRectF kSceneRect(0, 0, 640, 480);
 
 // Paints one item into an image so that its origin falls at the image centre.
 QImage render(GraphicsItem* item, const QSize& size = QSize(200, 200))
@@ -110,7 +102,7 @@ void TestGraphicsItems::construction()
 
 void TestGraphicsItems::emptyRectFirstDrag()
 {
-    SceneFixture f;
+    RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsRectItem(QRect(0, 0, 0, 0));
     f.scene.addItem(item);
     item->setPos(200, 150);
@@ -125,9 +117,9 @@ void TestGraphicsItems::emptyRectFirstDrag()
 
 void TestGraphicsItems::dragRightEdge()
 {
-    SceneFixture f;
+    RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
-    item->shapeType = ShapeRectangle;
+    item->shapeType = RoiShapeType::Rectangle;
     f.scene.addItem(item);
     item->setPos(100, 100);
     item->dragHandleTo(Right, QPointF(140, 100));
@@ -152,9 +144,9 @@ void TestGraphicsItems::circleStaysSquare()
     QFETCH(int, direction);
     QFETCH(QPointF, scenePoint);
     QFETCH(double, side);
-    SceneFixture f;
+    RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsEllipseItem(QRect(0, 0, 50, 50));
-    item->shapeType = ShapeCircle;
+    item->shapeType = RoiShapeType::Circle;
     f.scene.addItem(item);
     item->setPos(300, 200);
     item->dragHandleTo(direction, scenePoint);
@@ -164,9 +156,9 @@ void TestGraphicsItems::circleStaysSquare()
 
 void TestGraphicsItems::narrowDragBecomesMinimum()
 {
-    SceneFixture f;
+    RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsRectItem(QRect(0, 0, 15, 200));
-    item->shapeType = ShapeRectangle;
+    item->shapeType = RoiShapeType::Rectangle;
     f.scene.addItem(item);
     item->setPos(300, 240);
     item->dragHandleTo(Bottom, QPointF(300, 400));
@@ -189,7 +181,7 @@ void TestGraphicsItems::clampToScene()
     QFETCH(QSize, size);
     QFETCH(QPointF, target);
     QFETCH(QPointF, expected);
-    SceneFixture f;
+    RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsRectItem(QRect(QPoint(), size));
     f.scene.addItem(item);
     item->setPos(321, 241); // away first: setting the current position again changes nothing
@@ -201,7 +193,7 @@ void TestGraphicsItems::clampToScene()
 void TestGraphicsItems::notEditableNotClamped()
 {
     // A fixed ROI sends no geometry changes, so nothing clamps it (the scene places it as stored).
-    SceneFixture f;
+    RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsRectItem(QRect(0, 0, 20, 20));
     f.scene.addItem(item);
     item->setEditable(false);
@@ -211,7 +203,7 @@ void TestGraphicsItems::notEditableNotClamped()
 
 void TestGraphicsItems::selectionShowsHandles()
 {
-    SceneFixture f;
+    RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
     f.scene.addItem(item);
     item->setPos(100, 100);
@@ -245,7 +237,7 @@ void TestGraphicsItems::handleAt()
 {
     QFETCH(QPointF, offset);
     QFETCH(int, expected);
-    SceneFixture f;
+    RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
     f.scene.addItem(item);
     item->setPos(100, 100);
@@ -278,7 +270,7 @@ void TestGraphicsItems::handleCursor()
 
 void TestGraphicsItems::setRectAt()
 {
-    SceneFixture f;
+    RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsEllipseItem(QRect(0, 0, 40, 40));
     f.scene.addItem(item);
     item->setRectAt(QPointF(300, 200), QRectF(0, 0, 80, 30));

@@ -1,8 +1,11 @@
 // Table tests of the widget-free ROI arithmetic and the ROI colours.
 #include "roi/roicolor.h"
+#include "roi/extrashapes.h"
 #include "roi/roigeometry.h"
+#include "roi/roioptions.h"
 #include "support/roidata.h"
 
+#include <QtMath>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<float>)
@@ -12,6 +15,8 @@ using rktest::roiShape;
 class TestRoiGeometry : public QObject {
     Q_OBJECT
 private slots:
+    void numberings_data();
+    void numberings();
     void resize_data();
     void resize();
     void resizeRepeatedSettles();
@@ -29,6 +34,13 @@ private slots:
     void groupLess_data();
     void groupLess();
     void sortGroups();
+    void extraShapeValues_data();
+    void extraShapeValues();
+    void ringNeedsInnerBelowOuter_data();
+    void ringNeedsInnerBelowOuter();
+    void extraShapeAreas();
+    void offeredShapes_data();
+    void offeredShapes();
     void sortGroupsCyclicKeys();
 };
 
@@ -41,36 +53,36 @@ void TestRoiGeometry::resize_data()
     QTest::addColumn<QSizeF>("expected");
 
     QTest::newRow("empty grows to minimum") << QSizeF(0, 0) << int(RightBottom) << QPointF(300, 300)
-                                            << int(ShapeRectangle) << QSizeF(20, 20);
+                                            << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
     QTest::newRow("narrow grows to minimum") << QSizeF(15, 200) << int(Right) << QPointF(100, 0)
-                                             << int(ShapeRectangle) << QSizeF(20, 20);
+                                             << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
     QTest::newRow("right edge 40x40 to x 40") << QSizeF(40, 40) << int(Right) << QPointF(40, 0)
-                                              << int(ShapeRectangle) << QSizeF(61, 40);
-    QTest::newRow("left edge") << QSizeF(40, 40) << int(Left) << QPointF(-30, 5) << int(ShapeRectangle)
+                                              << int(RoiShapeType::Rectangle) << QSizeF(61, 40);
+    QTest::newRow("left edge") << QSizeF(40, 40) << int(Left) << QPointF(-30, 5) << int(RoiShapeType::Rectangle)
                                << QSizeF(50, 40);
     QTest::newRow("top edge truncates") << QSizeF(40, 40) << int(Top) << QPointF(0, -30.9)
-                                        << int(ShapeRectangle) << QSizeF(40, 50);
-    QTest::newRow("bottom edge") << QSizeF(40, 40) << int(Bottom) << QPointF(0, 30) << int(ShapeRectangle)
+                                        << int(RoiShapeType::Rectangle) << QSizeF(40, 50);
+    QTest::newRow("bottom edge") << QSizeF(40, 40) << int(Bottom) << QPointF(0, 30) << int(RoiShapeType::Rectangle)
                                  << QSizeF(40, 51);
     QTest::newRow("corner rounds") << QSizeF(40, 40) << int(RightBottom) << QPointF(29.6, 39.4)
-                                   << int(ShapeRectangle) << QSizeF(51, 60);
+                                   << int(RoiShapeType::Rectangle) << QSizeF(51, 60);
     QTest::newRow("left top corner") << QSizeF(40, 40) << int(LeftTop) << QPointF(-30, -25)
-                                     << int(ShapeEllipse) << QSizeF(50, 45);
+                                     << int(RoiShapeType::Ellipse) << QSizeF(50, 45);
     QTest::newRow("crossing keeps positive") << QSizeF(40, 40) << int(Right) << QPointF(-60, 0)
-                                             << int(ShapeRectangle) << QSizeF(39, 40);
+                                             << int(RoiShapeType::Rectangle) << QSizeF(39, 40);
     QTest::newRow("width below minimum") << QSizeF(40, 40) << int(Right) << QPointF(-10, 0)
-                                         << int(ShapeRectangle) << QSizeF(20, 20);
+                                         << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
     QTest::newRow("height below minimum kept") << QSizeF(40, 40) << int(Bottom) << QPointF(0, -10)
-                                               << int(ShapeRectangle) << QSizeF(40, 11);
+                                               << int(RoiShapeType::Rectangle) << QSizeF(40, 11);
     // 50 x 50 circle: integer rectangle (-25, -25) .. (24, 24).
     QTest::newRow("circle corner 71x60") << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34)
-                                         << int(ShapeCircle) << QSizeF(71, 71);
+                                         << int(RoiShapeType::Circle) << QSizeF(71, 71);
     QTest::newRow("circle bottom 80") << QSizeF(50, 50) << int(Bottom) << QPointF(0, 54)
-                                      << int(ShapeCircle) << QSizeF(80, 80);
+                                      << int(RoiShapeType::Circle) << QSizeF(80, 80);
     QTest::newRow("ellipse corner 71x60") << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34)
-                                          << int(ShapeEllipse) << QSizeF(71, 60);
+                                          << int(RoiShapeType::Ellipse) << QSizeF(71, 60);
     QTest::newRow("no handle keeps size") << QSizeF(40, 30) << int(NoHandle) << QPointF(100, 100)
-                                          << int(ShapeRectangle) << QSizeF(40, 30);
+                                          << int(RoiShapeType::Rectangle) << QSizeF(40, 30);
 }
 
 void TestRoiGeometry::resize()
@@ -80,7 +92,7 @@ void TestRoiGeometry::resize()
     QFETCH(QPointF, point);
     QFETCH(int, shapeCode);
     QFETCH(QSizeF, expected);
-    QCOMPARE(resizedFromHandle(size, direction, point, shapeCode), expected);
+    QCOMPARE(resizedFromHandle(size, direction, point, RoiShapeType(shapeCode)), expected);
 }
 
 void TestRoiGeometry::resizeRepeatedSettles()
@@ -91,7 +103,7 @@ void TestRoiGeometry::resizeRepeatedSettles()
     const double target = 50;
     QSizeF size(40, 40);
     for (int i = 0; i < 50; ++i)
-        size = resizedFromHandle(size, Right, QPointF(target, 0), ShapeRectangle);
+        size = resizedFromHandle(size, Right, QPointF(target, 0), RoiShapeType::Rectangle);
     QVERIFY2(qAbs(size.width() - 2 * (target + 1)) <= 1, qPrintable(QString::number(size.width())));
     QCOMPARE(size.height(), 40.0);
 }
@@ -200,7 +212,15 @@ void TestRoiGeometry::complete_data()
     QTest::newRow("circle 2") << 1 << 2 << false;
     QTest::newRow("ellipse 5") << 2 << 5 << true;
     QTest::newRow("ellipse 3") << 2 << 3 << false;
-    QTest::newRow("unknown type") << 4 << 4 << false;
+    QTest::newRow("rotated rect 5") << 3 << 5 << true;
+    QTest::newRow("rotated rect 4") << 3 << 4 << false;
+    QTest::newRow("ring 4") << 4 << 4 << true;
+    QTest::newRow("ring 3") << 4 << 3 << false;
+    QTest::newRow("ring 5") << 4 << 5 << true;
+    QTest::newRow("polygon 6") << 5 << 6 << true;
+    QTest::newRow("polygon 7") << 5 << 7 << true;
+    QTest::newRow("polygon 5") << 5 << 5 << false;
+    QTest::newRow("unknown type") << 7 << 4 << false;
 }
 
 void TestRoiGeometry::complete()
@@ -257,7 +277,7 @@ void TestRoiGeometry::shapeFromRect()
     QFETCH(QSize, image);
     QFETCH(int, type);
     QFETCH(QList<float>, values);
-    const RoiShape s = roiShapeFromRect(shapeCode, rect, 320, 240, image);
+    const RoiShape s = roiShapeFromRect(RoiShapeType(shapeCode), rect, 320, 240, image);
     QCOMPARE(s.type, type);
     QCOMPARE(s.values, values);
     if (image.isValid()) {
@@ -286,7 +306,18 @@ void TestRoiGeometry::groupLess_data()
     QTest::newRow("mixed by value 2") << 0 << QList<float>{0, 0, 30, 1} << 1 << QList<float>{0, 0, 40} << true;
     QTest::newRow("mixed by value 2 reversed") << 2 << QList<float>{0, 0, 50, 1} << 1 << QList<float>{0, 0, 40}
                                                << false;
-    QTest::newRow("same unknown type") << 5 << QList<float>{0, 0, 1} << 5 << QList<float>{0, 0, 9} << false;
+    QTest::newRow("same unknown type") << 7 << QList<float>{0, 0, 1} << 7 << QList<float>{0, 0, 9} << false;
+    // Rotated rectangles, rings and polygons come after the others, and among themselves by area.
+    QTest::newRow("circle before a small ring") << 1 << QList<float>{0, 0, 900} << 4 << QList<float>{0, 0, 1, 2}
+                                                << true;
+    QTest::newRow("ring after a rectangle") << 4 << QList<float>{0, 0, 1, 2} << 0 << QList<float>{0, 0, 900, 900}
+                                            << false;
+    QTest::newRow("rotated 10x10 before ring of area 300 pi")
+        << 3 << QList<float>{0, 0, 10, 10, 45} << 4 << QList<float>{0, 0, 10, 20} << true;
+    QTest::newRow("ring of area 300 pi after polygon of 900")
+        << 4 << QList<float>{0, 0, 10, 20} << 5 << QList<float>{0, 0, 30, 0, 30, 30, 0, 30} << false;
+    QTest::newRow("triangle of 450 before square of 900")
+        << 5 << QList<float>{0, 0, 30, 0, 0, 30} << 5 << QList<float>{0, 0, 30, 0, 30, 30, 0, 30} << true;
 }
 
 void TestRoiGeometry::groupLess()
@@ -309,6 +340,120 @@ void TestRoiGeometry::sortGroups()
     QCOMPARE(groups[2].first().values[2], 50.f);
 }
 
+void TestRoiGeometry::extraShapeValues_data()
+{
+    // Shapes as OK returns them from a 640 x 480 image (or none): type, the values the item gives
+    // (centre, sizes, angle; a polygon's vertices), the image, the values returned.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<float>>("given");
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<QList<float>>("expected");
+    const QSize image(640, 480);
+    QTest::newRow("rotated inside") << 3 << QList<float>{320, 240, 100, 40, 30} << image
+                                    << QList<float>{320, 240, 100, 40, 30};
+    QTest::newRow("rotated past the right border shrinks, angle kept")
+        << 3 << QList<float>{610, 240, 100, 20, 0} << image << QList<float>{610, 240, 60, 12, 0};
+    QTest::newRow("rotated upright fits where flat would not")
+        << 3 << QList<float>{610, 240, 100, 20, 90} << image << QList<float>{610, 240, 100, 20, 90};
+    QTest::newRow("rotated past the top at 90 degrees")
+        << 3 << QList<float>{320, 25, 100, 10, 90} << image << QList<float>{320, 25, 50, 5, 90};
+    QTest::newRow("rotated without image") << 3 << QList<float>{900, -5, 100, 40, 10} << QSize()
+                                           << QList<float>{900, -5, 100, 40, 10};
+    QTest::newRow("ring inside") << 4 << QList<float>{320, 240, 10, 20} << image << QList<float>{320, 240, 10, 20};
+    QTest::newRow("ring near the left border shrinks its outer radius")
+        << 4 << QList<float>{15, 240, 10, 20} << image << QList<float>{15, 240, 10, 15};
+    QTest::newRow("ring whose inner radius no longer fits")
+        << 4 << QList<float>{630, 470, 12, 30} << image << QList<float>{630, 470, 5, 10};
+    QTest::newRow("polygon inside") << 5 << QList<float>{10, 10, 100, 10, 50, 90} << image
+                                    << QList<float>{10, 10, 100, 10, 50, 90};
+    QTest::newRow("polygon vertices clamped") << 5 << QList<float>{-10, 10, 700, -3, 50, 500} << image
+                                              << QList<float>{0, 10, 640, 0, 50, 480};
+}
+
+void TestRoiGeometry::extraShapeValues()
+{
+    QFETCH(int, type);
+    QFETCH(QList<float>, given);
+    QFETCH(QSize, image);
+    QFETCH(QList<float>, expected);
+    RoiShape shape;
+    const QList<float>& g = given;
+    if (type == 3) {
+        shape = rotatedRectShape(QPointF(g[0], g[1]), QSizeF(g[2], g[3]), g[4], image);
+    } else if (type == 4) {
+        shape = ringShape(QPointF(g[0], g[1]), g[2], g[3], image);
+    } else {
+        QVector<QPointF> vertices;
+        for (int i = 0; i + 1 < g.size(); i += 2)
+            vertices << QPointF(g[i], g[i + 1]);
+        shape = polygonShape(vertices, image);
+    }
+    QCOMPARE(shape.type, type);
+    QCOMPARE(shape.values.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QVERIFY2(qAbs(shape.values[i] - expected[i]) < 1e-4f,
+                 qPrintable(QString("value %1: %2").arg(i).arg(double(shape.values[i]))));
+}
+
+void TestRoiGeometry::ringNeedsInnerBelowOuter_data()
+{
+    QTest::addColumn<QList<float>>("values");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("0 inside 5") << QList<float>{1, 1, 0, 5} << true;
+    QTest::newRow("4.9 inside 5") << QList<float>{1, 1, 4.9f, 5} << true;
+    QTest::newRow("equal radii") << QList<float>{1, 1, 5, 5} << false;
+    QTest::newRow("inner larger") << QList<float>{1, 1, 6, 5} << false;
+    QTest::newRow("negative inner") << QList<float>{1, 1, -1, 5} << false;
+}
+
+void TestRoiGeometry::ringNeedsInnerBelowOuter()
+{
+    QFETCH(QList<float>, values);
+    QFETCH(bool, fits);
+    QCOMPARE(roiShapeComplete(roiShape(4, values)), fits);
+    QCOMPARE(roiShapeLoadable(roiShape(4, values)), fits);
+}
+
+void TestRoiGeometry::extraShapeAreas()
+{
+    QCOMPARE(extraShapeArea(roiShape(3, {0, 0, 10, 20, 33})), 200.0);
+    QVERIFY(qAbs(extraShapeArea(roiShape(4, {0, 0, 10, 20})) - M_PI * 300) < 1e-9);
+    // A concave outline (an L of three 10 x 10 squares), drawn in either direction.
+    const QList<float> l{0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20};
+    QCOMPARE(extraShapeArea(roiShape(5, l)), 300.0);
+    QList<float> reversed;
+    for (int i = l.size() - 2; i >= 0; i -= 2)
+        reversed << l[i] << l[i + 1];
+    QCOMPARE(extraShapeArea(roiShape(5, reversed)), 300.0);
+    QCOMPARE(extraShapeArea(roiShape(5, {0, 0, 1, 1})), 0.0); // too few vertices
+}
+
+void TestRoiGeometry::offeredShapes_data()
+{
+    QTest::addColumn<QVariantMap>("options");
+    QTest::addColumn<QString>("offered"); // r rotated rectangle, o ring, p polygon
+    QTest::newRow("all three") << QVariantMap{{"roiShapes", QStringList{"rotatedRect", "ring", "polygon"}}} << "rop";
+    QTest::newRow("ring only") << QVariantMap{{"roiShapes", QStringList{"ring"}}} << "o";
+    QTest::newRow("one name as a string") << QVariantMap{{"roiShapes", "polygon"}} << "p";
+    QTest::newRow("unknown names") << QVariantMap{{"roiShapes", QStringList{"star", "Ring"}}} << "";
+    QTest::newRow("empty list") << QVariantMap{{"roiShapes", QStringList{}}} << "";
+    QTest::newRow("without the key nothing changes") << QVariantMap{{"language", "en"}} << "r";
+}
+
+void TestRoiGeometry::offeredShapes()
+{
+    QFETCH(QVariantMap, options);
+    QFETCH(QString, offered);
+    setOfferedRoiShapes({"rotatedRect"});
+    applyRoiOptions(options);
+    QCOMPARE(roiShapeOffered(RoiShapeType::RotatedRect), offered.contains('r'));
+    QCOMPARE(roiShapeOffered(RoiShapeType::Ring), offered.contains('o'));
+    QCOMPARE(roiShapeOffered(RoiShapeType::Polygon), offered.contains('p'));
+    for (RoiShapeType always : {RoiShapeType::Rectangle, RoiShapeType::Circle, RoiShapeType::Ellipse})
+        QVERIFY(roiShapeOffered(always));
+    setOfferedRoiShapes({});
+}
+
 void TestRoiGeometry::sortGroupsCyclicKeys()
 {
     // Keys that form a cycle across types (r1 < r2 < e < r1) must still sort without harm.
@@ -325,6 +470,28 @@ void TestRoiGeometry::sortGroupsCyclicKeys()
         (g.first().type == 0 ? rects : ellipses)++;
     QCOMPARE(rects, 80);
     QCOMPARE(ellipses, 40);
+}
+
+void TestRoiGeometry::numberings_data()
+{
+    // The numbers hosts and the drawing buttons rely on, and how each meaning maps to the others.
+    QTest::addColumn<int>("drawKind");
+    QTest::addColumn<int>("itemType");
+    QTest::addColumn<int>("valueCode");
+    QTest::newRow("rectangle") << 3 << 1 << 0;
+    QTest::newRow("circle") << 5 << 2 << 1;
+    QTest::newRow("ellipse") << 6 << 3 << 2;
+    QTest::newRow("select") << 0 << 0 << -1;
+}
+
+void TestRoiGeometry::numberings()
+{
+    QFETCH(int, drawKind);
+    QFETCH(int, itemType);
+    QFETCH(int, valueCode);
+    QCOMPARE(int(roiShapeTypeOf(DrawKind(drawKind))), itemType);
+    QCOMPARE(int(roiShapeCodeOf(RoiShapeType(itemType))), valueCode);
+    QCOMPARE(int(roiShapeTypeOf(valueCode)), itemType);
 }
 
 QTEST_MAIN(TestRoiGeometry)

@@ -57,7 +57,7 @@ void TestRoiScene::loadFirstShapeOfGroup()
     QVERIFY(f.scene.loadRois(roiData({group})));
     QCOMPARE(f.rois().size(), 1);
     GraphicsItem* item = f.rois().first();
-    QCOMPARE(item->shapeType, int(ShapeRectangle));
+    QCOMPARE(int(item->shapeType), int(RoiShapeType::Rectangle));
     QVERIFY(!dynamic_cast<GraphicsEllipseItem*>(item));
     QCOMPARE(item->boundingRect().size(), QSizeF(40, 20));
     QCOMPARE(item->pos(), QPointF(100 - 320, 50 - 240));
@@ -74,12 +74,12 @@ void TestRoiScene::loadCreatesItems_data()
     QTest::addColumn<QList<float>>("values");
     QTest::addColumn<int>("shapeCode");
     QTest::addColumn<QSizeF>("size");
-    QTest::newRow("rectangle") << 0 << QList<float>{320, 240, 60.7f, -30} << int(ShapeRectangle) << QSizeF(60, 30);
+    QTest::newRow("rectangle") << 0 << QList<float>{320, 240, 60.7f, -30} << int(RoiShapeType::Rectangle) << QSizeF(60, 30);
     // Circle and ellipse sizes are 2 x |value|, truncated after doubling.
-    QTest::newRow("circle") << 1 << QList<float>{320, 240, 25.9f} << int(ShapeCircle) << QSizeF(51, 51);
-    QTest::newRow("circle half pixel") << 1 << QList<float>{320, 240, 30.5f} << int(ShapeCircle) << QSizeF(61, 61);
-    QTest::newRow("ellipse") << 2 << QList<float>{300, 200, 30, 20} << int(ShapeEllipse) << QSizeF(60, 40);
-    QTest::newRow("ellipse half pixels") << 2 << QList<float>{300, 200, 30.5f, -15.5f} << int(ShapeEllipse)
+    QTest::newRow("circle") << 1 << QList<float>{320, 240, 25.9f} << int(RoiShapeType::Circle) << QSizeF(51, 51);
+    QTest::newRow("circle half pixel") << 1 << QList<float>{320, 240, 30.5f} << int(RoiShapeType::Circle) << QSizeF(61, 61);
+    QTest::newRow("ellipse") << 2 << QList<float>{300, 200, 30, 20} << int(RoiShapeType::Ellipse) << QSizeF(60, 40);
+    QTest::newRow("ellipse half pixels") << 2 << QList<float>{300, 200, 30.5f, -15.5f} << int(RoiShapeType::Ellipse)
                                          << QSizeF(61, 31);
 }
 
@@ -93,7 +93,7 @@ void TestRoiScene::loadCreatesItems()
     f.scene.loadRois(roiData({{roiShape(type, values)}}));
     QCOMPARE(f.rois().size(), 1);
     GraphicsItem* item = f.rois().first();
-    QCOMPARE(item->shapeType, shapeCode);
+    QCOMPARE(int(item->shapeType), shapeCode);
     QCOMPARE(dynamic_cast<GraphicsEllipseItem*>(item) != nullptr, type != 0);
     QCOMPARE(item->boundingRect().size(), size);
     QCOMPARE(item->pos(), QPointF(values[0] - 320, values[1] - 240));
@@ -129,7 +129,7 @@ void TestRoiScene::loadSkipsIncomplete()
     f.scene.loadRois(roiData({{roiShape(0, {1, 2, 3})}, {roiShape(1, {1, 2})}, {roiShape(7, {1, 2, 3, 4})}, {},
                               {roiShape(2, {300, 200, 30, 20})}}));
     QCOMPARE(f.rois().size(), 1);
-    QCOMPARE(f.rois().first()->shapeType, int(ShapeEllipse));
+    QCOMPARE(int(f.rois().first()->shapeType), int(RoiShapeType::Ellipse));
     QCOMPARE(f.scene.roiEntries.size(), 1);
     // Too few values of a known type are kept aside; an unknown type or an empty group is not.
     QCOMPARE(f.scene.keptAsideGroups.size(), 2);
@@ -180,7 +180,7 @@ void TestRoiScene::loadKeepsAsideLimits()
     // Exactly 1,000,000 pixels is still within the limit.
     f.scene.loadRois(roiData({{roiShape(0, {-1000000.f, 1000000.f, 40, 20})}, {roiShape(1, {0, 0, -1000064.f})}}, 0, 0));
     QCOMPARE(f.rois().size(), 1);
-    QCOMPARE(f.rois().first()->shapeType, int(ShapeRectangle));
+    QCOMPARE(int(f.rois().first()->shapeType), int(RoiShapeType::Rectangle));
     QCOMPARE(f.scene.keptAsideGroups.size(), 1);
     f.scene.loadRois(roiData({}));
     QVERIFY(f.scene.keptAsideGroups.isEmpty()); // every load starts afresh
@@ -200,7 +200,7 @@ void TestRoiScene::loadPair()
     QFETCH(QSize, firstSize);
     QFETCH(QSize, secondSize);
     RoiSceneFixture f;
-    f.scene.radialMode = 1;
+    f.scene.radialMode = true;
     f.scene.loadRois(roiData({{roiShape(0, {200, 200, float(firstSize.width()), float(firstSize.height())})},
                               {roiShape(0, {400, 300, float(secondSize.width()), float(secondSize.height())})}}));
     QCOMPARE(f.scene.roiEntries.size(), 2);
@@ -221,7 +221,7 @@ void TestRoiScene::loadPair()
 void TestRoiScene::loadOtherCountResetsRadial()
 {
     RoiSceneFixture f;
-    f.scene.radialMode = 1;
+    f.scene.radialMode = true;
     f.scene.radialAnchor = QPointF(3, 4);
     f.scene.radialOrigin = QPointF(5, 6);
     f.scene.loadRois(roiData({{roiShape(1, {100, 100, 20})}, {roiShape(1, {300, 100, 30})}, {roiShape(1, {500, 100, 40})}}));
@@ -329,7 +329,7 @@ void TestRoiScene::drawnRoiEntersUnbound()
     QCOMPARE(f.scene.roiEntries[item].state, Unbound);
     QCOMPARE(f.scene.roiEntries[item].pixelRect, f.scene.pixelRectOf(item));
     QVERIFY(!item->bound);
-    QCOMPARE(DrawTool::shared().currentDrawKind, int(DrawKind::Select));
+    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
     QVERIFY(spy.count() >= 1);
     QCOMPARE(spy.last().at(0).toPoint(), QPoint(240, 220)); // the pixel under the release point
     QCOMPARE(spy.last().at(1).toRect(), item->boundingRect().toRect());
@@ -392,7 +392,7 @@ void TestRoiScene::pressWithArmedKindStopsRadial()
     RoiSceneFixture f;
     QVERIFY(f.exposed());
     f.scene.loadRois(roiData({}));
-    f.scene.radialMode = 1;
+    f.scene.radialMode = true;
     DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
     press(&f.view, QPointF(0, 0));
     QCOMPARE(f.scene.radialMode, 0);

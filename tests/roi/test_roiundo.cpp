@@ -25,7 +25,7 @@ struct UndoFixture : RoiSceneFixture {
     QString edits() { return scenestate::text(scene, scenestate::Detail::Edits); }
 
     // Draws a shape of a drawing kind by a drag from `from` to `to` (scene points).
-    void draw(int kind, const QPointF& from, const QPointF& to)
+    void draw(DrawKind kind, const QPointF& from, const QPointF& to)
     {
         DrawTool::shared().currentDrawKind = kind;
         drag(&view, from, to, 6);
@@ -52,11 +52,7 @@ struct UndoFixture : RoiSceneFixture {
     // Scene point of the middle of a ROI's right edge, where its "Right" handle sits.
     static QPointF rightHandle(GraphicsItem* roi) { return roi->mapToScene(roi->boundingRect().width() / 2, 0); }
 
-    GraphicsItem* onlySelected()
-    {
-        const QList<QGraphicsItem*> s = scene.selectedItems();
-        return s.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(s.first()) : nullptr;
-    }
+    GraphicsItem* onlySelected() { return singleSelectedRoi(&scene); }
     GraphicsItem* drawRect(double x, double y)
     {
         draw(DrawKind::Rectangle, scenePointOf(x, y), scenePointOf(x + 30, y + 20));
@@ -91,7 +87,7 @@ QList<QPair<const char*, EditCase>> editCases()
         f.loadPair();
         f.menu(kSmall, "radiusUnfixAction");
     };
-    const auto drawKind = [](int kind) {
+    const auto drawKind = [](DrawKind kind) {
         return [kind](UndoFixture& f) {
             f.draw(kind, RoiSceneFixture::scenePointOf(300, 200), RoiSceneFixture::scenePointOf(340, 240));
         };
@@ -311,7 +307,7 @@ void TestRoiUndo::randomSession()
         return all.isEmpty() ? nullptr : all[uniform(0, all.size() - 1)];
     };
     const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
-    const int kinds[] = {DrawKind::Rectangle, DrawKind::Circle, DrawKind::Ellipse};
+    const DrawKind kinds[] = {DrawKind::Rectangle, DrawKind::Circle, DrawKind::Ellipse};
 
     // The edited state after each command: states[i] is what undoing down to index i must give.
     QStringList states{f.edits()};
