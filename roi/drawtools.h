@@ -81,7 +81,7 @@ public:
 
 // Draws a polygon: each left press adds a vertex, close() makes the polygon (at least three
 // vertices), abandon() drops it. A dashed line shows the vertices and the way to the pointer.
-class PolygonTool : public DrawTool {
+class PolygonTool final : public DrawTool {
 public:
     PolygonTool();
     void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
