@@ -9,7 +9,7 @@ CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace
 RUN_ARGS   ?=
 
-.PHONY: deps configure build run test test-asan bench screenshots fuzz clean
+.PHONY: deps configure build run test test-asan bench screenshots fuzz package format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -53,6 +53,15 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DRK_BUILD_FUZZ=ON -DRK_BUILD_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Debian packages (rkdesigner, rkdesigner-dev, rkdesigner-host) in $(BUILD)/packages.
+package: build
+	cd $(BUILD) && cpack
+
+# Formats FILES (default: every tracked C++ file) with .clang-format.
+FILES ?= $(shell git ls-files '*.cpp' '*.h')
+format:
+	clang-format -i $(FILES)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

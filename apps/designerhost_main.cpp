@@ -6,6 +6,7 @@
 #include "host/camerabackend.h"
 #include "host/cameras.h"
 #include "host/designerhost.h"
+#include "host/hostpaths.h"
 #include "host/inspection.h"
 #include "host/workspace.h"
 #include <rkdesigner/rkdesigner.h>
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -38,12 +40,38 @@ void printError(const QString& text)
 
 QString defaultWorkspace() { return QDir::homePath() + "/.local/share/rkdesigner/workspace"; }
 
+// An installed designer-host started without --workspace (from the menu entry) begins on a copy of
+// the installed example workspace, made once when the default folder is absent or empty; the
+// copy is the user's to edit. False only when a copy was due and failed.
+bool seedDefaultWorkspace(const QString& dir)
+{
+    const QDir target(dir);
+    if (target.exists() && !target.isEmpty())
+        return true;
+    const QString example =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/rkdesigner/workspace");
+    if (!QFileInfo::exists(example + "/workspace.json"))
+        return true;
+    QDirIterator it(example, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = target.filePath(QDir(example).relativeFilePath(from));
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::copy(from, to)) {
+            printError(QStringLiteral("cannot copy the example workspace to %1").arg(dir));
+            return false;
+        }
+    }
+    printError(QStringLiteral("copied the example workspace to %1").arg(dir));
+    return true;
+}
+
 QString defaultDesignerLibrary()
 {
     const QByteArray env = qgetenv("RKDESIGNER_LIBRARY");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../lib/librkdesigner.so");
+    // The plug-in sits beside the host library, in the build tree and in an installed tree alike.
+    return QDir(rkhost::hostLibraryDirectory()).filePath(QStringLiteral("librkdesigner.so"));
 }
 
 std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
@@ -226,7 +254,7 @@ int designerOptions(const QApplication& app, DesignerOptions* options)
     parser.addOption({"lang", "Language of the designer: zh or en.", "LANG", "zh"});
     parser.addOption({"camera-fps", "Stream camera frames at this rate (default 0: one frame per request).", "N", "0"});
     parser.addOption({"screenshot", "Save the shown window as PNG and exit.", "FILE"});
-    parser.addOption({"designer", "Designer library to load (default <bin>/../lib/librkdesigner.so).", "FILE"});
+    parser.addOption({"designer", "Designer library to load (default librkdesigner.so beside librkhost.so).", "FILE"});
     parser.addOption({"window-size", "Resize the designer's window to WIDTHxHEIGHT.", "SIZE"});
     parser.addOption({"task", "After start, click the first task of this name in the tree.", "NAME"});
     parser.addOption({"algorithm", "Then click this algorithm of the task.", "NAME"});
@@ -263,6 +291,8 @@ int designerOptions(const QApplication& app, DesignerOptions* options)
     if (!options->script.screenshotFile.isEmpty())
         options->script.screenshotFile = QFileInfo(options->script.screenshotFile).absoluteFilePath();
     options->workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
+    if (!parser.isSet("workspace") && !seedDefaultWorkspace(options->workspaceDir))
+        return kExitFailure;
     return -1;
 }
 

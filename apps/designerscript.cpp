@@ -132,8 +132,8 @@ void closePopupsAndDialogs()
 
 } // namespace
 
-DesignerScript::DesignerScript(const DesignerScriptOptions& options, QObject* parent)
-    : QObject(parent), options(options)
+DesignerScript::DesignerScript(const DesignerScriptOptions& scriptOptions, QObject* parent)
+    : QObject(parent), options(scriptOptions)
 {
 }
 

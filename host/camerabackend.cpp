@@ -1,10 +1,9 @@
 #include "host/camerabackend.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
+#include "host/hostpaths.h"
 
-#include <dlfcn.h>
+#include <QDir>
+#include <QLibrary>
 
 #include <map>
 #include <mutex>
@@ -18,10 +17,7 @@ QString moduleDirectory()
     const QByteArray env = qgetenv("RKHOST_CAMERA_BACKEND_DIR");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&cameraBackend), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    return QString();
+    return hostLibraryDirectory();
 }
 
 struct LoadedBackend {

@@ -28,7 +28,7 @@ constexpr int kPatternForeground = 220;
 
 class FolderSource : public FrameSource {
 public:
-    explicit FolderSource(const QString& folder) : folder(folder)
+    explicit FolderSource(const QString& imageFolder) : folder(imageFolder)
     {
         const QStringList filters{"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.xpm"};
         for (const QString& f : QDir(folder).entryList(filters, QDir::Files, QDir::Name))
@@ -62,7 +62,7 @@ private:
 
 class PatternSource : public FrameSource {
 public:
-    PatternSource(int station, const QSize& size) : stationNumber(station), size(size) {}
+    PatternSource(int station, const QSize& frameSize) : stationNumber(station), size(frameSize) {}
     QImage next() override
     {
         cv::Mat m(size.height(), size.width(), CV_8UC1, cv::Scalar(kPatternBackground));
@@ -99,8 +99,8 @@ std::unique_ptr<FrameSource> makePatternSource(int station, const QSize& size)
     return std::make_unique<PatternSource>(station, size);
 }
 
-HostCamera::HostCamera(int station, std::unique_ptr<FrameSource> source, double framesPerSecond)
-    : stationNumber(station), source(std::move(source)), fps(framesPerSecond > 0 ? framesPerSecond : 0)
+HostCamera::HostCamera(int station, std::unique_ptr<FrameSource> frameSource, double framesPerSecond)
+    : stationNumber(station), source(std::move(frameSource)), fps(framesPerSecond > 0 ? framesPerSecond : 0)
 {
     worker = std::thread([this] { work(); });
 }
@@ -228,7 +228,7 @@ void HostCamera::work()
     }
 }
 
-CameraManager::CameraManager(const CameraOptions& options) : options(options) {}
+CameraManager::CameraManager(const CameraOptions& cameraOptions) : options(cameraOptions) {}
 
 CameraManager::~CameraManager() { shutdown(); }
 

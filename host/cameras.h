@@ -62,7 +62,7 @@ struct CameraOptions {
     std::function<void(const QString&)> warn;
 };
 
-class RKHOST_EXPORT HostCamera : public ICamera {
+class RKHOST_EXPORT HostCamera final : public ICamera {
 public:
     HostCamera(int station, std::unique_ptr<FrameSource> source, double framesPerSecond);
     ~HostCamera();
@@ -101,7 +101,7 @@ private:
     std::atomic<long long> deliveredCount{0};
 };
 
-class RKHOST_EXPORT CameraManager : public ICameraManager {
+class RKHOST_EXPORT CameraManager final : public ICameraManager {
 public:
     explicit CameraManager(const CameraOptions& options = CameraOptions());
     ~CameraManager();

@@ -5,7 +5,10 @@
 
 namespace rkhost {
 
-DesignerHost::DesignerHost(Workspace* workspace, CameraManager* cameras) : workspace(workspace), cameras(cameras) {}
+DesignerHost::DesignerHost(Workspace* hostWorkspace, CameraManager* hostCameras)
+    : workspace(hostWorkspace), cameras(hostCameras)
+{
+}
 
 DesignerHost::~DesignerHost() = default;
 

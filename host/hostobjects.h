@@ -20,7 +20,7 @@ class HostSolution;
 class HostTask;
 class Workspace;
 
-class RKHOST_EXPORT HostAlgorithm : public IAlgorithm {
+class RKHOST_EXPORT HostAlgorithm final : public IAlgorithm {
 public:
     HostAlgorithm(HostTask* task, int id, const AlgorithmInfo& info);
     ~HostAlgorithm();
@@ -82,7 +82,7 @@ private:
     QString lastErrorText;
 };
 
-class RKHOST_EXPORT HostTask : public IInspectionTask {
+class RKHOST_EXPORT HostTask final : public IInspectionTask {
 public:
     HostTask(HostSolution* solution, int id, int station, const QString& name);
     ~HostTask();
@@ -116,7 +116,7 @@ private:
     std::vector<std::unique_ptr<HostAlgorithm>> retired;
 };
 
-class RKHOST_EXPORT HostSolution : public ISolution {
+class RKHOST_EXPORT HostSolution final : public ISolution {
 public:
     HostSolution(Workspace* workspace, int id, const QString& name);
     ~HostSolution();

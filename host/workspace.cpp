@@ -2,6 +2,7 @@
 
 #include "enumeration/listfill.h"
 #include "host/filetransaction.h"
+#include "host/hostpaths.h"
 #include "host/paramcodec.h"
 #include "host/safefile.h"
 #include "imagefiles/imagefiles.h"
@@ -64,7 +65,7 @@ QString lineColumn(const QByteArray& bytes, int offset)
 
 class Reader {
 public:
-    explicit Reader(QString dir) : dir(std::move(dir)) {}
+    explicit Reader(QString folder) : dir(std::move(folder)) {}
     LoadError error;
 
     bool fail(const QString& path, const QString& what)
@@ -281,8 +282,8 @@ QString relativeIfInside(const QString& dir, const QString& path)
 
 } // namespace
 
-Workspace::Workspace(const QString& directory, const QStringList& libraryDirs)
-    : directoryPath(QDir(directory).absolutePath()), libraryDirs(libraryDirs)
+Workspace::Workspace(const QString& directory, const QStringList& libraryFolders)
+    : directoryPath(QDir(directory).absolutePath()), libraryDirs(libraryFolders)
 {
 }
 
@@ -302,6 +303,10 @@ QStringList Workspace::defaultLibraryDirs()
         dirs.append(QDir::cleanPath(app + "/../lib/algorithms"));
         dirs.append(QDir::cleanPath(app + "/algorithms"));
     }
+    // An installed tree keeps the samples in a folder of their own beside the host library.
+    const QString installed = installedAlgorithmDirectory();
+    if (!installed.isEmpty() && !dirs.contains(installed))
+        dirs.append(installed);
     return dirs;
 }
 

@@ -21,7 +21,7 @@ namespace rkhost {
 
 constexpr int kWorkspaceFormatVersion = 1;
 
-class RKHOST_EXPORT Workspace : public ISolutionManager {
+class RKHOST_EXPORT Workspace final : public ISolutionManager {
 public:
     // An empty workspace rooted at directory (nothing is written until save).
     explicit Workspace(const QString& directory, const QStringList& libraryDirs = defaultLibraryDirs());

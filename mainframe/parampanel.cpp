@@ -79,8 +79,8 @@ bool ParamPanel::showParamsOf(const AlgorithmRow& row)
     // All rows at once: growing the table row by row would lay it out again for every row.
     const std::vector<ParamInfo*> records = rk::orderParamsById(rk::hostList(algorithm, &IAlgorithm::EnumInputParams));
     paramTable->setRowCount(int(records.size()));
-    for (int row = 0; row < int(records.size()); ++row)
-        setRow(row, QString::number(row + 1), *records[size_t(row)]);
+    for (int r = 0; r < int(records.size()); ++r)
+        setRow(r, QString::number(r + 1), *records[size_t(r)]);
     return true;
 }
 

@@ -52,7 +52,7 @@ protected:
     ~DrawTool() = default;
 };
 
-class SelectTool : public DrawTool {
+class SelectTool final : public DrawTool {
 public:
     SelectTool();
     void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
@@ -68,7 +68,7 @@ private:
     void removeOutline(ToolScene* scene);
 };
 
-class RectTool : public DrawTool {
+class RectTool final : public DrawTool {
 public:
     explicit RectTool(DrawKind kind);
     void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
@@ -81,7 +81,7 @@ public:
 
 // Draws a polygon: each left press adds a vertex, close() makes the polygon (at least three
 // vertices), abandon() drops it. A dashed line shows the vertices and the way to the pointer.
-class PolygonTool : public DrawTool {
+class PolygonTool final : public DrawTool {
 public:
     PolygonTool();
     void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;

@@ -160,10 +160,10 @@ bool CDsgRoiDlg::Init(IDesignerHost* host_, IAlgorithm* algorithm, IInspectionTa
     return true;
 }
 
-RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& data)
+RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
 {
-    editData.groups = data.groups;
-    editData.image = data.image;
+    editData.groups = rois.groups;
+    editData.image = rois.image;
     roiColor = roiSettings().value(QLatin1String(kRoiColorKey)).toInt();
     if (roiColor == 0)
         roiColor = kDefaultRoiColor;
@@ -175,7 +175,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& data)
     unregisterCameras();
     editScene->contextMenuDisabled = true;
     if (result != QDialog::Accepted)
-        return data;
+        return rois;
 
     CollectRois(editData);
     roiSettings().setValue(QLatin1String(kRoiColorKey), int(roiColor));
@@ -267,23 +267,23 @@ void CDsgRoiDlg::OnPolygon()
     DrawTool::shared().currentDrawKind = DrawKind::Polygon;
 }
 
-void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& data)
+void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
 {
-    data.groups.clear();
+    rois.groups.clear();
     QList<GraphicsItem*> kept;
     for (QGraphicsItem* item : editScene->items(Qt::DescendingOrder))
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
             if (roi->bound)
                 kept << roi;
-    const QSize imageSize = isEmptyMat(data.image) ? QSize() : QSize(data.image.cols, data.image.rows);
+    const QSize imageSize = isEmptyMat(rois.image) ? QSize() : QSize(rois.image.cols, rois.image.rows);
     for (GraphicsItem* roi : kept) {
         const RoiShape shape = roi->toRoiShape(editScene->imageHalfWidth, editScene->imageHalfHeight, imageSize);
         if (shape.type >= 0)
-            data.groups.append(QList<RoiShape>{shape});
+            rois.groups.append(QList<RoiShape>{shape});
         editScene->removeRoi(roi);
     }
-    sortRoiGroups(data.groups);
-    data.groups += editScene->keptAsideGroups; // shapes that never became items go back as they came
+    sortRoiGroups(rois.groups);
+    rois.groups += editScene->keptAsideGroups; // shapes that never became items go back as they came
 }
 
 void CDsgRoiDlg::OnShowColorDlg()

@@ -30,7 +30,7 @@ public:
     bool Init(IDesignerHost* host, IAlgorithm* algorithm, IInspectionTask* task);
     // Edits a ROI value modally; OK returns the bound ROIs (sorted) and the image, a cancelled
     // edit returns its input.
-    RK_DETECTOR_ROI_DATA EditRois(const RK_DETECTOR_ROI_DATA& data);
+    RK_DETECTOR_ROI_DATA EditRois(const RK_DETECTOR_ROI_DATA& rois);
 
     RoiScene* scene() const { return editScene; }
     const RK_DETECTOR_ROI_DATA& workingData() const { return editData; }
@@ -63,7 +63,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void CollectRois(RK_DETECTOR_ROI_DATA& data);
+    void CollectRois(RK_DETECTOR_ROI_DATA& rois);
     void showColor(qint32 color);
     void reloadScene();
     void unregisterCameras();

@@ -23,7 +23,7 @@ class ToolScene;
 // hidden with state 0, which is what a new handle is.
 class SizeHandleSet {
 public:
-    explicit SizeHandleSet(GraphicsItem* owner) : owner(owner) {}
+    explicit SizeHandleSet(GraphicsItem* item) : owner(item) {}
 
     std::size_t size() const;
     // The handle of a direction (0 to 7); creates the handles if they do not exist yet.

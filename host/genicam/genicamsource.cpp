@@ -26,7 +26,7 @@ std::recursive_mutex& aravisMutex()
     return mutex;
 }
 
-GenicamSource::GenicamSource(const CameraOpenRequest& request) : request(request) {}
+GenicamSource::GenicamSource(const CameraOpenRequest& openRequest) : request(openRequest) {}
 
 GenicamSource::~GenicamSource() { release(); }
 

@@ -13,7 +13,10 @@ namespace {
 
 class DeviceSource : public rkhost::FrameSource {
 public:
-    DeviceSource(int index, std::unique_ptr<cv::VideoCapture> capture) : index(index), capture(std::move(capture)) {}
+    DeviceSource(int deviceIndex, std::unique_ptr<cv::VideoCapture> deviceCapture)
+        : index(deviceIndex), capture(std::move(deviceCapture))
+    {
+    }
     QImage next() override
     {
         cv::Mat frame;

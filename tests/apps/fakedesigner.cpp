@@ -19,7 +19,7 @@ constexpr int kCloseAfterMs = 200;
 
 class FakeDesigner : public IDetectorUI {
 public:
-    explicit FakeDesigner(IDesignerHost* host) : host(host) {}
+    explicit FakeDesigner(IDesignerHost* designerHost) : host(designerHost) {}
     virtual ~FakeDesigner() { delete window; }
     bool Init() override { return true; }
     bool Exit() override { return true; }

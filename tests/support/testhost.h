@@ -77,7 +77,7 @@ int enumerate(const std::vector<std::unique_ptr<Owner>>& items, T** out, int cap
     return faultyEnumeration(view, out, capacity);
 }
 
-class TestAlgorithm : public IAlgorithm {
+class TestAlgorithm final : public IAlgorithm {
 public:
     TestAlgorithm(int id, const QString& name, int roiNumber = 0) : idNumber(id)
     {
@@ -243,7 +243,7 @@ private:
     int idNumber;
 };
 
-class TestTask : public IInspectionTask {
+class TestTask final : public IInspectionTask {
 public:
     TestTask(int id, int station, const QString& name) : idNumber(id)
     {
@@ -324,7 +324,7 @@ private:
     int idNumber;
 };
 
-class TestSolution : public ISolution {
+class TestSolution final : public ISolution {
 public:
     TestSolution(int id, const QString& name) : idNumber(id) { info.name = name; }
 
@@ -383,7 +383,7 @@ private:
     int idNumber;
 };
 
-class TestCamera : public ICamera {
+class TestCamera final : public ICamera {
 public:
     bool SetImageCallback(void* receiver, ImageCallback callback) override
     {
@@ -433,7 +433,7 @@ public:
     bool storesNull = false; // keep a null callback like any other instead of unregistering
 };
 
-class TestCameraManager : public ICameraManager {
+class TestCameraManager final : public ICameraManager {
 public:
     ICamera* GetCamera(int cameraId, int* error) override
     {
@@ -453,7 +453,7 @@ public:
     QList<int> requestedIds;
 };
 
-class TestSolutionManager : public ISolutionManager {
+class TestSolutionManager final : public ISolutionManager {
 public:
     TestSolution* addSolution(int id, const QString& name)
     {
@@ -496,7 +496,7 @@ public:
     QList<int> runCalls;
 };
 
-class TestHost : public IDesignerHost {
+class TestHost final : public IDesignerHost {
 public:
     bool GetService(int kind, void** service) override
     {

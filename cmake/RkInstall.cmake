@@ -1,0 +1,58 @@
+# Installation in the GNU folders and the Debian packages made from it (`make package`).
+# Components: "designer" (the plug-in, its image codec module and translations), "dev" (the SDK:
+# headers, CMake package, pkg-config file) and "host" (the reference host, its modules, tools,
+# sample algorithms and example workspace).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(RK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/RkDesigner)
+set(RK_ALGORITHM_DIR ${CMAKE_INSTALL_LIBDIR}/rkdesigner/algorithms)
+set(RK_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/rkdesigner)
+
+# Programs find the libraries in the library folder relative to themselves; the host library and
+# its modules find each other beside themselves.
+file(RELATIVE_PATH rk_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+set_target_properties(designer-host make-example-workspace PROPERTIES INSTALL_RPATH "\$ORIGIN/${rk_bin_to_lib}")
+set_target_properties(rkhost rkcamera_video rkcamera_genicam PROPERTIES INSTALL_RPATH "\$ORIGIN")
+
+# The SDK.
+target_include_directories(rk_sdk_headers INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+set_target_properties(rk_sdk_headers PROPERTIES EXPORT_NAME headers)
+set_target_properties(rk_sdk PROPERTIES EXPORT_NAME sdk)
+# An installed SDK names the installed plug-in, so a host can load it without a search.
+target_compile_definitions(rk_sdk INTERFACE
+  $<INSTALL_INTERFACE:RKDESIGNER_LIBRARY_FILE="$<INSTALL_PREFIX>/${CMAKE_INSTALL_LIBDIR}/librkdesigner.so">)
+install(TARGETS rk_sdk_headers rk_sdk EXPORT RkDesignerTargets COMPONENT dev)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/rkdesigner DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT dev FILES_MATCHING PATTERN "*.h")
+install(EXPORT RkDesignerTargets NAMESPACE RkDesigner:: DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
+configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/RkDesignerConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/package/RkDesignerConfig.cmake INSTALL_DESTINATION ${RK_CMAKE_DIR}
+  PATH_VARS CMAKE_INSTALL_LIBDIR)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/RkDesignerConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/package/RkDesignerConfig.cmake
+              ${CMAKE_BINARY_DIR}/package/RkDesignerConfigVersion.cmake
+        DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
+# The pkg-config file locates the prefix from its own folder, so the tree can be moved.
+file(RELATIVE_PATH RK_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" RK_PC_TO_PREFIX "${RK_PC_TO_PREFIX}")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/rkdesigner.pc.in ${CMAKE_BINARY_DIR}/package/rkdesigner.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package/rkdesigner.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+
+# The plug-in: the library a host loads, the image codecs it loads beside itself, its English texts.
+install(TARGETS rkdesigner LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT designer NAMELINK_SKIP)
+install(TARGETS rkimagecodecs LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT designer)
+install(FILES ${CMAKE_BINARY_DIR}/translations/rkdesigner_en.qm DESTINATION ${RK_SHARE_DIR}/translations COMPONENT designer)
+
+# The reference host.
+install(TARGETS rkhost LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT host NAMELINK_SKIP)
+install(TARGETS rkcamera_video rkcamera_genicam LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT host)
+install(TARGETS designer-host make-example-workspace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
+install(TARGETS blobcount circlefind edgewidth LIBRARY DESTINATION ${RK_ALGORITHM_DIR} COMPONENT host)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/workspace DESTINATION ${RK_SHARE_DIR} COMPONENT host)
+install(FILES ${CMAKE_SOURCE_DIR}/apps/rkdesigner.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT host)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/app.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
+        RENAME rkdesigner.png COMPONENT host)
+
+include(RkPackage)

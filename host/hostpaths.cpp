@@ -1,0 +1,24 @@
+#include "host/hostpaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace rkhost {
+
+QString hostLibraryDirectory()
+{
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&hostLibraryDirectory), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return QString();
+}
+
+QString installedAlgorithmDirectory()
+{
+    const QString dir = hostLibraryDirectory();
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("rkdesigner/algorithms"));
+}
+
+} // namespace rkhost

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the Debian packages of a build with CPack into a scratch folder, unpacks each into a
+# scratch root with dpkg -x and checks what each holds and what it depends on.
+# Then builds the minimal host example against the three packages unpacked into one root.
+# Usage: packages.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR [extra compiler flags]
+set -euo pipefail
+build="$1" src="$2" scratch="$3" flags="${4:-}"
+rm -rf "$scratch" && mkdir -p "$scratch"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" 2>&1 \
+  || { cat "$scratch/cpack.log"; fail "cpack"; }
+prefix=/usr
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+deb() { # the one package file of a name
+  local found=("$scratch"/out/"$1"_*.deb)
+  [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || fail "no single package $1 in $(ls "$scratch/out")"
+  echo "${found[0]}"
+}
+# Files (not folders) of a package, relative to the install prefix, sorted.
+files() {
+  local root="$scratch/root-$1"
+  rm -rf "$root" && dpkg -x "$(deb "$1")" "$root"
+  (cd "$root$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
+}
+
+# Expected file lists: fixed files per package, plus the example workspace as it is in the source tree.
+cat > "$scratch/expected-rkdesigner" <<LIST
+$libdir/librkdesigner.so
+$libdir/librkimagecodecs.so
+share/rkdesigner/translations/rkdesigner_en.qm
+LIST
+(cd "$src/include" && find rkdesigner -name '*.h' | sed 's|^|include/|'
+ printf '%s\n' "$libdir/cmake/RkDesigner/RkDesignerConfig.cmake" "$libdir/cmake/RkDesigner/RkDesignerConfigVersion.cmake" \
+   "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" \
+   "$libdir/pkgconfig/rkdesigner.pc") > "$scratch/expected-rkdesigner-dev"
+(printf '%s\n' bin/designer-host bin/make-example-workspace "$libdir/librkhost.so" \
+   "$libdir/librkcamera_video.so" "$libdir/librkcamera_genicam.so" \
+   "$libdir/rkdesigner/algorithms/libblobcount.so" "$libdir/rkdesigner/algorithms/libcirclefind.so" \
+   "$libdir/rkdesigner/algorithms/libedgewidth.so" share/applications/rkdesigner.desktop \
+   share/icons/hicolor/64x64/apps/rkdesigner.png
+ cd "$src/examples" && find workspace -type f | sed 's|^|share/rkdesigner/|') > "$scratch/expected-rkdesigner-host"
+
+for p in rkdesigner rkdesigner-dev rkdesigner-host; do
+  sort -o "$scratch/expected-$p" "$scratch/expected-$p"
+  files "$p" > "$scratch/actual-$p"
+  sort -o "$scratch/actual-$p" "$scratch/actual-$p"
+  diff -u "$scratch/expected-$p" "$scratch/actual-$p" || fail "files of $p differ from the expected list"
+done
+
+field() { dpkg-deb -f "$(deb "$1")" "$2"; }
+for p in rkdesigner rkdesigner-dev rkdesigner-host; do
+  [ "$(field "$p" Version)" = "$version" ] || fail "$p has version $(field "$p" Version), not $version"
+done
+# Computed library dependencies: Qt and OpenCV for the plug-in and the host.
+for p in rkdesigner rkdesigner-host; do
+  deps=$(field "$p" Depends)
+  for lib in libqt5widgets5 libopencv-core libc6; do
+    grep -q "$lib" <<< "$deps" || fail "$p does not depend on $lib: $deps"
+  done
+done
+grep -q "libopencv-imgcodecs" <<< "$(field rkdesigner Depends)" || fail "the codec module's library is no dependency"
+grep -q "libaravis" <<< "$(field rkdesigner-host Depends)" || fail "the GenICam module's library is no dependency"
+grep -q "rkdesigner (= $version)" <<< "$(field rkdesigner-host Depends)" || fail "the host does not depend on the plug-in"
+for dep in "rkdesigner (= $version)" qtbase5-dev libopencv-dev; do
+  grep -qF "$dep" <<< "$(field rkdesigner-dev Depends)" || fail "the SDK does not depend on $dep"
+done
+# The unpacked packages together are a working SDK and plug-in, wherever the root lies.
+all="$scratch/root-all"
+for p in rkdesigner rkdesigner-dev rkdesigner-host; do dpkg -x "$(deb "$p")" "$all"; done
+cmake -S "$src/examples/minimal-host" -B "$scratch/example" -DCMAKE_PREFIX_PATH="$all$prefix" \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" > "$scratch/example.log" 2>&1 \
+  && cmake --build "$scratch/example" >> "$scratch/example.log" 2>&1 \
+  || { cat "$scratch/example.log"; fail "the example does not build against the packages"; }
+out=$(env -u RKDESIGNER_LIBRARY QT_QPA_PLATFORM=offscreen "$scratch/example/minimal-host" --check) \
+  || { echo "$out"; fail "minimal-host --check against the packages"; }
+[ "$out" = "designer shown: yes, task listed: yes" ] || fail "unexpected minimal-host output: $out"
+
+echo "packages: ok ($(ls "$scratch/out" | tr '\n' ' '))"
