@@ -18,10 +18,10 @@
 namespace rkhost::algo {
 
 constexpr int kOverlayLineWidth = 2;
-const cv::Scalar kRoiColor(0, 255, 255);    // yellow, BGR
-const cv::Scalar kFoundColor(0, 0, 255);    // red
-const cv::Scalar kOtherColor(0, 200, 0);    // green
-const cv::Scalar kLineColor(255, 0, 0);     // blue
+const cv::Scalar kRoiColor(0, 255, 255); // yellow, BGR
+const cv::Scalar kFoundColor(0, 0, 255); // red
+const cv::Scalar kOtherColor(0, 200, 0); // green
+const cv::Scalar kLineColor(255, 0, 0);  // blue
 
 inline void setError(char* error, int size, const std::string& text)
 {
@@ -83,7 +83,9 @@ inline void outlineShape(cv::Mat& image, const RkAlgoShape& s, const cv::Scalar&
                       cv::Point(cvRound(s.values[0] + half.x), cvRound(s.values[1] + half.y)), color, thickness);
         break;
     }
-    case RKALGO_SHAPE_CIRCLE: cv::circle(image, shapeCentrePixel(s), cvRound(s.values[2]), color, thickness); break;
+    case RKALGO_SHAPE_CIRCLE:
+        cv::circle(image, shapeCentrePixel(s), cvRound(s.values[2]), color, thickness);
+        break;
     case RKALGO_SHAPE_ELLIPSE:
         cv::ellipse(image, shapeCentrePixel(s), cv::Size(cvRound(s.values[2]), cvRound(s.values[3])), 0, 0, 360, color,
                     thickness);
@@ -93,8 +95,11 @@ inline void outlineShape(cv::Mat& image, const RkAlgoShape& s, const cv::Scalar&
         cv::circle(image, shapeCentrePixel(s), cvRound(s.values[3]), color, thickness);
         break;
     case RKALGO_SHAPE_ROTATED_RECT:
-    case RKALGO_SHAPE_POLYGON: cv::polylines(image, shapeVertices(s), true, color, thickness); break;
-    default: break;
+    case RKALGO_SHAPE_POLYGON:
+        cv::polylines(image, shapeVertices(s), true, color, thickness);
+        break;
+    default:
+        break;
     }
 }
 
@@ -108,7 +113,9 @@ inline cv::Mat shapeMask(const cv::Size& size, const RkAlgoShape& s)
     switch (s.type) {
     case RKALGO_SHAPE_RECT:
     case RKALGO_SHAPE_CIRCLE:
-    case RKALGO_SHAPE_ELLIPSE: outlineShape(mask, s, inside, cv::FILLED); break;
+    case RKALGO_SHAPE_ELLIPSE:
+        outlineShape(mask, s, inside, cv::FILLED);
+        break;
     case RKALGO_SHAPE_ROTATED_RECT:
     case RKALGO_SHAPE_POLYGON: {
         const std::vector<std::vector<cv::Point>> outline{shapeVertices(s)};
@@ -120,7 +127,8 @@ inline cv::Mat shapeMask(const cv::Size& size, const RkAlgoShape& s)
         if (cvRound(s.values[2]) > 0)
             cv::circle(mask, shapeCentrePixel(s), cvRound(s.values[2]), cv::Scalar(0), cv::FILLED);
         break;
-    default: break;
+    default:
+        break;
     }
     return mask;
 }
@@ -208,17 +216,20 @@ int guardedRun(const char* name, int expectedIn, int expectedOut, const RkAlgoIm
 // The three C entry points of a sample algorithm library: describe returns the descriptor, run
 // hands inspect (std::string(const cv::Mat&, const RkAlgoValue*, RkAlgoValue*)) to guardedRun
 // with the descriptor's name and counts, release frees the exported images.
-#define RK_SAMPLE_ALGORITHM_ENTRIES(descriptor, inspect)                                                          \
-    extern "C" {                                                                                                  \
-    RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &(descriptor); }                         \
-    RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,  \
-                                 int outCount, char* error, int errorSize)                                        \
-    {                                                                                                             \
-        return rkhost::algo::guardedRun((descriptor).name, (descriptor).inputCount, (descriptor).outputCount, image, in, \
-                                  inCount, out, outCount, error, errorSize,                                       \
-                                  [&](const cv::Mat& src) { return inspect(src, in, out); });                     \
-    }                                                                                                             \
-    RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count) { rkhost::algo::releaseImages(outputs, count); } \
+#define RK_SAMPLE_ALGORITHM_ENTRIES(descriptor, inspect)                                                               \
+    extern "C" {                                                                                                       \
+    RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &(descriptor); }                              \
+    RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, int inCount, RkAlgoValue* out,       \
+                                 int outCount, char* error, int errorSize)                                             \
+    {                                                                                                                  \
+        return rkhost::algo::guardedRun((descriptor).name, (descriptor).inputCount, (descriptor).outputCount, image,   \
+                                        in, inCount, out, outCount, error, errorSize,                                  \
+                                        [&](const cv::Mat& src) { return inspect(src, in, out); });                    \
+    }                                                                                                                  \
+    RKALGO_EXPORT void rkalgo_release(RkAlgoValue* outputs, int count)                                                 \
+    {                                                                                                                  \
+        rkhost::algo::releaseImages(outputs, count);                                                                   \
+    }                                                                                                                  \
     }
 
 #endif // ALGOCOMMON_H

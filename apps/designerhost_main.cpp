@@ -48,8 +48,7 @@ bool seedDefaultWorkspace(const QString& dir)
     const QDir target(dir);
     if (target.exists() && !target.isEmpty())
         return true;
-    const QString example =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/rkdesigner/workspace");
+    const QString example = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/rkdesigner/workspace");
     if (!QFileInfo::exists(example + "/workspace.json"))
         return true;
     QDirIterator it(example, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -147,8 +146,9 @@ int runHeadless(int argc, char** argv)
         fputc('\n', stdout);
         if (!r.value("ok").toBool()) {
             ++failures;
-            printError(QStringLiteral("%1 / %2: %3")
-                           .arg(r.value("solution").toString(), r.value("task").toString(), r.value("error").toString()));
+            printError(
+                QStringLiteral("%1 / %2: %3")
+                    .arg(r.value("solution").toString(), r.value("task").toString(), r.value("error").toString()));
         }
     }
     fflush(stdout);
@@ -286,8 +286,8 @@ int designerOptions(const QApplication& app, DesignerOptions* options)
         return kExitUsage;
     }
     // Paths on the command line are the caller's, taken before the current directory changes.
-    options->libraryFile = QFileInfo(parser.isSet("designer") ? parser.value("designer")
-                                                              : defaultDesignerLibrary()).absoluteFilePath();
+    options->libraryFile =
+        QFileInfo(parser.isSet("designer") ? parser.value("designer") : defaultDesignerLibrary()).absoluteFilePath();
     if (!options->script.screenshotFile.isEmpty())
         options->script.screenshotFile = QFileInfo(options->script.screenshotFile).absoluteFilePath();
     options->workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
@@ -363,7 +363,9 @@ int runDesigner(int argc, char** argv)
     cameraOptions.framesPerSecond = options.cameraFps;
     cameraOptions.folders = ws->cameraFolders();
     cameraOptions.genicam = ws->genicamCameras();
-    cameraOptions.warn = [](const QString& text) { printError(QStringLiteral("warning: %1").arg(text)); };
+    cameraOptions.warn = [](const QString& text) {
+        printError(QStringLiteral("warning: %1").arg(text));
+    };
     rkhost::CameraManager cameras(cameraOptions);
     // GenICam cameras open now: their warnings come at start, and the first "拍摄" does not wait.
     for (int station : cameraOptions.genicam.keys())

@@ -34,10 +34,7 @@ constexpr int kRoiItemType = QGraphicsItem::UserType + 1; // the designer's ROI 
 const char kEditParameterAction[] = "editParamAction";
 const char kRadialUnlockAction[] = "radiusUnfixAction";
 
-bool exposed(const QWidget* w)
-{
-    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
-}
+bool exposed(const QWidget* w) { return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); }
 
 // The designer's main window: a shown QMainWindow, else the largest shown top-level widget.
 QWidget* mainWindow()
@@ -164,12 +161,22 @@ void DesignerScript::poll()
         return;
     if (stepClock.elapsed() > kStepTimeoutMs) {
         switch (step) {
-        case Step::WaitWindow: fail("no designer window was shown"); break;
+        case Step::WaitWindow:
+            fail("no designer window was shown");
+            break;
         case Step::ChooseEdit:
-        case Step::ChooseRadialUnlock: fail("no context menu opened"); break;
-        case Step::OpenRoiEditor: fail("the parameter dialog did not open"); break;
-        case Step::WaitRoiEditor: fail("the ROI editor did not open"); break;
-        default: fail("the designer did not answer"); break;
+        case Step::ChooseRadialUnlock:
+            fail("no context menu opened");
+            break;
+        case Step::OpenRoiEditor:
+            fail("the parameter dialog did not open");
+            break;
+        case Step::WaitRoiEditor:
+            fail("the ROI editor did not open");
+            break;
+        default:
+            fail("the designer did not answer");
+            break;
         }
     }
 }
@@ -212,8 +219,9 @@ bool DesignerScript::runStep()
             return true;
         }
         click(table->viewport(), cellCentre(table, algorithmRow, kAlgorithmNameColumn));
-        enter(options.runAlgorithm ? Step::RunAlgorithm
-                                     : options.roiParameter.isEmpty() ? Step::Settle : Step::OpenParameterMenu);
+        enter(options.runAlgorithm             ? Step::RunAlgorithm
+              : options.roiParameter.isEmpty() ? Step::Settle
+                                               : Step::OpenParameterMenu);
         return true;
     }
     case Step::RunAlgorithm: {
@@ -226,8 +234,8 @@ bool DesignerScript::runStep()
         auto* table = window->findChild<QTableWidget*>(QStringLiteral("tableWidget"));
         const int row = table ? rowWithText(table, kParameterNameColumn, options.roiParameter) : -1;
         if (row < 0) {
-            fail(QStringLiteral("algorithm \"%1\" has no parameter \"%2\"").arg(options.algorithm,
-                                                                                options.roiParameter));
+            fail(QStringLiteral("algorithm \"%1\" has no parameter \"%2\"")
+                     .arg(options.algorithm, options.roiParameter));
             return true;
         }
         const QPoint pos = cellCentre(table, row, kParameterNameColumn);
@@ -247,7 +255,7 @@ bool DesignerScript::runStep()
                                      [&wanted](const QAction* a) { return a->objectName() == wanted; });
         if (it == actions.end()) {
             fail(step == Step::ChooseEdit ? QStringLiteral("the parameter menu does not offer editing")
-                                            : QStringLiteral("the ROI menu does not offer the radial unlock"));
+                                          : QStringLiteral("the ROI menu does not offer the radial unlock"));
             return true;
         }
         // Chosen as a user does: highlight the entry and press Return. Posted, because what the
@@ -308,7 +316,8 @@ bool DesignerScript::runStep()
             return false;
         finish();
         return true;
-    case Step::Done: return true;
+    case Step::Done:
+        return true;
     }
     return false;
 }

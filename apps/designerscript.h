@@ -13,10 +13,10 @@ class QTimer;
 class QWidget;
 
 struct DesignerScriptOptions {
-    QString task;           // tree node text of the task to click (the first of that name)
-    QString algorithm;      // name of the task's algorithm to click
+    QString task;      // tree node text of the task to click (the first of that name)
+    QString algorithm; // name of the task's algorithm to click
     bool runAlgorithm = false;
-    QString roiParameter;   // input parameter whose ROI editor is opened
+    QString roiParameter; // input parameter whose ROI editor is opened
     bool radialUnlock = false;
     QSize windowSize;       // the designer's window is resized to this when valid
     QString screenshotFile; // where the window on top is saved at the end; none: stay open

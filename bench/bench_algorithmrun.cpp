@@ -2,10 +2,10 @@
 // run, on a 5-megapixel grey frame with blobcount:
 //   algorithm_run_copy_5mp   copy + library call   vs  library call on the shared image
 //   algorithm_run_host_5mp   the host's whole run  vs  library call on the shared image
-#include <rkdesigner/rkalgorithm.h>
 #include "host/algorithmlibrary.h"
 #include "support/frames.h"
 #include "support/pairbench.h"
+#include <rkdesigner/rkalgorithm.h>
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -86,7 +86,8 @@ int main(int argc, char** argv)
     rkbench::registerPair("algorithm_run_host_5mp", kHostTarget,
                           {[library, image] {
                                QList<ParamInfo> outputs;
-                               library->run(*image, [](const QString&) { return nullptr; }, &outputs, nullptr);
+                               library->run(
+                                   *image, [](const QString&) { return nullptr; }, &outputs, nullptr);
                            },
                            {}},
                           onShared);

@@ -25,8 +25,8 @@ using Access = CMainFrameTestAccess;
 
 constexpr int kStation = 1;
 constexpr int kFloodFrames = 1000;
-constexpr int kFloodSpeedup = 4;   // the camera is this many times faster than the window
-constexpr int kTimingFrames = 20;  // frames that measure the window's own pace
+constexpr int kFloodSpeedup = 4;  // the camera is this many times faster than the window
+constexpr int kTimingFrames = 20; // frames that measure the window's own pace
 constexpr double kMb = 1024.0;
 
 // The frame the camera lends to its callbacks; the camera writes a frame number into its first
@@ -181,7 +181,4 @@ std::shared_ptr<void> registerCameraPairs()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return rkbench::runWithApplication(argc, argv, registerCameraPairs);
-}
+int main(int argc, char** argv) { return rkbench::runWithApplication(argc, argv, registerCameraPairs); }

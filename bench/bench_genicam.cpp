@@ -96,7 +96,8 @@ HostRun hostFramesPerSecond(rktest::Warnings* warnings)
     ICamera* camera = cameras.GetCamera(1, nullptr);
     if (cameras.camera(1)->simulated())
         return run;
-    camera->SetImageCallback(&log, +[](void* r, const QImage&) { ++static_cast<rktest::FrameLog*>(r)->frames; });
+    camera->SetImageCallback(
+        &log, +[](void* r, const QImage&) { ++static_cast<rktest::FrameLog*>(r)->frames; });
     QThread::msleep(kWarmUpMs);
     const int start = log.frames;
     QElapsedTimer t;
@@ -166,7 +167,8 @@ int main(int argc, char** argv)
         last = host;
         lastBare = bare;
     }
-    fprintf(stderr, "genicam_fps_1mp: bare %.1f fps, host %.1f fps (last repetition; host lost %lld, incomplete %lld)\n",
+    fprintf(stderr,
+            "genicam_fps_1mp: bare %.1f fps, host %.1f fps (last repetition; host lost %lld, incomplete %lld)\n",
             lastBare, last.fps, last.counts.lost, last.counts.incomplete);
     rkbench::printRatio("genicam_fps_1mp", rkbench::median(ratios), 1.1);
 

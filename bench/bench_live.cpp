@@ -38,8 +38,8 @@ constexpr const rkbench::FrameSize& kFrame = rkbench::kFrame5mp;
 QImage greyFrame()
 {
     QImage frame(kFrame.width, kFrame.height, QImage::Format_Grayscale8);
-    rkbench::noiseMat(kFrame, 1).copyTo(cv::Mat(kFrame.height, kFrame.width, CV_8UC1, frame.bits(),
-                                                  size_t(frame.bytesPerLine())));
+    rkbench::noiseMat(kFrame, 1).copyTo(
+        cv::Mat(kFrame.height, kFrame.width, CV_8UC1, frame.bits(), size_t(frame.bytesPerLine())));
     return frame;
 }
 
@@ -191,32 +191,37 @@ std::shared_ptr<void> registerLivePairs()
 
     rkbench::PairOptions frames;
     frames.iterations = kFramesPerRepetition;
-    rkbench::registerPair(
-        "live_frame_5mp", 1.2,
-        {[p] { p->rig.liveFrame(p->thread); }, [p] { p->rig.autoRunAction->setChecked(true); }},
-        {[p] { p->rig.manualFrame(p->thread); }, [p] { p->rig.autoRunAction->setChecked(false); }}, frames);
+    rkbench::registerPair("live_frame_5mp", 1.2,
+                          {[p] { p->rig.liveFrame(p->thread); },
+                           [p] {
+                               p->rig.autoRunAction->setChecked(true);
+                           }},
+                          {[p] { p->rig.manualFrame(p->thread); },
+                           [p] {
+                               p->rig.autoRunAction->setChecked(false);
+                           }},
+                          frames);
 
-    rkbench::registerPair(
-        "histogram_5mp", 1.5,
-        {[p] {
-             p->histogram.setImage(p->image);
-             p->histogram.plot()->repaint();
-         },
-         [p] {
-             if (!p->histogram.isVisible())
-                 rkbench::showExposed(&p->histogram);
-         }},
-        {[p] {
-             cv::Mat bins;
-             const int channel = 0;
-             const int size = rk::kHistogramBins;
-             const float span[] = {0.0f, 256.0f};
-             const float* ranges[] = {span};
-             cv::calcHist(&p->image, 1, &channel, cv::noArray(), bins, 1, &size, ranges);
-             benchmark::DoNotOptimize(bins.data);
-         },
-         {}},
-        frames);
+    rkbench::registerPair("histogram_5mp", 1.5,
+                          {[p] {
+                               p->histogram.setImage(p->image);
+                               p->histogram.plot()->repaint();
+                           },
+                           [p] {
+                               if (!p->histogram.isVisible())
+                                   rkbench::showExposed(&p->histogram);
+                           }},
+                          {[p] {
+                               cv::Mat bins;
+                               const int channel = 0;
+                               const int size = rk::kHistogramBins;
+                               const float span[] = {0.0f, 256.0f};
+                               const float* ranges[] = {span};
+                               cv::calcHist(&p->image, 1, &channel, cv::noArray(), bins, 1, &size, ranges);
+                               benchmark::DoNotOptimize(bins.data);
+                           },
+                           {}},
+                          frames);
 
     rkbench::registerReading("live_soak_3000_frames_rss_mb", 20, [p] {
         p->histogram.hide();
@@ -227,7 +232,4 @@ std::shared_ptr<void> registerLivePairs()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return rkbench::runWithApplication(argc, argv, registerLivePairs);
-}
+int main(int argc, char** argv) { return rkbench::runWithApplication(argc, argv, registerLivePairs); }

@@ -70,11 +70,11 @@ void runPair(benchmark::State& state, Pair* pair)
     }
 }
 
-void registerPair(const std::string& name, double target, std::function<void()> prepareOurs,
-                  std::function<void()> ours, std::function<void()> prepareBare, std::function<void()> bare)
+void registerPair(const std::string& name, double target, std::function<void()> prepareOurs, std::function<void()> ours,
+                  std::function<void()> prepareBare, std::function<void()> bare)
 {
-    pairs().push_back(std::unique_ptr<Pair>(new Pair{name, target, std::move(prepareOurs), std::move(ours),
-                                                     std::move(prepareBare), std::move(bare), {}}));
+    pairs().push_back(std::unique_ptr<Pair>(
+        new Pair{name, target, std::move(prepareOurs), std::move(ours), std::move(prepareBare), std::move(bare), {}}));
     benchmark::RegisterBenchmark(("pair/" + name).c_str(), runPair, pairs().back().get())
         ->Iterations(kRepetitions)
         ->UseManualTime()
@@ -109,10 +109,7 @@ cv::Mat referenceImage()
 }
 
 // Centre of ROI i, in image pixels, spread over the image.
-QPointF roiCentre(int i)
-{
-    return QPointF(50 + (i * 37) % (kImageWidth - 100), 50 + (i * 53) % (kImageHeight - 100));
-}
+QPointF roiCentre(int i) { return QPointF(50 + (i * 37) % (kImageWidth - 100), 50 + (i * 53) % (kImageHeight - 100)); }
 
 // n ROIs of the three shapes in turn, all inside the image.
 RK_DETECTOR_ROI_DATA roiValue(int n, const cv::Mat& image)
@@ -123,9 +120,9 @@ RK_DETECTOR_ROI_DATA roiValue(int n, const cv::Mat& image)
         RoiShape shape;
         shape.type = i % 3;
         const float x = float(c.x()), y = float(c.y());
-        shape.values = shape.type == 0 ? QList<float>{x, y, kRoiWidth, kRoiHeight}
-            : shape.type == 1          ? QList<float>{x, y, kRoiHeight / 2}
-                                       : QList<float>{x, y, kRoiWidth / 2, kRoiHeight / 2};
+        shape.values = shape.type == 0   ? QList<float>{x, y, kRoiWidth, kRoiHeight}
+                       : shape.type == 1 ? QList<float>{x, y, kRoiHeight / 2}
+                                         : QList<float>{x, y, kRoiWidth / 2, kRoiHeight / 2};
         data.groups.append(QList<RoiShape>{shape});
     }
     data.image = image;
@@ -186,15 +183,22 @@ struct Inputs {
 void registerAll(Inputs& in)
 {
     // Each load goes into a new scene; the previous one is destroyed outside the timing.
-    const auto newOurs = [&in] { in.ours.reset(new RoiScene); };
-    const auto newBare = [&in] { in.bare.reset(new QGraphicsScene); };
+    const auto newOurs = [&in] {
+        in.ours.reset(new RoiScene);
+    };
+    const auto newBare = [&in] {
+        in.bare.reset(new QGraphicsScene);
+    };
 
-    registerPair("roi_load_1k", 2, newOurs, [&in] { in.ours->loadRois(in.with1k); }, newBare,
-                 [&in] { fillBareScene(*in.bare, in.image, 1000); });
-    registerPair("roi_load_1k_noimage", 2, newOurs, [&in] { in.ours->loadRois(in.without1k); }, newBare,
-                 [&in] { fillBareScene(*in.bare, cv::Mat(), 1000); });
-    registerPair("roi_scaling", 2.2, newOurs, [&in] { in.ours->loadRois(in.without2k); }, newOurs,
-                 [&in] { in.ours->loadRois(in.without1k); });
+    registerPair(
+        "roi_load_1k", 2, newOurs, [&in] { in.ours->loadRois(in.with1k); }, newBare,
+        [&in] { fillBareScene(*in.bare, in.image, 1000); });
+    registerPair(
+        "roi_load_1k_noimage", 2, newOurs, [&in] { in.ours->loadRois(in.without1k); }, newBare,
+        [&in] { fillBareScene(*in.bare, cv::Mat(), 1000); });
+    registerPair(
+        "roi_scaling", 2.2, newOurs, [&in] { in.ours->loadRois(in.without2k); }, newOurs,
+        [&in] { in.ours->loadRois(in.without1k); });
 
     in.paintedOurs.reset(new RoiScene);
     in.paintedOurs->loadRois(in.with1k);
@@ -202,9 +206,11 @@ void registerAll(Inputs& in)
     fillBareScene(*in.paintedBare, in.image, 1000);
     in.oursView = shownView(in.paintedOurs.get());
     in.bareView = shownView(in.paintedBare.get());
-    const auto nothing = [] {};
-    registerPair("roi_repaint_1k", 1.5, nothing, [&in] { in.oursView->viewport()->repaint(); }, nothing,
-                 [&in] { in.bareView->viewport()->repaint(); });
+    const auto nothing = [] {
+    };
+    registerPair(
+        "roi_repaint_1k", 1.5, nothing, [&in] { in.oursView->viewport()->repaint(); }, nothing,
+        [&in] { in.bareView->viewport()->repaint(); });
 }
 
 } // namespace

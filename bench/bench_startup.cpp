@@ -19,8 +19,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -103,7 +103,8 @@ struct Startup {
         const QString bin = QCoreApplication::applicationDirPath();
         const QString workspace = dir.filePath("workspace");
         copyTree(QStringLiteral(RK_SOURCE_DIR "/examples/workspace"), workspace);
-        designer = QStringList{bin + "/designer-host", "--workspace", workspace, "--screenshot", dir.filePath("designer.png")};
+        designer =
+            QStringList{bin + "/designer-host", "--workspace", workspace, "--screenshot", dir.filePath("designer.png")};
         bare = QStringList{bin + "/rk-startup-bare", dir.filePath("bare.png")};
     }
 
@@ -175,7 +176,4 @@ std::shared_ptr<void> registerStartupPairs()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return rkbench::runWithApplication(argc, argv, registerStartupPairs);
-}
+int main(int argc, char** argv) { return rkbench::runWithApplication(argc, argv, registerStartupPairs); }

@@ -75,7 +75,8 @@ struct TreeRig {
             auto* solution = new QTreeWidgetItem(&bare, QStringList(QStringLiteral("solution_%1").arg(s)));
             solution->setData(0, Qt::UserRole, s);
             for (int station = 1; station <= kStationsPerSolution; ++station) {
-                auto* stationNode = new QTreeWidgetItem(solution, QStringList(QStringLiteral("station %1").arg(station)));
+                auto* stationNode =
+                    new QTreeWidgetItem(solution, QStringList(QStringLiteral("station %1").arg(station)));
                 stationNode->setData(0, Qt::UserRole, s);
                 for (int t = station - 1; t < kTasksPerSolution; t += kStationsPerSolution) {
                     auto* task = new QTreeWidgetItem(stationNode, QStringList(taskName(t)));
@@ -163,7 +164,4 @@ std::shared_ptr<void> registerTablePairs()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return rkbench::runWithApplication(argc, argv, registerTablePairs);
-}
+int main(int argc, char** argv) { return rkbench::runWithApplication(argc, argv, registerTablePairs); }

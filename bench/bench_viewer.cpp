@@ -69,7 +69,4 @@ std::shared_ptr<void> registerViewerPairs()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return rkbench::runWithApplication(argc, argv, registerViewerPairs);
-}
+int main(int argc, char** argv) { return rkbench::runWithApplication(argc, argv, registerViewerPairs); }

@@ -19,9 +19,9 @@ namespace rkhost {
 namespace {
 
 constexpr int kErrorBufferSize = 512;
-constexpr int kListedCandidates = 6;       // files named in a "not found" message
-constexpr int kMaxListedPathChars = 240;   // longer candidate paths are shortened there
-constexpr int kMaxImageSide = 100000;      // largest width or height of a returned image
+constexpr int kListedCandidates = 6;     // files named in a "not found" message
+constexpr int kMaxListedPathChars = 240; // longer candidate paths are shortened there
+constexpr int kMaxImageSide = 100000;    // largest width or height of a returned image
 constexpr qint64 kMaxImageBytes = qint64(1) << 31;
 
 QStringList platformSuffixes()
@@ -102,8 +102,7 @@ cv::Mat fromAbiImage(const RkAlgoImage& img)
 {
     if (!img.data)
         return cv::Mat();
-    return cv::Mat(img.height, img.width, CV_8UC(img.channels), const_cast<unsigned char*>(img.data),
-                   size_t(img.step))
+    return cv::Mat(img.height, img.width, CV_8UC(img.channels), const_cast<unsigned char*>(img.data), size_t(img.step))
         .clone();
 }
 
@@ -141,18 +140,30 @@ const char* duplicateName(const RkAlgoParamDesc* list, int count)
 QVariant declaredDefault(const RkAlgoParamDesc& d)
 {
     switch (d.type) {
-    case INT: return int(std::lround(d.defaultNumber));
-    case BOOLEAN: return d.defaultNumber != 0.0;
-    case DOUBLE: return d.defaultNumber;
-    case STRING: return QString::fromUtf8(d.defaultText ? d.defaultText : "");
-    case POINT: return QPoint();
-    case POINTF: return QPointF();
-    case RECT: return QRect();
-    case RECTF: return QRectF();
-    case ROI: return QVariant::fromValue(RK_DETECTOR_ROI_DATA());
-    case IMAGE: return QImage();
-    case MAT: return QVariant::fromValue(cv::Mat());
-    default: return QVariant(0);
+    case INT:
+        return int(std::lround(d.defaultNumber));
+    case BOOLEAN:
+        return d.defaultNumber != 0.0;
+    case DOUBLE:
+        return d.defaultNumber;
+    case STRING:
+        return QString::fromUtf8(d.defaultText ? d.defaultText : "");
+    case POINT:
+        return QPoint();
+    case POINTF:
+        return QPointF();
+    case RECT:
+        return QRect();
+    case RECTF:
+        return QRectF();
+    case ROI:
+        return QVariant::fromValue(RK_DETECTOR_ROI_DATA());
+    case IMAGE:
+        return QImage();
+    case MAT:
+        return QVariant::fromValue(cv::Mat());
+    default:
+        return QVariant(0);
     }
 }
 
@@ -237,10 +248,11 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
             return fail(QStringLiteral("%1 declares a parameter without name or with an unknown type").arg(found));
     }
     for (const bool inputs : {true, false})
-        if (const char* twice = inputs ? duplicateName(d->inputs, d->inputCount) : duplicateName(d->outputs, d->outputCount))
-            return fail(QStringLiteral("%1 declares the %2 \"%3\" twice")
-                            .arg(found, inputs ? QStringLiteral("input") : QStringLiteral("output"),
-                                 QString::fromUtf8(twice)));
+        if (const char* twice =
+                inputs ? duplicateName(d->inputs, d->inputCount) : duplicateName(d->outputs, d->outputCount))
+            return fail(
+                QStringLiteral("%1 declares the %2 \"%3\" twice")
+                    .arg(found, inputs ? QStringLiteral("input") : QStringLiteral("output"), QString::fromUtf8(twice)));
     library = std::move(lib);
     libraryFileName = found;
     loadedDescriptor = d;
@@ -287,9 +299,15 @@ bool buildInputs(const RkAlgoDescriptor& desc, const std::function<const ParamIn
         RkAlgoValue& a = in->values[k];
         a.type = d.type;
         switch (d.type) {
-        case INT: a.i = v.toInt(); break;
-        case BOOLEAN: a.i = v.toBool() ? 1 : 0; break;
-        case DOUBLE: a.d[0] = v.toDouble(); break;
+        case INT:
+            a.i = v.toInt();
+            break;
+        case BOOLEAN:
+            a.i = v.toBool() ? 1 : 0;
+            break;
+        case DOUBLE:
+            a.d[0] = v.toDouble();
+            break;
         case STRING:
             in->strings[k] = v.toString().toUtf8();
             a.s = in->strings[k].constData();
@@ -327,7 +345,8 @@ bool buildInputs(const RkAlgoDescriptor& desc, const std::function<const ParamIn
             a.image = wrapImage(in->mats[k]);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return true;
@@ -345,20 +364,42 @@ bool readOutputs(const RkAlgoDescriptor& desc, const std::vector<RkAlgoValue>& o
             return false;
         }
         switch (d.type) {
-        case INT: v = int(a.i); break;
-        case BOOLEAN: v = a.i != 0; break;
-        case DOUBLE: v = a.d[0]; break;
-        case STRING: v = QString::fromUtf8(a.s ? a.s : ""); break;
-        case POINT: v = QPoint(int(std::lround(a.d[0])), int(std::lround(a.d[1]))); break;
-        case POINTF: v = QPointF(a.d[0], a.d[1]); break;
-        case RECT: v = QRect(int(a.d[0]), int(a.d[1]), int(a.d[2]), int(a.d[3])); break;
-        case RECTF: v = QRectF(a.d[0], a.d[1], a.d[2], a.d[3]); break;
-        case IMAGE: v = matToImageCopy(fromAbiImage(a.image)); break;
-        case MAT: v = QVariant::fromValue(fromAbiImage(a.image)); break;
-        default: v = QVariant(0); break;
+        case INT:
+            v = int(a.i);
+            break;
+        case BOOLEAN:
+            v = a.i != 0;
+            break;
+        case DOUBLE:
+            v = a.d[0];
+            break;
+        case STRING:
+            v = QString::fromUtf8(a.s ? a.s : "");
+            break;
+        case POINT:
+            v = QPoint(int(std::lround(a.d[0])), int(std::lround(a.d[1])));
+            break;
+        case POINTF:
+            v = QPointF(a.d[0], a.d[1]);
+            break;
+        case RECT:
+            v = QRect(int(a.d[0]), int(a.d[1]), int(a.d[2]), int(a.d[3]));
+            break;
+        case RECTF:
+            v = QRectF(a.d[0], a.d[1], a.d[2], a.d[3]);
+            break;
+        case IMAGE:
+            v = matToImageCopy(fromAbiImage(a.image));
+            break;
+        case MAT:
+            v = QVariant::fromValue(fromAbiImage(a.image));
+            break;
+        default:
+            v = QVariant(0);
+            break;
         }
-        results->append(ParamInfo(QString::fromUtf8(d.name), d.type, v,
-                                  QString::fromUtf8(d.description ? d.description : "")));
+        results->append(
+            ParamInfo(QString::fromUtf8(d.name), d.type, v, QString::fromUtf8(d.description ? d.description : "")));
     }
     return true;
 }
@@ -376,14 +417,14 @@ std::vector<RkAlgoValue> emptyOutputs(const RkAlgoDescriptor& desc)
 
 // Calls the library's run entry on input; an exception thrown through it counts as a failure.
 // The reason (kErrorBufferSize bytes) always ends in NUL afterwards.
-int callRun(RkAlgoRunFn run, const cv::Mat& input, int inputCount, const RunInputs& in,
-            std::vector<RkAlgoValue>* out, char* reason)
+int callRun(RkAlgoRunFn run, const cv::Mat& input, int inputCount, const RunInputs& in, std::vector<RkAlgoValue>* out,
+            char* reason)
 {
     const RkAlgoImage img = wrapImage(input);
     int rc = -1;
     try {
-        rc = run(&img, in.values.empty() ? nullptr : in.values.data(), inputCount,
-                 out->empty() ? nullptr : out->data(), int(out->size()), reason, kErrorBufferSize);
+        rc = run(&img, in.values.empty() ? nullptr : in.values.data(), inputCount, out->empty() ? nullptr : out->data(),
+                 int(out->size()), reason, kErrorBufferSize);
     } catch (...) {
         rc = -1;
         qstrncpy(reason, "the algorithm threw an exception", kErrorBufferSize);
@@ -407,8 +448,7 @@ bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const Param
     }
 }
 
-bool AlgorithmLibrary::runOnce(const cv::Mat& image,
-                               const std::function<const ParamInfo*(const QString&)>& lookupInput,
+bool AlgorithmLibrary::runOnce(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
                                QList<ParamInfo>* outputs, QString* error) const
 {
     auto fail = [error](const QString& why) {

@@ -3,8 +3,8 @@
 #ifndef ALGORITHMLIBRARY_H
 #define ALGORITHMLIBRARY_H
 
-#include <rkdesigner/rkalgorithm.h>
 #include "host/rkhostglobal.h"
+#include <rkdesigner/rkalgorithm.h>
 #include <rkdesigner/rkdesigner.h>
 
 #include <QList>

@@ -27,8 +27,8 @@ struct CameraDevice {
 
 struct CameraOpenRequest {
     int station = 0;
-    GenicamSettings settings; // GenICam: the device and the features to apply
-    double framesPerSecond = 0; // > 0: stream at this rate (the camera's frame rate where it has one)
+    GenicamSettings settings;                 // GenICam: the device and the features to apply
+    double framesPerSecond = 0;               // > 0: stream at this rate (the camera's frame rate where it has one)
     std::function<void(const QString&)> warn; // refusals and disconnects; may be called on any thread
 };
 

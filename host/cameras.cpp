@@ -20,9 +20,9 @@ namespace rkhost {
 
 namespace {
 
-constexpr int kRetryMs = 50;          // wait before retrying a source that gave no frame
-constexpr int kPatternStepPx = 12;    // how far the pattern's disk moves per frame
-constexpr int kPatternRadiusPx = 40;  // radius of that disk
+constexpr int kRetryMs = 50;         // wait before retrying a source that gave no frame
+constexpr int kPatternStepPx = 12;   // how far the pattern's disk moves per frame
+constexpr int kPatternRadiusPx = 40; // radius of that disk
 constexpr int kPatternBackground = 60;
 constexpr int kPatternForeground = 220;
 
@@ -193,7 +193,9 @@ void HostCamera::work()
     for (;;) {
         {
             std::unique_lock<std::mutex> state(stateMutex);
-            const auto wanted = [this] { return stop || (fps > 0 ? !callbacks.empty() : !pending.empty()); };
+            const auto wanted = [this] {
+                return stop || (fps > 0 ? !callbacks.empty() : !pending.empty());
+            };
             if (!wanted()) {
                 state.unlock();
                 source->idle();
@@ -289,7 +291,9 @@ std::unique_ptr<FrameSource> CameraManager::openGenicam(int station)
         request.station = station;
         request.settings = settings;
         request.framesPerSecond = options.framesPerSecond;
-        request.warn = [this](const QString& text) { warn(text); };
+        request.warn = [this](const QString& text) {
+            warn(text);
+        };
         source = backend->open(request, &error);
     }
     if (!source)

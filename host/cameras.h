@@ -52,9 +52,9 @@ public:
 };
 
 struct CameraOptions {
-    double framesPerSecond = 0;         // 0: one frame per registration (snapshot)
-    bool useVideoDevices = true;        // try /dev/video<station> first
-    QMap<int, QString> folders;         // simulated camera images per station
+    double framesPerSecond = 0;          // 0: one frame per registration (snapshot)
+    bool useVideoDevices = true;         // try /dev/video<station> first
+    QMap<int, QString> folders;          // simulated camera images per station
     QSize patternSize = QSize(640, 480); // size of the synthetic pattern
     QMap<int, GenicamSettings> genicam;  // GenICam camera per station
     // Warnings (a GenICam device absent or refusing a setting, a disconnect); may be called on

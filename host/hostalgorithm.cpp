@@ -125,7 +125,10 @@ ParamInfo* HostAlgorithm::FindOutputParam(const QString& name)
 }
 
 int HostAlgorithm::EnumInputParams(ParamInfo** params, int capacity) { return rk::fillList(inputs, params, capacity); }
-int HostAlgorithm::EnumOutputParams(ParamInfo** params, int capacity) { return rk::fillList(outputs, params, capacity); }
+int HostAlgorithm::EnumOutputParams(ParamInfo** params, int capacity)
+{
+    return rk::fillList(outputs, params, capacity);
+}
 
 bool HostAlgorithm::LoadAlgorithmLibrary(const QString& key)
 {
@@ -163,7 +166,8 @@ bool HostAlgorithm::Run()
     }
     QList<ParamInfo> results;
     QString why;
-    if (!library->run(image, [this](const QString& name) { return FindInputParam(name); }, &results, &why)) {
+    if (!library->run(
+            image, [this](const QString& name) { return FindInputParam(name); }, &results, &why)) {
         lastErrorText = why;
         return false;
     }

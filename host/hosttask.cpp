@@ -1,7 +1,7 @@
 #include "host/hostobjects.h"
 
-#include "host/workspace.h"
 #include "enumeration/listfill.h"
+#include "host/workspace.h"
 
 #include <algorithm>
 
@@ -91,7 +91,10 @@ bool HostTask::SetSelectedAlgorithm(int id)
     return true;
 }
 
-IAlgorithm* HostTask::GetSelectedAlgorithm() { return selectedAlgorithmId < 0 ? nullptr : algorithm(selectedAlgorithmId); }
+IAlgorithm* HostTask::GetSelectedAlgorithm()
+{
+    return selectedAlgorithmId < 0 ? nullptr : algorithm(selectedAlgorithmId);
+}
 
 QString HostTask::calibrationFileName() const
 {
@@ -132,7 +135,8 @@ HostTask* HostSolution::addTask(int id, int station, const QString& name)
         return nullptr;
     taskList.push_back(std::make_unique<HostTask>(this, id, station, name));
     HostTask* added = taskList.back().get();
-    std::stable_sort(taskList.begin(), taskList.end(), [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
+    std::stable_sort(taskList.begin(), taskList.end(),
+                     [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
     return added;
 }
 

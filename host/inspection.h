@@ -14,10 +14,10 @@ namespace rkhost {
 class Workspace;
 
 struct InspectionOptions {
-    QString taskName;   // empty: every task in scope
-    QString solution;   // id or name; empty: the run solution, or all when there is none
-    QString imageFile;  // empty: each task's calibration (working) image
-    QString outputDir;  // where IMAGE/MAT outputs are written as PNG; empty: not written
+    QString taskName;  // empty: every task in scope
+    QString solution;  // id or name; empty: the run solution, or all when there is none
+    QString imageFile; // empty: each task's calibration (working) image
+    QString outputDir; // where IMAGE/MAT outputs are written as PNG; empty: not written
 };
 
 // One object per run: solution, task, algorithm, image, ok, error, outputs. Returns false

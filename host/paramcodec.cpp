@@ -22,7 +22,7 @@ namespace rkhost {
 
 namespace {
 
-constexpr int kHashChars = 16; // hex digits of the content hash in image file names
+constexpr int kHashChars = 16;                     // hex digits of the content hash in image file names
 constexpr qint64 kMaxImageBytes = qint64(1) << 31; // largest matrix a value may hold
 constexpr int kMaxImageSide = 100000;              // largest width or height in pixels
 
@@ -56,8 +56,7 @@ QString unknownMemberText(const QString& member, const QStringList& known)
 }
 
 // Refuses an object with a member this format does not define.
-bool checkMembers(const QJsonObject& o, const QStringList& known, const QString& path, QString* where,
-                  QString* error)
+bool checkMembers(const QJsonObject& o, const QStringList& known, const QString& path, QString* where, QString* error)
 {
     const QString member = unknownMember(o, known);
     if (member.isEmpty())
@@ -83,10 +82,14 @@ bool decodeDouble(const QJsonValue& j, double* out)
     }
     if (j.isString()) {
         const QString s = j.toString();
-        if (s == "nan") *out = std::nan("");
-        else if (s == "inf") *out = HUGE_VAL;
-        else if (s == "-inf") *out = -HUGE_VAL;
-        else return false;
+        if (s == "nan")
+            *out = std::nan("");
+        else if (s == "inf")
+            *out = HUGE_VAL;
+        else if (s == "-inf")
+            *out = -HUGE_VAL;
+        else
+            return false;
         return true;
     }
     return false;
@@ -129,7 +132,9 @@ bool encodeImageBytes(const cv::Mat& mat, ImageSink& sink, QJsonValue* out, QStr
         // Matrices PNG cannot hold (float, signed, odd channel counts) are stored raw.
         cv::Mat cont = mat.isContinuous() ? mat : mat.clone();
         const QByteArray raw(reinterpret_cast<const char*>(cont.data), int(cont.total() * cont.elemSize()));
-        QJsonObject o{{"rows", cont.rows}, {"cols", cont.cols}, {"cvType", cont.type()},
+        QJsonObject o{{"rows", cont.rows},
+                      {"cols", cont.cols},
+                      {"cvType", cont.type()},
                       {"raw", QString::fromLatin1(raw.toBase64())}};
         *out = o;
         return true;
@@ -256,10 +261,18 @@ QJsonValue listToJson(int type, const QVariant& value)
     QJsonArray a;
     for (const QVariant& e : value.toList()) {
         switch (type) {
-        case LIST_INT: a.append(e.toInt()); break;
-        case LIST_BOOLEAN: a.append(e.toBool()); break;
-        case LIST_STRING: a.append(e.toString()); break;
-        default: a.append(encodeDouble(e.toDouble())); break;
+        case LIST_INT:
+            a.append(e.toInt());
+            break;
+        case LIST_BOOLEAN:
+            a.append(e.toBool());
+            break;
+        case LIST_STRING:
+            a.append(e.toString());
+            break;
+        default:
+            a.append(encodeDouble(e.toDouble()));
+            break;
         }
     }
     return a;
@@ -349,10 +362,18 @@ namespace {
 bool encodeValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* out, QString* error)
 {
     switch (type) {
-    case INT: *out = value.toInt(); return true;
-    case BOOLEAN: *out = value.toBool(); return true;
-    case STRING: *out = value.toString(); return true;
-    case DOUBLE: *out = encodeDouble(value.toDouble()); return true;
+    case INT:
+        *out = value.toInt();
+        return true;
+    case BOOLEAN:
+        *out = value.toBool();
+        return true;
+    case STRING:
+        *out = value.toString();
+        return true;
+    case DOUBLE:
+        *out = encodeDouble(value.toDouble());
+        return true;
     case POINT: {
         const QPoint p = value.toPoint();
         *out = QJsonArray{p.x(), p.y()};
@@ -376,7 +397,9 @@ bool encodeValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* o
     case LIST_INT:
     case LIST_BOOLEAN:
     case LIST_STRING:
-    case LIST_DOUBLE: *out = listToJson(type, value); return true;
+    case LIST_DOUBLE:
+        *out = listToJson(type, value);
+        return true;
     case ROI: {
         const auto roi = qvariant_cast<RK_DETECTOR_ROI_DATA>(value);
         QJsonArray groups;
@@ -404,7 +427,8 @@ bool encodeValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* o
             return encodeImageBytes(qvariant_cast<cv::Mat>(value), sink, out, error);
         return encodeImageBytes(imageToMatCopy(img), sink, out, error);
     }
-    case MAT: return encodeImageBytes(qvariant_cast<cv::Mat>(value), sink, out, error);
+    case MAT:
+        return encodeImageBytes(qvariant_cast<cv::Mat>(value), sink, out, error);
     default: {
         // USER and codes the host does not know: whatever JSON the variant makes.
         const QJsonValue j = QJsonValue::fromVariant(value);
@@ -473,11 +497,17 @@ bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant
         QVariantList list;
         for (const QJsonValue& e : j.toArray()) {
             double d = 0;
-            if (type == LIST_INT && isInteger(e)) list.append(e.toInt());
-            else if (type == LIST_BOOLEAN && e.isBool()) list.append(e.toBool());
-            else if (type == LIST_STRING && e.isString()) list.append(e.toString());
-            else if (type == LIST_DOUBLE && decodeDouble(e, &d)) list.append(d);
-            else return fail(error, QStringLiteral("%1 value has an element of the wrong kind").arg(paramTypeNames[type]));
+            if (type == LIST_INT && isInteger(e))
+                list.append(e.toInt());
+            else if (type == LIST_BOOLEAN && e.isBool())
+                list.append(e.toBool());
+            else if (type == LIST_STRING && e.isString())
+                list.append(e.toString());
+            else if (type == LIST_DOUBLE && decodeDouble(e, &d))
+                list.append(d);
+            else
+                return fail(error,
+                            QStringLiteral("%1 value has an element of the wrong kind").arg(paramTypeNames[type]));
         }
         *out = list;
         return true;
@@ -587,7 +617,7 @@ bool encodeParam(const ParamInfo& p, ImageSink& sink, QJsonObject* out, QString*
     o["id"] = p.id;
     o["name"] = p.name;
     o["type"] = (p.type >= 0 && p.type < kParamTypeCount) ? QJsonValue(QString::fromLatin1(paramTypeNames[p.type]))
-                                                        : QJsonValue(p.type);
+                                                          : QJsonValue(p.type);
     o["value"] = value;
     o["description"] = p.description;
     o["save"] = p.save;
@@ -659,7 +689,8 @@ bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId,
     };
     if (!optInt("hostTag", &p.hostTag) || !optInt("relyOnAlgoId", &p.relyOnAlgoId) ||
         !optInt("relyOnParamId", &p.relyOnParamId))
-        return fail(error, QStringLiteral("parameter %1: hostTag/relyOnAlgoId/relyOnParamId must be integers").arg(p.name));
+        return fail(error,
+                    QStringLiteral("parameter %1: hostTag/relyOnAlgoId/relyOnParamId must be integers").arg(p.name));
     if (!optBool("save", &p.save) || !optBool("locked", &p.locked))
         return fail(error, QStringLiteral("parameter %1: save/locked must be true or false").arg(p.name));
     const QJsonValue d = o.value("description");

@@ -26,19 +26,18 @@ RKHOST_EXPORT int paramTypeFromName(const QString& name);
 
 // Encodes a value of the given type. Returns false (with a reason) when the value cannot be
 // stored, for instance an image that OpenCV cannot encode.
-RKHOST_EXPORT bool encodeParamValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* out,
-                                    QString* error);
+RKHOST_EXPORT bool encodeParamValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* out, QString* error);
 // Decodes a value; baseDir resolves image files, which must lie inside it. Strict: a JSON
 // value of the wrong kind, a member the format does not define, or a matrix whose size is
 // refused fails. On failure where (if given) gets the JSON path below the value (".groups[0]").
-RKHOST_EXPORT bool decodeParamValue(int type, const QJsonValue& json, const QString& baseDir,
-                                    QVariant* out, QString* error, QString* where = nullptr);
+RKHOST_EXPORT bool decodeParamValue(int type, const QJsonValue& json, const QString& baseDir, QVariant* out,
+                                    QString* error, QString* where = nullptr);
 
 RKHOST_EXPORT bool encodeParam(const ParamInfo& param, ImageSink& sink, QJsonObject* out, QString* error);
 // Decodes one parameter object. With requireId the "id" member must be a positive integer.
 // On failure where (if given) gets the JSON path below the parameter (".lockdd", ".value").
-RKHOST_EXPORT bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId,
-                               ParamInfo* out, QString* error, QString* where = nullptr);
+RKHOST_EXPORT bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId, ParamInfo* out,
+                               QString* error, QString* where = nullptr);
 
 // Converts an image of any depth/channel count to 8-bit grey or BGR (shares pixels when it
 // already is one of them). Throws cv::Exception only for what OpenCV cannot convert.

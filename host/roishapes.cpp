@@ -20,11 +20,19 @@ int roiShapeValueCount(const RoiShape& s)
     switch (s.type) {
     case RoiRect:
     case RoiEllipse:
-    case RoiRing: need = 4; break;
-    case RoiCircle: need = 3; break;
-    case RoiRotatedRect: need = 5; break;
-    case RoiPolygon: return n % 2 == 0 && n >= 2 * kMinPolygonVertices ? n : 0;
-    default: return 0;
+    case RoiRing:
+        need = 4;
+        break;
+    case RoiCircle:
+        need = 3;
+        break;
+    case RoiRotatedRect:
+        need = 5;
+        break;
+    case RoiPolygon:
+        return n % 2 == 0 && n >= 2 * kMinPolygonVertices ? n : 0;
+    default:
+        return 0;
     }
     return n >= need ? need : 0;
 }
@@ -76,10 +84,7 @@ bool AbiShapes::build(const RK_DETECTOR_ROI_DATA& roi, int abiVersion, QString* 
     return true;
 }
 
-int AbiShapes::count() const
-{
-    return int(shapes.size());
-}
+int AbiShapes::count() const { return int(shapes.size()); }
 
 const RkAlgoShape* AbiShapes::data() const
 {

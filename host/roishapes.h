@@ -3,8 +3,8 @@
 #ifndef ROISHAPES_H
 #define ROISHAPES_H
 
-#include <rkdesigner/rkalgorithm.h>
 #include "host/rkhostglobal.h"
+#include <rkdesigner/rkalgorithm.h>
 #include <rkdesigner/rkdesigner.h>
 
 #include <QString>

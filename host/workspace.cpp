@@ -102,8 +102,7 @@ public:
     {
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!known.contains(it.key()))
-                return fail(path + "." + it.key(),
-                            QStringLiteral("unknown member (known: %1)").arg(known.join(", ")));
+                return fail(path + "." + it.key(), QStringLiteral("unknown member (known: %1)").arg(known.join(", ")));
         return true;
     }
     bool array(const QJsonObject& o, const char* key, const QString& path, QJsonArray* out, bool optional = false)
@@ -126,7 +125,8 @@ public:
         const QJsonObject o = value.toObject();
         int id = 0, roi = 0;
         AlgorithmInfo info;
-        if (!knownMembers(o, kAlgorithmMembers, path) || !requireInt(o, "id", path, &id) || !requireString(o, "name", path, &info.name) ||
+        if (!knownMembers(o, kAlgorithmMembers, path) || !requireInt(o, "id", path, &id) ||
+            !requireString(o, "name", path, &info.name) ||
             !requireString(o, "description", path, &info.description, true) ||
             !requireString(o, "libraryPath", path, &info.libraryPath, true) ||
             !requireInt(o, "roiNumber", path, &roi, true, 0))
@@ -150,10 +150,12 @@ public:
                     return fail(where + sub, why);
                 // The designer and the runs find parameters by name: a second one would be lost.
                 if (input ? algo->FindInputParam(p.name) : algo->FindOutputParam(p.name))
-                    return fail(where + ".name", QStringLiteral("parameter name \"%1\" occurs twice in the %2 of the algorithm")
-                                                     .arg(p.name, QLatin1String(key)));
+                    return fail(where + ".name",
+                                QStringLiteral("parameter name \"%1\" occurs twice in the %2 of the algorithm")
+                                    .arg(p.name, QLatin1String(key)));
                 if (!algo->insertParam(input, p))
-                    return fail(where + ".id", QStringLiteral("parameter id %1 occurs twice in the algorithm").arg(p.id));
+                    return fail(where + ".id",
+                                QStringLiteral("parameter id %1 occurs twice in the algorithm").arg(p.id));
             }
         }
         return true;
@@ -216,8 +218,9 @@ public:
         const QJsonObject o = value.toObject();
         int id = 0, station = 0, selected = -1;
         QString name, folder, imageName;
-        if (!knownMembers(o, kTaskMembers, path) || !requireInt(o, "id", path, &id) || !requireInt(o, "station", path, &station) ||
-            !requireString(o, "name", path, &name) || !requireString(o, "imageFolder", path, &folder, true) ||
+        if (!knownMembers(o, kTaskMembers, path) || !requireInt(o, "id", path, &id) ||
+            !requireInt(o, "station", path, &station) || !requireString(o, "name", path, &name) ||
+            !requireString(o, "imageFolder", path, &folder, true) ||
             !requireString(o, "imageName", path, &imageName, true) ||
             !requireInt(o, "selectedAlgorithm", path, &selected, true, -1))
             return false;
@@ -230,9 +233,8 @@ public:
         HostTask* task = solution->addTask(id, station, name);
         if (!task)
             return fail(path + ".id", QStringLiteral("task id %1 occurs twice in the solution").arg(id));
-        task->GetInfo()->imageFolder = folder.isEmpty() || QDir::isAbsolutePath(folder)
-                                           ? folder
-                                           : QDir::cleanPath(QDir(dir).filePath(folder));
+        task->GetInfo()->imageFolder =
+            folder.isEmpty() || QDir::isAbsolutePath(folder) ? folder : QDir::cleanPath(QDir(dir).filePath(folder));
         task->GetInfo()->imageName = imageName;
         QJsonArray algos;
         if (!array(o, "algorithms", path, &algos, true))
@@ -372,14 +374,18 @@ QMap<int, QString> Workspace::cameraFolders() const
 {
     QMap<int, QString> out;
     for (auto it = folderByStation.begin(); it != folderByStation.end(); ++it)
-        out.insert(it.key(), QDir::isAbsolutePath(it.value()) ? it.value()
-                                                               : QDir::cleanPath(QDir(directoryPath).filePath(it.value())));
+        out.insert(it.key(), QDir::isAbsolutePath(it.value())
+                                 ? it.value()
+                                 : QDir::cleanPath(QDir(directoryPath).filePath(it.value())));
     return out;
 }
 
 void Workspace::setCameraFolder(int station, const QString& folder) { folderByStation.insert(station, folder); }
 
-void Workspace::setGenicamCamera(int station, const GenicamSettings& settings) { genicamByStation.insert(station, settings); }
+void Workspace::setGenicamCamera(int station, const GenicamSettings& settings)
+{
+    genicamByStation.insert(station, settings);
+}
 
 std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* error, const QStringList& libraryDirs)
 {
@@ -445,7 +451,8 @@ bool Workspace::readJson(const QByteArray& bytes, QString* error)
     if (!r.array(root, "cameras", "$", &cameras, true) || !r.array(root, "solutions", "$", &solutions))
         return contentError();
     for (int i = 0; i < cameras.size(); ++i)
-        if (!r.readCamera(cameras.at(i), QStringLiteral("$.cameras[%1]").arg(i), &ws->folderByStation, &ws->genicamByStation))
+        if (!r.readCamera(cameras.at(i), QStringLiteral("$.cameras[%1]").arg(i), &ws->folderByStation,
+                          &ws->genicamByStation))
             return contentError();
     for (int i = 0; i < solutions.size(); ++i)
         if (!r.readSolution(ws, solutions.at(i), QStringLiteral("$.solutions[%1]").arg(i)))
@@ -470,9 +477,9 @@ void Workspace::loadLibraries()
                 if (key.isEmpty())
                     continue;
                 if (!a->LoadAlgorithmLibrary(key))
-                    warningTexts.append(QStringLiteral("%1 / %2 / %3: %4")
-                                          .arg(s->GetInfo()->name, t->GetInfo()->name, a->GetInfo()->name,
-                                               a->lastError()));
+                    warningTexts.append(
+                        QStringLiteral("%1 / %2 / %3: %4")
+                            .arg(s->GetInfo()->name, t->GetInfo()->name, a->GetInfo()->name, a->lastError()));
                 a->FinishLoad();
             }
 }
@@ -488,7 +495,8 @@ bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) con
     std::sort(stations.begin(), stations.end());
     stations.erase(std::unique(stations.begin(), stations.end()), stations.end());
     for (int station : stations) {
-        QJsonObject entry = genicamByStation.contains(station) ? genicamByStation.value(station).toJson() : QJsonObject();
+        QJsonObject entry =
+            genicamByStation.contains(station) ? genicamByStation.value(station).toJson() : QJsonObject();
         entry["station"] = station;
         if (folderByStation.contains(station))
             entry["folder"] = folderByStation.value(station);
@@ -591,7 +599,8 @@ bool Workspace::writeCalibration(const QStringList& taskNames, QString* error)
                     *error = QStringLiteral("cannot encode the working image of %1").arg(name);
                 return false;
             }
-            bmps.insert(t->calibrationFileName(), QByteArray(reinterpret_cast<const char*>(buf.data()), int(buf.size())));
+            bmps.insert(t->calibrationFileName(),
+                        QByteArray(reinterpret_cast<const char*>(buf.data()), int(buf.size())));
         }
         if (!found) {
             if (error)

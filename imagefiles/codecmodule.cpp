@@ -48,7 +48,4 @@ const RkImageCodecTable kTable{readFile, decodeBytes, encodeImage, writeFile};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const RkImageCodecTable* RkImageCodecs()
-{
-    return &kTable;
-}
+extern "C" __attribute__((visibility("default"))) const RkImageCodecTable* RkImageCodecs() { return &kTable; }

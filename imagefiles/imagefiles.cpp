@@ -142,9 +142,6 @@ bool write(const std::string& path, const cv::Mat& mat)
     return table && table->write(path.c_str(), &mat);
 }
 
-bool codecModuleLoaded()
-{
-    return moduleLoaded;
-}
+bool codecModuleLoaded() { return moduleLoaded; }
 
 } // namespace rk::imagefiles

@@ -17,22 +17,26 @@ cv::Mat copyGrey(const QImage& frame, int type)
 QImage imageSharing(const cv::Mat& mat, QImage::Format format)
 {
     auto* kept = new cv::Mat(mat);
-    return QImage(static_cast<const uchar*>(kept->data), kept->cols, kept->rows, int(kept->step[0]), format,
-                  [](void* info) { delete static_cast<cv::Mat*>(info); }, kept);
+    return QImage(
+        static_cast<const uchar*>(kept->data), kept->cols, kept->rows, int(kept->step[0]), format,
+        [](void* info) { delete static_cast<cv::Mat*>(info); }, kept);
 }
 
 // The image format under which a frame's matrix reads as the frame.
 QImage::Format sharedFormat(QImage::Format frameFormat)
 {
     switch (frameFormat) {
-    case QImage::Format_RGB888: return QImage::Format_BGR888;
+    case QImage::Format_RGB888:
+        return QImage::Format_BGR888;
     case QImage::Format_Grayscale8:
     case QImage::Format_Grayscale16:
     case QImage::Format_Indexed8:
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied: return frameFormat;
-    default: return QImage::Format_ARGB32; // cameraFrameToMat converted it
+    case QImage::Format_ARGB32_Premultiplied:
+        return frameFormat;
+    default:
+        return QImage::Format_ARGB32; // cameraFrameToMat converted it
     }
 }
 
@@ -43,10 +47,14 @@ cv::Mat cameraFrameToMat(const QImage& frame)
     if (frame.isNull())
         return cv::Mat();
     switch (frame.format()) {
-    case QImage::Format_Grayscale8: return copyGrey(frame, CV_8UC1);
-    case QImage::Format_Grayscale16: return copyGrey(frame, CV_16UC1);
-    case QImage::Format_RGB888: return qImageToMat(frame); // already a B G R copy of its own
-    default: break;
+    case QImage::Format_Grayscale8:
+        return copyGrey(frame, CV_8UC1);
+    case QImage::Format_Grayscale16:
+        return copyGrey(frame, CV_16UC1);
+    case QImage::Format_RGB888:
+        return qImageToMat(frame); // already a B G R copy of its own
+    default:
+        break;
     }
     const cv::Mat shared = qImageToMat(frame);
     if (isEmptyMat(shared))

@@ -11,20 +11,11 @@ CDsgHistogramWnd::CDsgHistogramWnd(QWidget* parent) : QWidget(parent, Qt::Window
     showHistogram(rk::Histogram());
 }
 
-CDsgHistogramWnd::~CDsgHistogramWnd()
-{
-    delete ui;
-}
+CDsgHistogramWnd::~CDsgHistogramWnd() { delete ui; }
 
-void CDsgHistogramWnd::setImage(const cv::Mat& image)
-{
-    showHistogram(rk::computeHistogram(image));
-}
+void CDsgHistogramWnd::setImage(const cv::Mat& image) { showHistogram(rk::computeHistogram(image)); }
 
-void CDsgHistogramWnd::setImage(const QImage& image)
-{
-    showHistogram(rk::computeHistogram(image));
-}
+void CDsgHistogramWnd::setImage(const QImage& image) { showHistogram(rk::computeHistogram(image)); }
 
 void CDsgHistogramWnd::showHistogram(const rk::Histogram& histogram)
 {
@@ -33,27 +24,12 @@ void CDsgHistogramWnd::showHistogram(const rk::Histogram& histogram)
     showReadout(ui->plot->hoveredBin());
 }
 
-const rk::Histogram& CDsgHistogramWnd::histogram() const
-{
-    return ui->plot->histogram();
-}
+const rk::Histogram& CDsgHistogramWnd::histogram() const { return ui->plot->histogram(); }
 
-HistogramPlot* CDsgHistogramWnd::plot() const
-{
-    return ui->plot;
-}
+HistogramPlot* CDsgHistogramWnd::plot() const { return ui->plot; }
 
-QLabel* CDsgHistogramWnd::statisticsLabel() const
-{
-    return ui->label_statistics;
-}
+QLabel* CDsgHistogramWnd::statisticsLabel() const { return ui->label_statistics; }
 
-QLabel* CDsgHistogramWnd::readoutLabel() const
-{
-    return ui->label_readout;
-}
+QLabel* CDsgHistogramWnd::readoutLabel() const { return ui->label_readout; }
 
-void CDsgHistogramWnd::showReadout(int bin)
-{
-    ui->label_readout->setText(rk::histogramReadoutText(histogram(), bin));
-}
+void CDsgHistogramWnd::showReadout(int bin) { ui->label_readout->setText(rk::histogramReadoutText(histogram(), bin)); }

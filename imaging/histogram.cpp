@@ -99,9 +99,6 @@ Histogram computeHistogram(const cv::Mat& image)
     return result;
 }
 
-Histogram computeHistogram(const QImage& image)
-{
-    return computeHistogram(cameraFrameToMat(image));
-}
+Histogram computeHistogram(const QImage& image) { return computeHistogram(cameraFrameToMat(image)); }
 
 } // namespace rk

@@ -55,10 +55,7 @@ void HistogramPlot::setHistogram(const rk::Histogram& histogram)
     update();
 }
 
-QRectF HistogramPlot::plotArea() const
-{
-    return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
-}
+QRectF HistogramPlot::plotArea() const { return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin); }
 
 int HistogramPlot::binAt(const QRectF& area, const QPointF& point)
 {
@@ -68,15 +65,9 @@ int HistogramPlot::binAt(const QRectF& area, const QPointF& point)
     return std::clamp(bin, 0, rk::kHistogramBins - 1);
 }
 
-QSize HistogramPlot::sizeHint() const
-{
-    return kPreferredSize;
-}
+QSize HistogramPlot::sizeHint() const { return kPreferredSize; }
 
-QSize HistogramPlot::minimumSizeHint() const
-{
-    return kSmallestSize;
-}
+QSize HistogramPlot::minimumSizeHint() const { return kSmallestSize; }
 
 void HistogramPlot::paintEvent(QPaintEvent*)
 {

@@ -12,10 +12,7 @@ constexpr int kStatisticsDecimals = 2;
 constexpr int kShareDecimals = 2;
 constexpr double kPercent = 100.0;
 
-QString localized(const char* text)
-{
-    return QCoreApplication::translate(kContext, text);
-}
+QString localized(const char* text) { return QCoreApplication::translate(kContext, text); }
 
 QString channelName(HistogramChannel channel)
 {
@@ -56,12 +53,12 @@ QString histogramStatisticsText(const Histogram& histogram)
         return localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "无图像"));
     QStringList lines;
     for (const ChannelHistogram& h : histogram.channels) {
-        lines << channelPrefix(h.channel)
-                + localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "均值 %1  标准差 %2  最小 %3  最大 %4"))
-                      .arg(h.mean, 0, 'f', kStatisticsDecimals)
-                      .arg(h.stdDev, 0, 'f', kStatisticsDecimals)
-                      .arg(h.minimum)
-                      .arg(h.maximum);
+        lines << channelPrefix(h.channel) +
+                     localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "均值 %1  标准差 %2  最小 %3  最大 %4"))
+                         .arg(h.mean, 0, 'f', kStatisticsDecimals)
+                         .arg(h.stdDev, 0, 'f', kStatisticsDecimals)
+                         .arg(h.minimum)
+                         .arg(h.maximum);
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -74,11 +71,11 @@ QString histogramReadoutText(const Histogram& histogram, int bin)
     QStringList parts;
     for (int c = 0; c < int(histogram.channels.size()); ++c) {
         const ChannelHistogram& h = histogram.channels[size_t(c)];
-        parts << channelPrefix(h.channel)
-                + localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "%1 个像素，≤%2 占 %3%"))
-                      .arg(qint64(h.counts[size_t(bin)]))
-                      .arg(value)
-                      .arg(histogram.shareAtOrBelow(c, bin) * kPercent, 0, 'f', kShareDecimals);
+        parts << channelPrefix(h.channel) +
+                     localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "%1 个像素，≤%2 占 %3%"))
+                         .arg(qint64(h.counts[size_t(bin)]))
+                         .arg(value)
+                         .arg(histogram.shareAtOrBelow(c, bin) * kPercent, 0, 'f', kShareDecimals);
     }
     // One line for a grey image; the grey value on its own line above three colour lines.
     const QString head = localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "灰度 %1：")).arg(value);

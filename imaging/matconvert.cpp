@@ -50,10 +50,7 @@ void toBgra(const cv::Mat& src, cv::Mat& dst)
 
 } // namespace
 
-bool isEmptyMat(const cv::Mat& mat)
-{
-    return mat.data == nullptr || mat.dims == 0 || mat.total() == 0;
-}
+bool isEmptyMat(const cv::Mat& mat) { return mat.data == nullptr || mat.dims == 0 || mat.total() == 0; }
 
 cv::Mat qImageToMat(QImage image)
 {
@@ -99,8 +96,7 @@ QImage* matToQImage(const cv::Mat& mat)
     }
     // Header over the image's own rows: cvtColor/copyTo find the right size and type and
     // write in place instead of allocating.
-    cv::Mat dst(image->height(), image->width(), CV_8UC4, image->bits(),
-                static_cast<size_t>(image->bytesPerLine()));
+    cv::Mat dst(image->height(), image->width(), CV_8UC4, image->bits(), static_cast<size_t>(image->bytesPerLine()));
     toBgra(src8, dst);
     Q_ASSERT(dst.data == image->constBits());
     return image;

@@ -32,8 +32,7 @@ Qt::ImageConversionFlags pixmapConversion(QImage::Format format)
 
 } // namespace
 
-rkImgViewer::rkImgViewer(QWidget* parent)
-    : QGraphicsView(parent)
+rkImgViewer::rkImgViewer(QWidget* parent) : QGraphicsView(parent)
 {
     // The parent widget owns the scene; a viewer without a parent owns it itself.
     QObject* sceneOwner = parent ? static_cast<QObject*>(parent) : static_cast<QObject*>(this);
@@ -42,10 +41,7 @@ rkImgViewer::rkImgViewer(QWidget* parent)
     setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
 }
 
-rkImgViewer::~rkImgViewer()
-{
-    delete mpImg;
-}
+rkImgViewer::~rkImgViewer() { delete mpImg; }
 
 QGraphicsPixmapItem* rkImgViewer::setImage(const QImage* image)
 {

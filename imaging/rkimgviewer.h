@@ -14,8 +14,7 @@ class QLabel;
 // drag the image and reads out the pixel under the mouse. Two viewers are paired by connecting
 // each one's imgScaled/imgMoved to the other's scaleImg/moveImg; the slots emit nothing, so a
 // change never echoes back.
-class rkImgViewer : public QGraphicsView
-{
+class rkImgViewer : public QGraphicsView {
     Q_OBJECT
 
 public:

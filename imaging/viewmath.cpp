@@ -22,8 +22,7 @@ double wheelScale(double currentScale, int angleDeltaY)
 
 double fitFactor(const QSize& viewSize, const QSize& imageSize)
 {
-    if (viewSize.width() <= 0 || viewSize.height() <= 0 || imageSize.width() <= 0
-        || imageSize.height() <= 0)
+    if (viewSize.width() <= 0 || viewSize.height() <= 0 || imageSize.width() <= 0 || imageSize.height() <= 0)
         return 1.0;
     const double byHeight = double(viewSize.height()) / double(imageSize.height());
     const double byWidth = double(viewSize.width()) / double(imageSize.width());
@@ -34,15 +33,13 @@ QPoint itemPointToPixel(const QPointF& itemPoint, const QSize& imageSize)
 {
     // Item coordinates run from -w/2 at the image's left edge; -0.5 moves pixel centres onto
     // whole numbers so that rounding picks the pixel the point lies in.
-    const QPointF pixel(itemPoint.x() + imageSize.width() * 0.5 - 0.5,
-                        itemPoint.y() + imageSize.height() * 0.5 - 0.5);
+    const QPointF pixel(itemPoint.x() + imageSize.width() * 0.5 - 0.5, itemPoint.y() + imageSize.height() * 0.5 - 0.5);
     return pixel.toPoint();
 }
 
 bool pixelInImage(const QPoint& pos, const QSize& imageSize)
 {
-    return pos.x() >= 0 && pos.y() >= 0 && pos.x() < imageSize.width()
-        && pos.y() < imageSize.height();
+    return pos.x() >= 0 && pos.y() >= 0 && pos.x() < imageSize.width() && pos.y() < imageSize.height();
 }
 
 QString readoutText(const QPoint& pos, const QColor& color)
@@ -59,14 +56,8 @@ QString readoutText(const QPoint& pos, const QColor& color)
         .arg(hsv.value());
 }
 
-QString outOfImageText()
-{
-    return QStringLiteral("out of image...");
-}
+QString outOfImageText() { return QStringLiteral("out of image..."); }
 
-QString noImageText()
-{
-    return QStringLiteral("mpImg is null");
-}
+QString noImageText() { return QStringLiteral("mpImg is null"); }
 
 } // namespace rk::viewmath

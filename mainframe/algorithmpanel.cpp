@@ -29,8 +29,7 @@ QString shownName(const AlgorithmInfo* info)
 
 AlgorithmPanel::AlgorithmPanel(QTableWidget* table, QLabel* statusLabel, const WindowContext& context_,
                                QWidget* window_)
-    : algorithmTable(table), context(context_), window(window_), menu(window_),
-      relyStatus(statusLabel)
+    : algorithmTable(table), context(context_), window(window_), menu(window_), relyStatus(statusLabel)
 {
     runAction = addMenuAction("runAction");
     menu.addSeparator();
@@ -82,10 +81,7 @@ void AlgorithmPanel::prepare()
         algorithmTable->horizontalHeader()->setSectionResizeMode(section, QHeaderView::ResizeToContents);
 }
 
-void AlgorithmPanel::clear()
-{
-    rk::emptyTable(algorithmTable);
-}
+void AlgorithmPanel::clear() { rk::emptyTable(algorithmTable); }
 
 void AlgorithmPanel::fill(IInspectionTask* task)
 {
@@ -118,8 +114,7 @@ void AlgorithmPanel::setRow(int row, IAlgorithm* algorithm, IInspectionTask* mar
 
     const AlgorithmInfo* info = algorithm->GetInfo();
     algorithmTable->setItem(row, kNameColumn, new QTableWidgetItem(shownName(info)));
-    algorithmTable->setItem(row, kRoiColumn,
-                            new QTableWidgetItem(info ? QString::number(info->roiNumber) : QString()));
+    algorithmTable->setItem(row, kRoiColumn, new QTableWidgetItem(info ? QString::number(info->roiNumber) : QString()));
 }
 
 QTableWidgetItem* AlgorithmPanel::selectedItem() const
@@ -245,8 +240,8 @@ bool AlgorithmPanel::showParamManager(ParamDirection direction)
     const AlgorithmRow row = currentRow();
     if (!row.item)
         return true;
-    if (!row.algorithm
-        || !paramMgrDlg.loadAlgorithm(context.host, context.currentTask, row.algorithm, context.hostUser, direction))
+    if (!row.algorithm ||
+        !paramMgrDlg.loadAlgorithm(context.host, context.currentTask, row.algorithm, context.hostUser, direction))
         return false;
     paramMgrDlg.show();
     return true;

@@ -8,10 +8,7 @@
 
 namespace rk {
 
-QString fileNameOfPath(const QString& path)
-{
-    return path.split(QLatin1Char('/')).last();
-}
+QString fileNameOfPath(const QString& path) { return path.split(QLatin1Char('/')).last(); }
 
 cv::Mat readGreyImage(const QString& path)
 {

@@ -2,10 +2,10 @@
 #include "mainframe/mainframe.h"
 
 #include "imaging/cameraframe.h"
-#include "mainframe/runlog.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
+#include "mainframe/runlog.h"
 #include "params/paramformat.h"
 #include "resources/rkresources.h"
 #include "ui_mainframe.h"
@@ -119,10 +119,7 @@ bool CMainFrame::BindHost(IDesignerHost* newHost, void* newHostUser)
     return cameraManager != nullptr;
 }
 
-void CMainFrame::OnShowStatus(QString text)
-{
-    ui->statusBar->showMessage(text);
-}
+void CMainFrame::OnShowStatus(QString text) { ui->statusBar->showMessage(text); }
 
 bool CMainFrame::OnMainMenuTrigger(QAction* pAction)
 {
@@ -167,10 +164,7 @@ void CMainFrame::OnShowCameraImage(QImage img)
         countLiveFrame();
 }
 
-quint64 CMainFrame::droppedCameraFrames() const
-{
-    return pendingCameraFrame.dropped();
-}
+quint64 CMainFrame::droppedCameraFrames() const { return pendingCameraFrame.dropped(); }
 
 void CMainFrame::registerCamera(ICamera* camera)
 {

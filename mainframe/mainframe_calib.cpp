@@ -56,10 +56,7 @@ bool CMainFrame::saveCalibration(bool reported)
     return false;
 }
 
-void CMainFrame::writeBackCalibration()
-{
-    rk::writeBackCalibration(calibTask, calibImage);
-}
+void CMainFrame::writeBackCalibration() { rk::writeBackCalibration(calibTask, calibImage); }
 
 void CMainFrame::markCalibTaskModified()
 {

@@ -95,11 +95,8 @@ void CMainFrame::countLiveFrame()
 {
     const qint64 now = liveClock.elapsed();
     if (frameRate.frameShown(now))
-        frameRateLabel->setText(rk::frameRateText(frameRate.framesPerSecond(now),
-                                                  droppedCameraFrames() - droppedBeforeLive));
+        frameRateLabel->setText(
+            rk::frameRateText(frameRate.framesPerSecond(now), droppedCameraFrames() - droppedBeforeLive));
 }
 
-void CMainFrame::showRunTime(qint64 nanoseconds)
-{
-    runTimeLabel->setText(rk::runTimeText(nanoseconds));
-}
+void CMainFrame::showRunTime(qint64 nanoseconds) { runTimeLabel->setText(rk::runTimeText(nanoseconds)); }

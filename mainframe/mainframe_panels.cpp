@@ -4,90 +4,39 @@
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
 
-bool CMainFrame::OnParamPopMenu(const QPoint&)
-{
-    return algorithmPanel->popMenu();
-}
+bool CMainFrame::OnParamPopMenu(const QPoint&) { return algorithmPanel->popMenu(); }
 
-bool CMainFrame::OnAddAlgo()
-{
-    return algorithmPanel->addAlgorithm();
-}
+bool CMainFrame::OnAddAlgo() { return algorithmPanel->addAlgorithm(); }
 
-bool CMainFrame::OnEditAlgo()
-{
-    return algorithmPanel->editAlgorithm();
-}
+bool CMainFrame::OnEditAlgo() { return algorithmPanel->editAlgorithm(); }
 
-bool CMainFrame::OnDeleteAlgo()
-{
-    return algorithmPanel->deleteAlgorithm();
-}
+bool CMainFrame::OnDeleteAlgo() { return algorithmPanel->deleteAlgorithm(); }
 
-bool CMainFrame::OnSetAlgo()
-{
-    return algorithmPanel->showParamManager(ParamDirection::Input);
-}
+bool CMainFrame::OnSetAlgo() { return algorithmPanel->showParamManager(ParamDirection::Input); }
 
-bool CMainFrame::OnSetOutParam()
-{
-    return algorithmPanel->showParamManager(ParamDirection::Output);
-}
+bool CMainFrame::OnSetOutParam() { return algorithmPanel->showParamManager(ParamDirection::Output); }
 
-bool CMainFrame::OnSelectAlgo()
-{
-    return algorithmPanel->selectAlgorithm();
-}
+bool CMainFrame::OnSelectAlgo() { return algorithmPanel->selectAlgorithm(); }
 
-bool CMainFrame::OnUpdateRelyOnAlgo()
-{
-    return algorithmPanel->updateRelated();
-}
+bool CMainFrame::OnUpdateRelyOnAlgo() { return algorithmPanel->updateRelated(); }
 
-bool CMainFrame::OnImportParam()
-{
-    return algorithmPanel->importParams(ParamDirection::Input);
-}
+bool CMainFrame::OnImportParam() { return algorithmPanel->importParams(ParamDirection::Input); }
 
-bool CMainFrame::OnExportParam()
-{
-    return algorithmPanel->exportParams(ParamDirection::Input);
-}
+bool CMainFrame::OnExportParam() { return algorithmPanel->exportParams(ParamDirection::Input); }
 
-bool CMainFrame::OnImportOutParam()
-{
-    return algorithmPanel->importParams(ParamDirection::Output);
-}
+bool CMainFrame::OnImportOutParam() { return algorithmPanel->importParams(ParamDirection::Output); }
 
-bool CMainFrame::OnExportOutParam()
-{
-    return algorithmPanel->exportParams(ParamDirection::Output);
-}
+bool CMainFrame::OnExportOutParam() { return algorithmPanel->exportParams(ParamDirection::Output); }
 
-bool CMainFrame::OnInitCurrentAlgoParam()
-{
-    return paramPanel->showParamsOf(algorithmPanel->currentRow());
-}
+bool CMainFrame::OnInitCurrentAlgoParam() { return paramPanel->showParamsOf(algorithmPanel->currentRow()); }
 
-bool CMainFrame::OnParamListPopMenu(const QPoint&)
-{
-    return paramPanel->popMenu();
-}
+bool CMainFrame::OnParamListPopMenu(const QPoint&) { return paramPanel->popMenu(); }
 
-bool CMainFrame::OnAddParam()
-{
-    return paramPanel->addParam();
-}
+bool CMainFrame::OnAddParam() { return paramPanel->addParam(); }
 
-bool CMainFrame::OnDeleteParam()
-{
-    return paramPanel->deleteParam();
-}
+bool CMainFrame::OnDeleteParam() { return paramPanel->deleteParam(); }
 
-bool CMainFrame::OnEditParam()
-{
-    return paramPanel->editParam();
-}
+bool CMainFrame::OnEditParam() { return paramPanel->editParam(); }
 
 // The parameter table's cellChanged and cellClicked reach these slots of the window's interface;
 // cell edits and clicks are not taken over.

@@ -93,10 +93,7 @@ bool CMainFrame::OnListItemClick()
     return true;
 }
 
-bool CMainFrame::OnListItemDoubleClick()
-{
-    return OnRunAlgo();
-}
+bool CMainFrame::OnListItemDoubleClick() { return OnRunAlgo(); }
 
 bool CMainFrame::OnNextBtnClick()
 {
@@ -155,10 +152,7 @@ bool CMainFrame::OnRunAlgo()
     return true;
 }
 
-void CMainFrame::OnClearResult()
-{
-    ui->textEdit->clear();
-}
+void CMainFrame::OnClearResult() { ui->textEdit->clear(); }
 
 bool CMainFrame::OnCopyFileTitle()
 {

@@ -178,8 +178,8 @@ bool CMainFrame::RefreshSelection()
     if (!info)
         return true;
     if (info->workingImage.empty() && currentSolution) {
-        const QString file = rk::calibrationImagePath(QCoreApplication::applicationDirPath(),
-                                                      currentSolution->GetId(), task->GetId());
+        const QString file =
+            rk::calibrationImagePath(QCoreApplication::applicationDirPath(), currentSolution->GetId(), task->GetId());
         // A missing file leaves the image empty (checked first to keep OpenCV from warning).
         if (QFileInfo::exists(file))
             info->workingImage = rk::imagefiles::read(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
@@ -188,10 +188,7 @@ bool CMainFrame::RefreshSelection()
     return true;
 }
 
-bool CMainFrame::OnTreeItemClick()
-{
-    return RefreshSelection();
-}
+bool CMainFrame::OnTreeItemClick() { return RefreshSelection(); }
 
 bool CMainFrame::OnSetRunSolution()
 {

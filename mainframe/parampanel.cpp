@@ -32,10 +32,7 @@ void ParamPanel::prepare()
     paramTable->verticalHeader()->setVisible(false);
 }
 
-void ParamPanel::clear()
-{
-    rk::emptyTable(paramTable);
-}
+void ParamPanel::clear() { rk::emptyTable(paramTable); }
 
 void ParamPanel::reset()
 {

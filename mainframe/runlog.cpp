@@ -16,10 +16,7 @@ const QLatin1String kRed("<span style='font-size:10px;color:#ff0000;'>");
 const QLatin1String kEnd("</span>");
 const QLatin1String kTimeFormat("yyyy-MM-dd hh:mm:ss");
 
-QString localized(const char* text)
-{
-    return QCoreApplication::translate(kTranslationContext, text);
-}
+QString localized(const char* text) { return QCoreApplication::translate(kTranslationContext, text); }
 
 // "<bold>label<end><red>value<end>," with both texts escaped.
 QString labelledPart(const QString& label, const QString& value)

@@ -11,10 +11,7 @@ class QTableWidgetItem;
 namespace rk {
 
 // "(√)", appended without a blank: the run solution in the tree, the selected algorithm in its table.
-inline QString checkMark()
-{
-    return QObject::tr("(√)");
-}
+inline QString checkMark() { return QObject::tr("(√)"); }
 
 // Sets a cell's text, creating its item when the row has none there yet; returns the item.
 QTableWidgetItem* setCellText(QTableWidget* table, int row, int column, const QString& text);

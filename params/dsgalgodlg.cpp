@@ -23,10 +23,7 @@ CDsgAlgoDlg::CDsgAlgoDlg(QWidget* parent) : QDialog(parent), ui(new Ui::AlgoDlg)
     connect(ui->pushButton_4, &QPushButton::clicked, this, &CDsgAlgoDlg::OnSelectAlgo);
 }
 
-CDsgAlgoDlg::~CDsgAlgoDlg()
-{
-    delete ui;
-}
+CDsgAlgoDlg::~CDsgAlgoDlg() { delete ui; }
 
 bool CDsgAlgoDlg::setHostObjects(IDesignerHost* host_, IInspectionTask* task)
 {

@@ -1,8 +1,8 @@
 // Parameter manager: lists the input or output parameters of one algorithm and edits them.
 #include "params/dsgalgorithmparammgrdlg.h"
 
-#include "params/paramformat.h"
 #include "params/hostlist.h"
+#include "params/paramformat.h"
 #include "resources/rkresources.h"
 #include "ui_dsgalgorithmparammgrdlg.h"
 
@@ -46,10 +46,7 @@ CDsgAlgorithmParamMgrDlg::CDsgAlgorithmParamMgrDlg(QWidget* parent)
     connect(ui->tableWidget, &QTableWidget::cellDoubleClicked, this, &CDsgAlgorithmParamMgrDlg::OnEditParam);
 }
 
-CDsgAlgorithmParamMgrDlg::~CDsgAlgorithmParamMgrDlg()
-{
-    delete ui;
-}
+CDsgAlgorithmParamMgrDlg::~CDsgAlgorithmParamMgrDlg() { delete ui; }
 
 bool CDsgAlgorithmParamMgrDlg::loadAlgorithm(IDesignerHost* host_, IInspectionTask* task_, IAlgorithm* algorithm_,
                                              void* hostUser_, ParamDirection direction_)
@@ -276,12 +273,6 @@ bool CDsgAlgorithmParamMgrDlg::moveRow(int step)
     return true;
 }
 
-bool CDsgAlgorithmParamMgrDlg::OnUpMove()
-{
-    return moveRow(-1);
-}
+bool CDsgAlgorithmParamMgrDlg::OnUpMove() { return moveRow(-1); }
 
-bool CDsgAlgorithmParamMgrDlg::OnDownMove()
-{
-    return moveRow(1);
-}
+bool CDsgAlgorithmParamMgrDlg::OnDownMove() { return moveRow(1); }

@@ -1,8 +1,8 @@
 // Parameter dialog: creates or edits one parameter of an algorithm, working on the host's records.
 #include "params/dsgparamdlg.h"
 
-#include "params/paramvalue.h"
 #include "params/hostlist.h"
+#include "params/paramvalue.h"
 #include "resources/rkresources.h"
 #include "ui_dsgparamdlg.h"
 
@@ -53,8 +53,7 @@ CDsgParamDlg::CDsgParamDlg(QWidget* parent) : QDialog(parent), ui(new Ui::ParamD
 
     connect(ui->pushButton, &QPushButton::clicked, this, &CDsgParamDlg::OnOk);
     connect(ui->pushButton_2, &QPushButton::clicked, this, &CDsgParamDlg::OnCancel);
-    connect(ui->comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &CDsgParamDlg::OnChangeParamType);
+    connect(ui->comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CDsgParamDlg::OnChangeParamType);
     connect(ui->comboBox_2, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CDsgParamDlg::OnChangeAlgo);
     connect(ui->m_pbROISet, &QPushButton::clicked, this, &CDsgParamDlg::OnShowRoiDlg);
 
@@ -66,10 +65,7 @@ CDsgParamDlg::CDsgParamDlg(QWidget* parent) : QDialog(parent), ui(new Ui::ParamD
     boolChoice.hide();
 }
 
-CDsgParamDlg::~CDsgParamDlg()
-{
-    delete ui;
-}
+CDsgParamDlg::~CDsgParamDlg() { delete ui; }
 
 bool CDsgParamDlg::setHostObjects(IDesignerHost* host_, IInspectionTask* task_, IAlgorithm* algorithm_,
                                   ParamDirection direction_)

@@ -3,8 +3,8 @@
 #define DSGPARAMDLG_H
 
 #include "params/paramdirection.h"
-#include <rkdesigner/rkdesigner.h>
 #include "roi/dsgroidlg.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QComboBox>
 #include <QDialog>

@@ -8,10 +8,7 @@
 namespace {
 
 // General format with 6 significant digits: 0.5, 100, 1.23457e-05.
-QString formatReal(double x)
-{
-    return QString::number(x, 'g', 6);
-}
+QString formatReal(double x) { return QString::number(x, 'g', 6); }
 
 // Minimum polygon: three vertices of two values each.
 constexpr int kPolygonMinValues = 6;

@@ -32,15 +32,9 @@ bool paramValueToText(int type, const QVariant& value, QString* text)
     return true;
 }
 
-int paramValueToBoolIndex(const QVariant& value)
-{
-    return value.toBool() ? 1 : 0;
-}
+int paramValueToBoolIndex(const QVariant& value) { return value.toBool() ? 1 : 0; }
 
-RK_DETECTOR_ROI_DATA paramValueToRoi(const QVariant& value)
-{
-    return qvariant_cast<RK_DETECTOR_ROI_DATA>(value);
-}
+RK_DETECTOR_ROI_DATA paramValueToRoi(const QVariant& value) { return qvariant_cast<RK_DETECTOR_ROI_DATA>(value); }
 
 QVariant paramValueFromInput(int type, const QString& text, int boolIndex, const RK_DETECTOR_ROI_DATA& roi,
                              const QVariant* storedValue)

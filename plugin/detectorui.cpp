@@ -5,10 +5,7 @@
 
 #include <new>
 
-CDetectorUI::CDetectorUI()
-{
-    window = new (std::nothrow) CMainFrame(nullptr);
-}
+CDetectorUI::CDetectorUI() { window = new (std::nothrow) CMainFrame(nullptr); }
 
 CDetectorUI::~CDetectorUI()
 {
@@ -18,15 +15,9 @@ CDetectorUI::~CDetectorUI()
     hostUser = nullptr;
 }
 
-bool CDetectorUI::Init()
-{
-    return true;
-}
+bool CDetectorUI::Init() { return true; }
 
-bool CDetectorUI::Exit()
-{
-    return true;
-}
+bool CDetectorUI::Exit() { return true; }
 
 bool CDetectorUI::SetOptions(QVariantMap options)
 {

@@ -21,10 +21,7 @@ extern "C" RKDESIGNER_EXPORT bool RkDesignerNewInstance(IDetectorUI** out, IDesi
     return true;
 }
 
-extern "C" RKDESIGNER_EXPORT bool RkDesignerDeleteInstance()
-{
-    return true;
-}
+extern "C" RKDESIGNER_EXPORT bool RkDesignerDeleteInstance() { return true; }
 
 extern "C" RKDESIGNER_EXPORT bool RkDesignerDestroyInstance(IDetectorUI* instance)
 {

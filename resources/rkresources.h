@@ -5,9 +5,6 @@
 
 #include <QtGlobal>
 
-inline void rkInitResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
+inline void rkInitResources() { Q_INIT_RESOURCE(resources); }
 
 #endif // RKRESOURCES_H

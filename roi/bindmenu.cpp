@@ -28,7 +28,4 @@ QVector<BindMenuAction> bindMenuActions(int state, bool hasSelection, bool roiBo
     return actions;
 }
 
-int smallerOfPair(qint64 firstArea, qint64 lastArea)
-{
-    return firstArea <= lastArea ? 0 : 1;
-}
+int smallerOfPair(qint64 firstArea, qint64 lastArea) { return firstArea <= lastArea ? 0 : 1; }

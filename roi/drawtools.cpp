@@ -11,7 +11,6 @@
 #include <QGraphicsView>
 #include <QPen>
 
-
 namespace {
 
 constexpr double kOutlineWidth = 3.0;
@@ -61,10 +60,7 @@ void DrawToolState::reset()
 
 // --- DrawTool -------------------------------------------------------------------------------
 
-DrawTool::DrawTool(DrawKind kind_) : kind(kind_)
-{
-    shared().tools.append(this);
-}
+DrawTool::DrawTool(DrawKind kind_) : kind(kind_) { shared().tools.append(this); }
 
 DrawToolState& DrawTool::shared()
 {
@@ -109,10 +105,7 @@ void markDrawingView(QGraphicsView* view)
         view->setProperty(kDrawingViewProperty, true);
 }
 
-bool isDrawingView(const QGraphicsView* view)
-{
-    return view && view->property(kDrawingViewProperty).toBool();
-}
+bool isDrawingView(const QGraphicsView* view) { return view && view->property(kDrawingViewProperty).toBool(); }
 
 void setViewCursor(QGraphicsScene* scene, const QCursor& cursor)
 {
@@ -188,8 +181,8 @@ void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
             item->dragHandleTo(s.activeHandle, s.lastPoint);
         }
         if (scene->radialMode && !item->locked) {
-            s.lastPoint = radialConstrain(scene->radialAnchor, scene->radialOrigin, event->scenePos(),
-                                          scene->sceneRect());
+            s.lastPoint =
+                radialConstrain(scene->radialAnchor, scene->radialOrigin, event->scenePos(), scene->sceneRect());
             item->setPos(s.lastPoint);
         }
         if (s.editMode == EditMode::Move && outlineItem)
@@ -270,10 +263,7 @@ void RectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 
 PolygonTool::PolygonTool() : DrawTool(DrawKind::Polygon) {}
 
-bool PolygonTool::drawing(ToolScene* scene) const
-{
-    return !vertices.isEmpty() && inScene(scene, preview);
-}
+bool PolygonTool::drawing(ToolScene* scene) const { return !vertices.isEmpty() && inScene(scene, preview); }
 
 void PolygonTool::removePreview(ToolScene* scene)
 {

@@ -27,8 +27,8 @@ struct DrawToolState {
     DrawKind currentDrawKind = DrawKind::Select;
     EditMode editMode = EditMode::None;
     HandleDirection activeHandle = NoHandle;
-    QPointF pressPoint;   // scene position of the last press handled by a tool
-    QPointF lastPoint;    // of the last move or release; in radial mode the constrained one
+    QPointF pressPoint; // scene position of the last press handled by a tool
+    QPointF lastPoint;  // of the last move or release; in radial mode the constrained one
     QList<DrawTool*> tools;
 
     // Back to the idle state (kind Select, no edit), keeping the registered tools.

@@ -142,8 +142,8 @@ bool CDsgRoiDlg::Init(IDesignerHost* host_, IAlgorithm* algorithm, IInspectionTa
     host = host_;
     task = task_;
     void* service = nullptr;
-    cameraManager = host->GetService(RK_SERVICE_CAMERA_MANAGER, &service) ? static_cast<ICameraManager*>(service)
-                                                                          : nullptr;
+    cameraManager =
+        host->GetService(RK_SERVICE_CAMERA_MANAGER, &service) ? static_cast<ICameraManager*>(service) : nullptr;
     ui->pushButton_5->setText(tr("显示定位线"));
 
     QGraphicsView* view = ui->graphicsView;
@@ -237,35 +237,17 @@ bool CDsgRoiDlg::OnCancel()
     return true;
 }
 
-void CDsgRoiDlg::OnRectangle()
-{
-    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
-}
+void CDsgRoiDlg::OnRectangle() { DrawTool::shared().currentDrawKind = DrawKind::Rectangle; }
 
-void CDsgRoiDlg::OnEllipse()
-{
-    DrawTool::shared().currentDrawKind = DrawKind::Ellipse;
-}
+void CDsgRoiDlg::OnEllipse() { DrawTool::shared().currentDrawKind = DrawKind::Ellipse; }
 
-void CDsgRoiDlg::OnCircle()
-{
-    DrawTool::shared().currentDrawKind = DrawKind::Circle;
-}
+void CDsgRoiDlg::OnCircle() { DrawTool::shared().currentDrawKind = DrawKind::Circle; }
 
-void CDsgRoiDlg::OnRotatedRect()
-{
-    DrawTool::shared().currentDrawKind = DrawKind::RotatedRect;
-}
+void CDsgRoiDlg::OnRotatedRect() { DrawTool::shared().currentDrawKind = DrawKind::RotatedRect; }
 
-void CDsgRoiDlg::OnRing()
-{
-    DrawTool::shared().currentDrawKind = DrawKind::Ring;
-}
+void CDsgRoiDlg::OnRing() { DrawTool::shared().currentDrawKind = DrawKind::Ring; }
 
-void CDsgRoiDlg::OnPolygon()
-{
-    DrawTool::shared().currentDrawKind = DrawKind::Polygon;
-}
+void CDsgRoiDlg::OnPolygon() { DrawTool::shared().currentDrawKind = DrawKind::Polygon; }
 
 void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
 {
@@ -324,7 +306,7 @@ void CDsgRoiDlg::OnSetItem()
     const int h = ui->lineEdit_7->text().toInt();
     editHistory->checkpoint();
     editScene->setSelectedGeometry(QPoint(int(x - editScene->imageHalfWidth), int(y - editScene->imageHalfHeight)),
-                                 QRect(0, 0, w, h));
+                                   QRect(0, 0, w, h));
     if (ui->lineEdit_angle->isVisibleTo(this)) {
         bool ok = false;
         const double angle = ui->lineEdit_angle->text().toDouble(&ok);
@@ -334,20 +316,14 @@ void CDsgRoiDlg::OnSetItem()
     editHistory->checkpoint(RoiEdit::SetGeometry);
 }
 
-void CDsgRoiDlg::OnZoomIn()
-{
-    editScene->zoomStep(true);
-}
+void CDsgRoiDlg::OnZoomIn() { editScene->zoomStep(true); }
 
-void CDsgRoiDlg::OnZoomOut()
-{
-    editScene->zoomStep(false);
-}
+void CDsgRoiDlg::OnZoomOut() { editScene->zoomStep(false); }
 
 void CDsgRoiDlg::OnSelectImage()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(),
-                                                      QLatin1String(kImageFilter));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(), QLatin1String(kImageFilter));
     if (path.isEmpty())
         return;
     editData.image = rk::imagefiles::read(path.toLocal8Bit().constData(), cv::IMREAD_UNCHANGED);

@@ -118,10 +118,7 @@ void GraphicsRingItem::setInnerRadius(double radius)
     update();
 }
 
-QVector<double> GraphicsRingItem::shapeValues() const
-{
-    return {rectWidth, rectHeight, innerFraction};
-}
+QVector<double> GraphicsRingItem::shapeValues() const { return {rectWidth, rectHeight, innerFraction}; }
 
 void GraphicsRingItem::setShapeValues(const QVector<double>& values)
 {
@@ -157,10 +154,7 @@ GraphicsPolygonItem::GraphicsPolygonItem(const QPolygonF& localVertices, QGraphi
     setAcceptHoverEvents(true);
 }
 
-QRectF GraphicsPolygonItem::boundingRect() const
-{
-    return vertices.boundingRect();
-}
+QRectF GraphicsPolygonItem::boundingRect() const { return vertices.boundingRect(); }
 
 QPainterPath GraphicsPolygonItem::shape() const
 {
@@ -250,13 +244,22 @@ GraphicsItem* createRoiItem(RoiShapeType type, const QSizeF& size)
 {
     GraphicsItem* item = nullptr;
     switch (type) {
-    case RoiShapeType::Rectangle: item = new GraphicsRectItem(QRect(QPoint(), size.toSize())); break;
+    case RoiShapeType::Rectangle:
+        item = new GraphicsRectItem(QRect(QPoint(), size.toSize()));
+        break;
     case RoiShapeType::Circle:
-    case RoiShapeType::Ellipse: item = new GraphicsEllipseItem(QRect(QPoint(), size.toSize())); break;
-    case RoiShapeType::RotatedRect: item = new GraphicsRotatedRectItem(size); break;
-    case RoiShapeType::Ring: item = new GraphicsRingItem(size); break;
+    case RoiShapeType::Ellipse:
+        item = new GraphicsEllipseItem(QRect(QPoint(), size.toSize()));
+        break;
+    case RoiShapeType::RotatedRect:
+        item = new GraphicsRotatedRectItem(size);
+        break;
+    case RoiShapeType::Ring:
+        item = new GraphicsRingItem(size);
+        break;
     case RoiShapeType::Polygon:
-    case RoiShapeType::None: return nullptr;
+    case RoiShapeType::None:
+        return nullptr;
     }
     item->shapeType = type;
     return item;
@@ -265,10 +268,7 @@ GraphicsItem* createRoiItem(RoiShapeType type, const QSizeF& size)
 namespace {
 
 // Absolute value of a size, truncated to whole pixels (loadable shapes keep it within int).
-int wholeSize(double value)
-{
-    return int(std::fabs(value));
-}
+int wholeSize(double value) { return int(std::fabs(value)); }
 
 } // namespace
 
@@ -278,8 +278,12 @@ GraphicsItem* createRoiItemFor(const RoiShape& shape, double halfWidth, double h
     const RoiShapeType type = roiShapeTypeOf(shape.type);
     GraphicsItem* item = nullptr;
     switch (type) {
-    case RoiShapeType::Rectangle: item = createRoiItem(type, QSize(wholeSize(v[2]), wholeSize(v[3]))); break;
-    case RoiShapeType::Circle: item = createRoiItem(type, QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[2]))); break;
+    case RoiShapeType::Rectangle:
+        item = createRoiItem(type, QSize(wholeSize(v[2]), wholeSize(v[3])));
+        break;
+    case RoiShapeType::Circle:
+        item = createRoiItem(type, QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[2])));
+        break;
     case RoiShapeType::Ellipse:
         item = createRoiItem(type, QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[3])));
         break;
@@ -301,7 +305,8 @@ GraphicsItem* createRoiItemFor(const RoiShape& shape, double halfWidth, double h
         item->shapeType = type;
         return item;
     }
-    case RoiShapeType::None: return nullptr;
+    case RoiShapeType::None:
+        return nullptr;
     }
     *centre = QPointF(v[0] - halfWidth, v[1] - halfHeight);
     return item;

@@ -21,10 +21,7 @@ QPointF clampedInto(const QPointF& p, const QSize& image)
     return QPointF(qBound(0.0, p.x(), double(image.width())), qBound(0.0, p.y(), double(image.height())));
 }
 
-bool hasImage(const QSize& image)
-{
-    return image.width() > 0 && image.height() > 0;
-}
+bool hasImage(const QSize& image) { return image.width() > 0 && image.height() > 0; }
 
 } // namespace
 
@@ -32,11 +29,14 @@ bool extraShapeFits(const RoiShape& shape)
 {
     const QList<float>& v = shape.values;
     switch (roiShapeTypeOf(shape.type)) {
-    case RoiShapeType::RotatedRect: return v.size() >= kRotatedRectValueCount;
+    case RoiShapeType::RotatedRect:
+        return v.size() >= kRotatedRectValueCount;
     case RoiShapeType::Ring:
         return v.size() >= kRingValueCount && v[kInnerIndex] >= 0 && v[kInnerIndex] < v[kOuterIndex];
-    case RoiShapeType::Polygon: return v.size() / 2 >= kPolygonMinVertices;
-    default: return false;
+    case RoiShapeType::Polygon:
+        return v.size() / 2 >= kPolygonMinVertices;
+    default:
+        return false;
     }
 }
 
@@ -54,7 +54,8 @@ double extraShapeArea(const RoiShape& shape)
         return 0;
     const QList<float>& v = shape.values;
     switch (roiShapeTypeOf(shape.type)) {
-    case RoiShapeType::RotatedRect: return std::fabs(double(v[kWidthIndex]) * double(v[kHeightIndex]));
+    case RoiShapeType::RotatedRect:
+        return std::fabs(double(v[kWidthIndex]) * double(v[kHeightIndex]));
     case RoiShapeType::Ring: {
         const double inner = v[kInnerIndex], outer = v[kOuterIndex];
         return M_PI * (outer * outer - inner * inner);
@@ -70,7 +71,8 @@ double extraShapeArea(const RoiShape& shape)
         }
         return std::fabs(twice) / 2;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

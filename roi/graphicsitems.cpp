@@ -28,8 +28,7 @@ QPen solidPen(const QColor& color, double width)
 
 void drawCentreMark(QPainter* painter)
 {
-    painter->drawEllipse(QRectF(-kMarkCircleRadius, -kMarkCircleRadius, 2 * kMarkCircleRadius,
-                                2 * kMarkCircleRadius));
+    painter->drawEllipse(QRectF(-kMarkCircleRadius, -kMarkCircleRadius, 2 * kMarkCircleRadius, 2 * kMarkCircleRadius));
     painter->drawLine(QLineF(-kMarkCrossHalf, 0, kMarkCrossHalf, 0));
     painter->drawLine(QLineF(0, -kMarkCrossHalf, 0, kMarkCrossHalf));
 }
@@ -38,10 +37,7 @@ void drawCentreMark(QPainter* painter)
 
 // --- SizeHandleSet -------------------------------------------------------------------------
 
-std::size_t SizeHandleSet::size() const
-{
-    return std::size_t(owner->handleCount());
-}
+std::size_t SizeHandleSet::size() const { return std::size_t(owner->handleCount()); }
 
 const std::vector<SizeHandleRect*>& SizeHandleSet::all() const
 {
@@ -75,29 +71,30 @@ QCursor GraphicsItem::handleCursor(int direction) const
 {
     switch (direction) {
     case LeftTop:
-    case RightBottom: return QCursor(Qt::SizeFDiagCursor);
+    case RightBottom:
+        return QCursor(Qt::SizeFDiagCursor);
     case RightTop:
-    case LeftBottom: return QCursor(Qt::SizeBDiagCursor);
+    case LeftBottom:
+        return QCursor(Qt::SizeBDiagCursor);
     case Top:
-    case Bottom: return QCursor(Qt::SizeVerCursor);
+    case Bottom:
+        return QCursor(Qt::SizeVerCursor);
     case Right:
-    case Left: return QCursor(Qt::SizeHorCursor);
-    default: return QCursor(Qt::ArrowCursor);
+    case Left:
+        return QCursor(Qt::SizeHorCursor);
+    default:
+        return QCursor(Qt::ArrowCursor);
     }
 }
 
-QRectF GraphicsItem::localRect() const
-{
-    return QRectF(0, 0, 0, 0);
-}
+QRectF GraphicsItem::localRect() const { return QRectF(0, 0, 0, 0); }
 
 QPointF GraphicsItem::handlePoint(int direction) const
 {
     const QRectF b = boundingRect();
     const double x = b.x(), y = b.y(), w = b.width(), h = b.height();
-    const QPointF points[kHandleCount] = {
-        {x, y},         {x + w / 2, y},     {x + w, y}, {x + w, y + h / 2},
-        {x + w, y + h}, {x + w / 2, y + h}, {x, y + h}, {x, y + h / 2}};
+    const QPointF points[kHandleCount] = {{x, y},         {x + w / 2, y},     {x + w, y}, {x + w, y + h / 2},
+                                          {x + w, y + h}, {x + w / 2, y + h}, {x, y + h}, {x, y + h / 2}};
     return direction >= 0 && direction < kHandleCount ? points[direction] : QPointF();
 }
 
@@ -153,10 +150,7 @@ HandleDirection GraphicsItem::handleAt(const QPointF& scenePoint) const
     return NoHandle;
 }
 
-QVector<double> GraphicsItem::shapeValues() const
-{
-    return {};
-}
+QVector<double> GraphicsItem::shapeValues() const { return {}; }
 
 void GraphicsItem::setShapeValues(const QVector<double>&) {}
 
@@ -197,15 +191,9 @@ GraphicsRectItem::GraphicsRectItem(const QRect& rect, QGraphicsItem* parent)
     setAcceptHoverEvents(true);
 }
 
-QRectF GraphicsRectItem::localRect() const
-{
-    return QRectF(-rectWidth / 2, -rectHeight / 2, rectWidth, rectHeight);
-}
+QRectF GraphicsRectItem::localRect() const { return QRectF(-rectWidth / 2, -rectHeight / 2, rectWidth, rectHeight); }
 
-QVector<double> GraphicsRectItem::shapeValues() const
-{
-    return {rectWidth, rectHeight};
-}
+QVector<double> GraphicsRectItem::shapeValues() const { return {rectWidth, rectHeight}; }
 
 void GraphicsRectItem::setShapeValues(const QVector<double>& values)
 {
@@ -217,10 +205,7 @@ void GraphicsRectItem::setShapeValues(const QVector<double>& values)
     placeHandles();
 }
 
-QRectF GraphicsRectItem::boundingRect() const
-{
-    return localRect();
-}
+QRectF GraphicsRectItem::boundingRect() const { return localRect(); }
 
 QPainterPath GraphicsRectItem::areaPath() const
 {
@@ -325,10 +310,7 @@ void GraphicsRectItem::setCentreAndSize(const QPointF& pos, const QSizeF& size)
 
 // --- GraphicsEllipseItem --------------------------------------------------------------------
 
-GraphicsEllipseItem::GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent)
-    : GraphicsRectItem(rect, parent)
-{
-}
+GraphicsEllipseItem::GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent) : GraphicsRectItem(rect, parent) {}
 
 void paintRoiArea(QPainter* painter, const QPainterPath& area, bool locked)
 {

@@ -28,8 +28,7 @@ float directionAngle(const QPointF& from, const QPointF& to)
     return float(a * kFullTurnDegrees / kPi);
 }
 
-QPointF radialConstrain(const QPointF& anchor, const QPointF& origin, const QPointF& mouse,
-                        const QRectF& sceneRect)
+QPointF radialConstrain(const QPointF& anchor, const QPointF& origin, const QPointF& mouse, const QRectF& sceneRect)
 {
     const float g = directionAngle(anchor, origin);
     const float f = directionAngle(origin, mouse);
@@ -66,7 +65,9 @@ bool radialLineEnds(const QPointF& anchor, const QPointF& origin, const QRectF& 
 
     const float k = dy / dx;
     const float b = float(a.y()) - float(a.x()) * k;
-    const auto inside = [&](float y) { return y >= top && y <= bottom; };
+    const auto inside = [&](float y) {
+        return y >= top && y <= bottom;
+    };
 
     QPointF first;
     const float yLeft = left * k + b;

@@ -14,8 +14,7 @@ float directionAngle(const QPointF& from, const QPointF& to);
 
 // The mouse position moved onto the straight line through anchor (A) and origin (C), and then
 // clamped into sceneRect coordinate by coordinate.
-QPointF radialConstrain(const QPointF& anchor, const QPointF& origin, const QPointF& mouse,
-                        const QRectF& sceneRect);
+QPointF radialConstrain(const QPointF& anchor, const QPointF& origin, const QPointF& mouse, const QRectF& sceneRect);
 
 // End points (integer) of the line through the rounded anchor and the origin, clipped to the
 // scene rectangle. A vertical pair gives a vertical line across the scene; coinciding centres

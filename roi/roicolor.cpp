@@ -18,7 +18,4 @@ QColor contrastColorOf(qint32 color)
     return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff), 255);
 }
 
-QColor contrastColor()
-{
-    return contrastColorOf(roiColor);
-}
+QColor contrastColor() { return contrastColorOf(roiColor); }

@@ -28,15 +28,32 @@ QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& local
 
     QRect r = QRectF(-width / 2, -height / 2, width, height).toRect();
     switch (direction) {
-    case LeftTop: r.setTopLeft(localPoint.toPoint()); break;
-    case RightTop: r.setTopRight(localPoint.toPoint()); break;
-    case RightBottom: r.setBottomRight(localPoint.toPoint()); break;
-    case LeftBottom: r.setBottomLeft(localPoint.toPoint()); break;
-    case Top: r.setTop(int(localPoint.y())); break;
-    case Bottom: r.setBottom(int(localPoint.y())); break;
-    case Right: r.setRight(int(localPoint.x())); break;
-    case Left: r.setLeft(int(localPoint.x())); break;
-    default: break;
+    case LeftTop:
+        r.setTopLeft(localPoint.toPoint());
+        break;
+    case RightTop:
+        r.setTopRight(localPoint.toPoint());
+        break;
+    case RightBottom:
+        r.setBottomRight(localPoint.toPoint());
+        break;
+    case LeftBottom:
+        r.setBottomLeft(localPoint.toPoint());
+        break;
+    case Top:
+        r.setTop(int(localPoint.y()));
+        break;
+    case Bottom:
+        r.setBottom(int(localPoint.y()));
+        break;
+    case Right:
+        r.setRight(int(localPoint.x()));
+        break;
+    case Left:
+        r.setLeft(int(localPoint.x()));
+        break;
+    default:
+        break;
     }
 
     if (shapeType == RoiShapeType::Circle || shapeType == RoiShapeType::Ring) {
@@ -72,26 +89,24 @@ bool samePoint(const QPointF& a, const QPointF& b)
     return std::fabs(a.x() - b.x()) <= kSamePointTolerance && std::fabs(a.y() - b.y()) <= kSamePointTolerance;
 }
 
-qint64 truncatedArea(const QSizeF& size)
-{
-    return qint64(size.width() * size.height());
-}
+qint64 truncatedArea(const QSizeF& size) { return qint64(size.width() * size.height()); }
 
-bool roiShapeKnown(const RoiShape& shape)
-{
-    return roiShapeTypeOf(shape.type) != RoiShapeType::None;
-}
+bool roiShapeKnown(const RoiShape& shape) { return roiShapeTypeOf(shape.type) != RoiShapeType::None; }
 
 bool roiShapeComplete(const RoiShape& shape)
 {
     switch (shape.type) {
     case int(RoiShapeCode::Rectangle):
-    case int(RoiShapeCode::Ellipse): return shape.values.size() >= kRectValueCount;
-    case int(RoiShapeCode::Circle): return shape.values.size() >= kCircleValueCount;
+    case int(RoiShapeCode::Ellipse):
+        return shape.values.size() >= kRectValueCount;
+    case int(RoiShapeCode::Circle):
+        return shape.values.size() >= kCircleValueCount;
     case int(RoiShapeCode::RotatedRect):
     case int(RoiShapeCode::Ring):
-    case int(RoiShapeCode::Polygon): return extraShapeFits(shape);
-    default: return false;
+    case int(RoiShapeCode::Polygon):
+        return extraShapeFits(shape);
+    default:
+        return false;
     }
 }
 
@@ -102,10 +117,17 @@ bool roiShapeLoadable(const RoiShape& shape)
     // Every value a shape uses must be within the limit: a polygon's all of them.
     int needed = kRectValueCount;
     switch (RoiShapeCode(shape.type)) {
-    case RoiShapeCode::Circle: needed = kCircleValueCount; break;
-    case RoiShapeCode::RotatedRect: needed = kRotatedRectValueCount; break;
-    case RoiShapeCode::Polygon: needed = shape.values.size(); break;
-    default: break;
+    case RoiShapeCode::Circle:
+        needed = kCircleValueCount;
+        break;
+    case RoiShapeCode::RotatedRect:
+        needed = kRotatedRectValueCount;
+        break;
+    case RoiShapeCode::Polygon:
+        needed = shape.values.size();
+        break;
+    default:
+        break;
     }
     for (int i = 0; i < shape.values.size(); ++i) {
         const double v = shape.values.at(i);
@@ -135,7 +157,8 @@ QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, 
             v[kSizeIndex] = float(m / 2);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return {shape};
 }
@@ -198,7 +221,9 @@ RoiShape roiShapeFromRect(RoiShapeType shapeType, const QRectF& sceneRect, doubl
     case RoiShapeType::Ellipse:
         shape.values = {float(c.x()), float(c.y()), float(r.width() * 0.5), float(r.height() * 0.5)};
         break;
-    default: shape.type = -1; break;
+    default:
+        shape.type = -1;
+        break;
     }
     return shape;
 }
@@ -217,8 +242,8 @@ bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b)
     if (ra.type != rb.type || ra.type == int(RoiShapeCode::Circle))
         return ra.values.value(kSizeIndex) < rb.values.value(kSizeIndex);
     if (ra.type == int(RoiShapeCode::Rectangle) || ra.type == int(RoiShapeCode::Ellipse))
-        return std::min(ra.values.value(kSizeIndex), ra.values.value(kSecondSizeIndex))
-            < std::min(rb.values.value(kSizeIndex), rb.values.value(kSecondSizeIndex));
+        return std::min(ra.values.value(kSizeIndex), ra.values.value(kSecondSizeIndex)) <
+               std::min(rb.values.value(kSizeIndex), rb.values.value(kSecondSizeIndex));
     return false;
 }
 

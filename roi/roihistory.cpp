@@ -14,15 +14,12 @@ constexpr int kSlideCommandId = 2;
 
 RoiEditCommand::RoiEditCommand(RoiScene* scene_, RoiSceneState before_, RoiSceneState after_, RoiEdit edit,
                                GraphicsItem* roi_, qint64 timeMs)
-    : QUndoCommand(RoiEditHistory::editText(edit)), scene(scene_), before(std::move(before_)),
-      after(std::move(after_)), kind(edit), roi(roi_), lastMs(timeMs)
+    : QUndoCommand(RoiEditHistory::editText(edit)), scene(scene_), before(std::move(before_)), after(std::move(after_)),
+      kind(edit), roi(roi_), lastMs(timeMs)
 {
 }
 
-void RoiEditCommand::undo()
-{
-    scene->restoreState(before);
-}
+void RoiEditCommand::undo() { scene->restoreState(before); }
 
 void RoiEditCommand::redo()
 {
@@ -34,9 +31,12 @@ void RoiEditCommand::redo()
 int RoiEditCommand::id() const
 {
     switch (kind) {
-    case RoiEdit::KeyNudge: return kNudgeCommandId;
-    case RoiEdit::Slide: return kSlideCommandId;
-    default: return -1;
+    case RoiEdit::KeyNudge:
+        return kNudgeCommandId;
+    case RoiEdit::Slide:
+        return kSlideCommandId;
+    default:
+        return -1;
     }
 }
 
@@ -60,7 +60,9 @@ RoiEditHistory::RoiEditHistory(RoiScene* scene_, QUndoStack* stack_, QObject* pa
     : QObject(parent), scene(scene_), stack(stack_)
 {
     monotonic.start();
-    clock = [this] { return monotonic.elapsed(); };
+    clock = [this] {
+        return monotonic.elapsed();
+    };
     connect(scene, &RoiScene::sgGestureStarting, this, [this] { checkpoint(); });
     connect(scene, &RoiScene::sgEdited, this, [this](RoiEdit edit, GraphicsItem* roi) { checkpoint(edit, roi); });
     connect(scene, &RoiScene::sgLoaded, this, &RoiEditHistory::reset);
@@ -105,29 +107,40 @@ void RoiEditHistory::redo()
     emit restored();
 }
 
-void RoiEditHistory::setClock(std::function<qint64()> clock_)
-{
-    clock = std::move(clock_);
-}
+void RoiEditHistory::setClock(std::function<qint64()> clock_) { clock = std::move(clock_); }
 
 QString RoiEditHistory::editText(RoiEdit edit)
 {
     switch (edit) {
-    case RoiEdit::Draw: return tr("绘制");
-    case RoiEdit::Move: return tr("移动");
-    case RoiEdit::Resize: return tr("调整大小");
-    case RoiEdit::KeyNudge: return tr("键盘移动");
-    case RoiEdit::PadMove: return tr("方向按钮移动");
-    case RoiEdit::SetGeometry: return tr("设置坐标");
+    case RoiEdit::Draw:
+        return tr("绘制");
+    case RoiEdit::Move:
+        return tr("移动");
+    case RoiEdit::Resize:
+        return tr("调整大小");
+    case RoiEdit::KeyNudge:
+        return tr("键盘移动");
+    case RoiEdit::PadMove:
+        return tr("方向按钮移动");
+    case RoiEdit::SetGeometry:
+        return tr("设置坐标");
     case RoiEdit::Bind:
-    case RoiEdit::MenuOpened: return tr("绑定");
-    case RoiEdit::Unbind: return tr("解绑");
-    case RoiEdit::RadialBind: return tr("径向绑定");
-    case RoiEdit::RadialUnlock: return tr("径向解锁");
-    case RoiEdit::RemoveRadial: return tr("解除径向绑定");
-    case RoiEdit::Delete: return tr("删除");
-    case RoiEdit::Slide: return tr("径向滑动");
-    case RoiEdit::Other: break;
+    case RoiEdit::MenuOpened:
+        return tr("绑定");
+    case RoiEdit::Unbind:
+        return tr("解绑");
+    case RoiEdit::RadialBind:
+        return tr("径向绑定");
+    case RoiEdit::RadialUnlock:
+        return tr("径向解锁");
+    case RoiEdit::RemoveRadial:
+        return tr("解除径向绑定");
+    case RoiEdit::Delete:
+        return tr("删除");
+    case RoiEdit::Slide:
+        return tr("径向滑动");
+    case RoiEdit::Other:
+        break;
     }
     return tr("编辑");
 }

@@ -34,10 +34,15 @@ void setOfferedRoiShapes(const QStringList& names)
 bool roiShapeOffered(RoiShapeType type)
 {
     switch (type) {
-    case RoiShapeType::RotatedRect: return offered().rotatedRect;
-    case RoiShapeType::Ring: return offered().ring;
-    case RoiShapeType::Polygon: return offered().polygon;
-    case RoiShapeType::None: return false;
-    default: return true;
+    case RoiShapeType::RotatedRect:
+        return offered().rotatedRect;
+    case RoiShapeType::Ring:
+        return offered().ring;
+    case RoiShapeType::Polygon:
+        return offered().polygon;
+    case RoiShapeType::None:
+        return false;
+    default:
+        return true;
     }
 }

@@ -18,9 +18,10 @@ void RoiPaintCache::draw(QPainter* painter, const QRectF& area, const QVector<do
                          const std::function<void(QPainter*)>& paint)
 {
     const QTransform world = painter->worldTransform();
-    const QRect device = world.mapRect(area.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin)).toAlignedRect();
-    if (world.type() > QTransform::TxScale || device.width() * device.height() > kMaxCachedPixels
-        || painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() < 1.0) {
+    const QRect device =
+        world.mapRect(area.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin)).toAlignedRect();
+    if (world.type() > QTransform::TxScale || device.width() * device.height() > kMaxCachedPixels ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver || painter->opacity() < 1.0) {
         picture = QImage();
         key.clear();
         paint(painter);

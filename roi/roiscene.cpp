@@ -76,8 +76,8 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
     }
 
     // A pair comes back radially locked, unless one of them is a shape that takes no radial part.
-    const bool pair = roiEntries.size() == 2 && !isExtraShape(roiEntries.firstKey()->shapeType)
-        && !isExtraShape(roiEntries.lastKey()->shapeType);
+    const bool pair = roiEntries.size() == 2 && !isExtraShape(roiEntries.firstKey()->shapeType) &&
+                      !isExtraShape(roiEntries.lastKey()->shapeType);
     if (pair) {
         GraphicsItem* first = roiEntries.firstKey();
         GraphicsItem* last = roiEntries.lastKey();
@@ -327,16 +327,26 @@ void RoiScene::keyPressEvent(QKeyEvent* event)
     GraphicsItem* roi = singleSelectedRoi(this);
     RoiEdit edit = RoiEdit::KeyNudge;
     switch (event->key()) {
-    case Qt::Key_Left: moveSelected(MoveLeft); break;
-    case Qt::Key_Up: moveSelected(MoveUp); break;
-    case Qt::Key_Right: moveSelected(MoveRight); break;
-    case Qt::Key_Down: moveSelected(MoveDown); break;
+    case Qt::Key_Left:
+        moveSelected(MoveLeft);
+        break;
+    case Qt::Key_Up:
+        moveSelected(MoveUp);
+        break;
+    case Qt::Key_Right:
+        moveSelected(MoveRight);
+        break;
+    case Qt::Key_Down:
+        moveSelected(MoveDown);
+        break;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
         edit = RoiEdit::Delete;
         deleteSelectedByKey();
         break;
-    default: edit = RoiEdit::Other; break;
+    default:
+        edit = RoiEdit::Other;
+        break;
     }
     QGraphicsScene::keyPressEvent(event);
     emit sgEdited(edit, roi);
@@ -362,11 +372,20 @@ void RoiScene::moveSelected(int direction)
     if (!roi || roi->locked)
         return;
     switch (direction) {
-    case MoveUp: roi->moveBy(0, -1); break;
-    case MoveDown: roi->moveBy(0, 1); break;
-    case MoveLeft: roi->moveBy(-1, 0); break;
-    case MoveRight: roi->moveBy(1, 0); break;
-    default: break;
+    case MoveUp:
+        roi->moveBy(0, -1);
+        break;
+    case MoveDown:
+        roi->moveBy(0, 1);
+        break;
+    case MoveLeft:
+        roi->moveBy(-1, 0);
+        break;
+    case MoveRight:
+        roi->moveBy(1, 0);
+        break;
+    default:
+        break;
     }
     refreshEntry(roi, toPixel(roi->scenePos()));
 }

@@ -5,11 +5,11 @@
 #ifndef ROISCENE_H
 #define ROISCENE_H
 
-#include <rkdesigner/rkparaminfo.h>
 #include "roi/bindmenu.h"
 #include "roi/graphicsitems.h"
 #include "roi/roistate.h"
 #include "roi/toolscene.h"
+#include <rkdesigner/rkparaminfo.h>
 
 #include <QImage>
 #include <QMap>
@@ -28,21 +28,21 @@ enum MoveDirection : int { MoveUp = 0, MoveDown = 1, MoveLeft = 2, MoveRight = 3
 
 // The kinds of edit that the scene reports when a gesture or menu choice has ended.
 enum class RoiEdit : int {
-    Other,        // anything else that may have changed the ROIs
-    Draw,         // press-drag-release with a drawing kind armed
-    Move,         // dragging ROIs
-    Resize,       // dragging a handle
-    KeyNudge,     // an arrow key
-    PadMove,      // an arrow button of the dialog
-    SetGeometry,  // the dialog's coordinate fields applied
+    Other,       // anything else that may have changed the ROIs
+    Draw,        // press-drag-release with a drawing kind armed
+    Move,        // dragging ROIs
+    Resize,      // dragging a handle
+    KeyNudge,    // an arrow key
+    PadMove,     // an arrow button of the dialog
+    SetGeometry, // the dialog's coordinate fields applied
     Bind,
     Unbind,
     RadialBind,
     RadialUnlock,
     RemoveRadial, // unbinding a ROI of a radial pair
     Delete,
-    Slide,        // the sliding ROI of a radial pair following the pointer
-    MenuOpened,   // the menu was opened (a lone radially locked ROI becomes bound) or dismissed
+    Slide,      // the sliding ROI of a radial pair following the pointer
+    MenuOpened, // the menu was opened (a lone radially locked ROI becomes bound) or dismissed
 };
 
 struct RoiEntry {

@@ -10,16 +10,12 @@
 #include <QMenu>
 #include <QPen>
 
-
 namespace {
 
 constexpr double kRadialPenWidth = 2.0;
 constexpr int kHandlesShown = SizeHandleRect::StateEditing;
 
-qint64 areaOf(const GraphicsItem* item)
-{
-    return truncatedArea(item->boundingRect().size());
-}
+qint64 areaOf(const GraphicsItem* item) { return truncatedArea(item->boundingRect().size()); }
 
 } // namespace
 
@@ -52,8 +48,8 @@ RoiEdit RoiScene::runContextMenu(QGraphicsSceneContextMenuEvent* event, Graphics
     }
     bool smaller = false;
     // Rotated rectangles, rings and polygons take no part in a radial pair.
-    if (roiEntries.size() == 2 && !isExtraShape(roiEntries.firstKey()->shapeType)
-        && !isExtraShape(roiEntries.lastKey()->shapeType)) {
+    if (roiEntries.size() == 2 && !isExtraShape(roiEntries.firstKey()->shapeType) &&
+        !isExtraShape(roiEntries.lastKey()->shapeType)) {
         const int index = smallerOfPair(areaOf(roiEntries.firstKey()), areaOf(roiEntries.lastKey()));
         smaller = roi == (index == 0 ? roiEntries.firstKey() : roiEntries.lastKey());
     }

@@ -12,10 +12,10 @@
 
 bool RoiItemState::sameEdit(const RoiItemState& o) const
 {
-    return item == o.item && inScene == o.inScene && shapeType == o.shapeType && shapeValues == o.shapeValues
-        && pos == o.pos && rotation == o.rotation && transform == o.transform && z == o.z && flags == o.flags
-        && locked == o.locked && bound == o.bound && hasEntry == o.hasEntry && entryPixelRect == o.entryPixelRect
-        && entryState == o.entryState;
+    return item == o.item && inScene == o.inScene && shapeType == o.shapeType && shapeValues == o.shapeValues &&
+           pos == o.pos && rotation == o.rotation && transform == o.transform && z == o.z && flags == o.flags &&
+           locked == o.locked && bound == o.bound && hasEntry == o.hasEntry && entryPixelRect == o.entryPixelRect &&
+           entryState == o.entryState;
 }
 
 bool RoiItemState::operator==(const RoiItemState& o) const
@@ -34,9 +34,9 @@ const RoiItemState* RoiSceneState::find(const GraphicsItem* item) const
 
 bool RoiSceneState::sameEdit(const RoiSceneState& o) const
 {
-    if (items.size() != o.items.size() || stacking != o.stacking || radialMode != o.radialMode
-        || radialAnchor != o.radialAnchor || radialOrigin != o.radialOrigin || hasRadialLine != o.hasRadialLine
-        || (hasRadialLine && radialLine != o.radialLine))
+    if (items.size() != o.items.size() || stacking != o.stacking || radialMode != o.radialMode ||
+        radialAnchor != o.radialAnchor || radialOrigin != o.radialOrigin || hasRadialLine != o.hasRadialLine ||
+        (hasRadialLine && radialLine != o.radialLine))
         return false;
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i] != o.items[i] && !items[i]->sameEdit(*o.items[i]))

@@ -9,19 +9,35 @@
 // Type codes of RoiShape values (RoiShape::type); hosts read these numbers.
 enum class RoiShapeCode : int {
     Invalid = -1,
-    Rectangle = 0, // cx, cy, width, height
-    Circle = 1,    // cx, cy, radius
-    Ellipse = 2,   // cx, cy, x half axis, y half axis
+    Rectangle = 0,   // cx, cy, width, height
+    Circle = 1,      // cx, cy, radius
+    Ellipse = 2,     // cx, cy, x half axis, y half axis
     RotatedRect = 3, // cx, cy, width, height, angle in degrees clockwise on screen
-    Ring = 4,      // cx, cy, inner radius, outer radius
-    Polygon = 5,   // x1, y1, x2, y2, ... (at least three vertices)
+    Ring = 4,        // cx, cy, inner radius, outer radius
+    Polygon = 5,     // x1, y1, x2, y2, ... (at least three vertices)
 };
 
 // Shape of a ROI item (GraphicsItem::shapeType); None until its creator sets it.
-enum class RoiShapeType : qint32 { None = 0, Rectangle = 1, Circle = 2, Ellipse = 3, RotatedRect = 4, Ring = 5, Polygon = 6 };
+enum class RoiShapeType : qint32 {
+    None = 0,
+    Rectangle = 1,
+    Circle = 2,
+    Ellipse = 3,
+    RotatedRect = 4,
+    Ring = 5,
+    Polygon = 6
+};
 
 // Drawing kinds: what the next press on the ROI scene does.
-enum class DrawKind : int { Select = 0, Rectangle = 3, Circle = 5, Ellipse = 6, RotatedRect = 7, Ring = 8, Polygon = 9 };
+enum class DrawKind : int {
+    Select = 0,
+    Rectangle = 3,
+    Circle = 5,
+    Ellipse = 6,
+    RotatedRect = 7,
+    Ring = 8,
+    Polygon = 9
+};
 
 // The shapes beyond rectangle, circle and ellipse: offered only to hosts that ask for them, and
 // never part of a radial pair.
@@ -34,13 +50,20 @@ constexpr bool isExtraShape(RoiShapeType type)
 constexpr RoiShapeCode roiShapeCodeOf(RoiShapeType type)
 {
     switch (type) {
-    case RoiShapeType::Rectangle: return RoiShapeCode::Rectangle;
-    case RoiShapeType::Circle: return RoiShapeCode::Circle;
-    case RoiShapeType::Ellipse: return RoiShapeCode::Ellipse;
-    case RoiShapeType::RotatedRect: return RoiShapeCode::RotatedRect;
-    case RoiShapeType::Ring: return RoiShapeCode::Ring;
-    case RoiShapeType::Polygon: return RoiShapeCode::Polygon;
-    case RoiShapeType::None: break;
+    case RoiShapeType::Rectangle:
+        return RoiShapeCode::Rectangle;
+    case RoiShapeType::Circle:
+        return RoiShapeCode::Circle;
+    case RoiShapeType::Ellipse:
+        return RoiShapeCode::Ellipse;
+    case RoiShapeType::RotatedRect:
+        return RoiShapeCode::RotatedRect;
+    case RoiShapeType::Ring:
+        return RoiShapeCode::Ring;
+    case RoiShapeType::Polygon:
+        return RoiShapeCode::Polygon;
+    case RoiShapeType::None:
+        break;
     }
     return RoiShapeCode::Invalid;
 }
@@ -49,13 +72,20 @@ constexpr RoiShapeCode roiShapeCodeOf(RoiShapeType type)
 constexpr RoiShapeType roiShapeTypeOf(int code)
 {
     switch (RoiShapeCode(code)) {
-    case RoiShapeCode::Rectangle: return RoiShapeType::Rectangle;
-    case RoiShapeCode::Circle: return RoiShapeType::Circle;
-    case RoiShapeCode::Ellipse: return RoiShapeType::Ellipse;
-    case RoiShapeCode::RotatedRect: return RoiShapeType::RotatedRect;
-    case RoiShapeCode::Ring: return RoiShapeType::Ring;
-    case RoiShapeCode::Polygon: return RoiShapeType::Polygon;
-    case RoiShapeCode::Invalid: break;
+    case RoiShapeCode::Rectangle:
+        return RoiShapeType::Rectangle;
+    case RoiShapeCode::Circle:
+        return RoiShapeType::Circle;
+    case RoiShapeCode::Ellipse:
+        return RoiShapeType::Ellipse;
+    case RoiShapeCode::RotatedRect:
+        return RoiShapeType::RotatedRect;
+    case RoiShapeCode::Ring:
+        return RoiShapeType::Ring;
+    case RoiShapeCode::Polygon:
+        return RoiShapeType::Polygon;
+    case RoiShapeCode::Invalid:
+        break;
     }
     return RoiShapeType::None;
 }
@@ -64,13 +94,20 @@ constexpr RoiShapeType roiShapeTypeOf(int code)
 constexpr RoiShapeType roiShapeTypeOf(DrawKind kind)
 {
     switch (kind) {
-    case DrawKind::Rectangle: return RoiShapeType::Rectangle;
-    case DrawKind::Circle: return RoiShapeType::Circle;
-    case DrawKind::Ellipse: return RoiShapeType::Ellipse;
-    case DrawKind::RotatedRect: return RoiShapeType::RotatedRect;
-    case DrawKind::Ring: return RoiShapeType::Ring;
-    case DrawKind::Polygon: return RoiShapeType::Polygon;
-    case DrawKind::Select: break;
+    case DrawKind::Rectangle:
+        return RoiShapeType::Rectangle;
+    case DrawKind::Circle:
+        return RoiShapeType::Circle;
+    case DrawKind::Ellipse:
+        return RoiShapeType::Ellipse;
+    case DrawKind::RotatedRect:
+        return RoiShapeType::RotatedRect;
+    case DrawKind::Ring:
+        return RoiShapeType::Ring;
+    case DrawKind::Polygon:
+        return RoiShapeType::Polygon;
+    case DrawKind::Select:
+        break;
     }
     return RoiShapeType::None;
 }

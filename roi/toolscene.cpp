@@ -7,10 +7,17 @@ void ToolScene::passToDefault(QGraphicsSceneMouseEvent* event)
     if (!event)
         return;
     switch (event->type()) {
-    case QEvent::GraphicsSceneMouseMove: QGraphicsScene::mouseMoveEvent(event); break;
-    case QEvent::GraphicsSceneMousePress: QGraphicsScene::mousePressEvent(event); break;
-    case QEvent::GraphicsSceneMouseRelease: QGraphicsScene::mouseReleaseEvent(event); break;
-    default: break;
+    case QEvent::GraphicsSceneMouseMove:
+        QGraphicsScene::mouseMoveEvent(event);
+        break;
+    case QEvent::GraphicsSceneMousePress:
+        QGraphicsScene::mousePressEvent(event);
+        break;
+    case QEvent::GraphicsSceneMouseRelease:
+        QGraphicsScene::mouseReleaseEvent(event);
+        break;
+    default:
+        break;
     }
 }
 

@@ -24,8 +24,8 @@ const RkAlgoParamDesc kOutputs[OUT_TOTAL] = {
     {"centroid", RKALGO_POINT, 0, nullptr, "centroid of the largest blob; (-1,-1) without blobs"},
     {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROI and blobs drawn"},
 };
-const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "blobcount", "Counts blobs inside the ROI",
-                                      IN_COUNT, kInputs, OUT_TOTAL, kOutputs};
+const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "blobcount", "Counts blobs inside the ROI", IN_COUNT, kInputs,
+                                      OUT_TOTAL,          kOutputs};
 
 // The body behind the guarded entry point: in and out hold the declared counts, src is not empty.
 std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)

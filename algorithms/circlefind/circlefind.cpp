@@ -29,8 +29,8 @@ const RkAlgoParamDesc kOutputs[OUT_TOTAL] = {
     {"radius", RKALGO_DOUBLE, 0, nullptr, "radius of the circle in pixels (0 when none)"},
     {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROI and circle drawn"},
 };
-const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "circlefind", "Finds a circle inside the ROI",
-                                      IN_COUNT, kInputs, OUT_TOTAL, kOutputs};
+const RkAlgoDescriptor kDescriptor = {
+    RKALGO_ABI_VERSION, "circlefind", "Finds a circle inside the ROI", IN_COUNT, kInputs, OUT_TOTAL, kOutputs};
 
 // The body behind the guarded entry point: in and out hold the declared counts, src is not empty.
 std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
@@ -68,7 +68,8 @@ std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
         out[OUT_CENTRE].d[0] = x;
         out[OUT_CENTRE].d[1] = y;
         out[OUT_RADIUS].d[0] = c[2];
-        cv::circle(overlay, cv::Point(px, py), cvRound(c[2]), rkhost::algo::kFoundColor, rkhost::algo::kOverlayLineWidth);
+        cv::circle(overlay, cv::Point(px, py), cvRound(c[2]), rkhost::algo::kFoundColor,
+                   rkhost::algo::kOverlayLineWidth);
         cv::drawMarker(overlay, cv::Point(px, py), rkhost::algo::kFoundColor, cv::MARKER_CROSS, 12, 1);
         break;
     }

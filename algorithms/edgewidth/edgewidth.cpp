@@ -30,9 +30,13 @@ const RkAlgoParamDesc kOutputs[OUT_TOTAL] = {
     {"edgeB", RKALGO_POINTF, 0, nullptr, "edge found in the second ROI"},
     {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROIs, line and edges drawn"},
 };
-const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "edgewidth",
+const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION,
+                                      "edgewidth",
                                       "Distance between the edges in two ROIs along the line through them",
-                                      IN_COUNT, kInputs, OUT_TOTAL, kOutputs};
+                                      IN_COUNT,
+                                      kInputs,
+                                      OUT_TOTAL,
+                                      kOutputs};
 
 double sample(const cv::Mat& grey, double x, double y)
 {
@@ -62,9 +66,12 @@ double shapeReach(const RkAlgoShape& s)
 {
     switch (s.type) {
     case RKALGO_SHAPE_RECT:
-    case RKALGO_SHAPE_ROTATED_RECT: return std::hypot(s.values[2], s.values[3]) / 2.0;
-    case RKALGO_SHAPE_CIRCLE: return s.values[2];
-    case RKALGO_SHAPE_RING: return s.values[3];
+    case RKALGO_SHAPE_ROTATED_RECT:
+        return std::hypot(s.values[2], s.values[3]) / 2.0;
+    case RKALGO_SHAPE_CIRCLE:
+        return s.values[2];
+    case RKALGO_SHAPE_RING:
+        return s.values[3];
     case RKALGO_SHAPE_POLYGON: {
         const cv::Point2d c = shapeCentre(s);
         double reach = 0;
@@ -72,7 +79,8 @@ double shapeReach(const RkAlgoShape& s)
             reach = std::max(reach, std::hypot(s.values[i] - c.x, s.values[i + 1] - c.y));
         return reach;
     }
-    default: return std::max(s.values[2], s.values[3]);
+    default:
+        return std::max(s.values[2], s.values[3]);
     }
 }
 
@@ -143,7 +151,8 @@ std::string inspect(const cv::Mat& src, const RkAlgoValue* in, RkAlgoValue* out)
     if (!strongestEdge(grey, a, dir, rkhost::algo::shapeMask(grey.size(), sa), -reachA, reachA, minContrast, &ta)) {
         return "no edge in the first ROI";
     }
-    if (!strongestEdge(grey, a, dir, rkhost::algo::shapeMask(grey.size(), sb), length - reachB, length + reachB, minContrast, &tb)) {
+    if (!strongestEdge(grey, a, dir, rkhost::algo::shapeMask(grey.size(), sb), length - reachB, length + reachB,
+                       minContrast, &tb)) {
         return "no edge in the second ROI";
     }
     const cv::Point2d ea = a + dir * ta, eb = a + dir * tb;

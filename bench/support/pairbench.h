@@ -5,8 +5,8 @@
 #define RK_PAIRBENCH_H
 
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace rkbench {
 
@@ -24,13 +24,11 @@ struct PairOptions {
 // Registers a Google Benchmark "pair/<name>" that alternates ours and bare within every
 // iteration (the side that goes first alternates too) and reports ours/bare per repetition.
 // After the run, reportPairs() prints the median of those ratios against the target.
-void registerPair(const std::string& name, double target, Side ours, Side bare,
-                  PairOptions options = PairOptions());
+void registerPair(const std::string& name, double target, Side ours, Side bare, PairOptions options = PairOptions());
 
 // Registers a reading (a memory figure, a count) taken once per repetition; the median is
 // reported against the target like a ratio.
-void registerReading(const std::string& name, double target, std::function<double()> measure,
-                     int repetitions = 5);
+void registerReading(const std::string& name, double target, std::function<double()> measure, int repetitions = 5);
 
 // Prints "ratio <name> <value> target <= <target>" for every registered pair and reading, in
 // registration order.

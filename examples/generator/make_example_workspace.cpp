@@ -92,7 +92,8 @@ cv::Mat washerFaceImage(unsigned seed)
     cv::circle(img, kFaceCentre, kFaceInner, cv::Scalar(kBackground), cv::FILLED, cv::LINE_AA);
     for (const double degrees : {20.0, 140.0, 250.0}) {
         const double a = degrees * CV_PI / 180.0;
-        const cv::Point pit = kFaceCentre + cv::Point(cvRound(kPitDistance * std::cos(a)), cvRound(kPitDistance * std::sin(a)));
+        const cv::Point pit =
+            kFaceCentre + cv::Point(cvRound(kPitDistance * std::cos(a)), cvRound(kPitDistance * std::sin(a)));
         cv::circle(img, pit, kPitRadius, cv::Scalar(kHoleGrey), cv::FILLED, cv::LINE_AA);
     }
     addNoise(img, seed);
@@ -115,10 +116,12 @@ cv::Mat turnedBracketImage(unsigned seed)
     for (const cv::Point2f& c : corners)
         outline.emplace_back(cvRound(c.x), cvRound(c.y));
     cv::fillConvexPoly(img, outline, cv::Scalar(kPartGrey), cv::LINE_AA);
-    const cv::Point2f axis(std::cos(kTurnedAngle * float(CV_PI) / 180.f), std::sin(kTurnedAngle * float(CV_PI) / 180.f));
+    const cv::Point2f axis(std::cos(kTurnedAngle * float(CV_PI) / 180.f),
+                           std::sin(kTurnedAngle * float(CV_PI) / 180.f));
     for (int i = -1; i <= 1; ++i) {
         const cv::Point2f c = kTurnedCentre + axis * float(i * kTurnedHolePitch);
-        cv::circle(img, cv::Point(cvRound(c.x), cvRound(c.y)), kHoleRadius, cv::Scalar(kHoleGrey), cv::FILLED, cv::LINE_AA);
+        cv::circle(img, cv::Point(cvRound(c.x), cvRound(c.y)), kHoleRadius, cv::Scalar(kHoleGrey), cv::FILLED,
+                   cv::LINE_AA);
     }
     addNoise(img, seed);
     return img;
@@ -189,10 +192,7 @@ void addBoardHolesTask(rkhost::HostSolution* solution, const cv::Mat& board, con
     t->SetSelectedAlgorithm(a->GetId());
 }
 
-bool writeImage(const QString& path, const cv::Mat& img)
-{
-    return cv::imwrite(path.toLocal8Bit().toStdString(), img);
-}
+bool writeImage(const QString& path, const cv::Mat& img) { return cv::imwrite(path.toLocal8Bit().toStdString(), img); }
 
 } // namespace
 
@@ -280,9 +280,10 @@ int main(int argc, char** argv)
     }
     {
         rkhost::HostTask* t = addTask(prod, 1, "washer-face", washerFaceImage(4));
-        auto* a = addAlgorithm(t, QStringLiteral("垫圈表面缺陷"), blob, "dark pits on the washer's face (a ring ROI)", 1);
-        set(a, "ROI", roiValue({shape(4, {float(kFaceCentre.x), float(kFaceCentre.y), kFaceInner + 8.f,
-                                          kFaceOuter - 8.f})}));
+        auto* a =
+            addAlgorithm(t, QStringLiteral("垫圈表面缺陷"), blob, "dark pits on the washer's face (a ring ROI)", 1);
+        set(a, "ROI",
+            roiValue({shape(4, {float(kFaceCentre.x), float(kFaceCentre.y), kFaceInner + 8.f, kFaceOuter - 8.f})}));
         set(a, "threshold", 120);
         set(a, "invert", true);
         set(a, "minArea", 30.0);
@@ -290,9 +291,11 @@ int main(int argc, char** argv)
     }
     {
         rkhost::HostTask* t = addTask(prod, 2, "bracket-turned", turnedBracketImage(5));
-        auto* a = addAlgorithm(t, QStringLiteral("支架孔计数"), blob, "holes of the turned bracket (a rotated rectangle ROI)", 1);
-        set(a, "ROI", roiValue({shape(3, {kTurnedCentre.x, kTurnedCentre.y, kTurnedSize.width - 20,
-                                          kTurnedSize.height - 20, kTurnedAngle})}));
+        auto* a = addAlgorithm(t, QStringLiteral("支架孔计数"), blob,
+                               "holes of the turned bracket (a rotated rectangle ROI)", 1);
+        set(a, "ROI",
+            roiValue({shape(3, {kTurnedCentre.x, kTurnedCentre.y, kTurnedSize.width - 20, kTurnedSize.height - 20,
+                                kTurnedAngle})}));
         set(a, "threshold", 120);
         set(a, "invert", true);
         set(a, "minArea", 100.0);
@@ -313,9 +316,12 @@ int main(int argc, char** argv)
     for (int f = 0; f < kCameraFrames; ++f) {
         const cv::Point shift(6 * f - 6, 4 * f - 4);
         const unsigned seed = 100u + unsigned(f);
-        if (!writeImage(QStringLiteral("%1/camera/station1/board-%2.png").arg(out).arg(f + 1), boardImage(shift, seed)) ||
-            !writeImage(QStringLiteral("%1/camera/station1/washers-%2.png").arg(out).arg(f + 1), washerImage(shift, seed)) ||
-            !writeImage(QStringLiteral("%1/camera/station2/bracket-%2.png").arg(out).arg(f + 1), bracketImage(shift, seed))) {
+        if (!writeImage(QStringLiteral("%1/camera/station1/board-%2.png").arg(out).arg(f + 1),
+                        boardImage(shift, seed)) ||
+            !writeImage(QStringLiteral("%1/camera/station1/washers-%2.png").arg(out).arg(f + 1),
+                        washerImage(shift, seed)) ||
+            !writeImage(QStringLiteral("%1/camera/station2/bracket-%2.png").arg(out).arg(f + 1),
+                        bracketImage(shift, seed))) {
             fprintf(stderr, "make-example-workspace: cannot write camera images\n");
             return 1;
         }

@@ -42,24 +42,18 @@ public:
     bool DeleteInputParam(int id) override { return remove(m_inputs, id); }
     ParamInfo* GetInputParam(int id) override
     {
-        return find(m_inputs, [id](const ParamInfo& p) {
-            return p.id == id;
-        });
+        return find(m_inputs, [id](const ParamInfo& p) { return p.id == id; });
     }
     ParamInfo* FindInputParam(const QString& name) override
     {
-        return find(m_inputs, [&name](const ParamInfo& p) {
-            return p.name == name;
-        });
+        return find(m_inputs, [&name](const ParamInfo& p) { return p.name == name; });
     }
     int EnumInputParams(ParamInfo** params, int capacity) override { return enumerate(m_inputs, params, capacity); }
     ParamInfo* AddOutputParam(const ParamInfo& param, bool) override { return add(m_outputs, param); }
     bool DeleteOutputParam(int id) override { return remove(m_outputs, id); }
     ParamInfo* FindOutputParam(const QString& name) override
     {
-        return find(m_outputs, [&name](const ParamInfo& p) {
-            return p.name == name;
-        });
+        return find(m_outputs, [&name](const ParamInfo& p) { return p.name == name; });
     }
     int EnumOutputParams(ParamInfo** params, int capacity) override { return enumerate(m_outputs, params, capacity); }
     int GetId() override { return 1; }

@@ -6,8 +6,8 @@ namespace rkhost::genicam {
 
 namespace {
 
-constexpr int kBufferCount = 8;      // buffers in the stream's pool
-constexpr int kFrameWaitMs = 200;    // longest wait of next() for a frame
+constexpr int kBufferCount = 8;   // buffers in the stream's pool
+constexpr int kFrameWaitMs = 200; // longest wait of next() for a frame
 constexpr int kReconnectEveryMs = 1000;
 
 QString takeMessage(GError* error)
@@ -37,8 +37,8 @@ void GenicamSource::refuse(bool report, const char* key, const QString& value, c
     const QString answer = takeMessage(error);
     if (report && request.warn)
         request.warn(QStringLiteral("station %1: GenICam camera %2 refused %3 = %4 (feature %5): %6")
-                           .arg(request.station)
-                           .arg(request.settings.deviceId, QLatin1String(key), value, QLatin1String(feature), answer));
+                         .arg(request.station)
+                         .arg(request.settings.deviceId, QLatin1String(key), value, QLatin1String(feature), answer));
 }
 
 void GenicamSource::applySettings(bool report)
@@ -123,8 +123,8 @@ bool GenicamSource::connect(QString* error, bool reportRefusals)
     const char* vendor = arv_camera_get_vendor_name(camera, nullptr);
     const char* model = arv_camera_get_model_name(camera, nullptr);
     descriptionText = QStringLiteral("GenICam camera %1 (%2 %3)")
-                        .arg(request.settings.deviceId, QString::fromUtf8(vendor ? vendor : ""),
-                             QString::fromUtf8(model ? model : ""));
+                          .arg(request.settings.deviceId, QString::fromUtf8(vendor ? vendor : ""),
+                               QString::fromUtf8(model ? model : ""));
     startRefused = false;
     std::lock_guard<std::mutex> state(mutex);
     liveStream = stream;
@@ -218,8 +218,8 @@ void GenicamSource::onControlLost(ArvDevice*, gpointer self)
     source->frameReady.notify_all();
     if (source->request.warn)
         source->request.warn(QStringLiteral("station %1: GenICam camera %2 disconnected")
-                                   .arg(source->request.station)
-                                   .arg(source->request.settings.deviceId));
+                                 .arg(source->request.station)
+                                 .arg(source->request.settings.deviceId));
 }
 
 bool GenicamSource::reconnect()
@@ -243,14 +243,14 @@ bool GenicamSource::reconnect()
     if (!connect(&error, false)) {
         if (request.warn)
             request.warn(QStringLiteral("station %1: GenICam camera %2 not reopened: %3")
-                               .arg(request.station)
-                               .arg(request.settings.deviceId, error));
+                             .arg(request.station)
+                             .arg(request.settings.deviceId, error));
         return false;
     }
     if (request.warn)
         request.warn(QStringLiteral("station %1: GenICam camera %2 reopened")
-                           .arg(request.station)
-                           .arg(request.settings.deviceId));
+                         .arg(request.station)
+                         .arg(request.settings.deviceId));
     return true;
 }
 

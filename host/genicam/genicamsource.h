@@ -50,7 +50,7 @@ private:
     void setWanted(bool wanted);
 
     const CameraOpenRequest request;
-    ArvCamera* camera = nullptr;   // used on the worker thread only
+    ArvCamera* camera = nullptr; // used on the worker thread only
     ArvStream* liveStream = nullptr;
     bool acquiring = false;
     bool paced = false;

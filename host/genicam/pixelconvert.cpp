@@ -13,7 +13,7 @@ enum class Kind { Mono8, Mono16, Rgb, Bgr, Bayer };
 struct Layout {
     std::uint32_t format;
     Kind kind;
-    int bits;     // significant bits of a 16-bit grey sample
+    int bits;      // significant bits of a 16-bit grey sample
     int bayerCode; // OpenCV demosaicing code
 };
 
@@ -50,8 +50,8 @@ cv::Mat wrap(QImage& image, int type)
 
 bool isSupportedPixelFormat(std::uint32_t pixelFormat) { return findLayout(pixelFormat) != nullptr; }
 
-QImage convertFrame(std::uint32_t pixelFormat, const void* data, std::size_t size, int width, int height,
-                    int paddingX, QString* error)
+QImage convertFrame(std::uint32_t pixelFormat, const void* data, std::size_t size, int width, int height, int paddingX,
+                    QString* error)
 {
     const Layout* layout = findLayout(pixelFormat);
     if (!layout) {
@@ -63,8 +63,8 @@ QImage convertFrame(std::uint32_t pixelFormat, const void* data, std::size_t siz
         return QImage();
     }
     const int bytesPerPixel = layout->kind == Kind::Mono8 || layout->kind == Kind::Bayer ? 1
-                              : layout->kind == Kind::Mono16                            ? 2
-                                                                                        : 3;
+                              : layout->kind == Kind::Mono16                             ? 2
+                                                                                         : 3;
     const size_t stride = size_t(width) * size_t(bytesPerPixel) + size_t(paddingX);
     // The last row needs no padding after it.
     if (size < stride * size_t(height - 1) + size_t(width) * size_t(bytesPerPixel)) {

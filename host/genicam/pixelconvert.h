@@ -18,8 +18,8 @@ bool isSupportedPixelFormat(std::uint32_t pixelFormat);
 // The frame of a buffer of width x height pixels whose rows are paddingX bytes longer than
 // their pixels; a null image and a message when the format is not supported or the data is
 // too short.
-QImage convertFrame(std::uint32_t pixelFormat, const void* data, std::size_t size, int width, int height,
-                    int paddingX, QString* error);
+QImage convertFrame(std::uint32_t pixelFormat, const void* data, std::size_t size, int width, int height, int paddingX,
+                    QString* error);
 
 } // namespace rkhost::genicam
 

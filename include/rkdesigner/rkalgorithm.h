@@ -107,8 +107,8 @@ typedef const RkAlgoDescriptor* (*RkAlgoDescribeFn)(void);
  * zeroed value per declared output, with its type set; the library fills them. Returns 0 on
  * success; otherwise writes a NUL-terminated reason into error (errorSize bytes). The image
  * and the inputs are read-only. */
-typedef int (*RkAlgoRunFn)(const RkAlgoImage* image, const RkAlgoValue* inputs, int inputCount,
-                           RkAlgoValue* outputs, int outputCount, char* error, int errorSize);
+typedef int (*RkAlgoRunFn)(const RkAlgoImage* image, const RkAlgoValue* inputs, int inputCount, RkAlgoValue* outputs,
+                           int outputCount, char* error, int errorSize);
 /* Frees what rkalgo_run allocated in outputs (image data). Called once after every run. */
 typedef void (*RkAlgoReleaseFn)(RkAlgoValue* outputs, int outputCount);
 

@@ -41,17 +41,17 @@ struct SolutionInfo {
 };
 
 struct InspectionTaskInfo {
-    qint32 id = 0;         // written by the designer from IInspectionTask::GetId
-    qint32 station = 0;    // station number, also the camera id
+    qint32 id = 0;      // written by the designer from IInspectionTask::GetId
+    qint32 station = 0; // station number, also the camera id
     qint32 reserved0 = 0;
     qint32 reserved1 = 0;
     QString reserved2;
     QString name;
     QString reserved3;
-    QString imageName;     // file name of the image last shown
-    QString imageFolder;   // folder the image file dialog opens in
-    cv::Mat workingImage;  // the image the algorithms see
-    cv::Mat runImage;      // the image of the current run
+    QString imageName;    // file name of the image last shown
+    QString imageFolder;  // folder the image file dialog opens in
+    cv::Mat workingImage; // the image the algorithms see
+    cv::Mat runImage;     // the image of the current run
 };
 
 struct AlgorithmInfo {

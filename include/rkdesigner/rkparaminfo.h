@@ -37,9 +37,8 @@ constexpr int kParamTypeCount = 16;
 
 // Names of the type codes, in code order.
 inline constexpr const char* const paramTypeNames[kParamTypeCount] = {
-    "INT",    "BOOLEAN", "STRING",   "DOUBLE",       "IMAGE",       "POINT",
-    "POINTF", "RECT",    "RECTF",    "ROI",          "MAT",         "LIST_INT",
-    "LIST_BOOLEAN",      "LIST_STRING", "LIST_DOUBLE", "USER"};
+    "INT",   "BOOLEAN", "STRING", "DOUBLE",   "IMAGE",        "POINT",       "POINTF",      "RECT",
+    "RECTF", "ROI",     "MAT",    "LIST_INT", "LIST_BOOLEAN", "LIST_STRING", "LIST_DOUBLE", "USER"};
 
 // The host's parameter record. Both sides read the fields in place, so the layout is fixed.
 struct ParamInfo {
@@ -49,7 +48,7 @@ struct ParamInfo {
     qint32 relyOnParamId = -1; // output parameter of that algorithm; -1 = none
     QString name;
     qint32 type = INT;
-    qint32 reserved0 = 0;      // padding made explicit
+    qint32 reserved0 = 0; // padding made explicit
     QVariant value = QVariant(0);
     QString description;
     bool save = false;
@@ -62,16 +61,8 @@ struct ParamInfo {
               const QString& description_ = QString(), int hostTag_ = -1, int relyOnAlgoId_ = -1,
               int relyOnParamId_ = -1, bool save_ = false, bool locked_ = false,
               const QVariantMap& attributes_ = QVariantMap())
-        : hostTag(hostTag_),
-          relyOnAlgoId(relyOnAlgoId_),
-          relyOnParamId(relyOnParamId_),
-          name(name_),
-          type(type_),
-          value(value_),
-          description(description_),
-          save(save_),
-          locked(locked_),
-          attributes(attributes_)
+        : hostTag(hostTag_), relyOnAlgoId(relyOnAlgoId_), relyOnParamId(relyOnParamId_), name(name_), type(type_),
+          value(value_), description(description_), save(save_), locked(locked_), attributes(attributes_)
     {
     }
 };

@@ -126,25 +126,26 @@ private slots:
                                         << QPoint(-1, -1);
         // A ring around (200, 60) takes the disk on its band, not the one in its hole.
         cv::Mat target = disks({{200, 60}, {260, 60}}, 12, kBright, kDark);
-        QTest::newRow("ring ROI leaves its hole out") << target << roi({ring(200, 60, 30, 80)}) << 128 << false << 50.0
-                                                      << 1 << QPoint(260, 60);
-        QTest::newRow("ring ROI with the disk in its hole") << target << roi({ring(200, 60, 0, 40)}) << 128 << false
-                                                            << 50.0 << 1 << QPoint(200, 60);
+        QTest::newRow("ring ROI leaves its hole out")
+            << target << roi({ring(200, 60, 30, 80)}) << 128 << false << 50.0 << 1 << QPoint(260, 60);
+        QTest::newRow("ring ROI with the disk in its hole")
+            << target << roi({ring(200, 60, 0, 40)}) << 128 << false << 50.0 << 1 << QPoint(200, 60);
         // A bar at 45 degrees through (60, 60) and (200, 200) misses the disks off the diagonal.
         const cv::Mat diagonal = disks({{60, 60}, {200, 200}, {200, 60}, {60, 200}}, 15, kBright, kDark);
-        QTest::newRow("rotated rectangle ROI") << diagonal << roi({rotated(130, 130, 240, 50, 45)}) << 128 << false
-                                               << 50.0 << 2 << QPoint(60, 60);
-        QTest::newRow("rotated rectangle ROI the other way") << diagonal << roi({rotated(130, 130, 240, 50, -45)})
-                                                             << 128 << false << 50.0 << 2 << QPoint(200, 60);
+        QTest::newRow("rotated rectangle ROI")
+            << diagonal << roi({rotated(130, 130, 240, 50, 45)}) << 128 << false << 50.0 << 2 << QPoint(60, 60);
+        QTest::newRow("rotated rectangle ROI the other way")
+            << diagonal << roi({rotated(130, 130, 240, 50, -45)}) << 128 << false << 50.0 << 2 << QPoint(200, 60);
         QTest::newRow("triangle ROI") << diagonal << roi({polygon({20, 20, 240, 20, 20, 240})}) << 128 << false << 50.0
                                       << 3 << QPoint(60, 60);
         const cv::Mat holes = disks(four, 20, kDark, kBright);
         QTest::newRow("dark holes inverted") << holes << roi({}) << 128 << true << 50.0 << 4 << QPoint(60, 60);
-        QTest::newRow("dark holes not inverted") << holes << roi({rect(200, 150, 100, 100)}) << 128 << false << 50.0
-                                                 << 1 << QPoint(200, 150);
+        QTest::newRow("dark holes not inverted")
+            << holes << roi({rect(200, 150, 100, 100)}) << 128 << false << 50.0 << 1 << QPoint(200, 150);
         cv::Mat mixed = disks({{100, 100}}, 30, kBright, kDark);
         cv::circle(mixed, cv::Point(300, 100), 4, cv::Scalar(kBright), cv::FILLED);
-        QTest::newRow("small blob below min area") << mixed << roi({}) << 128 << false << 100.0 << 1 << QPoint(100, 100);
+        QTest::newRow("small blob below min area")
+            << mixed << roi({}) << 128 << false << 100.0 << 1 << QPoint(100, 100);
         QTest::newRow("small blob counted") << mixed << roi({}) << 128 << false << 10.0 << 2 << QPoint(100, 100);
         QTest::newRow("threshold above everything") << mixed << roi({}) << 230 << false << 1.0 << 0 << QPoint(-1, -1);
         cv::Mat noisy = bright.clone();
@@ -221,10 +222,12 @@ private slots:
         cv::circle(two, cv::Point(100, 100), 40, cv::Scalar(kBright), cv::FILLED, cv::LINE_AA);
         cv::circle(two, cv::Point(290, 190), 60, cv::Scalar(kBright), cv::FILLED, cv::LINE_AA);
         noise(two, 2);
-        QTest::newRow("ROI picks the first") << two << roi({rect(100, 100, 120, 120)}) << true << QPointF(100, 100) << 40.0;
-        QTest::newRow("ROI picks the second") << two << roi({circle(290, 190, 30)}) << true << QPointF(290, 190) << 60.0;
-        QTest::newRow("polygon ROI picks the second") << two << roi({polygon({250, 150, 330, 150, 330, 230})}) << true
-                                                      << QPointF(290, 190) << 60.0;
+        QTest::newRow("ROI picks the first")
+            << two << roi({rect(100, 100, 120, 120)}) << true << QPointF(100, 100) << 40.0;
+        QTest::newRow("ROI picks the second")
+            << two << roi({circle(290, 190, 30)}) << true << QPointF(290, 190) << 60.0;
+        QTest::newRow("polygon ROI picks the second")
+            << two << roi({polygon({250, 150, 330, 150, 330, 230})}) << true << QPointF(290, 190) << 60.0;
         QTest::newRow("ring ROI: the centre in its hole does not count")
             << two << roi({ring(290, 190, 20, 50)}) << false << QPointF() << 0.0;
         cv::Mat empty(kH, kW, CV_8UC1, cv::Scalar(kDark));
@@ -329,25 +332,26 @@ private slots:
         cv::rectangle(band, cv::Rect(100, 20, 200, 260), cv::Scalar(kBright), cv::FILLED); // x 100..299
         cv::Mat noisy = band.clone();
         noise(noisy, 5);
-        QTest::newRow("circles on both edges") << band << roi({circle(100, 150, 25), circle(300, 150, 15)}) << 200.0
-                                               << 200.0 << true;
-        QTest::newRow("rectangles, noise") << noisy << roi({rect(100, 150, 40, 40), rect(300, 150, 30, 30)}) << 200.0
-                                           << 200.0 << true;
-        QTest::newRow("out of tolerance") << band << roi({circle(100, 150, 25), circle(300, 150, 15)}) << 190.0 << 200.0
-                                          << false;
-        QTest::newRow("pair given in reverse") << band << roi({circle(300, 150, 15), circle(100, 150, 25)}) << 200.0
-                                               << 200.0 << true;
+        QTest::newRow("circles on both edges")
+            << band << roi({circle(100, 150, 25), circle(300, 150, 15)}) << 200.0 << 200.0 << true;
+        QTest::newRow("rectangles, noise")
+            << noisy << roi({rect(100, 150, 40, 40), rect(300, 150, 30, 30)}) << 200.0 << 200.0 << true;
+        QTest::newRow("out of tolerance")
+            << band << roi({circle(100, 150, 25), circle(300, 150, 15)}) << 190.0 << 200.0 << false;
+        QTest::newRow("pair given in reverse")
+            << band << roi({circle(300, 150, 15), circle(100, 150, 25)}) << 200.0 << 200.0 << true;
         cv::Mat bar(kH, kW, CV_8UC1, cv::Scalar(kDark));
         cv::rectangle(bar, cv::Rect(20, 90, 360, 120), cv::Scalar(kBright), cv::FILLED); // y 90..209
         QTest::newRow("vertical pair") << bar << roi({ellipse(200, 90, 20, 20), circle(200, 210, 12)}) << 120.0 << 120.0
                                        << true;
-        QTest::newRow("rotated rectangles") << noisy << roi({rotated(100, 150, 40, 12, 0), rotated(300, 150, 30, 12, 90)})
-                                            << 200.0 << 200.0 << true;
-        QTest::newRow("rings on both edges") << band << roi({ring(100, 150, 0, 20), ring(300, 150, 0, 15)}) << 200.0
-                                             << 200.0 << true;
+        QTest::newRow("rotated rectangles")
+            << noisy << roi({rotated(100, 150, 40, 12, 0), rotated(300, 150, 30, 12, 90)}) << 200.0 << 200.0 << true;
+        QTest::newRow("rings on both edges")
+            << band << roi({ring(100, 150, 0, 20), ring(300, 150, 0, 15)}) << 200.0 << 200.0 << true;
         // A square polygon around each edge; the line runs between their box centres.
-        QTest::newRow("polygons") << band << roi({polygon({85, 135, 115, 135, 115, 165, 85, 165}),
-                                                  polygon({290, 140, 310, 140, 310, 160, 290, 160})})
+        QTest::newRow("polygons") << band
+                                  << roi({polygon({85, 135, 115, 135, 115, 165, 85, 165}),
+                                          polygon({290, 140, 310, 140, 310, 160, 290, 160})})
                                   << 200.0 << 200.0 << true;
         // A band turned by 30 degrees, measured across with rectangles turned with it.
         // Drawn four times larger and scaled down, so its edges lie where they should to a
@@ -366,9 +370,10 @@ private slots:
         }
         // The band's normal, turned by 30 degrees: (-sin 30, cos 30); its edges lie 60 px off the centre line.
         const float nx = -0.5f, ny = 0.8660254f;
-        QTest::newRow("turned band, turned rectangles")
-            << turned << roi({rotated(200 - 60 * nx, 150 - 60 * ny, 20, 30, 30), rotated(200 + 60 * nx, 150 + 60 * ny, 20, 30, 30)})
-            << 120.0 << 120.0 << true;
+        QTest::newRow("turned band, turned rectangles") << turned
+                                                        << roi({rotated(200 - 60 * nx, 150 - 60 * ny, 20, 30, 30),
+                                                                rotated(200 + 60 * nx, 150 + 60 * ny, 20, 30, 30)})
+                                                        << 120.0 << 120.0 << true;
         QTest::newRow("slanted line") << band << roi({circle(100, 100, 25), circle(300, 200, 15)}) << 0.0
                                       << 200.0 * std::hypot(200.0, 100.0) / 200.0 << false;
     }
@@ -385,7 +390,8 @@ private slots:
         r.set("nominal", nominal);
         r.set("tolerance", 1.0);
         QVERIFY2(r.run(image), qPrintable(r.error()));
-        QVERIFY2(std::fabs(r.out("width").toDouble() - width) <= 0.5, qPrintable(QString::number(r.out("width").toDouble())));
+        QVERIFY2(std::fabs(r.out("width").toDouble() - width) <= 0.5,
+                 qPrintable(QString::number(r.out("width").toDouble())));
         QCOMPARE(r.out("pass").toBool(), pass);
     }
 
@@ -397,7 +403,8 @@ private slots:
         QTest::newRow("one ROI") << roi({circle(100, 150, 20)}) << "two ROIs";
         QTest::newRow("same centre") << roi({circle(100, 150, 20), circle(100, 150, 10)}) << "centre";
         QTest::newRow("first ROI on flat ground") << roi({circle(200, 150, 20), circle(300, 150, 20)}) << "first ROI";
-        QTest::newRow("the edge in a ring's hole") << roi({circle(100, 150, 20), ring(300, 150, 5, 15)}) << "second ROI";
+        QTest::newRow("the edge in a ring's hole")
+            << roi({circle(100, 150, 20), ring(300, 150, 5, 15)}) << "second ROI";
         QTest::newRow("second ROI on flat ground") << roi({circle(100, 150, 20), circle(200, 150, 20)}) << "second ROI";
     }
     void edgewidthNeedsTwoRoisWithEdges()

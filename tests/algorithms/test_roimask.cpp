@@ -35,10 +35,7 @@ struct Roi {
     RkAlgoValue value{};
 };
 
-Shape shape(int type, QVector<float> values)
-{
-    return Shape{type, values};
-}
+Shape shape(int type, QVector<float> values) { return Shape{type, values}; }
 
 int maskCount(const Shapes& shapes)
 {
@@ -69,8 +66,8 @@ private slots:
         QTest::newRow("rotated rectangle 0 degrees") << Shapes{shape(3, {100, 100, 40, 20, 0})} << 41.0 * 21 << 0.0;
         QTest::newRow("rotated rectangle 90 degrees") << Shapes{shape(3, {100, 100, 40, 20, 90})} << 41.0 * 21 << 0.0;
         // Turned, the outline crosses pixels: about w x h plus half the perimeter.
-        QTest::newRow("rotated rectangle 30 degrees") << Shapes{shape(3, {100, 100, 60, 30, 30})} << 1800.0 + 90
-                                                      << 0.04 * 1890;
+        QTest::newRow("rotated rectangle 30 degrees")
+            << Shapes{shape(3, {100, 100, 60, 30, 30})} << 1800.0 + 90 << 0.04 * 1890;
         QTest::newRow("ring 10 to 20") << Shapes{shape(4, {100, 100, 10, 20})} << kPi * 300 << 0.05 * kPi * 300;
         QTest::newRow("ring 30 to 32") << Shapes{shape(4, {100, 100, 30, 32})} << kPi * (32 * 32 - 30 * 30)
                                        << 0.6 * kPi * (32 * 32 - 30 * 30);
@@ -80,16 +77,16 @@ private slots:
         // An L of 60 x 60 with a 30 x 30 notch: 2700 inside plus half of its 240 px outline.
         QTest::newRow("concave L") << Shapes{shape(5, {20, 20, 80, 20, 80, 50, 50, 50, 50, 80, 20, 80})} << 2700.0 + 120
                                    << 0.03 * 2820;
-        QTest::newRow("polygon over the border") << Shapes{shape(5, {-20, -20, 20, -20, 20, 20, -20, 20})} << 21.0 * 21
-                                                 << 0.0;
+        QTest::newRow("polygon over the border")
+            << Shapes{shape(5, {-20, -20, 20, -20, 20, 20, -20, 20})} << 21.0 * 21 << 0.0;
         // Overlapping shapes count once: two 41 x 21 rectangles sharing 21 x 21 pixels.
         QTest::newRow("union of overlapping rectangles")
             << Shapes{shape(0, {100, 100, 40, 20}), shape(0, {120, 100, 40, 20})} << 41.0 * 21 * 2 - 21 * 21 << 0.0;
         // A disk in a ring's hole fills part of it again; the ring cuts nothing from it.
         QTest::newRow("ring around a disk") << Shapes{shape(1, {100, 100, 5}), shape(4, {100, 100, 10, 20})}
                                             << kPi * 300 + kPi * 25 << 0.05 * kPi * 325;
-        QTest::newRow("disk filling a ring's hole") << Shapes{shape(4, {100, 100, 10, 20}), shape(1, {100, 100, 15})}
-                                                    << kPi * 400 << 0.04 * kPi * 400;
+        QTest::newRow("disk filling a ring's hole")
+            << Shapes{shape(4, {100, 100, 10, 20}), shape(1, {100, 100, 15})} << kPi * 400 << 0.04 * kPi * 400;
         QTest::newRow("no ROI: the whole image") << Shapes{} << double(kSide * kSide) << 0.0;
     }
     void pixelCounts()
@@ -116,8 +113,8 @@ private slots:
             << shape(3, {100, 100, 80, 6, -30}) << QPoint(100 + 30, 100 - 17) << QPoint(100 + 30, 100 + 17);
         QTest::newRow("ring: between the circles, not the centre")
             << shape(4, {100, 100, 10, 20}) << QPoint(115, 100) << QPoint(100, 100);
-        QTest::newRow("ring: not beyond the outer circle") << shape(4, {100, 100, 10, 20}) << QPoint(100, 85)
-                                                           << QPoint(100, 122);
+        QTest::newRow("ring: not beyond the outer circle")
+            << shape(4, {100, 100, 10, 20}) << QPoint(100, 85) << QPoint(100, 122);
         QTest::newRow("concave L: the arm, not the notch")
             << shape(5, {20, 20, 80, 20, 80, 50, 50, 50, 50, 80, 20, 80}) << QPoint(35, 70) << QPoint(70, 70);
         QTest::newRow("polygon in drawing order, either direction")
@@ -139,11 +136,12 @@ private slots:
     {
         QTest::addColumn<Shape>("a");
         QTest::addColumn<Shape>("b");
-        QTest::newRow("rotated by 0 is the rectangle") << shape(3, {100, 100, 40, 20, 0}) << shape(0, {100, 100, 40, 20});
-        QTest::newRow("rotated by 90 swaps the sides") << shape(3, {100, 100, 40, 20, 90})
-                                                       << shape(0, {100, 100, 20, 40});
-        QTest::newRow("rotated by 180 is the rectangle") << shape(3, {100, 100, 40, 20, 180})
-                                                         << shape(0, {100, 100, 40, 20});
+        QTest::newRow("rotated by 0 is the rectangle")
+            << shape(3, {100, 100, 40, 20, 0}) << shape(0, {100, 100, 40, 20});
+        QTest::newRow("rotated by 90 swaps the sides")
+            << shape(3, {100, 100, 40, 20, 90}) << shape(0, {100, 100, 20, 40});
+        QTest::newRow("rotated by 180 is the rectangle")
+            << shape(3, {100, 100, 40, 20, 180}) << shape(0, {100, 100, 40, 20});
         QTest::newRow("ring without a hole is the circle") << shape(4, {100, 100, 0, 20}) << shape(1, {100, 100, 20});
         QTest::newRow("polygon of the corners is the rectangle")
             << shape(5, {80, 90, 120, 90, 120, 110, 80, 110}) << shape(0, {100, 100, 40, 20});

@@ -103,10 +103,7 @@ private:
     QString example() const { return examples.filePath("ws"); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(copyTree(QStringLiteral(RK_EXAMPLE_DIR), example()));
-    }
+    void initTestCase() { QVERIFY(copyTree(QStringLiteral(RK_EXAMPLE_DIR), example())); }
 
     void badInputGivesMessageAndStatus_data()
     {
@@ -124,23 +121,23 @@ private slots:
                                           << 1 << "designer library not found: /nowhere/librkdesigner.so";
         QTest::newRow("not a designer") << QStringList{"--workspace", ws, "--designer", RK_HOSTLIB_FILE} << 1
                                         << "does not export RkDesignerNewInstance";
-        QTest::newRow("window size not a size") << QStringList{"--workspace", ws, "--window-size", "800"} << 2
-                                                << "--window-size";
-        QTest::newRow("window size zero") << QStringList{"--workspace", ws, "--window-size", "0x600"} << 2
-                                          << "--window-size";
-        QTest::newRow("algorithm without task") << QStringList{"--workspace", ws, "--algorithm", "a"} << 2
-                                                << "--algorithm needs --task";
-        QTest::newRow("run without algorithm") << QStringList{"--workspace", ws, "--task", "t", "--run-algorithm"} << 2
-                                               << "need --algorithm";
-        QTest::newRow("radial unlock without editor") << QStringList{"--workspace", ws, "--radial-unlock"} << 2
-                                                      << "--radial-unlock needs --roi-editor";
+        QTest::newRow("window size not a size")
+            << QStringList{"--workspace", ws, "--window-size", "800"} << 2 << "--window-size";
+        QTest::newRow("window size zero")
+            << QStringList{"--workspace", ws, "--window-size", "0x600"} << 2 << "--window-size";
+        QTest::newRow("algorithm without task")
+            << QStringList{"--workspace", ws, "--algorithm", "a"} << 2 << "--algorithm needs --task";
+        QTest::newRow("run without algorithm")
+            << QStringList{"--workspace", ws, "--task", "t", "--run-algorithm"} << 2 << "need --algorithm";
+        QTest::newRow("radial unlock without editor")
+            << QStringList{"--workspace", ws, "--radial-unlock"} << 2 << "--radial-unlock needs --roi-editor";
         QTest::newRow("run without workspace") << QStringList{"run"} << 2 << "--workspace";
-        QTest::newRow("run unknown task") << QStringList{"run", "--workspace", ws, "--task", "nosuch"} << 1
-                                          << "no task named \"nosuch\"";
-        QTest::newRow("run unknown solution") << QStringList{"run", "--workspace", ws, "--solution", "99"} << 1
-                                              << "no solution \"99\"";
-        QTest::newRow("run unreadable image") << QStringList{"run", "--workspace", ws, "--image", "/nowhere.png"} << 1
-                                              << "/nowhere.png";
+        QTest::newRow("run unknown task")
+            << QStringList{"run", "--workspace", ws, "--task", "nosuch"} << 1 << "no task named \"nosuch\"";
+        QTest::newRow("run unknown solution")
+            << QStringList{"run", "--workspace", ws, "--solution", "99"} << 1 << "no solution \"99\"";
+        QTest::newRow("run unreadable image")
+            << QStringList{"run", "--workspace", ws, "--image", "/nowhere.png"} << 1 << "/nowhere.png";
         QTest::newRow("run bad option") << QStringList{"run", "--workspace", ws, "--bogus"} << 2 << "bogus";
         QTest::newRow("cameras stray argument") << QStringList{"cameras", "extra"} << 2 << "extra";
         QTest::newRow("cameras bad option") << QStringList{"cameras", "--bogus"} << 2 << "bogus";
@@ -200,8 +197,8 @@ private slots:
     void designerIsOfferedEveryRoiShape()
     {
         QTemporaryDir dir;
-        const Result r = runHost({"--workspace", example(), "--designer", RK_FAKE_DESIGNER, "--screenshot",
-                                  dir.filePath("shot.png")});
+        const Result r = runHost(
+            {"--workspace", example(), "--designer", RK_FAKE_DESIGNER, "--screenshot", dir.filePath("shot.png")});
         QVERIFY2(r.code == 0, r.err.constData());
         QVERIFY2(r.out.contains("option roiShapes=rotatedRect,ring,polygon\n"), r.out.constData());
         QVERIFY2(r.out.contains("option language=zh\n"), r.out.constData());
@@ -224,11 +221,11 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString real = QStringLiteral(RK_DESIGNER_FILE);
         const QString algorithm = QStringLiteral("垫圈定位");
-        QTest::newRow("window without a tree") << QStringLiteral(RK_FAKE_DESIGNER) << QStringList{"--task", "x"}
-                                               << "has no solution tree";
+        QTest::newRow("window without a tree")
+            << QStringLiteral(RK_FAKE_DESIGNER) << QStringList{"--task", "x"} << "has no solution tree";
         QTest::newRow("unknown task") << real << QStringList{"--task", "nosuch"} << "no task named \"nosuch\"";
-        QTest::newRow("unknown algorithm") << real << QStringList{"--task", "washer-centre", "--algorithm", "nosuch"}
-                                           << "has no algorithm \"nosuch\"";
+        QTest::newRow("unknown algorithm")
+            << real << QStringList{"--task", "washer-centre", "--algorithm", "nosuch"} << "has no algorithm \"nosuch\"";
         QTest::newRow("unknown parameter")
             << real << QStringList{"--task", "washer-centre", "--algorithm", algorithm, "--roi-editor", "nosuch"}
             << "has no parameter \"nosuch\"";
@@ -236,8 +233,8 @@ private slots:
             << real << QStringList{"--task", "washer-centre", "--algorithm", algorithm, "--roi-editor", "minRadius"}
             << "\"minRadius\" is not a ROI parameter";
         QTest::newRow("one ROI is no pair")
-            << real
-            << QStringList{"--task", "washer-centre", "--algorithm", algorithm, "--roi-editor", "ROI", "--radial-unlock"}
+            << real << QStringList{"--task",       "washer-centre", "--algorithm",    algorithm,
+                                   "--roi-editor", "ROI",           "--radial-unlock"}
             << "holds 1 ROIs, not a pair";
     }
     void scriptedStepsThatCannotBeDone()
@@ -246,9 +243,9 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const Result r = runHost(QStringList{"--workspace", example(), "--designer", designer, "--screenshot",
-                                             dir.filePath("shot.png")}
-                                 + steps);
+        const Result r = runHost(
+            QStringList{"--workspace", example(), "--designer", designer, "--screenshot", dir.filePath("shot.png")} +
+            steps);
         QVERIFY(!r.crashed);
         QCOMPARE(r.code, 1);
         QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
@@ -263,13 +260,14 @@ private slots:
         QTest::addColumn<int>("minPixels");
         // The run's overlay (a yellow search ring) in the output viewer.
         QTest::newRow("main window after a run")
-            << QStringList{"--window-size", "1024x700", "--task", "washer-centre", "--algorithm",
-                           QStringLiteral("垫圈定位"), "--run-algorithm"}
+            << QStringList{"--window-size",  "1024x700",    "--task",
+                           "washer-centre",  "--algorithm", QStringLiteral("垫圈定位"),
+                           "--run-algorithm"}
             << QSize(1024, 700) << QColor(Qt::yellow) << 100;
         // The blue line through the radial pair, across the image.
         QTest::newRow("ROI editor of a radial pair")
-            << QStringList{"--task", "bracket-width", "--algorithm", QStringLiteral("支架宽度"), "--roi-editor", "ROI",
-                           "--radial-unlock"}
+            << QStringList{"--task",       "bracket-width", "--algorithm",    QStringLiteral("支架宽度"),
+                           "--roi-editor", "ROI",           "--radial-unlock"}
             << QSize() << QColor(Qt::blue) << 200;
         QTest::newRow("ROI editor without the unlock")
             << QStringList{"--task", "bracket-width", "--algorithm", QStringLiteral("支架宽度"), "--roi-editor", "ROI"}
@@ -283,9 +281,8 @@ private slots:
         QFETCH(int, minPixels);
         QTemporaryDir dir;
         const QString png = dir.filePath("shot.png");
-        const Result r = runHost(QStringList{"--workspace", example(), "--designer", RK_DESIGNER_FILE, "--screenshot",
-                                             png}
-                                 + steps);
+        const Result r =
+            runHost(QStringList{"--workspace", example(), "--designer", RK_DESIGNER_FILE, "--screenshot", png} + steps);
         QVERIFY2(r.code == 0, r.err.constData());
         const QImage shot = QImage(png).convertToFormat(QImage::Format_RGB32);
         QVERIFY(!shot.isNull());
@@ -400,8 +397,8 @@ private slots:
 
     void runOneTaskOfAnotherSolution()
     {
-        const Result r = runHost({"run", "--workspace", example(), "--solution", QStringLiteral("调试方案"), "--task",
-                                  "board-holes"});
+        const Result r = runHost(
+            {"run", "--workspace", example(), "--solution", QStringLiteral("调试方案"), "--task", "board-holes"});
         QVERIFY2(r.code == 0, r.err.constData());
         const QList<QJsonObject> lines = jsonLines(r.out);
         QCOMPARE(lines.size(), 1);

@@ -43,8 +43,8 @@
 namespace {
 
 constexpr int kWatchPollMs = 10;
-constexpr int kMaxDepth = 5;       // main window > dialog > dialog > message box, with room
-constexpr int kMaxMenuRounds = 8;  // choices per context menu target (its entries change)
+constexpr int kMaxDepth = 5;           // main window > dialog > dialog > message box, with room
+constexpr int kMaxMenuRounds = 8;      // choices per context menu target (its entries change)
 constexpr double kCircleDrawSpan = 40; // scene units of the circle drawn in the ROI editor
 
 // CJK ideographs, their punctuation and the full-width forms ("：", "！").
@@ -130,10 +130,7 @@ struct MenuTarget {
     QString name;
 };
 
-void leftClick(QWidget* w, const QPoint& pos)
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pos);
-}
+void leftClick(QWidget* w, const QPoint& pos) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pos); }
 
 // A left click first: the menus act on the current row or the selected shape.
 void rightClick(const MenuTarget& t)
@@ -170,8 +167,8 @@ QList<MenuTarget> menuTargets(QWidget* window)
         auto* graphics = qobject_cast<QGraphicsView*>(w);
         if (graphics && graphics->scene() && graphics->contextMenuPolicy() == Qt::DefaultContextMenu) {
             for (QGraphicsItem* item : graphics->scene()->items()) {
-                if (item->parentItem() || qgraphicsitem_cast<QGraphicsPixmapItem*>(item)
-                    || qgraphicsitem_cast<QGraphicsLineItem*>(item))
+                if (item->parentItem() || qgraphicsitem_cast<QGraphicsPixmapItem*>(item) ||
+                    qgraphicsitem_cast<QGraphicsLineItem*>(item))
                     continue;
                 targets.append({graphics->viewport(), graphics->mapFromScene(item->sceneBoundingRect().center()),
                                 graphics->objectName() + QStringLiteral(" shape")});
@@ -202,8 +199,8 @@ public:
     explicit Explorer(QStringList host) : hostTexts(std::move(host)) {}
 
     QStringList hostTexts;
-    QStringList offending;          // "where: text"
-    QSet<QString> seenTexts;        // every text looked at
+    QStringList offending;   // "where: text"
+    QSet<QString> seenTexts; // every text looked at
     QSet<QWidget*> visitedWidgets;
 
     void check(const QString& where, const QString& text)
@@ -265,7 +262,8 @@ public:
         QList<QWidget*> widgets = window->findChildren<QWidget*>();
         widgets.prepend(window);
         for (QWidget* w : widgets) {
-            const QString at = where + "/" + (w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName());
+            const QString at =
+                where + "/" + (w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName());
             check(at + " tooltip", w->toolTip());
             check(at + " status tip", w->statusTip());
             check(at + " what's this", w->whatsThis());
@@ -318,7 +316,8 @@ public:
                 if (key.isEmpty())
                     break;
                 chosen.insert(key);
-                openedBy(window, where + " > " + t.name + " > " + key, depth, [this, t, key]() { chooseEntry(t, key); });
+                openedBy(window, where + " > " + t.name + " > " + key, depth,
+                         [this, t, key]() { chooseEntry(t, key); });
             }
         }
 
@@ -492,8 +491,8 @@ private slots:
         QVERIFY(tree);
         tree->expandAll();
         // The run solution's task with two algorithms and ROI pairs, one run: tables, log and viewers are filled.
-        const QList<QTreeWidgetItem*> task = tree->findItems(QStringLiteral("bracket-width"),
-                                                             Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> task =
+            tree->findItems(QStringLiteral("bracket-width"), Qt::MatchExactly | Qt::MatchRecursive);
         QVERIFY(!task.isEmpty());
         tree->scrollToItem(task.last());
         leftClick(tree->viewport(), tree->visualItemRect(task.last()).center());
@@ -511,8 +510,8 @@ private slots:
         // Every dialog of the designer was opened.
         QStringList unvisited;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog*>(w) && !isQtDialog(w) && !qobject_cast<QMessageBox*>(w)
-                && !explorer.visitedWidgets.contains(w))
+            if (qobject_cast<QDialog*>(w) && !isQtDialog(w) && !qobject_cast<QMessageBox*>(w) &&
+                !explorer.visitedWidgets.contains(w))
                 unvisited << w->objectName() + " (" + w->metaObject()->className() + ")";
         }
         QVERIFY2(unvisited.isEmpty(), qPrintable("never opened: " + unvisited.join(", ")));

@@ -175,13 +175,13 @@ private slots:
         QVERIFY2(std::abs(rect.values[3] - expectedSize.height()) <= kDragLag * expectedSize.height() + 2,
                  qPrintable(QStringLiteral("%1 for %2").arg(rect.values[3]).arg(expectedSize.height())));
         // The read-out followed the mouse to the drag's end, in image pixels.
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Position:\\[(\\d+), (\\d+)\\]")).match(readout);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^Position:\\[(\\d+), (\\d+)\\]")).match(readout);
         QVERIFY2(m.hasMatch(), qPrintable(readout));
         const QPointF endPixel = expectedCentre + QPointF(expectedSize.width(), expectedSize.height()) / 2;
         QVERIFY2(std::abs(m.captured(1).toInt() - endPixel.x()) <= 1.5, qPrintable(readout));
         QVERIFY2(std::abs(m.captured(2).toInt() - endPixel.y()) <= 1.5, qPrintable(readout));
     }
-
 };
 
 // As designer-host: high-density scaling and pixmaps before the application exists.

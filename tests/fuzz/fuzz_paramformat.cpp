@@ -15,8 +15,8 @@ RK_DETECTOR_ROI_DATA anyRoi(FuzzedDataProvider& in)
     RK_DETECTOR_ROI_DATA roi;
     roi.groups = rktest::fuzz::anyRoiGroups(in);
     if (in.ConsumeBool())
-        roi.image = cv::Mat(in.ConsumeIntegralInRange<int>(1, 8), in.ConsumeIntegralInRange<int>(1, 8), CV_8UC1,
-                            cv::Scalar(7));
+        roi.image =
+            cv::Mat(in.ConsumeIntegralInRange<int>(1, 8), in.ConsumeIntegralInRange<int>(1, 8), CV_8UC1, cv::Scalar(7));
     return roi;
 }
 
@@ -24,16 +24,25 @@ QVariant anyVariant(FuzzedDataProvider& in, int depth)
 {
     const double a = rktest::fuzz::nastyDouble(in), b = rktest::fuzz::nastyDouble(in);
     switch (in.ConsumeIntegralInRange<int>(0, 14)) {
-    case 0: return QVariant();
-    case 1: return in.ConsumeIntegral<int>();
-    case 2: return a;
-    case 3: return QString::fromStdString(in.ConsumeRandomLengthString(64));
-    case 4: return in.ConsumeBool();
-    case 5: return QPoint(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
-    case 6: return QPointF(a, b);
-    case 7: return QRect(in.ConsumeIntegralInRange<int>(-100000, 100000), in.ConsumeIntegralInRange<int>(-100000, 100000),
-                         in.ConsumeIntegralInRange<int>(-100000, 100000), in.ConsumeIntegralInRange<int>(-100000, 100000));
-    case 8: return QRectF(a, b, rktest::fuzz::nastyDouble(in), rktest::fuzz::nastyDouble(in));
+    case 0:
+        return QVariant();
+    case 1:
+        return in.ConsumeIntegral<int>();
+    case 2:
+        return a;
+    case 3:
+        return QString::fromStdString(in.ConsumeRandomLengthString(64));
+    case 4:
+        return in.ConsumeBool();
+    case 5:
+        return QPoint(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
+    case 6:
+        return QPointF(a, b);
+    case 7:
+        return QRect(in.ConsumeIntegralInRange<int>(-100000, 100000), in.ConsumeIntegralInRange<int>(-100000, 100000),
+                     in.ConsumeIntegralInRange<int>(-100000, 100000), in.ConsumeIntegralInRange<int>(-100000, 100000));
+    case 8:
+        return QRectF(a, b, rktest::fuzz::nastyDouble(in), rktest::fuzz::nastyDouble(in));
     case 9: {
         QVariantList list;
         const int n = depth > 2 ? 0 : in.ConsumeIntegralInRange<int>(0, 5);
@@ -41,14 +50,19 @@ QVariant anyVariant(FuzzedDataProvider& in, int depth)
             list.append(anyVariant(in, depth + 1));
         return list;
     }
-    case 10: return QImage(in.ConsumeIntegralInRange<int>(0, 16), in.ConsumeIntegralInRange<int>(0, 16),
-                           QImage::Format_Grayscale8);
-    case 11: return QVariant::fromValue(cv::Mat(in.ConsumeIntegralInRange<int>(0, 8), in.ConsumeIntegralInRange<int>(0, 8),
-                                                CV_MAKETYPE(in.ConsumeIntegralInRange<int>(0, 6),
-                                                            in.ConsumeIntegralInRange<int>(1, 4))));
-    case 12: return QVariant::fromValue(anyRoi(in));
-    case 13: return QByteArray::fromStdString(in.ConsumeRandomLengthString(32));
-    default: return QVariant::fromValue(cv::Mat());
+    case 10:
+        return QImage(in.ConsumeIntegralInRange<int>(0, 16), in.ConsumeIntegralInRange<int>(0, 16),
+                      QImage::Format_Grayscale8);
+    case 11:
+        return QVariant::fromValue(
+            cv::Mat(in.ConsumeIntegralInRange<int>(0, 8), in.ConsumeIntegralInRange<int>(0, 8),
+                    CV_MAKETYPE(in.ConsumeIntegralInRange<int>(0, 6), in.ConsumeIntegralInRange<int>(1, 4))));
+    case 12:
+        return QVariant::fromValue(anyRoi(in));
+    case 13:
+        return QByteArray::fromStdString(in.ConsumeRandomLengthString(32));
+    default:
+        return QVariant::fromValue(cv::Mat());
     }
 }
 

@@ -34,13 +34,20 @@ inline QApplication* startApplication(int* argc, char*** argv)
 inline double nastyDouble(FuzzedDataProvider& in)
 {
     switch (in.ConsumeIntegralInRange<int>(0, 7)) {
-    case 0: return std::numeric_limits<double>::quiet_NaN();
-    case 1: return std::numeric_limits<double>::infinity();
-    case 2: return -std::numeric_limits<double>::infinity();
-    case 3: return 1e300;
-    case 4: return -2147483649.0;
-    case 5: return in.ConsumeIntegral<int>();
-    default: return in.ConsumeFloatingPoint<double>();
+    case 0:
+        return std::numeric_limits<double>::quiet_NaN();
+    case 1:
+        return std::numeric_limits<double>::infinity();
+    case 2:
+        return -std::numeric_limits<double>::infinity();
+    case 3:
+        return 1e300;
+    case 4:
+        return -2147483649.0;
+    case 5:
+        return in.ConsumeIntegral<int>();
+    default:
+        return in.ConsumeFloatingPoint<double>();
     }
 }
 

@@ -60,7 +60,8 @@ public:
                 window = w;
         if (!window || !QTest::qWaitForWindowExposed(window))
             return fail(error, "no designer window");
-        QObject::connect(window, SIGNAL(sgShowCameraImage(QImage)), &shown, SLOT(onFrame(QImage)), Qt::QueuedConnection);
+        QObject::connect(window, SIGNAL(sgShowCameraImage(QImage)), &shown, SLOT(onFrame(QImage)),
+                         Qt::QueuedConnection);
         auto* tree = window->findChild<QTreeWidget*>("treeWidget");
         auto* snap = window->findChild<QPushButton*>("pushButton_8");
         if (!tree || !snap)

@@ -3,9 +3,9 @@
 // receiver, unregistering, and a station whose device is absent.
 #include <arv.h>
 
+#include "fakecamera.h"
 #include "host/camerabackend.h"
 #include "host/cameras.h"
-#include "fakecamera.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -168,7 +168,8 @@ private Q_SLOTS:
         QVERIFY(cams.GetCamera(1, nullptr)->SetImageCallback(&log, nullptr));
         const FrameCounts c = cams.camera(1)->counts();
         QCOMPARE(c.delivered, (long long)log.frames.load());
-        QVERIFY2(c.dropped > c.delivered, qPrintable(QString("dropped %1 delivered %2").arg(c.dropped).arg(c.delivered)));
+        QVERIFY2(c.dropped > c.delivered,
+                 qPrintable(QString("dropped %1 delivered %2").arg(c.dropped).arg(c.delivered)));
         // Buffers went back to the pool at once although the receiver was slow.
         QCOMPARE(c.lost, 0LL);
         QCOMPARE(c.incomplete, 0LL);
@@ -233,7 +234,8 @@ private Q_SLOTS:
         QVERIFY(cam->SetImageCallback(&log, nullptr));
         // At 5 frames/s the host leaves most of the camera's 25 frames/s behind.
         const FrameCounts c = cams.camera(1)->counts();
-        QVERIFY2(c.dropped > c.delivered, qPrintable(QString("dropped %1 delivered %2").arg(c.dropped).arg(c.delivered)));
+        QVERIFY2(c.dropped > c.delivered,
+                 qPrintable(QString("dropped %1 delivered %2").arg(c.dropped).arg(c.delivered)));
         QCOMPARE(warnings.joined(), QString());
     }
 

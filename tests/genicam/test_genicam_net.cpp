@@ -27,9 +27,9 @@ constexpr double kStreamFps = 30;
 constexpr int kFrames = 100;
 constexpr int kStreamWaitMs = 30000;
 constexpr int kDisconnectWaitMs = 30000;
-constexpr int kQuietMs = 1500;     // after a disconnect nothing may arrive in this time
+constexpr int kQuietMs = 1500; // after a disconnect nothing may arrive in this time
 constexpr int kGuiTickMs = 20;
-constexpr int kGuiHangMs = 5000;   // a gap this long between GUI timer ticks is a hang
+constexpr int kGuiHangMs = 5000; // a gap this long between GUI timer ticks is a hang
 
 } // namespace
 
@@ -103,9 +103,7 @@ private Q_SLOTS:
         sinceTick.start();
         qint64 longestGap = 0;
         QTimer tick;
-        connect(&tick, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, sinceTick.restart());
-        });
+        connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
         tick.start(kGuiTickMs);
 
         simulator.stop();

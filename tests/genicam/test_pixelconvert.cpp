@@ -58,8 +58,8 @@ private Q_SLOTS:
         putSample(mono12, 2048);
         putSample(mono16, 65535);
         putSample(mono16, 12345);
-        QTest::newRow("Mono10 full scale") << quint32(ARV_PIXEL_FORMAT_MONO_10) << mono10
-                                           << int(QImage::Format_Grayscale16) << QList<int>{65535, 64};
+        QTest::newRow("Mono10 full scale")
+            << quint32(ARV_PIXEL_FORMAT_MONO_10) << mono10 << int(QImage::Format_Grayscale16) << QList<int>{65535, 64};
         QTest::newRow("Mono12 half scale") << quint32(ARV_PIXEL_FORMAT_MONO_12) << mono12
                                            << int(QImage::Format_Grayscale16) << QList<int>{65535, 32776};
         QTest::newRow("Mono16 unchanged") << quint32(ARV_PIXEL_FORMAT_MONO_16) << mono16
@@ -78,8 +78,9 @@ private Q_SLOTS:
         QCOMPARE(frame.size(), QSize(2, 1));
         QList<int> got;
         for (int x = 0; x < 2; ++x)
-            got << (frame.format() == QImage::Format_Grayscale16 ? int(reinterpret_cast<const quint16*>(frame.constScanLine(0))[x])
-                                                                  : int(frame.constScanLine(0)[x]));
+            got << (frame.format() == QImage::Format_Grayscale16
+                        ? int(reinterpret_cast<const quint16*>(frame.constScanLine(0))[x])
+                        : int(frame.constScanLine(0)[x]));
         QCOMPARE(got, expected);
     }
 
@@ -87,8 +88,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<quint32>("format");
         QTest::addColumn<std::vector<uchar>>("bytes");
-        QTest::newRow("RGB8") << quint32(ARV_PIXEL_FORMAT_RGB_8_PACKED) << std::vector<uchar>{200, 100, 50, 200, 100, 50};
-        QTest::newRow("BGR8") << quint32(ARV_PIXEL_FORMAT_BGR_8_PACKED) << std::vector<uchar>{50, 100, 200, 50, 100, 200};
+        QTest::newRow("RGB8") << quint32(ARV_PIXEL_FORMAT_RGB_8_PACKED)
+                              << std::vector<uchar>{200, 100, 50, 200, 100, 50};
+        QTest::newRow("BGR8") << quint32(ARV_PIXEL_FORMAT_BGR_8_PACKED)
+                              << std::vector<uchar>{50, 100, 200, 50, 100, 200};
     }
     void colourOrdersGiveTheSameColour()
     {
@@ -148,8 +151,8 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("format");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("message");
-        QTest::newRow("packed Mono12 unsupported") << quint32(ARV_PIXEL_FORMAT_MONO_12_PACKED) << 64
-                                                   << QString("not supported");
+        QTest::newRow("packed Mono12 unsupported")
+            << quint32(ARV_PIXEL_FORMAT_MONO_12_PACKED) << 64 << QString("not supported");
         QTest::newRow("YUV unsupported") << quint32(ARV_PIXEL_FORMAT_YUV_422_PACKED) << 64 << QString("not supported");
         QTest::newRow("buffer too short") << quint32(ARV_PIXEL_FORMAT_MONO_16) << 31 << QString("too short");
     }

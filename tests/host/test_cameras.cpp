@@ -96,7 +96,7 @@ private slots:
             QVERIFY(r.thread != std::this_thread::get_id());
         }
         QCOMPARE(cams.camera(1)->receiverCount(), 0); // the registration ended with its frame
-        QVERIFY(cam->SetImageCallback(&r, onFrame)); // each registration gets its own frame
+        QVERIFY(cam->SetImageCallback(&r, onFrame));  // each registration gets its own frame
         QTRY_COMPARE_WITH_TIMEOUT(r.frames.load(), 2, kWaitMs);
     }
 

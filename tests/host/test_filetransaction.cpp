@@ -44,7 +44,7 @@ private slots:
     void failuresAtEveryStep_data()
     {
         QTest::addColumn<QList<bool>>("existed");
-        QTest::addColumn<int>("stageFailsAt"); // -1: every file is staged
+        QTest::addColumn<int>("stageFailsAt");  // -1: every file is staged
         QTest::addColumn<int>("renameFailsAt"); // -1: every rename succeeds
         const QList<bool> none{false, false, false}, all{true, true, true}, mixed{true, false, true};
         QTest::newRow("all new, committed") << none << -1 << -1;

@@ -24,8 +24,7 @@ const QString kAlgoDir = QStringLiteral(RK_ALGO_DIR);
 const QString kTestLibDir = QStringLiteral(RK_TESTLIB_DIR);
 
 struct Fixture {
-    explicit Fixture(const QString& dir, const QStringList& libDirs = {kAlgoDir, kTestLibDir})
-        : ws(dir, libDirs)
+    explicit Fixture(const QString& dir, const QStringList& libDirs = {kAlgoDir, kTestLibDir}) : ws(dir, libDirs)
     {
         task = ws.addSolution(0, "s")->addTask(0, 1, "t");
         first = static_cast<HostAlgorithm*>(task->CreateAlgorithm(AlgorithmInfo(), true));
@@ -76,7 +75,8 @@ private slots:
         Fixture f(dir.path());
         const RK_DETECTOR_ROI_DATA roi = rktest::roiOf(rktest::newShapeGroups());
         f.first->AddInputParam(ParamInfo("ROI", ROI, QVariant::fromValue(roi)), true);
-        QVERIFY2(f.second->ImportInputParams(parseArray(f.first->ExportInputParams())), qPrintable(f.second->lastError()));
+        QVERIFY2(f.second->ImportInputParams(parseArray(f.first->ExportInputParams())),
+                 qPrintable(f.second->lastError()));
         const auto back = qvariant_cast<RK_DETECTOR_ROI_DATA>(f.second->FindInputParam("ROI")->value);
         QCOMPARE(back.groups.size(), roi.groups.size());
         for (int g = 0; g < roi.groups.size(); ++g)
@@ -94,7 +94,7 @@ private slots:
             {"name": "mode", "type": "STRING", "value": "fast"}])");
         QVERIFY(f.first->ImportInputParams(array));
         QCOMPARE(f.first->FindInputParam("gain"), gain); // the same record, updated in place
-        QCOMPARE(gain->id, gainId);                       // the id stays the host's
+        QCOMPARE(gain->id, gainId);                      // the id stays the host's
         QCOMPARE(gain->value.toDouble(), 3.5);
         QCOMPARE(gain->description, QString("new"));
         QCOMPARE(f.first->FindInputParam("mode")->value.toString(), QString("fast"));
@@ -108,10 +108,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("element not object") << QByteArray(R"([{"name":"x","type":"INT","value":2}, 5])");
-        QTest::newRow("bad type") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"y","type":"?","value":1}])");
-        QTest::newRow("bad value") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"y","type":"POINT","value":[1]}])");
+        QTest::newRow("bad type") << QByteArray(
+            R"([{"name":"x","type":"INT","value":2},{"name":"y","type":"?","value":1}])");
+        QTest::newRow("bad value") << QByteArray(
+            R"([{"name":"x","type":"INT","value":2},{"name":"y","type":"POINT","value":[1]}])");
         QTest::newRow("no name") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"type":"INT","value":1}])");
-        QTest::newRow("name twice") << QByteArray(R"([{"name":"x","type":"INT","value":2},{"name":"x","type":"INT","value":3}])");
+        QTest::newRow("name twice") << QByteArray(
+            R"([{"name":"x","type":"INT","value":2},{"name":"x","type":"INT","value":3}])");
         QTest::newRow("misspelt member") << QByteArray(R"([{"name":"x","type":"INT","value":2,"lockdd":true}])");
     }
     void importRejectsMalformedArrays()
@@ -205,28 +208,27 @@ private slots:
         QTest::addColumn<QString>("library");
         QTest::addColumn<QList<QList<RoiShape>>>("groups");
         QTest::addColumn<QString>("echo");
-        const QList<QList<RoiShape>> all{{roiShape(0, {10, 20, 30, 40})},
-                                         {roiShape(1, {5, 6, 7})},
-                                         {roiShape(2, {1, 2, 3, 4})},
-                                         {roiShape(3, {50, 60, 20, 10, 30})},
-                                         {roiShape(4, {70, 80, 5, 15})},
-                                         {roiShape(5, {0, 0, 10, 0, 10, 10, 0, 10})}};
-        QTest::newRow("every code") << "shapeecho" << all
-                                    << "0:10,20,30,40;1:5,6,7;2:1,2,3,4;3:50,60,20,10,30;4:70,80,5,15;5:0,0,10,0,10,10,0,10";
+        const QList<QList<RoiShape>> all{{roiShape(0, {10, 20, 30, 40})}, {roiShape(1, {5, 6, 7})},
+                                         {roiShape(2, {1, 2, 3, 4})},     {roiShape(3, {50, 60, 20, 10, 30})},
+                                         {roiShape(4, {70, 80, 5, 15})},  {roiShape(5, {0, 0, 10, 0, 10, 10, 0, 10})}};
+        QTest::newRow("every code")
+            << "shapeecho" << all
+            << "0:10,20,30,40;1:5,6,7;2:1,2,3,4;3:50,60,20,10,30;4:70,80,5,15;5:0,0,10,0,10,10,0,10";
         QTest::newRow("version 1 gets the codes it knew") << "shapeecho_v1" << all << "0:10,20,30,40;1:5,6,7;2:1,2,3,4";
         QTest::newRow("values past the code's count are left out")
             << "shapeecho" << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4, 5, 6})}, {roiShape(4, {1, 2, 3, 4, 5})}}
             << "3:1,2,3,4,5;4:1,2,3,4";
         QTest::newRow("only the first shape of a ROI")
-            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(4, {1, 2, 3, 4}), roiShape(1, {9, 9, 9})}} << "4:1,2,3,4";
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(4, {1, 2, 3, 4}), roiShape(1, {9, 9, 9})}}
+            << "4:1,2,3,4";
         QTest::newRow("shapes that do not fit are kept aside")
             << "shapeecho"
-            << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4})},            // no angle
-                                      {roiShape(4, {1, 2, 8, 8})},            // inner = outer
-                                      {roiShape(4, {1, 2, -1, 8})},           // negative inner
-                                      {roiShape(5, {0, 0, 10, 0})},           // two vertices
+            << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4})},             // no angle
+                                      {roiShape(4, {1, 2, 8, 8})},             // inner = outer
+                                      {roiShape(4, {1, 2, -1, 8})},            // negative inner
+                                      {roiShape(5, {0, 0, 10, 0})},            // two vertices
                                       {roiShape(5, {0, 0, 10, 0, 10, 10, 0})}, // odd list
-                                      {roiShape(6, {1, 2, 3, 4, 5})},         // unknown code
+                                      {roiShape(6, {1, 2, 3, 4, 5})},          // unknown code
                                       {},                                      // empty ROI
                                       {roiShape(4, {1, 2, 0, 8})}}
             << "4:1,2,0,8";
@@ -281,12 +283,18 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("file");
-        QTest::newRow("plain name") << "blobcount" << "libblobcount.so";
-        QTest::newRow("designer key of a .dll path") << "algorithms/circlefind" << "libcirclefind.so";
-        QTest::newRow("windows folder") << "D:/algos/edgewidth" << "libedgewidth.so";
-        QTest::newRow("lib name") << "libblobcount" << "libblobcount.so";
-        QTest::newRow("absolute") << QString(RK_ALGO_DIR) + "/libedgewidth" << "libedgewidth.so";
-        QTest::newRow("absolute file") << QString(RK_ALGO_DIR) + "/libblobcount.so" << "libblobcount.so";
+        QTest::newRow("plain name") << "blobcount"
+                                    << "libblobcount.so";
+        QTest::newRow("designer key of a .dll path") << "algorithms/circlefind"
+                                                     << "libcirclefind.so";
+        QTest::newRow("windows folder") << "D:/algos/edgewidth"
+                                        << "libedgewidth.so";
+        QTest::newRow("lib name") << "libblobcount"
+                                  << "libblobcount.so";
+        QTest::newRow("absolute") << QString(RK_ALGO_DIR) + "/libedgewidth"
+                                  << "libedgewidth.so";
+        QTest::newRow("absolute file") << QString(RK_ALGO_DIR) + "/libblobcount.so"
+                                       << "libblobcount.so";
     }
     void keysResolve()
     {
@@ -313,11 +321,12 @@ private slots:
     void candidateOrder()
     {
         const QStringList c = AlgorithmLibrary::candidates("sub/algo", {"/one", "/two"});
-        const QStringList expected{"/one/sub/algo", "/one/sub/algo.so", "/one/sub/libalgo.so", "/one/algo",
-                                   "/one/algo.so",  "/one/libalgo.so",  "/two/sub/algo",       "/two/sub/algo.so",
-                                   "/two/sub/libalgo.so", "/two/algo",  "/two/algo.so",        "/two/libalgo.so"};
+        const QStringList expected{"/one/sub/algo",       "/one/sub/algo.so", "/one/sub/libalgo.so", "/one/algo",
+                                   "/one/algo.so",        "/one/libalgo.so",  "/two/sub/algo",       "/two/sub/algo.so",
+                                   "/two/sub/libalgo.so", "/two/algo",        "/two/algo.so",        "/two/libalgo.so"};
         QCOMPARE(c, expected);
-        QCOMPARE(AlgorithmLibrary::candidates("/abs/x", {"/one"}), (QStringList{"/abs/x", "/abs/x.so", "/abs/libx.so"}));
+        QCOMPARE(AlgorithmLibrary::candidates("/abs/x", {"/one"}),
+                 (QStringList{"/abs/x", "/abs/x.so", "/abs/libx.so"}));
         QVERIFY(AlgorithmLibrary::candidates("  ", {"/one"}).isEmpty());
     }
 
@@ -325,13 +334,19 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "nosuchalgo" << "not found";
-        QTest::newRow("empty") << "" << "empty";
-        QTest::newRow("no ABI symbols") << "notalgo" << "is not an algorithm library";
-        QTest::newRow("wrong ABI version") << "badabi" << "ABI version 42";
+        QTest::newRow("missing") << "nosuchalgo"
+                                 << "not found";
+        QTest::newRow("empty") << ""
+                               << "empty";
+        QTest::newRow("no ABI symbols") << "notalgo"
+                                        << "is not an algorithm library";
+        QTest::newRow("wrong ABI version") << "badabi"
+                                           << "ABI version 42";
         QTest::newRow("host library itself") << QString(RK_HOSTLIB_FILE) << "is not an algorithm library";
-        QTest::newRow("describe throws") << "throwdescribe" << "rkalgo_describe threw: describe is broken";
-        QTest::newRow("output declared twice") << "duplicateoutputs" << "declares the output \"overlay\" twice";
+        QTest::newRow("describe throws") << "throwdescribe"
+                                         << "rkalgo_describe threw: describe is broken";
+        QTest::newRow("output declared twice") << "duplicateoutputs"
+                                               << "declares the output \"overlay\" twice";
     }
     void failuresSayWhy()
     {
@@ -380,7 +395,7 @@ private slots:
         QVERIFY(!f.first->Run());
         QVERIFY2(f.first->lastError().contains("output image overlay " + reason), qPrintable(f.first->lastError()));
         QVERIFY(!f.first->FindOutputParam("overlay")); // a refused run writes no output
-        f.first->FindInputParam("lie")->value = -1;      // the same library with a sound image
+        f.first->FindInputParam("lie")->value = -1;    // the same library with a sound image
         QVERIFY2(f.first->Run(), qPrintable(f.first->lastError()));
         QCOMPARE(f.first->FindOutputParam("overlay")->value.value<QImage>().size(), QSize(8, 8));
     }
@@ -443,10 +458,18 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("key");
-        QTest::newRow("dll") << "D:/algos/blob.dll" << "n" << "D:/algos/blob";
-        QTest::newRow("no dot") << "algos/blob" << "n" << "algos/blob";
-        QTest::newRow("dot in folder") << "D:/lib.x64/blob" << "n" << "D:/lib";
-        QTest::newRow("empty path") << "" << "blobcount" << "blobcount";
+        QTest::newRow("dll") << "D:/algos/blob.dll"
+                             << "n"
+                             << "D:/algos/blob";
+        QTest::newRow("no dot") << "algos/blob"
+                                << "n"
+                                << "algos/blob";
+        QTest::newRow("dot in folder") << "D:/lib.x64/blob"
+                                       << "n"
+                                       << "D:/lib";
+        QTest::newRow("empty path") << ""
+                                    << "blobcount"
+                                    << "blobcount";
     }
     void libraryKeyFollowsTheDesignerRule()
     {

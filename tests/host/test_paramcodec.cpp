@@ -15,10 +15,7 @@ using namespace rkhost;
 
 namespace {
 
-QJsonValue parseValue(const QByteArray& json)
-{
-    return QJsonDocument::fromJson("[" + json + "]").array().at(0);
-}
+QJsonValue parseValue(const QByteArray& json) { return QJsonDocument::fromJson("[" + json + "]").array().at(0); }
 
 RK_DETECTOR_ROI_DATA sampleRoi(bool withImage)
 {
@@ -51,7 +48,8 @@ private slots:
         QTest::newRow("POINTF") << int(POINTF) << QVariant(QPointF(1.5, 2)) << QVariant(QPointF(1.5, 2));
         QTest::newRow("RECT") << int(RECT) << QVariant(QRect(1, 2, 3, 4)) << QVariant(QRect(1, 2, 3, 4));
         QTest::newRow("RECTF") << int(RECTF) << QVariant(QRectF(0.5, 1, 2, 3.25)) << QVariant(QRectF(0.5, 1, 2, 3.25));
-        QTest::newRow("LIST_INT") << int(LIST_INT) << QVariant(QVariantList{1, 2, 3}) << QVariant(QVariantList{1, 2, 3});
+        QTest::newRow("LIST_INT") << int(LIST_INT) << QVariant(QVariantList{1, 2, 3})
+                                  << QVariant(QVariantList{1, 2, 3});
         QTest::newRow("LIST_STRING") << int(LIST_STRING) << QVariant(QVariantList{"a", "b"})
                                      << QVariant(QVariantList{"a", "b"});
         QTest::newRow("LIST_DOUBLE") << int(LIST_DOUBLE) << QVariant(QVariantList{0.5, -1.0})
@@ -237,8 +235,8 @@ private slots:
         QTest::newRow("ROI shape without type") << int(ROI) << QByteArray("{\"groups\": [[{\"values\": [1]}]]}");
         QTest::newRow("ROI value text") << int(ROI) << QByteArray("{\"groups\": [[{\"type\":0,\"values\":[\"a\"]}]]}");
         QTest::newRow("IMAGE bad base64 png") << int(IMAGE) << QByteArray("{\"png\": \"AAAA\"}");
-        QTest::newRow("MAT raw wrong size") << int(MAT)
-                                            << QByteArray("{\"rows\":2,\"cols\":2,\"cvType\":0,\"raw\":\"AAAA\"}");
+        QTest::newRow("MAT raw wrong size")
+            << int(MAT) << QByteArray("{\"rows\":2,\"cols\":2,\"cvType\":0,\"raw\":\"AAAA\"}");
         QTest::newRow("IMAGE number") << int(IMAGE) << QByteArray("3");
     }
     void wrongJsonIsRefused()
@@ -263,21 +261,18 @@ private slots:
         QTest::newRow("MAT 2e9 a side") << int(MAT)
                                         << QByteArray("{\"rows\":2e9,\"cols\":2e9,\"cvType\":6,\"raw\":\"\"}")
                                         << "2000000000 x 2000000000 matrix is too large";
-        QTest::newRow("MAT over 2^31 bytes") << int(MAT)
-                                             << QByteArray("{\"rows\":100000,\"cols\":100000,\"cvType\":6,\"raw\":\"\"}")
-                                             << "too large (80000000000 bytes";
-        QTest::newRow("MAT type past the table") << int(MAT)
-                                                 << QByteArray("{\"rows\":1,\"cols\":1,\"cvType\":4096,\"raw\":\"AA==\"}")
-                                                 << "invalid matrix type 4096";
-        QTest::newRow("MAT negative rows") << int(MAT)
-                                           << QByteArray("{\"rows\":-1,\"cols\":1,\"cvType\":0,\"raw\":\"\"}")
-                                           << "not negative";
-        QTest::newRow("MAT empty with data") << int(MAT)
-                                             << QByteArray("{\"rows\":0,\"cols\":0,\"cvType\":0,\"raw\":\"AAAA\"}")
-                                             << "wrong size";
-        QTest::newRow("IMAGE unknown member") << int(IMAGE)
-                                              << QByteArray("{\"png\":\"AAAA\",\"scale\":2}")
-                                              << "unknown member \"scale\" (known: png)";
+        QTest::newRow("MAT over 2^31 bytes")
+            << int(MAT) << QByteArray("{\"rows\":100000,\"cols\":100000,\"cvType\":6,\"raw\":\"\"}")
+            << "too large (80000000000 bytes";
+        QTest::newRow("MAT type past the table")
+            << int(MAT) << QByteArray("{\"rows\":1,\"cols\":1,\"cvType\":4096,\"raw\":\"AA==\"}")
+            << "invalid matrix type 4096";
+        QTest::newRow("MAT negative rows")
+            << int(MAT) << QByteArray("{\"rows\":-1,\"cols\":1,\"cvType\":0,\"raw\":\"\"}") << "not negative";
+        QTest::newRow("MAT empty with data")
+            << int(MAT) << QByteArray("{\"rows\":0,\"cols\":0,\"cvType\":0,\"raw\":\"AAAA\"}") << "wrong size";
+        QTest::newRow("IMAGE unknown member")
+            << int(IMAGE) << QByteArray("{\"png\":\"AAAA\",\"scale\":2}") << "unknown member \"scale\" (known: png)";
         QTest::newRow("ROI shape with a typo")
             << int(ROI) << QByteArray("{\"groups\":[[{\"type\":0,\"values\":[1,2,3,4],\"valuse\":[]}]]}")
             << "unknown member \"valuse\" (known: type, values)";
@@ -326,13 +321,20 @@ private slots:
     {
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("parent folder") << "../outside.png" << "refers outside the workspace";
-        QTest::newRow("climbing back in and out") << "images/../../outside.png" << "refers outside the workspace";
-        QTest::newRow("absolute path") << "/etc/hostname" << "refers outside the workspace";
-        QTest::newRow("link to outside") << "images/link.png" << "refers outside the workspace (to ";
-        QTest::newRow("folder") << "images" << "not a regular file";
-        QTest::newRow("fifo") << "images/pipe.png" << "not a regular file";
-        QTest::newRow("link to a device") << "images/zero.png" << "refers outside the workspace (to /dev/zero)";
+        QTest::newRow("parent folder") << "../outside.png"
+                                       << "refers outside the workspace";
+        QTest::newRow("climbing back in and out") << "images/../../outside.png"
+                                                  << "refers outside the workspace";
+        QTest::newRow("absolute path") << "/etc/hostname"
+                                       << "refers outside the workspace";
+        QTest::newRow("link to outside") << "images/link.png"
+                                         << "refers outside the workspace (to ";
+        QTest::newRow("folder") << "images"
+                                << "not a regular file";
+        QTest::newRow("fifo") << "images/pipe.png"
+                              << "not a regular file";
+        QTest::newRow("link to a device") << "images/zero.png"
+                                          << "refers outside the workspace (to /dev/zero)";
     }
     void imageFilesMustLieInsideTheFolder()
     {
@@ -386,13 +388,14 @@ private slots:
         QTest::newRow("no name") << QByteArray("{\"type\":\"INT\",\"value\":1}") << false;
         QTest::newRow("unknown type") << QByteArray("{\"name\":\"a\",\"type\":\"FLOAT\",\"value\":1}") << false;
         QTest::newRow("no value") << QByteArray("{\"name\":\"a\",\"type\":\"INT\"}") << false;
-        QTest::newRow("save not bool") << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1,\"save\":1}") << false;
+        QTest::newRow("save not bool") << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1,\"save\":1}")
+                                       << false;
         QTest::newRow("missing id") << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1}") << true;
         QTest::newRow("zero id") << QByteArray("{\"id\":0,\"name\":\"a\",\"type\":\"INT\",\"value\":1}") << true;
         QTest::newRow("attributes array")
             << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1,\"attributes\":[]}") << false;
-        QTest::newRow("misspelt member")
-            << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1,\"lockdd\":true}") << false;
+        QTest::newRow("misspelt member") << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1,\"lockdd\":true}")
+                                         << false;
     }
     void malformedParamRecords()
     {
@@ -410,13 +413,16 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
         QTest::newRow("record") << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1,\"lockdd\":true}")
-                                << ".lockdd" << "unknown member \"lockdd\" (known: id, name, type, value,";
-        QTest::newRow("ROI shape")
-            << QByteArray("{\"name\":\"r\",\"type\":\"ROI\",\"value\":{\"groups\":[[],[{\"type\":1,\"values\":[1,1,1],\"x\":0}]]}}")
-            << ".value.groups[1][0].x" << "unknown member \"x\"";
+                                << ".lockdd"
+                                << "unknown member \"lockdd\" (known: id, name, type, value,";
+        QTest::newRow("ROI shape") << QByteArray("{\"name\":\"r\",\"type\":\"ROI\",\"value\":{\"groups\":[[],[{"
+                                                 "\"type\":1,\"values\":[1,1,1],\"x\":0}]]}}")
+                                   << ".value.groups[1][0].x"
+                                   << "unknown member \"x\"";
         QTest::newRow("ROI image") << QByteArray("{\"name\":\"r\",\"type\":\"ROI\",\"value\":{\"groups\":[],"
                                                  "\"image\":{\"png\":\"\",\"alpha\":1}}}")
-                                   << ".value.image.alpha" << "unknown member \"alpha\" (known: png)";
+                                   << ".value.image.alpha"
+                                   << "unknown member \"alpha\" (known: png)";
     }
     void unknownMembersAreNamedWithTheirPath()
     {

@@ -194,8 +194,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("syntax error with line") << QByteArray("{\n  \"version\": 1,\n  \"solutions\": [,]\n}")
-                                                << QString("workspace.json:3:");
+        QTest::newRow("syntax error with line")
+            << QByteArray("{\n  \"version\": 1,\n  \"solutions\": [,]\n}") << QString("workspace.json:3:");
         QTest::newRow("truncated") << QByteArray(kMinimal).left(60) << QString("workspace.json:");
         QTest::newRow("top level array") << QByteArray("[]") << QString("top level must be an object");
         QTest::newRow("no version") << QByteArray("{\"solutions\": []}") << QString("$.version");
@@ -206,9 +206,9 @@ private slots:
         QTest::newRow("duplicate solution id")
             << QByteArray("{\"version\":1,\"solutions\":[{\"id\":1,\"name\":\"a\"},{\"id\":1,\"name\":\"b\"}]}")
             << QString("$.solutions[1].id");
-        QTest::newRow("duplicate task name") << QByteArray(
-            "{\"version\":1,\"solutions\":[{\"id\":1,\"name\":\"a\",\"tasks\":[{\"id\":1,\"station\":1,\"name\":\"t\"},"
-            "{\"id\":2,\"station\":1,\"name\":\"t\"}]}]}")
+        QTest::newRow("duplicate task name") << QByteArray("{\"version\":1,\"solutions\":[{\"id\":1,\"name\":\"a\","
+                                                           "\"tasks\":[{\"id\":1,\"station\":1,\"name\":\"t\"},"
+                                                           "{\"id\":2,\"station\":1,\"name\":\"t\"}]}]}")
                                              << QString("$.solutions[0].tasks[1].name");
         QByteArray badType(kMinimal);
         badType.replace("\"INT\"", "\"FLOAT\"");
@@ -218,7 +218,8 @@ private slots:
         QTest::newRow("value of wrong kind")
             << badValue << QString("$.solutions[0].tasks[0].algorithms[0].inputs[0].value: parameter p: INT value");
         QByteArray dupParam(kMinimal);
-        dupParam.replace("\"value\": 1}", "\"value\": 1}, {\"id\": 1, \"name\": \"q\", \"type\": \"INT\", \"value\": 2}");
+        dupParam.replace("\"value\": 1}",
+                         "\"value\": 1}, {\"id\": 1, \"name\": \"q\", \"type\": \"INT\", \"value\": 2}");
         QTest::newRow("duplicate parameter id") << dupParam << QString("parameter id 1 occurs twice");
         QByteArray badSel(kMinimal);
         badSel.replace("\"station\": 1,", "\"station\": 1, \"selectedAlgorithm\": 9,");
@@ -227,38 +228,43 @@ private slots:
         badRun.replace("\"version\": 1,", "\"version\": 1, \"runSolution\": 5,");
         QTest::newRow("run solution missing") << badRun << QString("$.runSolution");
         QByteArray missingImage(kMinimal);
-        missingImage.replace("\"type\": \"INT\", \"value\": 1",
-                             "\"type\": \"ROI\", \"value\": {\"groups\": [], \"image\": {\"file\": \"images/gone.png\"}}");
+        missingImage.replace(
+            "\"type\": \"INT\", \"value\": 1",
+            "\"type\": \"ROI\", \"value\": {\"groups\": [], \"image\": {\"file\": \"images/gone.png\"}}");
         QTest::newRow("referenced image missing") << missingImage << QString("images/gone.png");
         QByteArray outside(kMinimal);
         outside.replace("\"type\": \"INT\", \"value\": 1",
                         "\"type\": \"IMAGE\", \"value\": {\"file\": \"../../../../../../etc/hostname\"}");
-        QTest::newRow("image outside the workspace") << outside << QString("inputs[0].value: parameter p: image file "
-                                                                           "../../../../../../etc/hostname: refers outside");
+        QTest::newRow("image outside the workspace") << outside
+                                                     << QString("inputs[0].value: parameter p: image file "
+                                                                "../../../../../../etc/hostname: refers outside");
         QByteArray dupName(kMinimal);
-        dupName.replace("\"value\": 1}", "\"value\": 1}, {\"id\": 2, \"name\": \"p\", \"type\": \"INT\", \"value\": 2}");
+        dupName.replace("\"value\": 1}",
+                        "\"value\": 1}, {\"id\": 2, \"name\": \"p\", \"type\": \"INT\", \"value\": 2}");
         QTest::newRow("duplicate parameter name")
             << dupName << QString("inputs[1].name: parameter name \"p\" occurs twice in the inputs");
         QTest::newRow("duplicate camera station")
-            << QByteArray("{\"version\":1,\"cameras\":[{\"station\":2,\"folder\":\"a\"},{\"station\":2,\"folder\":\"b\"}],"
-                          "\"solutions\":[]}")
+            << QByteArray(
+                   "{\"version\":1,\"cameras\":[{\"station\":2,\"folder\":\"a\"},{\"station\":2,\"folder\":\"b\"}],"
+                   "\"solutions\":[]}")
             << QString("$.cameras[1].station: station 2 has a camera already");
         QByteArray hugeImage(kMinimal);
-        hugeImage.replace("\"type\": \"INT\", \"value\": 1",
-                          "\"type\": \"IMAGE\", \"value\": {\"rows\":1073741824,\"cols\":1073741824,\"cvType\":14,\"raw\":\"\"}");
+        hugeImage.replace(
+            "\"type\": \"INT\", \"value\": 1",
+            "\"type\": \"IMAGE\", \"value\": {\"rows\":1073741824,\"cols\":1073741824,\"cvType\":14,\"raw\":\"\"}");
         QTest::newRow("image of 2^60 pixels") << hugeImage << QString("1073741824 x 1073741824 matrix is too large");
         // A misspelt member at each level of the file.
-        const QList<QPair<QByteArray, QByteArray>> typos{
-            {"{\"version\": 1,", "{\"version\": 1, \"runSolutoin\": 1,"},
-            {"\"name\": \"s\",", "\"name\": \"s\", \"task\": [],"},
-            {"\"station\": 1,", "\"station\": 1, \"imagefolder\": \"x\","},
-            {"\"name\": \"a\",", "\"name\": \"a\", \"roiNumbr\": 2,"},
-            {"\"value\": 1}", "\"value\": 1, \"lockdd\": true}"}};
-        const QStringList typoPaths{"$.runSolutoin: unknown member (known: format, version,",
-                                    "$.solutions[0].task: unknown member (known: id, name, tasks)",
-                                    "$.solutions[0].tasks[0].imagefolder: unknown member",
-                                    "$.solutions[0].tasks[0].algorithms[0].roiNumbr: unknown member",
-                                    "$.solutions[0].tasks[0].algorithms[0].inputs[0].lockdd: unknown member \"lockdd\""};
+        const QList<QPair<QByteArray, QByteArray>> typos{{"{\"version\": 1,", "{\"version\": 1, \"runSolutoin\": 1,"},
+                                                         {"\"name\": \"s\",", "\"name\": \"s\", \"task\": [],"},
+                                                         {"\"station\": 1,", "\"station\": 1, \"imagefolder\": \"x\","},
+                                                         {"\"name\": \"a\",", "\"name\": \"a\", \"roiNumbr\": 2,"},
+                                                         {"\"value\": 1}", "\"value\": 1, \"lockdd\": true}"}};
+        const QStringList typoPaths{
+            "$.runSolutoin: unknown member (known: format, version,",
+            "$.solutions[0].task: unknown member (known: id, name, tasks)",
+            "$.solutions[0].tasks[0].imagefolder: unknown member",
+            "$.solutions[0].tasks[0].algorithms[0].roiNumbr: unknown member",
+            "$.solutions[0].tasks[0].algorithms[0].inputs[0].lockdd: unknown member \"lockdd\""};
         for (int i = 0; i < typos.size(); ++i) {
             QByteArray typo(kMinimal);
             typo.replace(typos[i].first, typos[i].second);
@@ -273,8 +279,8 @@ private slots:
             {"fractional width", R"({"station": 1, "genicam": "cam", "width": 10.5})"},
             {"empty pixel format", R"({"station": 1, "genicam": "cam", "pixelFormat": ""})"},
         };
-        const char* const expected[] = {"$.cameras[0].folder", "$.cameras[0].genicam", "$.cameras[0].gain",
-                                        "$.cameras[0].exposureUs", "$.cameras[0].width", "$.cameras[0].pixelFormat"};
+        const char* const expected[] = {"$.cameras[0].folder",     "$.cameras[0].genicam", "$.cameras[0].gain",
+                                        "$.cameras[0].exposureUs", "$.cameras[0].width",   "$.cameras[0].pixelFormat"};
         for (int i = 0; i < badCameras.size(); ++i) {
             QByteArray json(kMinimal);
             json.replace(camerasAt, camerasAt + " \"cameras\": [" + badCameras[i].second + "],");
@@ -345,12 +351,24 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo as workspace.json") << "workspace.json" << "fifo" << "not a regular file";
-        QTest::newRow("device as workspace.json") << "workspace.json" << "zero" << "not a regular file";
-        QTest::newRow("folder as workspace.json") << "workspace.json" << "folder" << "not a regular file";
-        QTest::newRow("workspace.json over 256 MB") << "workspace.json" << "huge" << "larger than the limit of 268435456";
-        QTest::newRow("fifo as calibration image") << "images/1_1.bmp" << "fifo" << "not a regular file";
-        QTest::newRow("calibration image linked outside") << "images/1_1.bmp" << "zero" << "refers outside the workspace";
+        QTest::newRow("fifo as workspace.json") << "workspace.json"
+                                                << "fifo"
+                                                << "not a regular file";
+        QTest::newRow("device as workspace.json") << "workspace.json"
+                                                  << "zero"
+                                                  << "not a regular file";
+        QTest::newRow("folder as workspace.json") << "workspace.json"
+                                                  << "folder"
+                                                  << "not a regular file";
+        QTest::newRow("workspace.json over 256 MB") << "workspace.json"
+                                                    << "huge"
+                                                    << "larger than the limit of 268435456";
+        QTest::newRow("fifo as calibration image") << "images/1_1.bmp"
+                                                   << "fifo"
+                                                   << "not a regular file";
+        QTest::newRow("calibration image linked outside") << "images/1_1.bmp"
+                                                          << "zero"
+                                                          << "refers outside the workspace";
     }
     void onlyRegularFilesAreRead()
     {

@@ -22,10 +22,7 @@ Q_DECLARE_METATYPE(HistogramChannel)
 namespace {
 
 // 2 x 5 grey image: two 0, three 10, one 20, two 50, one 200, one 255.
-cv::Mat knownGrey()
-{
-    return (cv::Mat_<uchar>(2, 5) << 0, 0, 10, 10, 10, 20, 50, 50, 200, 255);
-}
+cv::Mat knownGrey() { return (cv::Mat_<uchar>(2, 5) << 0, 0, 10, 10, 10, 20, 50, 50, 200, 255); }
 
 cv::Mat randomImage(int type, int seed)
 {
@@ -36,10 +33,7 @@ cv::Mat randomImage(int type, int seed)
 }
 
 // Pixels of a 1-channel matrix that hold exactly v.
-double countOf(const cv::Mat& channel, int v)
-{
-    return cv::countNonZero(channel == v);
-}
+double countOf(const cv::Mat& channel, int v) { return cv::countNonZero(channel == v); }
 
 } // namespace
 
@@ -248,7 +242,8 @@ void TestHistogram::texts()
                           QStringLiteral("绿 均值 15.00  标准差 15.00  最小 0  最大 40"),
                           QStringLiteral("蓝 均值 10.00  标准差 0.00  最小 10  最大 10")}));
     QCOMPARE(rk::histogramReadoutText(h, 10),
-             QStringLiteral("灰度 10：\n红 0 个像素，≤10 占 0.00%\n绿 2 个像素，≤10 占 75.00%\n蓝 4 个像素，≤10 占 100.00%"));
+             QStringLiteral(
+                 "灰度 10：\n红 0 个像素，≤10 占 0.00%\n绿 2 个像素，≤10 占 75.00%\n蓝 4 个像素，≤10 占 100.00%"));
 }
 
 void TestHistogram::binUnderPoint_data()

@@ -59,8 +59,7 @@ cv::Mat randomMat(int rows, int cols, int type, int seed)
 
 } // namespace
 
-class TestMatConvert : public QObject
-{
+class TestMatConvert : public QObject {
     Q_OBJECT
 
 private slots:
@@ -109,8 +108,7 @@ void TestMatConvert::sharedFormats_data()
     QTest::newRow("Indexed8 aligned") << QImage::Format_Indexed8 << 8 << 2 << CV_8UC1;
     QTest::newRow("RGB32") << QImage::Format_RGB32 << 7 << 4 << CV_8UC4;
     QTest::newRow("ARGB32") << QImage::Format_ARGB32 << 3 << 2 << CV_8UC4;
-    QTest::newRow("ARGB32_Premultiplied")
-        << QImage::Format_ARGB32_Premultiplied << 6 << 5 << CV_8UC4;
+    QTest::newRow("ARGB32_Premultiplied") << QImage::Format_ARGB32_Premultiplied << 6 << 5 << CV_8UC4;
 }
 
 void TestMatConvert::sharedFormats()
@@ -228,12 +226,9 @@ void TestMatConvert::singlePixel_data()
 
     QTest::newRow("grey 128") << CV_8UC1 << QByteArray("\x80", 1) << uint(qRgba(128, 128, 128, 255));
     QTest::newRow("grey 0") << CV_8UC1 << QByteArray("\x00", 1) << uint(qRgba(0, 0, 0, 255));
-    QTest::newRow("bgr 10 20 30") << CV_8UC3 << QByteArray("\x0a\x14\x1e", 3)
-                                  << uint(qRgba(30, 20, 10, 255));
-    QTest::newRow("bgra 10 20 30 40") << CV_8UC4 << QByteArray("\x0a\x14\x1e\x28", 4)
-                                      << uint(qRgba(30, 20, 10, 40));
-    QTest::newRow("bgra transparent") << CV_8UC4 << QByteArray("\xff\x00\x7f\x00", 4)
-                                      << uint(qRgba(127, 0, 255, 0));
+    QTest::newRow("bgr 10 20 30") << CV_8UC3 << QByteArray("\x0a\x14\x1e", 3) << uint(qRgba(30, 20, 10, 255));
+    QTest::newRow("bgra 10 20 30 40") << CV_8UC4 << QByteArray("\x0a\x14\x1e\x28", 4) << uint(qRgba(30, 20, 10, 40));
+    QTest::newRow("bgra transparent") << CV_8UC4 << QByteArray("\xff\x00\x7f\x00", 4) << uint(qRgba(127, 0, 255, 0));
 }
 
 void TestMatConvert::singlePixel()
@@ -302,10 +297,7 @@ void TestMatConvert::subMatrix()
     }
 }
 
-void TestMatConvert::sixteenBit_data()
-{
-    addChannelRows(CV_16U);
-}
+void TestMatConvert::sixteenBit_data() { addChannelRows(CV_16U); }
 
 void TestMatConvert::sixteenBit()
 {
@@ -357,20 +349,39 @@ void TestMatConvert::noImage()
     cv::Mat mat;
     const int dims3[] = {2, 3, 4};
     switch (which) {
-    case 0: break;
-    case 1: mat = cv::Mat(0, 5, CV_8UC1); break;
-    case 2: mat = cv::Mat(4, 4, CV_8UC3)(cv::Rect(1, 1, 0, 2)); break;
-    case 3: mat = cv::Mat(4, 4, CV_8UC2, cv::Scalar::all(1)); break;
+    case 0:
+        break;
+    case 1:
+        mat = cv::Mat(0, 5, CV_8UC1);
+        break;
+    case 2:
+        mat = cv::Mat(4, 4, CV_8UC3)(cv::Rect(1, 1, 0, 2));
+        break;
+    case 3:
+        mat = cv::Mat(4, 4, CV_8UC2, cv::Scalar::all(1));
+        break;
     case 4:
         mat = cv::Mat(4, 4, CV_8UC(5));
         memset(mat.data, 1, mat.total() * mat.elemSize());
         break;
-    case 5: mat = cv::Mat(4, 4, CV_32FC1, cv::Scalar::all(0.5)); break;
-    case 6: mat = cv::Mat(4, 4, CV_8SC3, cv::Scalar::all(1)); break;
-    case 7: mat = cv::Mat(4, 4, CV_16SC1, cv::Scalar::all(1)); break;
-    case 8: mat = cv::Mat(4, 4, CV_64FC4, cv::Scalar::all(1)); break;
-    case 9: mat = cv::Mat(3, dims3, CV_8UC1, cv::Scalar::all(1)); break;
-    case 10: mat = cv::Mat(4, 4, CV_16UC2, cv::Scalar::all(1)); break;
+    case 5:
+        mat = cv::Mat(4, 4, CV_32FC1, cv::Scalar::all(0.5));
+        break;
+    case 6:
+        mat = cv::Mat(4, 4, CV_8SC3, cv::Scalar::all(1));
+        break;
+    case 7:
+        mat = cv::Mat(4, 4, CV_16SC1, cv::Scalar::all(1));
+        break;
+    case 8:
+        mat = cv::Mat(4, 4, CV_64FC4, cv::Scalar::all(1));
+        break;
+    case 9:
+        mat = cv::Mat(3, dims3, CV_8UC1, cv::Scalar::all(1));
+        break;
+    case 10:
+        mat = cv::Mat(4, 4, CV_16UC2, cv::Scalar::all(1));
+        break;
     }
     QVERIFY(matToQImage(mat) == nullptr);
 }
@@ -394,19 +405,25 @@ void TestMatConvert::emptyMatDefinition()
     const int sizes[] = {2, 2, 3};
     cv::Mat mat;
     switch (which) {
-    case 0: break;
-    case 1: mat = cv::Mat(0, 0, CV_8UC1); break;
-    case 2: mat = cv::Mat(1, 1, CV_8UC1); break;
-    case 3: mat = cv::Mat(3, sizesZero, CV_8UC1); break;
-    case 4: mat = cv::Mat(3, sizes, CV_8UC1); break;
+    case 0:
+        break;
+    case 1:
+        mat = cv::Mat(0, 0, CV_8UC1);
+        break;
+    case 2:
+        mat = cv::Mat(1, 1, CV_8UC1);
+        break;
+    case 3:
+        mat = cv::Mat(3, sizesZero, CV_8UC1);
+        break;
+    case 4:
+        mat = cv::Mat(3, sizes, CV_8UC1);
+        break;
     }
     QCOMPARE(isEmptyMat(mat), empty);
 }
 
-void TestMatConvert::roundTrip_data()
-{
-    addChannelRows(CV_8U);
-}
+void TestMatConvert::roundTrip_data() { addChannelRows(CV_8U); }
 
 void TestMatConvert::roundTrip()
 {

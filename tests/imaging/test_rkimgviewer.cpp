@@ -49,8 +49,7 @@ struct ViewerFixture {
 // Viewport point over the centre of image pixel (x, y) of the viewer's current image.
 QPoint pixelCentre(const rkImgViewer* viewer, int x, int y)
 {
-    const QPointF itemPoint(x + 0.5 - viewer->imageSize.width() * 0.5,
-                            y + 0.5 - viewer->imageSize.height() * 0.5);
+    const QPointF itemPoint(x + 0.5 - viewer->imageSize.width() * 0.5, y + 0.5 - viewer->imageSize.height() * 0.5);
     return viewportPointOf(viewer, viewer->pixmapItem->mapToScene(itemPoint));
 }
 
@@ -66,8 +65,7 @@ void pair(rkImgViewer* a, rkImgViewer* b)
 
 } // namespace
 
-class TestRkImgViewer : public QObject
-{
+class TestRkImgViewer : public QObject {
     Q_OBJECT
 
 private slots:
@@ -304,12 +302,10 @@ void TestRkImgViewer::readoutUnderMouse_data()
 {
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QString>("text");
-    QTest::newRow("top-left corner")
-        << QPoint(0, 0) << "Position:[0, 0]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]";
-    QTest::newRow("bottom-right corner")
-        << QPoint(99, 49) << "Position:[99, 49]  Color(RGB):[128, 128, 128] (HSV):[0, 0, 128]";
-    QTest::newRow("blue inside")
-        << QPoint(40, 20) << "Position:[40, 20]  Color(RGB):[0, 0, 255] (HSV):[120, 255, 255]";
+    QTest::newRow("top-left corner") << QPoint(0, 0) << "Position:[0, 0]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]";
+    QTest::newRow("bottom-right corner") << QPoint(99, 49)
+                                         << "Position:[99, 49]  Color(RGB):[128, 128, 128] (HSV):[0, 0, 128]";
+    QTest::newRow("blue inside") << QPoint(40, 20) << "Position:[40, 20]  Color(RGB):[0, 0, 255] (HSV):[120, 255, 255]";
     QTest::newRow("x = 100") << QPoint(100, 0) << "out of image...";
     QTest::newRow("x = -1") << QPoint(-1, 10) << "out of image...";
     QTest::newRow("y = 50") << QPoint(50, 50) << "out of image...";
@@ -341,14 +337,10 @@ void TestRkImgViewer::readoutColours_data()
 {
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QString>("text");
-    QTest::newRow("red") << QColor(255, 0, 0)
-                         << "Position:[3, 1]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]";
-    QTest::newRow("grey") << QColor(128, 128, 128)
-                          << "Position:[3, 1]  Color(RGB):[128, 128, 128] (HSV):[0, 0, 128]";
-    QTest::newRow("blue") << QColor(0, 0, 255)
-                          << "Position:[3, 1]  Color(RGB):[0, 0, 255] (HSV):[120, 255, 255]";
-    QTest::newRow("yellow") << QColor(255, 255, 0)
-                            << "Position:[3, 1]  Color(RGB):[255, 255, 0] (HSV):[30, 255, 255]";
+    QTest::newRow("red") << QColor(255, 0, 0) << "Position:[3, 1]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]";
+    QTest::newRow("grey") << QColor(128, 128, 128) << "Position:[3, 1]  Color(RGB):[128, 128, 128] (HSV):[0, 0, 128]";
+    QTest::newRow("blue") << QColor(0, 0, 255) << "Position:[3, 1]  Color(RGB):[0, 0, 255] (HSV):[120, 255, 255]";
+    QTest::newRow("yellow") << QColor(255, 255, 0) << "Position:[3, 1]  Color(RGB):[255, 255, 0] (HSV):[30, 255, 255]";
 }
 
 void TestRkImgViewer::readoutColours()
@@ -407,7 +399,7 @@ void TestRkImgViewer::moveWithoutLabelEmitsPixel()
     QCOMPARE(selected.count(), 2);
     QCOMPARE(selected.at(0).at(0).toPoint(), QPoint(99, 49));
     QCOMPARE(selected.at(1).at(0).toPoint(), QPoint(101, 3)); // outside positions are sent too
-    QCOMPARE(moved.count(), 0); // nothing is dragged
+    QCOMPARE(moved.count(), 0);                               // nothing is dragged
 }
 
 void TestRkImgViewer::moveWithoutImageReadsNothing()
@@ -465,11 +457,9 @@ void TestRkImgViewer::pairedHover()
     b.viewer->setImage(&output);
 
     mouseMove(b.viewer, pixelCentre(b.viewer, 10, 5));
-    QCOMPARE(pixelInfo.text(),
-             QStringLiteral("Position:[10, 5]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]"));
+    QCOMPARE(pixelInfo.text(), QStringLiteral("Position:[10, 5]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]"));
     mouseMove(b.viewer, pixelCentre(b.viewer, 11, 5));
-    QCOMPARE(pixelInfo.text(),
-             QStringLiteral("Position:[11, 5]  Color(RGB):[255, 255, 255] (HSV):[0, 0, 255]"));
+    QCOMPARE(pixelInfo.text(), QStringLiteral("Position:[11, 5]  Color(RGB):[255, 255, 255] (HSV):[0, 0, 255]"));
 }
 
 void TestRkImgViewer::pairedDrag()

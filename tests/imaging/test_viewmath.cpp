@@ -4,8 +4,7 @@
 
 using namespace rk::viewmath;
 
-class TestViewMath : public QObject
-{
+class TestViewMath : public QObject {
     Q_OBJECT
 
 private slots:
@@ -145,24 +144,18 @@ void TestViewMath::readout_data()
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<QColor>("color");
     QTest::addColumn<QString>("text");
-    QTest::newRow("red")
-        << QPoint(0, 0) << QColor(255, 0, 0)
-        << "Position:[0, 0]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]";
-    QTest::newRow("grey")
-        << QPoint(99, 49) << QColor(128, 128, 128)
-        << "Position:[99, 49]  Color(RGB):[128, 128, 128] (HSV):[0, 0, 128]";
-    QTest::newRow("blue")
-        << QPoint(3, 7) << QColor(0, 0, 255)
-        << "Position:[3, 7]  Color(RGB):[0, 0, 255] (HSV):[120, 255, 255]";
-    QTest::newRow("green")
-        << QPoint(12, 345) << QColor(0, 255, 0)
-        << "Position:[12, 345]  Color(RGB):[0, 255, 0] (HSV):[60, 255, 255]";
-    QTest::newRow("odd hue truncates")
-        << QPoint(1, 2) << QColor(255, 0, 4)
-        << "Position:[1, 2]  Color(RGB):[255, 0, 4] (HSV):[179, 255, 255]";
-    QTest::newRow("black")
-        << QPoint(5, 5) << QColor(0, 0, 0)
-        << "Position:[5, 5]  Color(RGB):[0, 0, 0] (HSV):[0, 0, 0]";
+    QTest::newRow("red") << QPoint(0, 0) << QColor(255, 0, 0)
+                         << "Position:[0, 0]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]";
+    QTest::newRow("grey") << QPoint(99, 49) << QColor(128, 128, 128)
+                          << "Position:[99, 49]  Color(RGB):[128, 128, 128] (HSV):[0, 0, 128]";
+    QTest::newRow("blue") << QPoint(3, 7) << QColor(0, 0, 255)
+                          << "Position:[3, 7]  Color(RGB):[0, 0, 255] (HSV):[120, 255, 255]";
+    QTest::newRow("green") << QPoint(12, 345) << QColor(0, 255, 0)
+                           << "Position:[12, 345]  Color(RGB):[0, 255, 0] (HSV):[60, 255, 255]";
+    QTest::newRow("odd hue truncates") << QPoint(1, 2) << QColor(255, 0, 4)
+                                       << "Position:[1, 2]  Color(RGB):[255, 0, 4] (HSV):[179, 255, 255]";
+    QTest::newRow("black") << QPoint(5, 5) << QColor(0, 0, 0)
+                           << "Position:[5, 5]  Color(RGB):[0, 0, 0] (HSV):[0, 0, 0]";
 }
 
 void TestViewMath::readout()

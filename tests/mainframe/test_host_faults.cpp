@@ -46,11 +46,15 @@ QString valueKey(const QVariant& v)
     const QString type = QString::fromLatin1(v.typeName() ? v.typeName() : "null");
     if (v.canConvert<QImage>() && v.userType() == QMetaType::QImage) {
         const QImage img = v.value<QImage>();
-        return type + QStringLiteral("%1x%2:%3").arg(img.width()).arg(img.height()).arg(qHashBits(img.constBits(), size_t(img.sizeInBytes())));
+        return type + QStringLiteral("%1x%2:%3")
+                          .arg(img.width())
+                          .arg(img.height())
+                          .arg(qHashBits(img.constBits(), size_t(img.sizeInBytes())));
     }
     if (v.userType() == qMetaTypeId<cv::Mat>()) {
         const cv::Mat m = qvariant_cast<cv::Mat>(v);
-        return type + QStringLiteral("%1x%2:%3:%4").arg(m.cols).arg(m.rows).arg(m.type()).arg(m.empty() ? 0.0 : cv::sum(m)[0]);
+        return type +
+               QStringLiteral("%1x%2:%3:%4").arg(m.cols).arg(m.rows).arg(m.type()).arg(m.empty() ? 0.0 : cv::sum(m)[0]);
     }
     if (v.userType() == qMetaTypeId<RK_DETECTOR_ROI_DATA>()) {
         const auto roi = qvariant_cast<RK_DETECTOR_ROI_DATA>(v);
@@ -76,11 +80,17 @@ void addParams(QMap<QString, QString>* out, const QString& path, const std::vect
 {
     for (size_t i = 0; i < list.size(); ++i) {
         const ParamInfo& p = *list[i];
-        (*out)[QStringLiteral("%1[%2]").arg(path).arg(i)] =
-            QStringList{QString::number(p.id), p.name, QString::number(p.type), valueKey(p.value), p.description,
-                        QString::number(p.save), QString::number(p.locked), QString::number(p.hostTag),
-                        QString::number(p.relyOnAlgoId), QString::number(p.relyOnParamId)}
-                .join('|');
+        (*out)[QStringLiteral("%1[%2]").arg(path).arg(i)] = QStringList{QString::number(p.id),
+                                                                        p.name,
+                                                                        QString::number(p.type),
+                                                                        valueKey(p.value),
+                                                                        p.description,
+                                                                        QString::number(p.save),
+                                                                        QString::number(p.locked),
+                                                                        QString::number(p.hostTag),
+                                                                        QString::number(p.relyOnAlgoId),
+                                                                        QString::number(p.relyOnParamId)}
+                                                                .join('|');
     }
 }
 
@@ -138,13 +148,22 @@ void damageRecords(rktest::TestHost& host, Fault fault)
                 for (auto* list : {&a->inputs, &a->outputs})
                     for (auto& p : *list) {
                         switch (fault) {
-                        case Fault::EmptyNames: p->name.clear(); break;
-                        case Fault::DuplicateIds: p->id = 1; break;
-                        case Fault::NegativeIds: p->id = -p->id - 1; break;
-                        case Fault::TypeCode99: p->type = 99; break;
+                        case Fault::EmptyNames:
+                            p->name.clear();
+                            break;
+                        case Fault::DuplicateIds:
+                            p->id = 1;
+                            break;
+                        case Fault::NegativeIds:
+                            p->id = -p->id - 1;
+                            break;
+                        case Fault::TypeCode99:
+                            p->type = 99;
+                            break;
                         case Fault::WrongPayload:
-                            p->value = p->type == STRING || p->type == INT ? QVariant(QImage(3, 3, QImage::Format_RGB32))
-                                                                           : QVariant(QStringLiteral("not a value"));
+                            p->value = p->type == STRING || p->type == INT
+                                           ? QVariant(QImage(3, 3, QImage::Format_RGB32))
+                                           : QVariant(QStringLiteral("not a value"));
                             break;
                         case Fault::EmptyImages:
                             if (p->type == IMAGE)
@@ -157,7 +176,8 @@ void damageRecords(rktest::TestHost& host, Fault fault)
                                 p->value = QVariant::fromValue(roi);
                             }
                             break;
-                        default: break;
+                        default:
+                            break;
                         }
                     }
             }
@@ -236,8 +256,8 @@ Operation slotCall(const QByteArray& signature)
         const QMetaMethod method = meta->method(meta->indexOfMethod(signature.constData()));
         const QByteArray name = method.name();
         bool result = true;
-        QGenericReturnArgument ret = method.returnType() == QMetaType::Bool ? Q_RETURN_ARG(bool, result)
-                                                                           : QGenericReturnArgument();
+        QGenericReturnArgument ret =
+            method.returnType() == QMetaType::Bool ? Q_RETURN_ARG(bool, result) : QGenericReturnArgument();
         const QPoint point(5, 5);
         const QImage frame = rktest::faulty(Fault::EmptyImages) ? QImage() : QImage(16, 12, QImage::Format_RGB32);
         const QString text(QStringLiteral("status"));
@@ -447,7 +467,8 @@ void TestHostFaults::showDesignerUnderFaults()
         return shown && shownAgain;
     };
     // Filling the tree fails when the host hands out no solutions' records.
-    runUnderFault(show, Rule{QStringLiteral("task\\[\\d\\]\\.(workingImage|info\\.id)"), true, {Fault::NullObjects}}, fault);
+    runUnderFault(show, Rule{QStringLiteral("task\\[\\d\\]\\.(workingImage|info\\.id)"), true, {Fault::NullObjects}},
+                  fault);
 }
 
 void TestHostFaults::dialogOperationsUnderFaults_data()

@@ -471,8 +471,7 @@ void TestMainFrameAlgos::editParamWritesBackCalibration()
     f.taskA->info.workingImage = cv::Mat(2, 2, CV_8UC1, cv::Scalar(1));
 
     const uchar* seenData = nullptr;
-    answerParamDialog(QString(), QString(), false, nullptr,
-                      [&]() { seenData = f.taskA->info.workingImage.data; });
+    answerParamDialog(QString(), QString(), false, nullptr, [&]() { seenData = f.taskA->info.workingImage.data; });
     QVERIFY(f.window->OnEditParam());
     QCOMPARE(seenData, held.data);
 }

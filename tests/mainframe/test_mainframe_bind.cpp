@@ -28,26 +28,66 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("text");
-        QTest::newRow("save button") << "m_pbSaveBtn" << "QPushButton" << "保存";
-        QTest::newRow("save status") << "label_SaveStatus" << "QLabel" << "";
-        QTest::newRow("tree") << "treeWidget" << "RkTreeWidget" << "";
-        QTest::newRow("pixel info") << "label_pixel_info" << "QLabel" << "Pixel info: ...";
-        QTest::newRow("input viewer") << "gv_input" << "rkImgViewer" << "";
-        QTest::newRow("output viewer") << "gv_output" << "rkImgViewer" << "";
-        QTest::newRow("image group") << "groupBox" << "QGroupBox" << "导入图片：";
-        QTest::newRow("image list") << "listWidget" << "QListWidget" << "";
-        QTest::newRow("capture") << "pushButton_8" << "QPushButton" << "拍摄";
-        QTest::newRow("next") << "pushButton_next" << "QPushButton" << ">";
-        QTest::newRow("log group") << "groupBox_3" << "QGroupBox" << "输出结果：";
-        QTest::newRow("log") << "textEdit" << "QTextEdit" << "";
-        QTest::newRow("clear log") << "pushButton_5" << "QPushButton" << "清空结果";
-        QTest::newRow("algorithm group") << "groupBox_2" << "QGroupBox" << "算法列表";
-        QTest::newRow("algorithm table") << "tableWidget_2" << "QTableWidget" << "";
-        QTest::newRow("parameter group") << "groupBox_4" << "QGroupBox" << "参数列表";
-        QTest::newRow("parameter table") << "tableWidget" << "QTableWidget" << "";
-        QTest::newRow("status bar") << "statusBar" << "QStatusBar" << "";
-        QTest::newRow("splitter 3") << "splitter_3" << "QSplitter" << "";
-        QTest::newRow("frame 2") << "frame_2" << "QFrame" << "";
+        QTest::newRow("save button") << "m_pbSaveBtn"
+                                     << "QPushButton"
+                                     << "保存";
+        QTest::newRow("save status") << "label_SaveStatus"
+                                     << "QLabel"
+                                     << "";
+        QTest::newRow("tree") << "treeWidget"
+                              << "RkTreeWidget"
+                              << "";
+        QTest::newRow("pixel info") << "label_pixel_info"
+                                    << "QLabel"
+                                    << "Pixel info: ...";
+        QTest::newRow("input viewer") << "gv_input"
+                                      << "rkImgViewer"
+                                      << "";
+        QTest::newRow("output viewer") << "gv_output"
+                                       << "rkImgViewer"
+                                       << "";
+        QTest::newRow("image group") << "groupBox"
+                                     << "QGroupBox"
+                                     << "导入图片：";
+        QTest::newRow("image list") << "listWidget"
+                                    << "QListWidget"
+                                    << "";
+        QTest::newRow("capture") << "pushButton_8"
+                                 << "QPushButton"
+                                 << "拍摄";
+        QTest::newRow("next") << "pushButton_next"
+                              << "QPushButton"
+                              << ">";
+        QTest::newRow("log group") << "groupBox_3"
+                                   << "QGroupBox"
+                                   << "输出结果：";
+        QTest::newRow("log") << "textEdit"
+                             << "QTextEdit"
+                             << "";
+        QTest::newRow("clear log") << "pushButton_5"
+                                   << "QPushButton"
+                                   << "清空结果";
+        QTest::newRow("algorithm group") << "groupBox_2"
+                                         << "QGroupBox"
+                                         << "算法列表";
+        QTest::newRow("algorithm table") << "tableWidget_2"
+                                         << "QTableWidget"
+                                         << "";
+        QTest::newRow("parameter group") << "groupBox_4"
+                                         << "QGroupBox"
+                                         << "参数列表";
+        QTest::newRow("parameter table") << "tableWidget"
+                                         << "QTableWidget"
+                                         << "";
+        QTest::newRow("status bar") << "statusBar"
+                                    << "QStatusBar"
+                                    << "";
+        QTest::newRow("splitter 3") << "splitter_3"
+                                    << "QSplitter"
+                                    << "";
+        QTest::newRow("frame 2") << "frame_2"
+                                 << "QFrame"
+                                 << "";
     }
     void formWidgets()
     {
@@ -100,17 +140,44 @@ private slots:
 
     void metaObjectListsSignalsAndSlotsInOrder()
     {
-        const QStringList expected = {
-            "sgShowStatus(QString)", "sgShowCameraImage(QImage)",
-            "OnShowStatus(QString)", "OnTreeItemClick()", "OnBatchLoadImage(bool)", "OnBatchLoadImage()",
-            "OnCopyFileTitle()", "OnSnapImage()", "OnParamPopMenu(QPoint)", "OnAddAlgo()", "OnEditAlgo()",
-            "OnDeleteAlgo()", "OnSetAlgo()", "OnSetOutParam()", "OnRunAlgo()", "OnSelectAlgo()",
-            "OnListWidgetPopMenu(QPoint)", "OnGvInputWidgetPopMenu(QPoint)", "OnListItemClick()",
-            "OnListItemDoubleClick()", "OnClearResult()", "OnMainMenuTrigger(QAction*)", "OnTrigger()",
-            "OnAddParam()", "OnDeleteParam()", "OnEditParam()", "OnInitCurrentAlgoParam()", "OnImportParam()",
-            "OnExportParam()", "OnImportOutParam()", "OnExportOutParam()", "OnUpdateRelyOnAlgo()",
-            "OnParamListPopMenu(QPoint)", "OnSetRunSolution()", "OnCellChanged(int,int)",
-            "OnCellClicked(int,int)", "OnNextBtnClick()", "OnShowCameraImage(QImage)"};
+        const QStringList expected = {"sgShowStatus(QString)",
+                                      "sgShowCameraImage(QImage)",
+                                      "OnShowStatus(QString)",
+                                      "OnTreeItemClick()",
+                                      "OnBatchLoadImage(bool)",
+                                      "OnBatchLoadImage()",
+                                      "OnCopyFileTitle()",
+                                      "OnSnapImage()",
+                                      "OnParamPopMenu(QPoint)",
+                                      "OnAddAlgo()",
+                                      "OnEditAlgo()",
+                                      "OnDeleteAlgo()",
+                                      "OnSetAlgo()",
+                                      "OnSetOutParam()",
+                                      "OnRunAlgo()",
+                                      "OnSelectAlgo()",
+                                      "OnListWidgetPopMenu(QPoint)",
+                                      "OnGvInputWidgetPopMenu(QPoint)",
+                                      "OnListItemClick()",
+                                      "OnListItemDoubleClick()",
+                                      "OnClearResult()",
+                                      "OnMainMenuTrigger(QAction*)",
+                                      "OnTrigger()",
+                                      "OnAddParam()",
+                                      "OnDeleteParam()",
+                                      "OnEditParam()",
+                                      "OnInitCurrentAlgoParam()",
+                                      "OnImportParam()",
+                                      "OnExportParam()",
+                                      "OnImportOutParam()",
+                                      "OnExportOutParam()",
+                                      "OnUpdateRelyOnAlgo()",
+                                      "OnParamListPopMenu(QPoint)",
+                                      "OnSetRunSolution()",
+                                      "OnCellChanged(int,int)",
+                                      "OnCellClicked(int,int)",
+                                      "OnNextBtnClick()",
+                                      "OnShowCameraImage(QImage)"};
         const QMetaObject& mo = CMainFrame::staticMetaObject;
         QCOMPARE(QString(mo.className()), QString("CMainFrame"));
         QStringList actual;

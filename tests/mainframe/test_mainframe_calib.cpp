@@ -153,10 +153,12 @@ void TestMainFrameCalib::noMenuWithoutWorkingImage()
     QVERIFY(f.taskA->info.workingImage.empty());
     bool appeared = false;
     // Should a menu appear anyway, close it so the test fails instead of hanging.
-    rktest::runWhenPopup([&](QWidget* popup) {
-        appeared = true;
-        popup->close();
-    }, 300);
+    rktest::runWhenPopup(
+        [&](QWidget* popup) {
+            appeared = true;
+            popup->close();
+        },
+        300);
     QVERIFY(f.window->OnGvInputWidgetPopMenu(QPoint()));
     QTest::qWait(400);
     QVERIFY(!appeared);

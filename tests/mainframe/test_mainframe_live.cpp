@@ -63,10 +63,7 @@ int numberOf(const QImage& image)
 }
 
 // Presses OK or Cancel in the next parameter dialog, changing nothing.
-void answerParamDialog(bool accept)
-{
-    rktest::answerParamDialog(QString(), QString(), accept);
-}
+void answerParamDialog(bool accept) { rktest::answerParamDialog(QString(), QString(), accept); }
 
 QLabel* statusLabelNamed(FrameFixture& f, const char* name)
 {
@@ -323,7 +320,9 @@ void TestMainFrameLive::cameraFasterThanRuns()
     constexpr int kRunMs = 20;
     FrameFixture f;
     QVERIFY(openOnTaskA(f));
-    f.taskA->algorithm(kBlobId)->onRun = [](rktest::TestAlgorithm*) { QThread::msleep(kRunMs); };
+    f.taskA->algorithm(kBlobId)->onRun = [](rktest::TestAlgorithm*) {
+        QThread::msleep(kRunMs);
+    };
     QVERIFY(f.window->OnSnapImage());
     setAutoRun(f, true);
 
@@ -363,7 +362,9 @@ void TestMainFrameLive::runTimeInStatusBar()
     FrameFixture f;
     QVERIFY(openOnTaskA(f));
     rktest::TestAlgorithm* blob = f.taskA->algorithm(kBlobId);
-    blob->onRun = [](rktest::TestAlgorithm*) { QThread::msleep(25); };
+    blob->onRun = [](rktest::TestAlgorithm*) {
+        QThread::msleep(25);
+    };
     QLabel* label = statusLabelNamed(f, "label_runTime");
     QVERIFY(label);
     QCOMPARE(label->parentWidget(), f.ui()->statusBar);

@@ -35,10 +35,7 @@ QString writeGrey(const QTemporaryDir& dir, const QString& name, int width, int 
     return path;
 }
 
-QString logText(FrameFixture& f)
-{
-    return f.ui()->textEdit->toPlainText();
-}
+QString logText(FrameFixture& f) { return f.ui()->textEdit->toPlainText(); }
 
 } // namespace
 
@@ -331,8 +328,8 @@ void TestMainFrameRun::escapedNames()
     blob->addOutput(1, QStringLiteral("<i>"), STRING, QStringLiteral("<span style='color:#00ff00'>x"));
     f.taskA->info.imageName = QStringLiteral("<br>.bmp");
     QVERIFY(f.window->OnRunAlgo());
-    QVERIFY2(logText(f).endsWith(QStringLiteral(
-                 " 算法名称:<b>Blob</b>,图片名称:<br>.bmp,<i>:<span style='color:#00ff00'>x")),
+    QVERIFY2(logText(f).endsWith(
+                 QStringLiteral(" 算法名称:<b>Blob</b>,图片名称:<br>.bmp,<i>:<span style='color:#00ff00'>x")),
              qPrintable(logText(f)));
 }
 
@@ -353,12 +350,16 @@ void TestMainFrameRun::logKeepsNewestEntries()
     QVERIFY(openWithAlgorithm(f));
     rktest::TestAlgorithm* blob = f.taskA->algorithm(kBlobId);
     ParamInfo* run = blob->addOutput(1, QStringLiteral("run"), INT, 0);
-    blob->onRun = [run](rktest::TestAlgorithm* a) { run->value = a->runCalls; };
+    blob->onRun = [run](rktest::TestAlgorithm* a) {
+        run->value = a->runCalls;
+    };
     const auto runs = [&](int n) {
         for (int i = 0; i < n; ++i)
             QVERIFY(f.window->OnRunAlgo());
     };
-    const auto entries = [&] { return logText(f).split(QLatin1Char('\n')); };
+    const auto entries = [&] {
+        return logText(f).split(QLatin1Char('\n'));
+    };
 
     runs(rk::kRunLogCapacity);
     QCOMPARE(entries().size(), rk::kRunLogCapacity);

@@ -32,10 +32,7 @@ QTreeWidgetItem* findNode(QTreeWidget* tree, const QString& text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-cv::Mat greyImage(int value)
-{
-    return cv::Mat(6, 8, CV_8UC1, cv::Scalar(value));
-}
+cv::Mat greyImage(int value) { return cv::Mat(6, 8, CV_8UC1, cv::Scalar(value)); }
 
 } // namespace
 

@@ -19,10 +19,7 @@ const QString kBold = QStringLiteral("<span style='font-size:10px;font-weight:bo
 const QString kRed = QStringLiteral("<span style='font-size:10px;color:#ff0000;'>");
 const QString kEnd = QStringLiteral("</span>");
 
-QString part(const QString& label, const QString& value)
-{
-    return kBold + label + kEnd + kRed + value + kEnd;
-}
+QString part(const QString& label, const QString& value) { return kBold + label + kEnd + kRed + value + kEnd; }
 
 QString timePart(const QDateTime& time)
 {
@@ -91,29 +88,33 @@ void TestRunLog::entry_data()
     QTest::addColumn<QString>("tail");
 
     const QList<rk::RunLogOutput> three = {{QStringLiteral("count"), INT, QVariant(3)},
-                                          {QStringLiteral("ok"), BOOLEAN, QVariant(1)},
-                                          {QStringLiteral("pt"), POINT, QVariant(QPoint(4, 5))}};
+                                           {QStringLiteral("ok"), BOOLEAN, QVariant(1)},
+                                           {QStringLiteral("pt"), POINT, QVariant(QPoint(4, 5))}};
     QTest::newRow("three outputs with image")
-        << "Blob" << "a.bmp" << three
-        << part("算法名称:", "Blob") + "," + part("图片名称:", "a.bmp") + "," + part("count:", "3") + ","
-               + part("ok:", "1") + "," + part("pt:", "(4,5)");
-    QTest::newRow("no image name")
-        << "Blob" << "" << QList<rk::RunLogOutput>{{QStringLiteral("d"), DOUBLE, QVariant(0.1234567)}}
-        << part("算法名称:", "Blob") + "," + part("d:", "0.123457");
+        << "Blob"
+        << "a.bmp" << three
+        << part("算法名称:", "Blob") + "," + part("图片名称:", "a.bmp") + "," + part("count:", "3") + "," +
+               part("ok:", "1") + "," + part("pt:", "(4,5)");
+    QTest::newRow("no image name") << "Blob"
+                                   << "" << QList<rk::RunLogOutput>{{QStringLiteral("d"), DOUBLE, QVariant(0.1234567)}}
+                                   << part("算法名称:", "Blob") + "," + part("d:", "0.123457");
     QTest::newRow("image output has an empty value")
-        << "Blob" << "a.bmp"
+        << "Blob"
+        << "a.bmp"
         << QList<rk::RunLogOutput>{{QStringLiteral("img"), IMAGE, QVariant(QImage(2, 2, QImage::Format_RGB32))},
                                    {QStringLiteral("n"), INT, QVariant(1)}}
-        << part("算法名称:", "Blob") + "," + part("图片名称:", "a.bmp") + "," + part("img:", "") + ","
-               + part("n:", "1");
+        << part("算法名称:", "Blob") + "," + part("图片名称:", "a.bmp") + "," + part("img:", "") + "," +
+               part("n:", "1");
     // Without outputs the comma of the last part present is the one dropped.
-    QTest::newRow("no outputs") << "Blob" << "a.bmp" << QList<rk::RunLogOutput>{}
+    QTest::newRow("no outputs") << "Blob"
+                                << "a.bmp" << QList<rk::RunLogOutput>{}
                                 << part("算法名称:", "Blob") + "," + part("图片名称:", "a.bmp");
     QTest::newRow("names and strings escaped")
-        << "<b>algo</b>" << "<i>&.bmp"
+        << "<b>algo</b>"
+        << "<i>&.bmp"
         << QList<rk::RunLogOutput>{{QStringLiteral("<b>"), STRING, QVariant(QStringLiteral("<script>'\""))}}
-        << part("算法名称:", "&lt;b&gt;algo&lt;/b&gt;") + "," + part("图片名称:", "&lt;i&gt;&amp;.bmp") + ","
-               + part("&lt;b&gt;:", "&lt;script&gt;'&quot;");
+        << part("算法名称:", "&lt;b&gt;algo&lt;/b&gt;") + "," + part("图片名称:", "&lt;i&gt;&amp;.bmp") + "," +
+               part("&lt;b&gt;:", "&lt;script&gt;'&quot;");
 }
 
 void TestRunLog::entry()
@@ -138,10 +139,14 @@ void TestRunLog::fileNameOfPath_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("absolute") << "/tmp/x/a.bmp" << "a.bmp";
-    QTest::newRow("bare") << "b.png" << "b.png";
-    QTest::newRow("trailing slash") << "/tmp/x/" << "";
-    QTest::newRow("backslash kept") << "C:\\img\\c.bmp" << "C:\\img\\c.bmp";
+    QTest::newRow("absolute") << "/tmp/x/a.bmp"
+                              << "a.bmp";
+    QTest::newRow("bare") << "b.png"
+                          << "b.png";
+    QTest::newRow("trailing slash") << "/tmp/x/"
+                                    << "";
+    QTest::newRow("backslash kept") << "C:\\img\\c.bmp"
+                                    << "C:\\img\\c.bmp";
 }
 
 void TestRunLog::fileNameOfPath()
@@ -194,12 +199,18 @@ void TestRunLog::paramRowTexts_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("typeName");
     QTest::addColumn<QString>("valueText");
-    QTest::newRow("INT") << int(INT) << QVariant(QStringLiteral("42")) << "INT" << "42";
-    QTest::newRow("DOUBLE") << int(DOUBLE) << QVariant(123.4567) << "DOUBLE" << "123.457";
-    QTest::newRow("POINT") << int(POINT) << QVariant(QPoint(3, 4)) << "POINT" << "(3,4)";
-    QTest::newRow("USER") << int(USER) << QVariant(QStringLiteral("u")) << "USER" << "u";
-    QTest::newRow("code 16") << 16 << QVariant(QStringLiteral("x")) << "UNKNOWN(16)" << "x";
-    QTest::newRow("code -1") << -1 << QVariant(2) << "UNKNOWN(-1)" << "2";
+    QTest::newRow("INT") << int(INT) << QVariant(QStringLiteral("42")) << "INT"
+                         << "42";
+    QTest::newRow("DOUBLE") << int(DOUBLE) << QVariant(123.4567) << "DOUBLE"
+                            << "123.457";
+    QTest::newRow("POINT") << int(POINT) << QVariant(QPoint(3, 4)) << "POINT"
+                           << "(3,4)";
+    QTest::newRow("USER") << int(USER) << QVariant(QStringLiteral("u")) << "USER"
+                          << "u";
+    QTest::newRow("code 16") << 16 << QVariant(QStringLiteral("x")) << "UNKNOWN(16)"
+                             << "x";
+    QTest::newRow("code -1") << -1 << QVariant(2) << "UNKNOWN(-1)"
+                             << "2";
 }
 
 void TestRunLog::paramRowTexts()

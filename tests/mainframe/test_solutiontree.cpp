@@ -38,20 +38,16 @@ private slots:
     {
         QTest::addColumn<QList<Task>>("tasks");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("names ascending")
-            << QList<Task>{{1, 1, "b"}, {2, 1, "a"}, {3, 1, "C"}} << "1:C,a,b";
-        QTest::newRow("stations ascending")
-            << QList<Task>{{1, 3, "x"}, {2, 1, "y"}} << "1:y|3:x";
+        QTest::newRow("names ascending") << QList<Task>{{1, 1, "b"}, {2, 1, "a"}, {3, 1, "C"}} << "1:C,a,b";
+        QTest::newRow("stations ascending") << QList<Task>{{1, 3, "x"}, {2, 1, "y"}} << "1:y|3:x";
         QTest::newRow("first template placed, other templates hidden")
-            << QList<Task>{{5, 1, "A_TEMPLATE"}, {6, 1, "B_TEMPLATE"}, {7, 1, "plain"}}
-            << "1:A_TEMPLATE,plain";
+            << QList<Task>{{5, 1, "A_TEMPLATE"}, {6, 1, "B_TEMPLATE"}, {7, 1, "plain"}} << "1:A_TEMPLATE,plain";
         QTest::newRow("template sorts after plain names but is placed first")
             << QList<Task>{{9, 1, "zTEMPLATE"}, {2, 1, "alpha"}} << "1:zTEMPLATE,alpha";
         QTest::newRow("first template with id 0 lists everything")
             << QList<Task>{{0, 1, "A_TEMPLATE"}, {6, 1, "B_TEMPLATE"}, {7, 1, "plain"}}
             << "1:A_TEMPLATE,B_TEMPLATE,plain";
-        QTest::newRow("marker is case-sensitive")
-            << QList<Task>{{4, 1, "b"}, {5, 1, "a_template"}} << "1:a_template,b";
+        QTest::newRow("marker is case-sensitive") << QList<Task>{{4, 1, "b"}, {5, 1, "a_template"}} << "1:a_template,b";
         QTest::newRow("templates per station")
             << QList<Task>{{3, 2, "k"}, {4, 2, "TEMPLATE2"}, {5, 1, "m"}} << "1:m|2:TEMPLATE2,k";
         QTest::newRow("no tasks") << QList<Task>{} << "";

@@ -14,15 +14,33 @@ private slots:
         QTest::addColumn<QString>("libraryPath");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("key");
-        QTest::newRow("dll suffix cut") << "D:/algos/blob.dll" << "other" << "D:/algos/blob";
-        QTest::newRow("no dot whole path") << "D:/algos/blob" << "other" << "D:/algos/blob";
-        QTest::newRow("empty path gives name") << "" << "blob" << "blob";
-        QTest::newRow("empty path and name") << "" << "" << "";
-        QTest::newRow("dot in folder only") << "D:/lib.x64/blob" << "n" << "D:/lib";
-        QTest::newRow("last dot wins") << "/opt/a.b/c.d.so" << "n" << "/opt/a.b/c.d";
-        QTest::newRow("trailing dot") << "blob." << "n" << "blob";
-        QTest::newRow("leading dot") << ".dll" << "n" << "";
-        QTest::newRow("unicode path") << "D:/算法/斑点.dll" << "n" << "D:/算法/斑点";
+        QTest::newRow("dll suffix cut") << "D:/algos/blob.dll"
+                                        << "other"
+                                        << "D:/algos/blob";
+        QTest::newRow("no dot whole path") << "D:/algos/blob"
+                                           << "other"
+                                           << "D:/algos/blob";
+        QTest::newRow("empty path gives name") << ""
+                                               << "blob"
+                                               << "blob";
+        QTest::newRow("empty path and name") << ""
+                                             << ""
+                                             << "";
+        QTest::newRow("dot in folder only") << "D:/lib.x64/blob"
+                                            << "n"
+                                            << "D:/lib";
+        QTest::newRow("last dot wins") << "/opt/a.b/c.d.so"
+                                       << "n"
+                                       << "/opt/a.b/c.d";
+        QTest::newRow("trailing dot") << "blob."
+                                      << "n"
+                                      << "blob";
+        QTest::newRow("leading dot") << ".dll"
+                                     << "n"
+                                     << "";
+        QTest::newRow("unicode path") << "D:/算法/斑点.dll"
+                                      << "n"
+                                      << "D:/算法/斑点";
     }
 
     void loadKey()

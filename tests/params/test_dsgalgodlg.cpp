@@ -172,11 +172,21 @@ private slots:
         QTest::addColumn<QString>("roiText");
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("roiNumber");
-        QTest::newRow("edit dll, roi 12") << false << "D:/algos/blob.dll" << "12" << "D:/algos/blob" << 12;
-        QTest::newRow("edit dot in folder") << false << "D:/lib.x64/blob" << "12" << "D:/lib" << 12;
-        QTest::newRow("edit no dot, roi empty") << false << "D:/algos/blob" << "" << "D:/algos/blob" << 0;
-        QTest::newRow("edit roi not a number") << false << "D:/algos/blob.dll" << "abc" << "D:/algos/blob" << 0;
-        QTest::newRow("add typed path") << true << "D:/algos/blob.so" << "7" << "D:/algos/blob" << 7;
+        QTest::newRow("edit dll, roi 12") << false << "D:/algos/blob.dll"
+                                          << "12"
+                                          << "D:/algos/blob" << 12;
+        QTest::newRow("edit dot in folder") << false << "D:/lib.x64/blob"
+                                            << "12"
+                                            << "D:/lib" << 12;
+        QTest::newRow("edit no dot, roi empty") << false << "D:/algos/blob"
+                                                << ""
+                                                << "D:/algos/blob" << 0;
+        QTest::newRow("edit roi not a number") << false << "D:/algos/blob.dll"
+                                               << "abc"
+                                               << "D:/algos/blob" << 0;
+        QTest::newRow("add typed path") << true << "D:/algos/blob.so"
+                                        << "7"
+                                        << "D:/algos/blob" << 7;
     }
 
     void okWithPathButNoChoiceApplies()

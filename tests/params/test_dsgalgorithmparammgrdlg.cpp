@@ -84,8 +84,8 @@ private slots:
         QVERIFY(!dlg.windowIcon().isNull());
         QCOMPARE(table(&dlg)->contextMenuPolicy(), Qt::CustomContextMenu);
         const QList<QPair<const char*, QString>> buttons = {{"pushButton_3", "新增"}, {"pushButton_4", "编辑"},
-                                                           {"pushButton_5", "删除"}, {"pushButton_2", "上移"},
-                                                           {"pushButton_7", "下移"}, {"pushButton_6", "关闭"}};
+                                                            {"pushButton_5", "删除"}, {"pushButton_2", "上移"},
+                                                            {"pushButton_7", "下移"}, {"pushButton_6", "关闭"}};
         for (const auto& b : buttons)
             QCOMPARE(child<QPushButton>(&dlg, b.first)->text(), b.second);
         QVERIFY(child<QPushButton>(&dlg, "pushButton_3")->isHidden());

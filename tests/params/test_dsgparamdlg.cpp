@@ -96,9 +96,8 @@ struct Snapshot {
     bool operator==(const Snapshot& o) const
     {
         return id == o.id && hostTag == o.hostTag && relyOnAlgoId == o.relyOnAlgoId &&
-               relyOnParamId == o.relyOnParamId && type == o.type && name == o.name &&
-               description == o.description && valueText == o.valueText && save == o.save && locked == o.locked &&
-               attributes == o.attributes;
+               relyOnParamId == o.relyOnParamId && type == o.type && name == o.name && description == o.description &&
+               valueText == o.valueText && save == o.save && locked == o.locked && attributes == o.attributes;
     }
 };
 
@@ -143,8 +142,8 @@ private slots:
         const QMetaObject* mo = dlg.metaObject();
         for (int i = mo->methodOffset(); i < mo->methodCount(); ++i)
             methods << QString::fromLatin1(mo->method(i).methodSignature());
-        QCOMPARE(methods, (QStringList{"OnOk()", "OnCancel()", "OnChangeParamType()", "OnChangeAlgo()",
-                                     "OnShowRoiDlg()"}));
+        QCOMPARE(methods,
+                 (QStringList{"OnOk()", "OnCancel()", "OnChangeParamType()", "OnChangeAlgo()", "OnShowRoiDlg()"}));
     }
 
     void setHostObjectsRefusesNull_data()
@@ -220,19 +219,23 @@ private slots:
         int type = -1;
         bool save = false, locked = true, valueRowShown = false, roiShown = true;
         QStringList outputs;
-        runEdit(dlg, p, [&](CDsgParamDlg* d) {
-            name = child<QLineEdit>(d, "lineEdit")->text();
-            value = child<QLineEdit>(d, "lineEdit_2")->text();
-            description = child<QLineEdit>(d, "lineEdit_3")->text();
-            type = typeChoice(d)->currentIndex();
-            algo = algoChoice(d)->currentText();
-            output = outputChoice(d)->currentText();
-            outputs = itemTexts(outputChoice(d));
-            save = child<QCheckBox>(d, "checkBox")->isChecked();
-            locked = child<QCheckBox>(d, "checkBox_2")->isChecked();
-            valueRowShown = child<QLineEdit>(d, "lineEdit_2")->isVisible() && child<QLabel>(d, "label_2")->isVisible();
-            roiShown = child<QPushButton>(d, "m_pbROISet")->isVisible();
-        }, Finish::Cancel);
+        runEdit(
+            dlg, p,
+            [&](CDsgParamDlg* d) {
+                name = child<QLineEdit>(d, "lineEdit")->text();
+                value = child<QLineEdit>(d, "lineEdit_2")->text();
+                description = child<QLineEdit>(d, "lineEdit_3")->text();
+                type = typeChoice(d)->currentIndex();
+                algo = algoChoice(d)->currentText();
+                output = outputChoice(d)->currentText();
+                outputs = itemTexts(outputChoice(d));
+                save = child<QCheckBox>(d, "checkBox")->isChecked();
+                locked = child<QCheckBox>(d, "checkBox_2")->isChecked();
+                valueRowShown =
+                    child<QLineEdit>(d, "lineEdit_2")->isVisible() && child<QLabel>(d, "label_2")->isVisible();
+                roiShown = child<QPushButton>(d, "m_pbROISet")->isVisible();
+            },
+            Finish::Cancel);
         QCOMPARE(name, QStringLiteral("gain"));
         QCOMPARE(value, QStringLiteral("2.5"));
         QCOMPARE(description, QStringLiteral("amplification"));
@@ -264,12 +267,15 @@ private slots:
         CDsgParamDlg dlg;
         QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
-        ParamInfo* result = runEdit(dlg, p, [](CDsgParamDlg* d) {
-            child<QLineEdit>(d, "lineEdit")->setText(QStringLiteral("changed"));
-            child<QLineEdit>(d, "lineEdit_2")->setText(QStringLiteral("99"));
-            child<QCheckBox>(d, "checkBox")->setChecked(true);
-            typeChoice(d)->setCurrentIndex(STRING);
-        }, finish);
+        ParamInfo* result = runEdit(
+            dlg, p,
+            [](CDsgParamDlg* d) {
+                child<QLineEdit>(d, "lineEdit")->setText(QStringLiteral("changed"));
+                child<QLineEdit>(d, "lineEdit_2")->setText(QStringLiteral("99"));
+                child<QCheckBox>(d, "checkBox")->setChecked(true);
+                typeChoice(d)->setCurrentIndex(STRING);
+            },
+            finish);
         QCOMPARE(result, static_cast<ParamInfo*>(nullptr));
         QVERIFY(Snapshot(*p) == before);
         QCOMPARE(s.edited->inputs.size(), size_t(1));
@@ -284,18 +290,21 @@ private slots:
         CDsgParamDlg dlg;
         QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
-        ParamInfo* result = runEdit(dlg, p, [](CDsgParamDlg* d) {
-            QTest::keyClicks(child<QLineEdit>(d, "lineEdit"), QStringLiteral("_new"));
-            child<QLineEdit>(d, "lineEdit_2")->setText(QStringLiteral("0.25"));
-            child<QLineEdit>(d, "lineEdit_3")->setText(QStringLiteral("desc"));
-            // Click on the indicator: the middle of a wide check box lies past its text.
-            for (const char* box : {"checkBox", "checkBox_2"}) {
-                QCheckBox* check = child<QCheckBox>(d, box);
-                QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(5, check->height() / 2));
-            }
-            algoChoice(d)->setCurrentIndex(1); // B
-            outputChoice(d)->setCurrentIndex(2); // b_double2
-        }, Finish::Ok);
+        ParamInfo* result = runEdit(
+            dlg, p,
+            [](CDsgParamDlg* d) {
+                QTest::keyClicks(child<QLineEdit>(d, "lineEdit"), QStringLiteral("_new"));
+                child<QLineEdit>(d, "lineEdit_2")->setText(QStringLiteral("0.25"));
+                child<QLineEdit>(d, "lineEdit_3")->setText(QStringLiteral("desc"));
+                // Click on the indicator: the middle of a wide check box lies past its text.
+                for (const char* box : {"checkBox", "checkBox_2"}) {
+                    QCheckBox* check = child<QCheckBox>(d, box);
+                    QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(5, check->height() / 2));
+                }
+                algoChoice(d)->setCurrentIndex(1);   // B
+                outputChoice(d)->setCurrentIndex(2); // b_double2
+            },
+            Finish::Ok);
         QCOMPARE(result, p);
         QCOMPARE(s.edited->inputs.size(), size_t(1));
         QCOMPARE(p->id, 5);
@@ -334,11 +343,14 @@ private slots:
         CDsgParamDlg dlg;
         QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, static_cast<ParamDirection>(direction)));
         QVERIFY(dlg.initChoices());
-        ParamInfo* result = runEdit(dlg, nullptr, [](CDsgParamDlg* d) {
-            child<QLineEdit>(d, "lineEdit")->setText(QStringLiteral("threshold"));
-            typeChoice(d)->setCurrentIndex(STRING);
-            child<QLineEdit>(d, "lineEdit_2")->setText(QStringLiteral("abc"));
-        }, Finish::Ok);
+        ParamInfo* result = runEdit(
+            dlg, nullptr,
+            [](CDsgParamDlg* d) {
+                child<QLineEdit>(d, "lineEdit")->setText(QStringLiteral("threshold"));
+                typeChoice(d)->setCurrentIndex(STRING);
+                child<QLineEdit>(d, "lineEdit_2")->setText(QStringLiteral("abc"));
+            },
+            Finish::Ok);
 
         const bool added = !refuse && (direction == 0 || direction == 1);
         QCOMPARE(s.edited->inputs.size(), inputsBefore + (added && direction == 0 ? 1 : 0));
@@ -372,16 +384,19 @@ private slots:
         QString name, value, description;
         int type = -1, algo = -1, flags = -1;
         bool save = true, locked = true;
-        ParamInfo* result = runEdit(dlg, nullptr, [&](CDsgParamDlg* d) {
-            name = child<QLineEdit>(d, "lineEdit")->text();
-            value = child<QLineEdit>(d, "lineEdit_2")->text();
-            description = child<QLineEdit>(d, "lineEdit_3")->text();
-            type = typeChoice(d)->currentIndex();
-            algo = algoChoice(d)->currentIndex();
-            flags = boolChoice(d)->count();
-            save = child<QCheckBox>(d, "checkBox")->isChecked();
-            locked = child<QCheckBox>(d, "checkBox_2")->isChecked();
-        }, Finish::Ok);
+        ParamInfo* result = runEdit(
+            dlg, nullptr,
+            [&](CDsgParamDlg* d) {
+                name = child<QLineEdit>(d, "lineEdit")->text();
+                value = child<QLineEdit>(d, "lineEdit_2")->text();
+                description = child<QLineEdit>(d, "lineEdit_3")->text();
+                type = typeChoice(d)->currentIndex();
+                algo = algoChoice(d)->currentIndex();
+                flags = boolChoice(d)->count();
+                save = child<QCheckBox>(d, "checkBox")->isChecked();
+                locked = child<QCheckBox>(d, "checkBox_2")->isChecked();
+            },
+            Finish::Ok);
         QVERIFY(name.isEmpty());
         QVERIFY(value.isEmpty());
         QVERIFY(description.isEmpty());
@@ -417,7 +432,8 @@ private slots:
         QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString algo;
-        QVERIFY(runEdit(dlg, p, [&](CDsgParamDlg* d) { algo = algoChoice(d)->currentText(); }, Finish::Ok));
+        QVERIFY(runEdit(
+            dlg, p, [&](CDsgParamDlg* d) { algo = algoChoice(d)->currentText(); }, Finish::Ok));
         QCOMPARE(algo, QStringLiteral("None"));
         QCOMPARE(p->relyOnAlgoId, -1);
         QCOMPARE(p->relyOnParamId, -1);
@@ -431,19 +447,22 @@ private slots:
         QVERIFY(dlg.initChoices());
         QStringList afterAlgo, afterType, afterThird, afterRoi;
         QList<int> idsAfterType;
-        ParamInfo* result = runEdit(dlg, nullptr, [&](CDsgParamDlg* d) {
-            algoChoice(d)->setCurrentIndex(algoChoice(d)->findText(QStringLiteral("B")));
-            afterAlgo = itemTexts(outputChoice(d));
-            typeChoice(d)->setCurrentIndex(DOUBLE);
-            afterType = itemTexts(outputChoice(d));
-            idsAfterType = itemIds(outputChoice(d));
-            typeChoice(d)->setCurrentIndex(ROI);
-            afterRoi = itemTexts(outputChoice(d));
-            typeChoice(d)->setCurrentIndex(DOUBLE);
-            algoChoice(d)->setCurrentIndex(algoChoice(d)->findText(QStringLiteral("C")));
-            afterThird = itemTexts(outputChoice(d));
-            outputChoice(d)->setCurrentIndex(1);
-        }, Finish::Ok);
+        ParamInfo* result = runEdit(
+            dlg, nullptr,
+            [&](CDsgParamDlg* d) {
+                algoChoice(d)->setCurrentIndex(algoChoice(d)->findText(QStringLiteral("B")));
+                afterAlgo = itemTexts(outputChoice(d));
+                typeChoice(d)->setCurrentIndex(DOUBLE);
+                afterType = itemTexts(outputChoice(d));
+                idsAfterType = itemIds(outputChoice(d));
+                typeChoice(d)->setCurrentIndex(ROI);
+                afterRoi = itemTexts(outputChoice(d));
+                typeChoice(d)->setCurrentIndex(DOUBLE);
+                algoChoice(d)->setCurrentIndex(algoChoice(d)->findText(QStringLiteral("C")));
+                afterThird = itemTexts(outputChoice(d));
+                outputChoice(d)->setCurrentIndex(1);
+            },
+            Finish::Ok);
         QCOMPARE(afterAlgo, (QStringList{"None", "b_int"}));
         QCOMPARE(afterType, (QStringList{"None", "b_double", "b_double2"}));
         QCOMPARE(idsAfterType, (QList<int>{-1, 11, 12}));
@@ -462,11 +481,14 @@ private slots:
         QVERIFY(dlg.initChoices());
         QVERIFY(s.task.DeleteAlgorithm(2));
         QStringList outputs;
-        runEdit(dlg, nullptr, [&](CDsgParamDlg* d) {
-            typeChoice(d)->setCurrentIndex(DOUBLE);
-            algoChoice(d)->setCurrentIndex(1); // still lists B, which the task no longer has
-            outputs = itemTexts(outputChoice(d));
-        }, Finish::Cancel);
+        runEdit(
+            dlg, nullptr,
+            [&](CDsgParamDlg* d) {
+                typeChoice(d)->setCurrentIndex(DOUBLE);
+                algoChoice(d)->setCurrentIndex(1); // still lists B, which the task no longer has
+                outputs = itemTexts(outputChoice(d));
+            },
+            Finish::Cancel);
         QCOMPARE(outputs, QStringList{"None"});
     }
 
@@ -496,14 +518,18 @@ private slots:
         QString current;
         QStringList items;
         bool choiceShown = false, valueRowShown = true;
-        QVERIFY(runEdit(dlg, p, [&](CDsgParamDlg* d) {
-            current = boolChoice(d)->currentText();
-            items = itemTexts(boolChoice(d));
-            choiceShown = boolChoice(d)->isVisible();
-            valueRowShown = child<QLineEdit>(d, "lineEdit_2")->isVisible() || child<QLabel>(d, "label_2")->isVisible();
-            if (choose >= 0)
-                boolChoice(d)->setCurrentIndex(choose);
-        }, Finish::Ok));
+        QVERIFY(runEdit(
+            dlg, p,
+            [&](CDsgParamDlg* d) {
+                current = boolChoice(d)->currentText();
+                items = itemTexts(boolChoice(d));
+                choiceShown = boolChoice(d)->isVisible();
+                valueRowShown =
+                    child<QLineEdit>(d, "lineEdit_2")->isVisible() || child<QLabel>(d, "label_2")->isVisible();
+                if (choose >= 0)
+                    boolChoice(d)->setCurrentIndex(choose);
+            },
+            Finish::Ok));
         QCOMPARE(items, (QStringList{"FALSE", "TRUE"}));
         QCOMPARE(current, shown);
         QVERIFY(choiceShown);
@@ -522,23 +548,27 @@ private slots:
             bool valueRow, flags, roi;
         };
         QList<Seen> seen;
-        runEdit(dlg, nullptr, [&](CDsgParamDlg* d) {
-            const auto look = [&]() {
-                seen.append({child<QLineEdit>(d, "lineEdit_2")->isVisible() && child<QLabel>(d, "label_2")->isVisible(),
-                             boolChoice(d)->isVisible(), child<QPushButton>(d, "m_pbROISet")->isVisible()});
-            };
-            look();                                  // INT
-            typeChoice(d)->setCurrentIndex(ROI);
-            look();
-            typeChoice(d)->setCurrentIndex(POINT);   // no editor: ROI controls stay
-            look();
-            typeChoice(d)->setCurrentIndex(BOOLEAN);
-            look();
-            typeChoice(d)->setCurrentIndex(MAT);     // no editor: boolean controls stay
-            look();
-            typeChoice(d)->setCurrentIndex(IMAGE);
-            look();
-        }, Finish::Cancel);
+        runEdit(
+            dlg, nullptr,
+            [&](CDsgParamDlg* d) {
+                const auto look = [&]() {
+                    seen.append(
+                        {child<QLineEdit>(d, "lineEdit_2")->isVisible() && child<QLabel>(d, "label_2")->isVisible(),
+                         boolChoice(d)->isVisible(), child<QPushButton>(d, "m_pbROISet")->isVisible()});
+                };
+                look(); // INT
+                typeChoice(d)->setCurrentIndex(ROI);
+                look();
+                typeChoice(d)->setCurrentIndex(POINT); // no editor: ROI controls stay
+                look();
+                typeChoice(d)->setCurrentIndex(BOOLEAN);
+                look();
+                typeChoice(d)->setCurrentIndex(MAT); // no editor: boolean controls stay
+                look();
+                typeChoice(d)->setCurrentIndex(IMAGE);
+                look();
+            },
+            Finish::Cancel);
         QCOMPARE(seen.size(), 6);
         const bool expected[6][3] = {{true, false, false}, {false, false, true}, {false, false, true},
                                      {false, true, false}, {false, true, false}, {true, false, false}};
@@ -557,12 +587,15 @@ private slots:
         QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString shown;
-        QVERIFY(runEdit(dlg, p, [&](CDsgParamDlg* d) {
-            shown = child<QLineEdit>(d, "lineEdit_2")->text();
-            QLineEdit* value = child<QLineEdit>(d, "lineEdit_2");
-            value->clear();
-            QTest::keyClicks(value, QStringLiteral("12"));
-        }, Finish::Ok));
+        QVERIFY(runEdit(
+            dlg, p,
+            [&](CDsgParamDlg* d) {
+                shown = child<QLineEdit>(d, "lineEdit_2")->text();
+                QLineEdit* value = child<QLineEdit>(d, "lineEdit_2");
+                value->clear();
+                QTest::keyClicks(value, QStringLiteral("12"));
+            },
+            Finish::Ok));
         QCOMPARE(shown, QStringLiteral("3"));
         QCOMPARE(p->value.userType(), int(QMetaType::QString));
         QCOMPARE(p->value.toString(), QStringLiteral("12"));
@@ -587,10 +620,13 @@ private slots:
         CDsgParamDlg dlg;
         QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
-        QVERIFY(runEdit(dlg, p, [](CDsgParamDlg* d) {
-            child<QLineEdit>(d, "lineEdit_2")->setText(QStringLiteral("typed text"));
-            child<QLineEdit>(d, "lineEdit_3")->setText(QStringLiteral("new desc"));
-        }, Finish::Ok));
+        QVERIFY(runEdit(
+            dlg, p,
+            [](CDsgParamDlg* d) {
+                child<QLineEdit>(d, "lineEdit_2")->setText(QStringLiteral("typed text"));
+                child<QLineEdit>(d, "lineEdit_3")->setText(QStringLiteral("new desc"));
+            },
+            Finish::Ok));
         QCOMPARE(p->type, type);
         QCOMPARE(p->value.userType(), stored.userType());
         QCOMPARE(p->value, stored);
@@ -608,11 +644,14 @@ private slots:
         QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         bool roiShown = false, valueRowShown = true;
-        QVERIFY(runEdit(dlg, p, [&](CDsgParamDlg* d) {
-            roiShown = child<QPushButton>(d, "m_pbROISet")->isVisible();
-            valueRowShown = child<QLineEdit>(d, "lineEdit_2")->isVisible();
-            openRoiEditorAndCancel(d);
-        }, Finish::Ok));
+        QVERIFY(runEdit(
+            dlg, p,
+            [&](CDsgParamDlg* d) {
+                roiShown = child<QPushButton>(d, "m_pbROISet")->isVisible();
+                valueRowShown = child<QLineEdit>(d, "lineEdit_2")->isVisible();
+                openRoiEditorAndCancel(d);
+            },
+            Finish::Ok));
         QVERIFY(roiShown);
         QVERIFY(!valueRowShown);
         QCOMPARE(p->value.userType(), qMetaTypeId<RK_DETECTOR_ROI_DATA>());
@@ -633,7 +672,8 @@ private slots:
         CDsgParamDlg dlg;
         QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
         QVERIFY(dlg.initChoices());
-        QVERIFY(!runEdit(dlg, p, [](CDsgParamDlg* d) { openRoiEditorAndCancel(d); }, Finish::Cancel));
+        QVERIFY(!runEdit(
+            dlg, p, [](CDsgParamDlg* d) { openRoiEditorAndCancel(d); }, Finish::Cancel));
         const RK_DETECTOR_ROI_DATA kept = qvariant_cast<RK_DETECTOR_ROI_DATA>(p->value);
         QVERIFY(kept.image.data == roi.image.data);
         QCOMPARE(kept.groups.at(0).at(0).values, (QList<float>{1.f, 2.f, 3.f}));
@@ -650,8 +690,8 @@ private slots:
         QVERIFY(dlg.initChoices());
         QVERIFY(!runEdit(dlg, p, nullptr, Finish::Cancel));
         QVERIFY(dlg.initChoices());
-        ParamInfo* added = runEdit(dlg, nullptr, [](CDsgParamDlg* d) { typeChoice(d)->setCurrentIndex(ROI); },
-                                   Finish::Ok);
+        ParamInfo* added = runEdit(
+            dlg, nullptr, [](CDsgParamDlg* d) { typeChoice(d)->setCurrentIndex(ROI); }, Finish::Ok);
         QVERIFY(added);
         QCOMPARE(added->type, int(ROI));
         const RK_DETECTOR_ROI_DATA fresh = qvariant_cast<RK_DETECTOR_ROI_DATA>(added->value);

@@ -13,10 +13,7 @@ namespace {
 
 using rktest::roiShape;
 
-QVariant roiValue(const QList<QList<RoiShape>>& groups)
-{
-    return QVariant::fromValue(rktest::roiOf(groups));
-}
+QVariant roiValue(const QList<QList<RoiShape>>& groups) { return QVariant::fromValue(rktest::roiOf(groups)); }
 
 } // namespace
 
@@ -42,8 +39,7 @@ private slots:
         QTest::newRow("double 100") << int(DOUBLE) << QVariant(100.0) << "100";
         QTest::newRow("double from string") << int(DOUBLE) << QVariant(QStringLiteral("0.5")) << "0.5";
 
-        QTest::newRow("image 640x480") << int(IMAGE) << QVariant(QImage(640, 480, QImage::Format_RGB32))
-                                       << "[640*480]";
+        QTest::newRow("image 640x480") << int(IMAGE) << QVariant(QImage(640, 480, QImage::Format_RGB32)) << "[640*480]";
         QTest::newRow("image null") << int(IMAGE) << QVariant(QImage()) << "";
         QTest::newRow("image null variant") << int(IMAGE) << QVariant() << "";
         QTest::newRow("image from int falls to own text") << int(IMAGE) << QVariant(5) << "5";
@@ -55,34 +51,39 @@ private slots:
         QTest::newRow("roi rectangle") << int(ROI) << roiValue({{roiShape(0, {100.f, 50.5f, 20.f, 10.f})}})
                                        << "(100,50.5,20,10)";
         QTest::newRow("roi circle") << int(ROI) << roiValue({{roiShape(1, {10.f, 10.f, 5.f})}}) << "(10,10,5)";
-        QTest::newRow("roi ellipse") << int(ROI) << roiValue({{roiShape(2, {1.f, 2.f, 3.25f, 4.f})}})
-                                     << "(1,2,3.25,4)";
+        QTest::newRow("roi ellipse") << int(ROI) << roiValue({{roiShape(2, {1.f, 2.f, 3.25f, 4.f})}}) << "(1,2,3.25,4)";
         QTest::newRow("roi unknown shape then circle in next group")
             << int(ROI) << roiValue({{roiShape(7, {1.f, 2.f, 3.f, 4.f})}, {roiShape(1, {10.f, 10.f, 5.f})}})
             << "(10,10,5)";
         QTest::newRow("roi unknown shape then rectangle in same group")
             << int(ROI) << roiValue({{roiShape(-1, {}), roiShape(0, {1.f, 2.f, 3.f, 4.f})}}) << "(1,2,3,4)";
         QTest::newRow("roi first shape wins")
-            << int(ROI) << roiValue({{roiShape(1, {1.f, 2.f, 3.f}), roiShape(0, {9.f, 9.f, 9.f, 9.f})}, {roiShape(2, {5.f, 5.f, 5.f, 5.f})}})
+            << int(ROI)
+            << roiValue({{roiShape(1, {1.f, 2.f, 3.f}), roiShape(0, {9.f, 9.f, 9.f, 9.f})},
+                         {roiShape(2, {5.f, 5.f, 5.f, 5.f})}})
             << "(1,2,3)";
-        QTest::newRow("roi extra values ignored") << int(ROI) << roiValue({{roiShape(1, {1.f, 2.f, 3.f, 4.f, 5.f})}})
-                                                  << "(1,2,3)";
+        QTest::newRow("roi extra values ignored")
+            << int(ROI) << roiValue({{roiShape(1, {1.f, 2.f, 3.f, 4.f, 5.f})}}) << "(1,2,3)";
         QTest::newRow("roi short rectangle skipped")
             << int(ROI) << roiValue({{roiShape(0, {1.f, 2.f})}, {roiShape(1, {10.f, 10.f, 5.f})}}) << "(10,10,5)";
         QTest::newRow("roi short circle skipped")
             << int(ROI) << roiValue({{roiShape(1, {1.f, 2.f}), roiShape(2, {4.f, 3.f, 2.f, 1.f})}}) << "(4,3,2,1)";
-        QTest::newRow("roi only short shapes") << int(ROI) << roiValue({{roiShape(0, {})}, {roiShape(2, {1.f, 2.f, 3.f})}})
-                                               << "";
+        QTest::newRow("roi only short shapes")
+            << int(ROI) << roiValue({{roiShape(0, {})}, {roiShape(2, {1.f, 2.f, 3.f})}}) << "";
         QTest::newRow("roi rotated rectangle")
-            << int(ROI) << roiValue({{roiShape(3, {320.f, 240.f, 100.5f, 40.f, -30.25f, 9.f})}}) << "(320,240,100.5,40,-30.25)";
-        QTest::newRow("roi ring") << int(ROI) << roiValue({{roiShape(4, {50.f, 60.f, 10.f, 20.5f})}}) << "(50,60,10,20.5)";
-        QTest::newRow("roi polygon") << int(ROI) << roiValue({{roiShape(5, {1.f, 2.f, 30.f, 2.f, 15.5f, 40.f, 1.f, 35.f})}})
+            << int(ROI) << roiValue({{roiShape(3, {320.f, 240.f, 100.5f, 40.f, -30.25f, 9.f})}})
+            << "(320,240,100.5,40,-30.25)";
+        QTest::newRow("roi ring") << int(ROI) << roiValue({{roiShape(4, {50.f, 60.f, 10.f, 20.5f})}})
+                                  << "(50,60,10,20.5)";
+        QTest::newRow("roi polygon") << int(ROI)
+                                     << roiValue({{roiShape(5, {1.f, 2.f, 30.f, 2.f, 15.5f, 40.f, 1.f, 35.f})}})
                                      << "(1,2,30,2,15.5,40,1,35)";
         QTest::newRow("roi polygon odd last value dropped")
             << int(ROI) << roiValue({{roiShape(5, {1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f})}}) << "(1,2,3,4,5,6)";
         QTest::newRow("roi short new shapes skipped")
             << int(ROI)
-            << roiValue({{roiShape(3, {1.f, 2.f, 3.f, 4.f}), roiShape(4, {1.f, 2.f, 3.f}), roiShape(5, {1.f, 2.f, 3.f, 4.f})},
+            << roiValue({{roiShape(3, {1.f, 2.f, 3.f, 4.f}), roiShape(4, {1.f, 2.f, 3.f}),
+                          roiShape(5, {1.f, 2.f, 3.f, 4.f})},
                          {roiShape(1, {10.f, 10.f, 5.f})}})
             << "(10,10,5)";
         QTest::newRow("roi empty groups") << int(ROI) << roiValue({}) << "";
@@ -90,8 +91,8 @@ private slots:
         QTest::newRow("roi float widened") << int(ROI) << roiValue({{roiShape(1, {0.1f, 2.f, 3.f})}}) << "(0.1,2,3)";
         QTest::newRow("roi from int") << int(ROI) << QVariant(3) << "3";
 
-        QTest::newRow("mat 480 rows 640 cols") << int(MAT) << QVariant::fromValue(cv::Mat(480, 640, CV_8UC1))
-                                               << "[640*480]";
+        QTest::newRow("mat 480 rows 640 cols")
+            << int(MAT) << QVariant::fromValue(cv::Mat(480, 640, CV_8UC1)) << "[640*480]";
         QTest::newRow("mat empty") << int(MAT) << QVariant::fromValue(cv::Mat()) << "[0*0]";
         QTest::newRow("mat from string") << int(MAT) << QVariant(QStringLiteral("x")) << "[0*0]";
 
@@ -140,9 +141,9 @@ private slots:
 
     void allSixteenNamesInCodeOrder()
     {
-        const QStringList expected = {"INT",   "BOOLEAN", "STRING",   "DOUBLE",       "IMAGE",       "POINT",
-                                      "POINTF", "RECT",   "RECTF",    "ROI",          "MAT",         "LIST_INT",
-                                      "LIST_BOOLEAN",     "LIST_STRING", "LIST_DOUBLE", "USER"};
+        const QStringList expected = {"INT",          "BOOLEAN",     "STRING",      "DOUBLE", "IMAGE", "POINT",
+                                      "POINTF",       "RECT",        "RECTF",       "ROI",    "MAT",   "LIST_INT",
+                                      "LIST_BOOLEAN", "LIST_STRING", "LIST_DOUBLE", "USER"};
         QCOMPARE(kParamTypeCount, expected.size());
         for (int i = 0; i < kParamTypeCount; ++i)
             QCOMPARE(paramTypeName(i), expected.at(i));

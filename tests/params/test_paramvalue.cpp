@@ -58,8 +58,8 @@ private slots:
 
         const QVariant none;
         QTest::newRow("int kept as text") << 0 << "12" << 0 << false << none << QVariant(QStringLiteral("12"));
-        QTest::newRow("int text not a number") << 0 << "4x" << 0 << true << QVariant(3)
-                                               << QVariant(QStringLiteral("4x"));
+        QTest::newRow("int text not a number")
+            << 0 << "4x" << 0 << true << QVariant(3) << QVariant(QStringLiteral("4x"));
         QTest::newRow("int empty text") << 0 << "" << 0 << false << none << QVariant(QString());
         QTest::newRow("boolean true") << 1 << "ignored" << 1 << false << none << QVariant(1);
         QTest::newRow("boolean false") << 1 << "" << 0 << true << QVariant(true) << QVariant(0);
@@ -74,10 +74,10 @@ private slots:
         stored.fill(Qt::darkCyan); // defined pixels: images compare by content
         QTest::newRow("image existing kept") << 4 << "abc" << 0 << true << QVariant(stored) << QVariant(stored.copy());
         QTest::newRow("point new") << 5 << "" << 0 << false << none << QVariant(0);
-        QTest::newRow("point existing kept") << 5 << "1" << 1 << true << QVariant(QPoint(3, 4))
-                                             << QVariant(QPoint(3, 4));
-        QTest::newRow("list string existing kept") << 13 << "" << 0 << true << QVariant(QStringList{"a", "b"})
-                                                   << QVariant(QStringList{"a", "b"});
+        QTest::newRow("point existing kept")
+            << 5 << "1" << 1 << true << QVariant(QPoint(3, 4)) << QVariant(QPoint(3, 4));
+        QTest::newRow("list string existing kept")
+            << 13 << "" << 0 << true << QVariant(QStringList{"a", "b"}) << QVariant(QStringList{"a", "b"});
         QTest::newRow("user existing null kept") << 15 << "x" << 0 << true << QVariant() << QVariant();
         QTest::newRow("code 16 new") << 16 << "x" << 0 << false << none << QVariant(0);
     }
@@ -90,8 +90,8 @@ private slots:
         QFETCH(bool, existing);
         QFETCH(QVariant, stored);
         QFETCH(QVariant, expected);
-        const QVariant value = paramValueFromInput(type, text, boolIndex, RK_DETECTOR_ROI_DATA(),
-                                                   existing ? &stored : nullptr);
+        const QVariant value =
+            paramValueFromInput(type, text, boolIndex, RK_DETECTOR_ROI_DATA(), existing ? &stored : nullptr);
         QCOMPARE(value.userType(), expected.userType());
         QCOMPARE(value, expected);
     }

@@ -1,7 +1,7 @@
 // A host written against the SDK header alone: loads the plug-in by file name, resolves the
 // exports by name and drives the designer through IDetectorUI.
-#include <rkdesigner/rkdesigner.h>
 #include "support/testhost.h"
+#include <rkdesigner/rkdesigner.h>
 
 #include <QtTest>
 

@@ -44,10 +44,7 @@ inline void showOneToOne(QGraphicsView* view, const QSize& size)
 }
 
 // The scene rectangle of a 640 x 480 image, for scenes that get no background.
-inline QRectF imageArea()
-{
-    return QRectF(-320, -240, 640, 480);
-}
+inline QRectF imageArea() { return QRectF(-320, -240, 640, 480); }
 
 struct RoiSceneFixture {
     // A non-null sceneRect is set as for a loaded image, so that tools work without a load.

@@ -14,15 +14,9 @@
 
 namespace scenestate {
 
-inline QString num(double v)
-{
-    return QString::number(v, 'g', 17);
-}
+inline QString num(double v) { return QString::number(v, 'g', 17); }
 
-inline QString point(const QPointF& p)
-{
-    return QStringLiteral("(%1,%2)").arg(num(p.x()), num(p.y()));
-}
+inline QString point(const QPointF& p) { return QStringLiteral("(%1,%2)").arg(num(p.x()), num(p.y())); }
 
 inline QString rect(const QRectF& r)
 {
@@ -74,11 +68,13 @@ inline QString text(RoiScene& scene, Detail detail = Detail::Full, bool byAddres
     int order = 0;
     for (auto it = scene.roiEntries.cbegin(); it != scene.roiEntries.cend(); ++it, ++order) {
         const QString key = byAddress ? QStringLiteral("%1").arg(order, 6, 10, QChar('0')) : name(it.key());
-        entries[key] += QStringLiteral("entry %1 rect %2 state %3;").arg(name(it.key()), rect(it->pixelRect)).arg(it->state);
+        entries[key] +=
+            QStringLiteral("entry %1 rect %2 state %3;").arg(name(it.key()), rect(it->pixelRect)).arg(it->state);
     }
     for (const auto& e : entries)
         out << e.second;
-    out << QStringLiteral("radial mode %1 anchor %2 origin %3").arg(scene.radialMode)
+    out << QStringLiteral("radial mode %1 anchor %2 origin %3")
+               .arg(scene.radialMode)
                .arg(point(scene.radialAnchor), point(scene.radialOrigin));
     if (QGraphicsLineItem* line = scene.radialLineItem)
         out << QStringLiteral("line %1 %2 width %3 colour %4")

@@ -2,8 +2,8 @@
 // context-menu events and the open popup.
 #include "roi/bindmenu.h"
 #include "scenefixture.h"
-#include "support/scene_events.h"
 #include "support/menudriver.h"
+#include "support/scene_events.h"
 
 #include <QGraphicsLineItem>
 #include <QtTest>
@@ -45,8 +45,8 @@ const QPointF kSmallCentre = RoiSceneFixture::scenePointOf(450, 300);
 
 bool editable(GraphicsItem* g)
 {
-    return (g->flags() & QGraphicsItem::ItemIsMovable) && (g->flags() & QGraphicsItem::ItemIsSelectable)
-        && !g->locked && !g->bound;
+    return (g->flags() & QGraphicsItem::ItemIsMovable) && (g->flags() & QGraphicsItem::ItemIsSelectable) &&
+           !g->locked && !g->bound;
 }
 
 } // namespace
@@ -85,14 +85,14 @@ void TestBindMenu::offers_data()
     QTest::newRow("bound") << int(Bound) << true << true << true << QStringList{"unCheckAction"};
     QTest::newRow("radius unlocked") << int(RadiusUnlocked) << false << false << false
                                      << QStringList{"checkAction", "unCheckAction"};
-    QTest::newRow("radius unlocked but bound") << int(RadiusUnlocked) << false << true << false
-                                               << QStringList{"unCheckAction"};
+    QTest::newRow("radius unlocked but bound")
+        << int(RadiusUnlocked) << false << true << false << QStringList{"unCheckAction"};
     QTest::newRow("radius locked") << int(RadiusLocked) << true << true << true << QStringList{"radiusUnfixAction"};
-    QTest::newRow("unbound selected smaller") << int(Unbound) << true << false << true
-                                              << QStringList{"deleteAction", "checkAction", "radiusFixAction"};
+    QTest::newRow("unbound selected smaller")
+        << int(Unbound) << true << false << true << QStringList{"deleteAction", "checkAction", "radiusFixAction"};
     QTest::newRow("unbound no selection") << int(Unbound) << false << false << false << QStringList{"checkAction"};
-    QTest::newRow("unknown state as unbound") << 0 << false << false << true
-                                              << QStringList{"checkAction", "radiusFixAction"};
+    QTest::newRow("unknown state as unbound")
+        << 0 << false << false << true << QStringList{"checkAction", "radiusFixAction"};
 }
 
 void TestBindMenu::offers()
@@ -210,8 +210,8 @@ void TestBindMenu::radialOfferEqualAreas()
     f.scene.loadRois(roiData({{roiShape(0, {150, 150, 100, 40})}, {roiShape(0, {450, 300, 40, 100})}}));
     const QPointF a = RoiSceneFixture::scenePointOf(150, 150), b = RoiSceneFixture::scenePointOf(450, 300);
     // Unbinding the bound (larger-counted) one of the pair frees both.
-    GraphicsItem* boundOne = f.scene.roiEntries.first().state == Bound ? f.scene.roiEntries.firstKey()
-                                                                         : f.scene.roiEntries.lastKey();
+    GraphicsItem* boundOne =
+        f.scene.roiEntries.first().state == Bound ? f.scene.roiEntries.firstKey() : f.scene.roiEntries.lastKey();
     QCOMPARE(f.scene.roiEntries[boundOne].state, Bound);
     QVERIFY(menuAt(f, boundOne->pos(), "unCheckAction").shown);
     for (const RoiEntry& e : f.scene.roiEntries)
@@ -300,9 +300,10 @@ void TestBindMenu::deleteRefusesBound()
 {
     RoiSceneFixture f;
     QVERIFY(f.exposed());
-    f.scene.loadRois(roiData({{roiShape(1, {100, 100, 30})}, {roiShape(1, {300, 300, 20})}, {roiShape(1, {500, 100, 25})}}));
+    f.scene.loadRois(
+        roiData({{roiShape(1, {100, 100, 30})}, {roiShape(1, {300, 300, 20})}, {roiShape(1, {500, 100, 25})}}));
     GraphicsItem* a = f.roiOfSize(QSizeF(60, 60));
-    menuAt(f, a->pos(), "unCheckAction"); // a is unbound now
+    menuAt(f, a->pos(), "unCheckAction");           // a is unbound now
     f.roiOfSize(QSizeF(40, 40))->setSelected(true); // a bound ROI is the selection
     f.scene.radialMode = true;
     QVERIFY(menuAt(f, a->pos(), "deleteAction").shown);
@@ -314,7 +315,8 @@ void TestBindMenu::noRadialWithThree()
 {
     RoiSceneFixture f;
     QVERIFY(f.exposed());
-    f.scene.loadRois(roiData({{roiShape(1, {100, 100, 30})}, {roiShape(1, {300, 300, 20})}, {roiShape(1, {500, 100, 25})}}));
+    f.scene.loadRois(
+        roiData({{roiShape(1, {100, 100, 30})}, {roiShape(1, {300, 300, 20})}, {roiShape(1, {500, 100, 25})}}));
     const QList<QPointF> centres{RoiSceneFixture::scenePointOf(100, 100), RoiSceneFixture::scenePointOf(300, 300),
                                  RoiSceneFixture::scenePointOf(500, 100)};
     for (const QPointF& c : centres)

@@ -3,8 +3,8 @@
 #include "roi/drawtools.h"
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
-#include "support/scene_events.h"
 #include "scenefixture.h"
+#include "support/scene_events.h"
 
 #include <QGraphicsPathItem>
 #include <QLineF>
@@ -14,10 +14,7 @@ using namespace rktest::sceneevents;
 
 namespace {
 
-SelectTool* selectTool()
-{
-    return static_cast<SelectTool*>(toolFor(DrawKind::Select));
-}
+SelectTool* selectTool() { return static_cast<SelectTool*>(toolFor(DrawKind::Select)); }
 
 GraphicsRectItem* addSelectedRect(QGraphicsScene& scene, const QPointF& pos, const QSize& size)
 {

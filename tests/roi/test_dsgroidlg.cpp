@@ -1,8 +1,8 @@
 // The ROI dialog driven as a user would: modal edits run from a timer, drawing and binding
 // through real events, colour, image file and camera inputs, and the returned ROI value.
-#include "roi/dsgroidlg.h"
 #include "imaging/cameraframe.h"
 #include "roi/drawtools.h"
+#include "roi/dsgroidlg.h"
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
 #include "roi/roihistory.h"
@@ -52,20 +52,11 @@ RK_DETECTOR_ROI_DATA roiData(const QList<QList<RoiShape>>& groups, int width = 6
     return rktest::roiOf(groups, width > 0 ? cv::Mat(height, width, CV_8UC3, cv::Scalar(10, 20, 30)) : cv::Mat());
 }
 
-QPushButton* button(CDsgRoiDlg& dlg, const char* name)
-{
-    return rktest::child<QPushButton>(&dlg, name);
-}
+QPushButton* button(CDsgRoiDlg& dlg, const char* name) { return rktest::child<QPushButton>(&dlg, name); }
 
-QLineEdit* field(CDsgRoiDlg& dlg, const char* name)
-{
-    return rktest::child<QLineEdit>(&dlg, name);
-}
+QLineEdit* field(CDsgRoiDlg& dlg, const char* name) { return rktest::child<QLineEdit>(&dlg, name); }
 
-QGraphicsView* drawingView(CDsgRoiDlg& dlg)
-{
-    return rktest::child<QGraphicsView>(&dlg, "graphicsView");
-}
+QGraphicsView* drawingView(CDsgRoiDlg& dlg) { return rktest::child<QGraphicsView>(&dlg, "graphicsView"); }
 
 void click(CDsgRoiDlg& dlg, const char* name)
 {
@@ -207,12 +198,14 @@ void TestDsgRoiDlg::form()
     QCOMPARE(dlg->font().pointSize(), 11);
     QVERIFY(!dlg->windowIcon().isNull());
     const QList<QPair<const char*, const char*>> texts{
-        {"pushButton", "确定"},        {"pushButton_2", "取消"},   {"pushButton_3", "矩形"},
-        {"pushButton_4", "椭圆"},      {"pushButton_7", "圆"},     {"pushButton_8", "颜色"},
-        {"pushButton_5", "显示定位线"}, {"pushButton_9", "确认"},   {"pushButton_10", "左"},
-        {"pushButton_11", "上"},       {"pushButton_12", "右"},    {"pushButton_13", "下"},
+        {"pushButton", "确定"},         {"pushButton_2", "取消"},
+        {"pushButton_3", "矩形"},       {"pushButton_4", "椭圆"},
+        {"pushButton_7", "圆"},         {"pushButton_8", "颜色"},
+        {"pushButton_5", "显示定位线"}, {"pushButton_9", "确认"},
+        {"pushButton_10", "左"},        {"pushButton_11", "上"},
+        {"pushButton_12", "右"},        {"pushButton_13", "下"},
         {"pushButton_14", "设置图片"},  {"pushButton_15", "从相机获取图片"},
-        {"pushButton_16", "+"},        {"pushButton_17", "-"}};
+        {"pushButton_16", "+"},         {"pushButton_17", "-"}};
     for (const auto& t : texts) {
         QVERIFY2(button(*dlg, t.first), t.first);
         QCOMPARE(button(*dlg, t.first)->text(), QString::fromUtf8(t.second));
@@ -393,7 +386,8 @@ void TestDsgRoiDlg::cancelReturnsInput()
     QCOMPARE(result.groups[0][0].values, (QList<float>{100, 100, 40, 40}));
     QCOMPARE(result.image.data, input.image.data);
     QVERIFY(dlg->scene()->contextMenuDisabled);
-    QVERIFY(!QFile::exists(dir->filePath("set.ini")) || !QSettings(dir->filePath("set.ini"), QSettings::IniFormat).contains("roi_color"));
+    QVERIFY(!QFile::exists(dir->filePath("set.ini")) ||
+            !QSettings(dir->filePath("set.ini"), QSettings::IniFormat).contains("roi_color"));
 }
 
 void TestDsgRoiDlg::storedColour_data()
@@ -425,11 +419,10 @@ void TestDsgRoiDlg::storedColour()
     });
     QCOMPARE(shown, text);
     QCOMPARE(style, QString("background-color:rgba%1;").arg(QString(text).replace(")", ",255)")));
-    QCOMPARE(QColor::fromRgb(QRgb(colour)).name(),
-             QColor(text.mid(1, text.size() - 2).section(',', 0, 0).toInt(),
-                    text.mid(1, text.size() - 2).section(',', 1, 1).toInt(),
-                    text.mid(1, text.size() - 2).section(',', 2, 2).toInt())
-                 .name());
+    QCOMPARE(QColor::fromRgb(QRgb(colour)).name(), QColor(text.mid(1, text.size() - 2).section(',', 0, 0).toInt(),
+                                                          text.mid(1, text.size() - 2).section(',', 1, 1).toInt(),
+                                                          text.mid(1, text.size() - 2).section(',', 2, 2).toInt())
+                                                       .name());
 }
 
 void TestDsgRoiDlg::settingsLiveInCurrentDirectory()
@@ -734,10 +727,7 @@ QStringList fieldsOf(CDsgRoiDlg& dlg, const GraphicsItem* roi)
             QString::number(qRound(size.width())), QString::number(qRound(size.height()))};
 }
 
-bool enabled(CDsgRoiDlg& dlg, const char* name)
-{
-    return button(dlg, name)->isEnabled();
-}
+bool enabled(CDsgRoiDlg& dlg, const char* name) { return button(dlg, name)->isEnabled(); }
 
 } // namespace
 
@@ -814,8 +804,8 @@ void TestDsgRoiDlg::fieldsFollowSelection()
 
              drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 250, 200), scenePoint(*dlg, 290, 230));
              GraphicsItem* drawn = dlg->scene()->selectedItems().size() == 1
-                 ? qgraphicsitem_cast<GraphicsItem*>(dlg->scene()->selectedItems().first())
-                 : nullptr;
+                                       ? qgraphicsitem_cast<GraphicsItem*>(dlg->scene()->selectedItems().first())
+                                       : nullptr;
              QVERIFY(drawn);
              QCOMPARE(fields(*dlg), fieldsOf(*dlg, drawn));
              const QStringList afterDraw = fields(*dlg);
@@ -959,8 +949,8 @@ void TestDsgRoiDlg::optionalTools()
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     edit(roiData({}), [&] {
         const QVector<QPair<const char*, QString>> buttons{{"pushButton_rotatedRect", QString::fromUtf8("旋转矩形")},
-                                                         {"pushButton_ring", QString::fromUtf8("圆环")},
-                                                         {"pushButton_polygon", QString::fromUtf8("多边形")}};
+                                                           {"pushButton_ring", QString::fromUtf8("圆环")},
+                                                           {"pushButton_polygon", QString::fromUtf8("多边形")}};
         for (int i = 0; i < buttons.size(); ++i) {
             QPushButton* b = button(*dlg, buttons[i].first);
             QCOMPARE(b->text(), buttons[i].second);
@@ -1041,8 +1031,7 @@ void TestDsgRoiDlg::polygonKeysStayInTheEditor()
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
         QGraphicsView* view = drawingView(*dlg);
-        const QList<QPointF> points{scenePoint(*dlg, 100, 100), scenePoint(*dlg, 300, 100),
-                                    scenePoint(*dlg, 200, 250)};
+        const QList<QPointF> points{scenePoint(*dlg, 100, 100), scenePoint(*dlg, 300, 100), scenePoint(*dlg, 200, 250)};
         for (int round = 0; round < 2; ++round) {
             click(*dlg, "pushButton_polygon");
             view->setFocus();

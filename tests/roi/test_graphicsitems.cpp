@@ -79,7 +79,7 @@ void TestGraphicsItems::construction()
     QCOMPARE(item->localRect(), QRectF(-30, -20, 60, 40));
     QCOMPARE(int(item->sizeHandles.size()), kHandleCount);
     const QPointF expected[kHandleCount] = {{-35, -25}, {-5, -25}, {25, -25}, {25, -5},
-                                           {25, 15},   {-5, 15},  {-35, 15}, {-35, -5}};
+                                            {25, 15},   {-5, 15},  {-35, 15}, {-35, -5}};
     for (int d = 0; d < kHandleCount; ++d) {
         SizeHandleRect* h = item->sizeHandles[size_t(d)];
         QCOMPARE(h->direction, d);
@@ -286,8 +286,8 @@ void TestGraphicsItems::setEditable()
 {
     GraphicsRectItem item(QRect(0, 0, 40, 40));
     item.setEditable(false);
-    QVERIFY(!(item.flags() & (QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
-                              | QGraphicsItem::ItemSendsGeometryChanges)));
+    QVERIFY(!(item.flags() & (QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable |
+                              QGraphicsItem::ItemSendsGeometryChanges)));
     item.setEditable(true);
     QVERIFY(item.flags() & QGraphicsItem::ItemIsMovable);
     QVERIFY(item.flags() & QGraphicsItem::ItemIsSelectable);
@@ -406,7 +406,7 @@ void TestGraphicsItems::handlesDieWithItem()
     auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
     scene.addItem(item);
     QCOMPARE(scene.items().size(), 1); // the handles come into being when first needed
-    item->setSelected(true);            // showing them creates all eight
+    item->setSelected(true);           // showing them creates all eight
     QCOMPARE(scene.items().size(), 1 + kHandleCount);
     QVERIFY(item->sizeHandles[Left]->isVisible());
     delete item;

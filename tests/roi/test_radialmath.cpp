@@ -58,8 +58,8 @@ void TestRadialMath::constrain_data()
     // The degree conversion with 3.14 lands slightly short of the exact projection (150, 0).
     QTest::newRow("horizontal pair") << QPointF(0, 0) << QPointF(100, 0) << QPointF(150, 40) << scene
                                      << QPointF(149.886, 0);
-    QTest::newRow("clamped into the scene") << QPointF(0, 0) << QPointF(100, 0) << QPointF(900, 10) << scene
-                                            << QPointF(320, 0);
+    QTest::newRow("clamped into the scene")
+        << QPointF(0, 0) << QPointF(100, 0) << QPointF(900, 10) << scene << QPointF(320, 0);
     QTest::newRow("mouse on the origin") << QPointF(0, 0) << QPointF(100, 0) << QPointF(100, 0) << scene
                                          << QPointF(100, 0);
 }
@@ -72,8 +72,7 @@ void TestRadialMath::constrain()
     QFETCH(QRectF, scene);
     QFETCH(QPointF, expected);
     const QPointF p = radialConstrain(anchor, origin, mouse, scene);
-    QVERIFY2(QLineF(p, expected).length() < 0.01,
-             qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+    QVERIFY2(QLineF(p, expected).length() < 0.01, qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
 }
 
 void TestRadialMath::constrainOntoLine_data()

@@ -1,6 +1,6 @@
 // Table tests of the widget-free ROI arithmetic and the ROI colours.
-#include "roi/roicolor.h"
 #include "roi/extrashapes.h"
+#include "roi/roicolor.h"
 #include "roi/roigeometry.h"
 #include "roi/roioptions.h"
 #include "support/roidata.h"
@@ -52,12 +52,12 @@ void TestRoiGeometry::resize_data()
     QTest::addColumn<int>("shapeCode");
     QTest::addColumn<QSizeF>("expected");
 
-    QTest::newRow("empty grows to minimum") << QSizeF(0, 0) << int(RightBottom) << QPointF(300, 300)
-                                            << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
-    QTest::newRow("narrow grows to minimum") << QSizeF(15, 200) << int(Right) << QPointF(100, 0)
-                                             << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
-    QTest::newRow("right edge 40x40 to x 40") << QSizeF(40, 40) << int(Right) << QPointF(40, 0)
-                                              << int(RoiShapeType::Rectangle) << QSizeF(61, 40);
+    QTest::newRow("empty grows to minimum")
+        << QSizeF(0, 0) << int(RightBottom) << QPointF(300, 300) << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
+    QTest::newRow("narrow grows to minimum")
+        << QSizeF(15, 200) << int(Right) << QPointF(100, 0) << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
+    QTest::newRow("right edge 40x40 to x 40")
+        << QSizeF(40, 40) << int(Right) << QPointF(40, 0) << int(RoiShapeType::Rectangle) << QSizeF(61, 40);
     QTest::newRow("left edge") << QSizeF(40, 40) << int(Left) << QPointF(-30, 5) << int(RoiShapeType::Rectangle)
                                << QSizeF(50, 40);
     QTest::newRow("top edge truncates") << QSizeF(40, 40) << int(Top) << QPointF(0, -30.9)
@@ -68,21 +68,21 @@ void TestRoiGeometry::resize_data()
                                    << int(RoiShapeType::Rectangle) << QSizeF(51, 60);
     QTest::newRow("left top corner") << QSizeF(40, 40) << int(LeftTop) << QPointF(-30, -25)
                                      << int(RoiShapeType::Ellipse) << QSizeF(50, 45);
-    QTest::newRow("crossing keeps positive") << QSizeF(40, 40) << int(Right) << QPointF(-60, 0)
-                                             << int(RoiShapeType::Rectangle) << QSizeF(39, 40);
+    QTest::newRow("crossing keeps positive")
+        << QSizeF(40, 40) << int(Right) << QPointF(-60, 0) << int(RoiShapeType::Rectangle) << QSizeF(39, 40);
     QTest::newRow("width below minimum") << QSizeF(40, 40) << int(Right) << QPointF(-10, 0)
                                          << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
-    QTest::newRow("height below minimum kept") << QSizeF(40, 40) << int(Bottom) << QPointF(0, -10)
-                                               << int(RoiShapeType::Rectangle) << QSizeF(40, 11);
+    QTest::newRow("height below minimum kept")
+        << QSizeF(40, 40) << int(Bottom) << QPointF(0, -10) << int(RoiShapeType::Rectangle) << QSizeF(40, 11);
     // 50 x 50 circle: integer rectangle (-25, -25) .. (24, 24).
     QTest::newRow("circle corner 71x60") << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34)
                                          << int(RoiShapeType::Circle) << QSizeF(71, 71);
-    QTest::newRow("circle bottom 80") << QSizeF(50, 50) << int(Bottom) << QPointF(0, 54)
-                                      << int(RoiShapeType::Circle) << QSizeF(80, 80);
-    QTest::newRow("ellipse corner 71x60") << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34)
-                                          << int(RoiShapeType::Ellipse) << QSizeF(71, 60);
-    QTest::newRow("no handle keeps size") << QSizeF(40, 30) << int(NoHandle) << QPointF(100, 100)
-                                          << int(RoiShapeType::Rectangle) << QSizeF(40, 30);
+    QTest::newRow("circle bottom 80") << QSizeF(50, 50) << int(Bottom) << QPointF(0, 54) << int(RoiShapeType::Circle)
+                                      << QSizeF(80, 80);
+    QTest::newRow("ellipse corner 71x60")
+        << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34) << int(RoiShapeType::Ellipse) << QSizeF(71, 60);
+    QTest::newRow("no handle keeps size")
+        << QSizeF(40, 30) << int(NoHandle) << QPointF(100, 100) << int(RoiShapeType::Rectangle) << QSizeF(40, 30);
 }
 
 void TestRoiGeometry::resize()
@@ -115,20 +115,18 @@ void TestRoiGeometry::clampCentre_data()
     QTest::addColumn<QSizeF>("item");
     QTest::addColumn<QPointF>("expected");
 
-    QTest::newRow("origin corner") << QPointF(0, 0) << QRectF(0, 0, 640, 480) << QSizeF(20, 20)
-                                   << QPointF(10, 10);
+    QTest::newRow("origin corner") << QPointF(0, 0) << QRectF(0, 0, 640, 480) << QSizeF(20, 20) << QPointF(10, 10);
     QTest::newRow("inside unchanged") << QPointF(100, 200) << QRectF(0, 0, 640, 480) << QSizeF(20, 20)
                                       << QPointF(100, 200);
-    QTest::newRow("past right and bottom") << QPointF(700, 500) << QRectF(0, 0, 640, 480)
-                                           << QSizeF(40, 20) << QPointF(620, 470);
-    QTest::newRow("inside centred scene") << QPointF(-5, 100) << QRectF(-320, -240, 640, 480)
-                                    << QSizeF(60, 60) << QPointF(-5, 100);
-    QTest::newRow("centred scene left") << QPointF(-400, 0) << QRectF(-320, -240, 640, 480)
-                                        << QSizeF(60, 60) << QPointF(-290, 0);
-    QTest::newRow("on the area edge") << QPointF(10, 10) << QRectF(0, 0, 640, 480) << QSizeF(20, 20)
-                                      << QPointF(10, 10);
-    QTest::newRow("item larger than scene") << QPointF(300, 300) << QRectF(0, 0, 100, 100)
-                                            << QSizeF(200, 50) << QPointF(100, 75);
+    QTest::newRow("past right and bottom")
+        << QPointF(700, 500) << QRectF(0, 0, 640, 480) << QSizeF(40, 20) << QPointF(620, 470);
+    QTest::newRow("inside centred scene")
+        << QPointF(-5, 100) << QRectF(-320, -240, 640, 480) << QSizeF(60, 60) << QPointF(-5, 100);
+    QTest::newRow("centred scene left") << QPointF(-400, 0) << QRectF(-320, -240, 640, 480) << QSizeF(60, 60)
+                                        << QPointF(-290, 0);
+    QTest::newRow("on the area edge") << QPointF(10, 10) << QRectF(0, 0, 640, 480) << QSizeF(20, 20) << QPointF(10, 10);
+    QTest::newRow("item larger than scene")
+        << QPointF(300, 300) << QRectF(0, 0, 100, 100) << QSizeF(200, 50) << QPointF(100, 75);
 }
 
 void TestRoiGeometry::clampCentre()
@@ -168,14 +166,11 @@ void TestRoiGeometry::clampGroup_data()
     QTest::addColumn<QList<float>>("expected");
     // Image 1000 x 800 (see clampGroup).
     QTest::newRow("circle radius 900") << 1 << QList<float>{500, 400, 900} << QList<float>{500, 400, 400};
-    QTest::newRow("circle radius 700 kept") << 1 << QList<float>{500, 400, 700}
-                                            << QList<float>{500, 400, 700};
+    QTest::newRow("circle radius 700 kept") << 1 << QList<float>{500, 400, 700} << QList<float>{500, 400, 700};
     QTest::newRow("rect width 1200") << 0 << QList<float>{10, 10, 1200, 50} << QList<float>{10, 10, 500, 50};
-    QTest::newRow("rect width 1000 kept") << 0 << QList<float>{10, 10, 1000, 50}
-                                          << QList<float>{10, 10, 1000, 50};
+    QTest::newRow("rect width 1000 kept") << 0 << QList<float>{10, 10, 1000, 50} << QList<float>{10, 10, 1000, 50};
     QTest::newRow("ellipse height 801") << 2 << QList<float>{10, 10, 30, 801} << QList<float>{10, 10, 30, 400};
-    QTest::newRow("other type unchanged") << 7 << QList<float>{1, 2, 5000, 5000}
-                                          << QList<float>{1, 2, 5000, 5000};
+    QTest::newRow("other type unchanged") << 7 << QList<float>{1, 2, 5000, 5000} << QList<float>{1, 2, 5000, 5000};
     QTest::newRow("short rect not read past") << 0 << QList<float>{1, 2, 5000} << QList<float>{1, 2, 500};
 }
 
@@ -244,30 +239,24 @@ void TestRoiGeometry::shapeFromRect_data()
 
     // 640 x 480 image: scene rectangle (-320, -240, 640, 480).
     const QSize img(640, 480);
-    QTest::newRow("rect inside") << 1 << QRectF(-120, -40, 40, 20) << img << 0
-                                 << QList<float>{220, 210, 40, 20};
-    QTest::newRow("circle inside") << 2 << QRectF(-50, -50, 100, 100) << img << 1
-                                   << QList<float>{320, 240, 50};
-    QTest::newRow("ellipse inside") << 3 << QRectF(0, 0, 60, 40) << img << 2
-                                    << QList<float>{350, 260, 30, 20};
-    QTest::newRow("rect wider than half") << 1 << QRectF(-200, -10, 330, 20) << img << 0
-                                          << QList<float>{320, 240, 640, 480};
-    QTest::newRow("ellipse taller than half") << 3 << QRectF(-10, -200, 20, 250) << img << 2
-                                              << QList<float>{320, 240, 320, 240};
-    QTest::newRow("circle larger than half") << 2 << QRectF(-130, -130, 260, 260) << img << 1
-                                             << QList<float>{320, 240, 240};
-    QTest::newRow("crossing left shrinks") << 1 << QRectF(-340, 0, 60, 20) << img << 0
-                                           << QList<float>{20, 250, 40, 20};
-    QTest::newRow("crossing top shrinks") << 1 << QRectF(0, -250, 20, 50) << img << 0
-                                          << QList<float>{330, 20, 20, 40};
-    QTest::newRow("crossing right shifts") << 1 << QRectF(300, 0, 60, 20) << img << 0
-                                           << QList<float>{610, 250, 60, 20};
-    QTest::newRow("crossing bottom shifts") << 3 << QRectF(0, 230, 40, 40) << img << 2
-                                            << QList<float>{340, 460, 20, 20};
-    QTest::newRow("circle crossing left stays round inside") << 2 << QRectF(-340, -20, 60, 60) << img << 1
-                                                             << QList<float>{20, 250, 20};
-    QTest::newRow("no image: no correction") << 1 << QRectF(-400, -10, 1000, 20) << QSize() << 0
-                                             << QList<float>{420, 240, 1000, 20};
+    QTest::newRow("rect inside") << 1 << QRectF(-120, -40, 40, 20) << img << 0 << QList<float>{220, 210, 40, 20};
+    QTest::newRow("circle inside") << 2 << QRectF(-50, -50, 100, 100) << img << 1 << QList<float>{320, 240, 50};
+    QTest::newRow("ellipse inside") << 3 << QRectF(0, 0, 60, 40) << img << 2 << QList<float>{350, 260, 30, 20};
+    QTest::newRow("rect wider than half")
+        << 1 << QRectF(-200, -10, 330, 20) << img << 0 << QList<float>{320, 240, 640, 480};
+    QTest::newRow("ellipse taller than half")
+        << 3 << QRectF(-10, -200, 20, 250) << img << 2 << QList<float>{320, 240, 320, 240};
+    QTest::newRow("circle larger than half")
+        << 2 << QRectF(-130, -130, 260, 260) << img << 1 << QList<float>{320, 240, 240};
+    QTest::newRow("crossing left shrinks") << 1 << QRectF(-340, 0, 60, 20) << img << 0 << QList<float>{20, 250, 40, 20};
+    QTest::newRow("crossing top shrinks") << 1 << QRectF(0, -250, 20, 50) << img << 0 << QList<float>{330, 20, 20, 40};
+    QTest::newRow("crossing right shifts") << 1 << QRectF(300, 0, 60, 20) << img << 0 << QList<float>{610, 250, 60, 20};
+    QTest::newRow("crossing bottom shifts")
+        << 3 << QRectF(0, 230, 40, 40) << img << 2 << QList<float>{340, 460, 20, 20};
+    QTest::newRow("circle crossing left stays round inside")
+        << 2 << QRectF(-340, -20, 60, 60) << img << 1 << QList<float>{20, 250, 20};
+    QTest::newRow("no image: no correction")
+        << 1 << QRectF(-400, -10, 1000, 20) << QSize() << 0 << QList<float>{420, 240, 1000, 20};
 }
 
 void TestRoiGeometry::shapeFromRect()
@@ -299,19 +288,19 @@ void TestRoiGeometry::groupLess_data()
     QTest::newRow("circles by radius") << 1 << QList<float>{0, 0, 20} << 1 << QList<float>{0, 0, 50} << true;
     QTest::newRow("circles reversed") << 1 << QList<float>{0, 0, 50} << 1 << QList<float>{0, 0, 20} << false;
     QTest::newRow("equal circles") << 1 << QList<float>{0, 0, 20} << 1 << QList<float>{0, 0, 20} << false;
-    QTest::newRow("rects by smaller side") << 0 << QList<float>{0, 0, 100, 5} << 0 << QList<float>{0, 0, 10, 10}
-                                           << true;
-    QTest::newRow("ellipses by smaller side") << 2 << QList<float>{0, 0, 9, 90} << 2
-                                              << QList<float>{0, 0, 50, 8} << false;
+    QTest::newRow("rects by smaller side")
+        << 0 << QList<float>{0, 0, 100, 5} << 0 << QList<float>{0, 0, 10, 10} << true;
+    QTest::newRow("ellipses by smaller side")
+        << 2 << QList<float>{0, 0, 9, 90} << 2 << QList<float>{0, 0, 50, 8} << false;
     QTest::newRow("mixed by value 2") << 0 << QList<float>{0, 0, 30, 1} << 1 << QList<float>{0, 0, 40} << true;
-    QTest::newRow("mixed by value 2 reversed") << 2 << QList<float>{0, 0, 50, 1} << 1 << QList<float>{0, 0, 40}
-                                               << false;
+    QTest::newRow("mixed by value 2 reversed")
+        << 2 << QList<float>{0, 0, 50, 1} << 1 << QList<float>{0, 0, 40} << false;
     QTest::newRow("same unknown type") << 7 << QList<float>{0, 0, 1} << 7 << QList<float>{0, 0, 9} << false;
     // Rotated rectangles, rings and polygons come after the others, and among themselves by area.
-    QTest::newRow("circle before a small ring") << 1 << QList<float>{0, 0, 900} << 4 << QList<float>{0, 0, 1, 2}
-                                                << true;
-    QTest::newRow("ring after a rectangle") << 4 << QList<float>{0, 0, 1, 2} << 0 << QList<float>{0, 0, 900, 900}
-                                            << false;
+    QTest::newRow("circle before a small ring")
+        << 1 << QList<float>{0, 0, 900} << 4 << QList<float>{0, 0, 1, 2} << true;
+    QTest::newRow("ring after a rectangle")
+        << 4 << QList<float>{0, 0, 1, 2} << 0 << QList<float>{0, 0, 900, 900} << false;
     QTest::newRow("rotated 10x10 before ring of area 300 pi")
         << 3 << QList<float>{0, 0, 10, 10, 45} << 4 << QList<float>{0, 0, 10, 20} << true;
     QTest::newRow("ring of area 300 pi after polygon of 900")
@@ -357,8 +346,8 @@ void TestRoiGeometry::extraShapeValues_data()
         << 3 << QList<float>{610, 240, 100, 20, 90} << image << QList<float>{610, 240, 100, 20, 90};
     QTest::newRow("rotated past the top at 90 degrees")
         << 3 << QList<float>{320, 25, 100, 10, 90} << image << QList<float>{320, 25, 50, 5, 90};
-    QTest::newRow("rotated without image") << 3 << QList<float>{900, -5, 100, 40, 10} << QSize()
-                                           << QList<float>{900, -5, 100, 40, 10};
+    QTest::newRow("rotated without image")
+        << 3 << QList<float>{900, -5, 100, 40, 10} << QSize() << QList<float>{900, -5, 100, 40, 10};
     QTest::newRow("ring inside") << 4 << QList<float>{320, 240, 10, 20} << image << QList<float>{320, 240, 10, 20};
     QTest::newRow("ring near the left border shrinks its outer radius")
         << 4 << QList<float>{15, 240, 10, 20} << image << QList<float>{15, 240, 10, 15};
@@ -366,8 +355,8 @@ void TestRoiGeometry::extraShapeValues_data()
         << 4 << QList<float>{630, 470, 12, 30} << image << QList<float>{630, 470, 5, 10};
     QTest::newRow("polygon inside") << 5 << QList<float>{10, 10, 100, 10, 50, 90} << image
                                     << QList<float>{10, 10, 100, 10, 50, 90};
-    QTest::newRow("polygon vertices clamped") << 5 << QList<float>{-10, 10, 700, -3, 50, 500} << image
-                                              << QList<float>{0, 10, 640, 0, 50, 480};
+    QTest::newRow("polygon vertices clamped")
+        << 5 << QList<float>{-10, 10, 700, -3, 50, 500} << image << QList<float>{0, 10, 640, 0, 50, 480};
 }
 
 void TestRoiGeometry::extraShapeValues()

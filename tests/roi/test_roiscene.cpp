@@ -74,10 +74,12 @@ void TestRoiScene::loadCreatesItems_data()
     QTest::addColumn<QList<float>>("values");
     QTest::addColumn<int>("shapeCode");
     QTest::addColumn<QSizeF>("size");
-    QTest::newRow("rectangle") << 0 << QList<float>{320, 240, 60.7f, -30} << int(RoiShapeType::Rectangle) << QSizeF(60, 30);
+    QTest::newRow("rectangle") << 0 << QList<float>{320, 240, 60.7f, -30} << int(RoiShapeType::Rectangle)
+                               << QSizeF(60, 30);
     // Circle and ellipse sizes are 2 x |value|, truncated after doubling.
     QTest::newRow("circle") << 1 << QList<float>{320, 240, 25.9f} << int(RoiShapeType::Circle) << QSizeF(51, 51);
-    QTest::newRow("circle half pixel") << 1 << QList<float>{320, 240, 30.5f} << int(RoiShapeType::Circle) << QSizeF(61, 61);
+    QTest::newRow("circle half pixel") << 1 << QList<float>{320, 240, 30.5f} << int(RoiShapeType::Circle)
+                                       << QSizeF(61, 61);
     QTest::newRow("ellipse") << 2 << QList<float>{300, 200, 30, 20} << int(RoiShapeType::Ellipse) << QSizeF(60, 40);
     QTest::newRow("ellipse half pixels") << 2 << QList<float>{300, 200, 30.5f, -15.5f} << int(RoiShapeType::Ellipse)
                                          << QSizeF(61, 31);
@@ -126,7 +128,10 @@ void TestRoiScene::loadClampsToImage()
 void TestRoiScene::loadSkipsIncomplete()
 {
     RoiSceneFixture f;
-    f.scene.loadRois(roiData({{roiShape(0, {1, 2, 3})}, {roiShape(1, {1, 2})}, {roiShape(7, {1, 2, 3, 4})}, {},
+    f.scene.loadRois(roiData({{roiShape(0, {1, 2, 3})},
+                              {roiShape(1, {1, 2})},
+                              {roiShape(7, {1, 2, 3, 4})},
+                              {},
                               {roiShape(2, {300, 200, 30, 20})}}));
     QCOMPARE(f.rois().size(), 1);
     QCOMPARE(int(f.rois().first()->shapeType), int(RoiShapeType::Ellipse));
@@ -143,8 +148,8 @@ void TestRoiScene::loadKeepsAsideUnusableValues_data()
     QTest::addColumn<QList<float>>("values");
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const QList<QPair<const char*, float>> bad{{"nan", nan}, {"+inf", inf}, {"-inf", -inf}, {"1e10", 1e10f},
-                                               {"-1e10", -1e10f}, {"1000001", 1000001.f}};
+    const QList<QPair<const char*, float>> bad{{"nan", nan},    {"+inf", inf},     {"-inf", -inf},
+                                               {"1e10", 1e10f}, {"-1e10", -1e10f}, {"1000001", 1000001.f}};
     const QList<QPair<int, QList<float>>> shapes{{0, {100, 80, 40, 20}}, {1, {100, 80, 30}}, {2, {100, 80, 30, 15}}};
     for (const auto& shape : shapes) {
         for (int position = 0; position < shape.second.size(); ++position) {
@@ -178,7 +183,8 @@ void TestRoiScene::loadKeepsAsideLimits()
 {
     RoiSceneFixture f;
     // Exactly 1,000,000 pixels is still within the limit.
-    f.scene.loadRois(roiData({{roiShape(0, {-1000000.f, 1000000.f, 40, 20})}, {roiShape(1, {0, 0, -1000064.f})}}, 0, 0));
+    f.scene.loadRois(
+        roiData({{roiShape(0, {-1000000.f, 1000000.f, 40, 20})}, {roiShape(1, {0, 0, -1000064.f})}}, 0, 0));
     QCOMPARE(f.rois().size(), 1);
     QCOMPARE(int(f.rois().first()->shapeType), int(RoiShapeType::Rectangle));
     QCOMPARE(f.scene.keptAsideGroups.size(), 1);
@@ -206,7 +212,9 @@ void TestRoiScene::loadPair()
     QCOMPARE(f.scene.roiEntries.size(), 2);
     GraphicsItem* first = f.scene.roiEntries.firstKey();
     GraphicsItem* last = f.scene.roiEntries.lastKey();
-    const auto area = [](GraphicsItem* g) { return qint64(g->boundingRect().width() * g->boundingRect().height()); };
+    const auto area = [](GraphicsItem* g) {
+        return qint64(g->boundingRect().width() * g->boundingRect().height());
+    };
     GraphicsItem* smaller = area(first) <= area(last) ? first : last;
     GraphicsItem* larger = smaller == first ? last : first;
     QCOMPARE(f.scene.roiEntries[smaller].state, RadiusLocked);
@@ -224,7 +232,8 @@ void TestRoiScene::loadOtherCountResetsRadial()
     f.scene.radialMode = true;
     f.scene.radialAnchor = QPointF(3, 4);
     f.scene.radialOrigin = QPointF(5, 6);
-    f.scene.loadRois(roiData({{roiShape(1, {100, 100, 20})}, {roiShape(1, {300, 100, 30})}, {roiShape(1, {500, 100, 40})}}));
+    f.scene.loadRois(
+        roiData({{roiShape(1, {100, 100, 20})}, {roiShape(1, {300, 100, 30})}, {roiShape(1, {500, 100, 40})}}));
     QCOMPARE(f.scene.roiEntries.size(), 3);
     QCOMPARE(f.scene.radialMode, 0);
     QCOMPARE(f.scene.radialAnchor, QPointF(0, 0));
@@ -402,7 +411,8 @@ void TestRoiScene::pressWithArmedKindStopsRadial()
 void TestRoiScene::setSelectedGeometry()
 {
     RoiSceneFixture f;
-    f.scene.loadRois(roiData({{roiShape(0, {300, 200, 60, 60})}, {roiShape(1, {100, 100, 20})}, {roiShape(1, {500, 300, 20})}}));
+    f.scene.loadRois(
+        roiData({{roiShape(0, {300, 200, 60, 60})}, {roiShape(1, {100, 100, 20})}, {roiShape(1, {500, 300, 20})}}));
     GraphicsItem* item = f.roiOfSize(QSizeF(60, 60));
     item->setSelected(true);
     // Locked: nothing changes.

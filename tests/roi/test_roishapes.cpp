@@ -21,16 +21,10 @@ namespace {
 const QSize kImage(640, 480);
 
 // Scene point of an image pixel.
-QPointF px(double x, double y)
-{
-    return RoiSceneFixture::scenePointOf(x, y);
-}
+QPointF px(double x, double y) { return RoiSceneFixture::scenePointOf(x, y); }
 
 // The value OK would return for an item of the 640 x 480 image.
-RoiShape valueOf(const GraphicsItem* item)
-{
-    return item->toRoiShape(kImage.width() / 2, kImage.height() / 2, kImage);
-}
+RoiShape valueOf(const GraphicsItem* item) { return item->toRoiShape(kImage.width() / 2, kImage.height() / 2, kImage); }
 
 // Hovers onto a handle, presses, moves twice to the target (a resize follows the previous
 // pointer position) and releases there.
@@ -200,8 +194,8 @@ void TestRoiShapes::ringPaintsOnlyBetweenCircles()
     f.scene.render(&painter, QRectF(QPointF(), QSizeF(kImage)), f.scene.sceneRect());
     painter.end();
     const QImage background = f.scene.image->convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(withRing.pixel(332, 252), background.pixel(332, 252)); // in the hole
-    QVERIFY(withRing.pixel(348, 268) != background.pixel(348, 268)); // between the circles
+    QCOMPARE(withRing.pixel(332, 252), background.pixel(332, 252));      // in the hole
+    QVERIFY(withRing.pixel(348, 268) != background.pixel(348, 268));     // between the circles
     QCOMPARE(withRing.pixel(380, 240 + 50), background.pixel(380, 290)); // outside
 }
 

@@ -59,7 +59,10 @@ struct UndoFixture : RoiSceneFixture {
         return onlySelected();
     }
     // A loaded pair of rectangles: 100 x 100 at image (200, 200) and 40 x 40 at (450, 300).
-    void loadPair() { scene.loadRois(roiData({{roiShape(0, {200, 200, 100, 100})}, {roiShape(0, {450, 300, 40, 40})}})); }
+    void loadPair()
+    {
+        scene.loadRois(roiData({{roiShape(0, {200, 200, 100, 100})}, {roiShape(0, {450, 300, 40, 40})}}));
+    }
 
     QUndoStack stack;
     RoiEditHistory history;
@@ -79,10 +82,17 @@ struct EditCase {
 
 QList<QPair<const char*, EditCase>> editCases()
 {
-    const auto none = [](UndoFixture&) {};
-    const auto oneDrawn = [](UndoFixture& f) { f.drawRect(300, 200); };
-    const auto oneLoaded = [](UndoFixture& f) { f.scene.loadRois(roiData({{roiShape(0, {300, 200, 60, 40})}})); };
-    const auto pair = [](UndoFixture& f) { f.loadPair(); };
+    const auto none = [](UndoFixture&) {
+    };
+    const auto oneDrawn = [](UndoFixture& f) {
+        f.drawRect(300, 200);
+    };
+    const auto oneLoaded = [](UndoFixture& f) {
+        f.scene.loadRois(roiData({{roiShape(0, {300, 200, 60, 40})}}));
+    };
+    const auto pair = [](UndoFixture& f) {
+        f.loadPair();
+    };
     const auto pairUnlocked = [](UndoFixture& f) {
         f.loadPair();
         f.menu(kSmall, "radiusUnfixAction");
@@ -135,8 +145,8 @@ QList<QPair<const char*, EditCase>> editCases()
           },
           [](UndoFixture& f) { f.key(Qt::Key_Left); }, "键盘移动"}},
         {"bind", {oneDrawn, [](UndoFixture& f) { f.menu(f.onlySelected()->pos(), "checkAction"); }, "绑定"}},
-        {"unbind", {oneLoaded, [](UndoFixture& f) { f.menu(RoiSceneFixture::scenePointOf(300, 200), "unCheckAction"); },
-                    "解绑"}},
+        {"unbind",
+         {oneLoaded, [](UndoFixture& f) { f.menu(RoiSceneFixture::scenePointOf(300, 200), "unCheckAction"); }, "解绑"}},
         {"unbind the larger of a loaded pair", {pair, [](UndoFixture& f) { f.menu(kLarge, "unCheckAction"); }, "解绑"}},
         {"radial bind",
          {[](UndoFixture& f) {
@@ -159,7 +169,8 @@ QList<QPair<const char*, EditCase>> editCases()
                   move(&f.view, kSmall + QPointF(x, 5));
           },
           "径向滑动"}},
-        {"delete by the menu", {oneDrawn, [](UndoFixture& f) { f.menu(f.onlySelected()->pos(), "deleteAction"); }, "删除"}},
+        {"delete by the menu",
+         {oneDrawn, [](UndoFixture& f) { f.menu(f.onlySelected()->pos(), "deleteAction"); }, "删除"}},
         {"delete by the Delete key", {oneDrawn, [](UndoFixture& f) { f.key(Qt::Key_Delete); }, "删除"}},
         {"delete by Backspace", {oneDrawn, [](UndoFixture& f) { f.key(Qt::Key_Backspace); }, "删除"}},
         // Drawing drops the radial mode but leaves the line; deleting the drawn ROI removes it.
@@ -247,12 +258,18 @@ void TestRoiUndo::nothingChangedPushesNothing_data()
 {
     QTest::addColumn<Step>("setup");
     QTest::addColumn<Step>("act");
-    const Step oneDrawn = [](UndoFixture& f) { f.drawRect(300, 200); };
-    const Step oneLoaded = [](UndoFixture& f) { f.scene.loadRois(roiData({{roiShape(0, {300, 200, 60, 40})}})); };
-    QTest::newRow("click on the selected ROI") << oneDrawn << Step([](UndoFixture& f) { f.click(f.onlySelected()->pos()); });
-    QTest::newRow("click beside it") << oneDrawn << Step([](UndoFixture& f) { f.click(RoiSceneFixture::scenePointOf(50, 50)); });
-    QTest::newRow("click on a loaded ROI") << oneLoaded
-                                         << Step([](UndoFixture& f) { f.click(RoiSceneFixture::scenePointOf(300, 200)); });
+    const Step oneDrawn = [](UndoFixture& f) {
+        f.drawRect(300, 200);
+    };
+    const Step oneLoaded = [](UndoFixture& f) {
+        f.scene.loadRois(roiData({{roiShape(0, {300, 200, 60, 40})}}));
+    };
+    QTest::newRow("click on the selected ROI")
+        << oneDrawn << Step([](UndoFixture& f) { f.click(f.onlySelected()->pos()); });
+    QTest::newRow("click beside it") << oneDrawn
+                                     << Step([](UndoFixture& f) { f.click(RoiSceneFixture::scenePointOf(50, 50)); });
+    QTest::newRow("click on a loaded ROI")
+        << oneLoaded << Step([](UndoFixture& f) { f.click(RoiSceneFixture::scenePointOf(300, 200)); });
     QTest::newRow("drag on a bound ROI") << oneLoaded << Step([](UndoFixture& f) {
         const QPointF c = RoiSceneFixture::scenePointOf(300, 200);
         f.click(c);
@@ -268,8 +285,9 @@ void TestRoiUndo::nothingChangedPushesNothing_data()
         contextMenu(&f.view, f.onlySelected()->pos());
         QVERIFY(entries.shown);
     });
-    QTest::newRow("hover over a handle") << oneDrawn
-                                       << Step([](UndoFixture& f) { move(&f.view, UndoFixture::rightHandle(f.onlySelected())); });
+    QTest::newRow("hover over a handle") << oneDrawn << Step([](UndoFixture& f) {
+        move(&f.view, UndoFixture::rightHandle(f.onlySelected()));
+    });
     QTest::newRow("arrow key on a bound ROI") << oneLoaded << Step([](UndoFixture& f) {
         f.click(RoiSceneFixture::scenePointOf(300, 200));
         f.key(Qt::Key_Up);
@@ -298,10 +316,12 @@ void TestRoiUndo::randomSession()
     QVERIFY(f.exposed());
     qint64 now = 0;
     f.history.setClock([&now] { return now; });
-    f.scene.loadRois(roiData({{roiShape(0, {150, 120, 80, 60})}, {roiShape(1, {420, 300, 40})},
-                              {roiShape(2, {500, 100, 50, 30})}}));
+    f.scene.loadRois(
+        roiData({{roiShape(0, {150, 120, 80, 60})}, {roiShape(1, {420, 300, 40})}, {roiShape(2, {500, 100, 50, 30})}}));
     std::mt19937 random(20261223u);
-    const auto uniform = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const auto uniform = [&random](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
     const auto anyRoi = [&]() -> GraphicsItem* {
         const QList<GraphicsItem*> all = f.rois();
         return all.isEmpty() ? nullptr : all[uniform(0, all.size() - 1)];
@@ -322,7 +342,9 @@ void TestRoiUndo::randomSession()
             f.draw(kinds[uniform(0, 2)], from, from + QPointF(uniform(10, 50), uniform(10, 40)));
             break;
         }
-        case 1: drag(&f.view, at, at + QPointF(uniform(-40, 40), uniform(-40, 40))); break;
+        case 1:
+            drag(&f.view, at, at + QPointF(uniform(-40, 40), uniform(-40, 40)));
+            break;
         case 2:
             if (roi) {
                 f.click(at);
@@ -344,7 +366,9 @@ void TestRoiUndo::randomSession()
             f.click(at);
             f.key(uniform(0, 1) ? Qt::Key_Delete : Qt::Key_Backspace);
             break;
-        default: f.click(RoiSceneFixture::scenePointOf(uniform(0, 639), uniform(0, 479))); break;
+        default:
+            f.click(RoiSceneFixture::scenePointOf(uniform(0, 639), uniform(0, 479)));
+            break;
         }
         while (states.size() > f.stack.index() + 1)
             states.removeLast();
@@ -370,15 +394,17 @@ void TestRoiUndo::randomSession()
 
 void TestRoiUndo::keyNudgesMerge_data()
 {
-    QTest::addColumn<QList<int>>("times");    // milliseconds of each press
-    QTest::addColumn<QList<int>>("rois");     // which of two ROIs each press moves
+    QTest::addColumn<QList<int>>("times"); // milliseconds of each press
+    QTest::addColumn<QList<int>>("rois");  // which of two ROIs each press moves
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("commands");
     const int L = Qt::Key_Left, R = Qt::Key_Right, U = Qt::Key_Up;
-    QTest::newRow("three presses within a second") << QList<int>{0, 400, 900} << QList<int>{0, 0, 0} << QList<int>{L, L, U} << 1;
-    QTest::newRow("each within a second of the last") << QList<int>{0, 900, 1800, 2700} << QList<int>{0, 0, 0, 0}
-                                                      << QList<int>{L, L, L, L} << 1;
-    QTest::newRow("a pause longer than a second") << QList<int>{0, 500, 1600} << QList<int>{0, 0, 0} << QList<int>{L, L, L} << 2;
+    QTest::newRow("three presses within a second")
+        << QList<int>{0, 400, 900} << QList<int>{0, 0, 0} << QList<int>{L, L, U} << 1;
+    QTest::newRow("each within a second of the last")
+        << QList<int>{0, 900, 1800, 2700} << QList<int>{0, 0, 0, 0} << QList<int>{L, L, L, L} << 1;
+    QTest::newRow("a pause longer than a second")
+        << QList<int>{0, 500, 1600} << QList<int>{0, 0, 0} << QList<int>{L, L, L} << 2;
     QTest::newRow("another ROI") << QList<int>{0, 100, 200} << QList<int>{0, 1, 1} << QList<int>{L, L, L} << 2;
     QTest::newRow("moves that cancel out") << QList<int>{0, 100} << QList<int>{0, 0} << QList<int>{L, R} << 0;
 }
@@ -416,7 +442,7 @@ void TestRoiUndo::keyNudgesMerge()
 void TestRoiUndo::deleteKeyMatchesMenu_data()
 {
     QTest::addColumn<Step>("setup"); // leaves the ROI in question selected
-    QTest::addColumn<QPointF>("at");  // where the menu is opened
+    QTest::addColumn<QPointF>("at"); // where the menu is opened
     QTest::addColumn<bool>("deletes");
     QTest::newRow("unlocked, drawn") << Step([](UndoFixture& f) { f.drawRect(300, 200); })
                                      << RoiSceneFixture::scenePointOf(315, 210) << true;
@@ -427,7 +453,8 @@ void TestRoiUndo::deleteKeyMatchesMenu_data()
     QTest::newRow("bound, loaded") << Step([](UndoFixture& f) {
         f.scene.loadRois(roiData({{roiShape(0, {300, 200, 60, 40})}}));
         f.click(RoiSceneFixture::scenePointOf(300, 200));
-    }) << RoiSceneFixture::scenePointOf(300, 200) << false;
+    }) << RoiSceneFixture::scenePointOf(300, 200)
+                                   << false;
     QTest::newRow("locked, smaller of a loaded pair") << Step([](UndoFixture& f) {
         f.loadPair();
         f.click(kSmall);

@@ -20,8 +20,7 @@ constexpr int kModalTimeoutMs = 10000;
 // Polls find() from a timer named for cancelPendingModalActions and runs action on what it finds:
 // once, or (untilGone) on every poll until the widget has gone. Gives up with a warning after
 // timeoutMs when nothing was found.
-inline void pollFor(std::function<QWidget*()> find, std::function<void(QWidget*)> action, bool untilGone,
-                    int timeoutMs)
+inline void pollFor(std::function<QWidget*()> find, std::function<void(QWidget*)> action, bool untilGone, int timeoutMs)
 {
     auto* timer = new QTimer(qApp);
     timer->setObjectName(QStringLiteral("rktest_modal_poll"));

@@ -32,10 +32,7 @@ inline RK_DETECTOR_ROI_DATA roiOf(const QList<QList<RoiShape>>& groups, const cv
 }
 
 // A ROI value of one group holding one circle.
-inline RK_DETECTOR_ROI_DATA circleRoi(float cx, float cy, float r)
-{
-    return roiOf({{roiShape(1, {cx, cy, r})}});
-}
+inline RK_DETECTOR_ROI_DATA circleRoi(float cx, float cy, float r) { return roiOf({{roiShape(1, {cx, cy, r})}}); }
 
 // Groups with the rotated rectangle (3), ring (4) and polygon (5) codes, and shapes whose
 // values do not fit their code: round trips must carry all of them unchanged.
@@ -46,7 +43,7 @@ inline QList<QList<RoiShape>> newShapeGroups()
             {roiShape(5, {10.f, 10.f, 90.f, 15.f, 60.75f, 70.f, 5.f, 40.f})},
             {roiShape(4, {1.f, 2.f, 8.f, 8.f}), roiShape(3, {1.f, 2.f, 3.f})}, // inner = outer; no angle
             {roiShape(5, {0.f, 0.f, 10.f, 0.f, 10.f})},                        // odd polygon list
-            {roiShape(12, {1.f, 2.f})}};                                        // unknown code
+            {roiShape(12, {1.f, 2.f})}};                                       // unknown code
 }
 
 // The bit patterns of a group's types and values, so that NaN compares equal to itself.

@@ -28,8 +28,8 @@ inline void move(QGraphicsView* view, const QPointF& scenePoint, Qt::MouseButton
 {
     QWidget* viewport = view->viewport();
     const QPoint pos = viewportPoint(view, scenePoint);
-    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::NoButton,
-                      buttons, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::NoButton, buttons,
+                      Qt::NoModifier);
     QApplication::sendEvent(viewport, &event);
 }
 

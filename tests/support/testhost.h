@@ -68,8 +68,7 @@ inline int faultyId(int id)
 
 // Copies up to capacity pointers of a list into an array; returns the count or the number filled.
 template <typename T, typename Owner>
-int enumerate(const std::vector<std::unique_ptr<Owner>>& items, T** out, int capacity,
-              std::function<T*(Owner*)> get)
+int enumerate(const std::vector<std::unique_ptr<Owner>>& items, T** out, int capacity, std::function<T*(Owner*)> get)
 {
     std::vector<T*> view;
     for (const auto& item : items)
@@ -282,8 +281,7 @@ public:
         deletedAlgorithmIds.append(id);
         if (refuseDelete || faulty(Fault::Refusals))
             return false;
-        auto it = std::find_if(algorithms.begin(), algorithms.end(),
-                               [id](const auto& a) { return a->GetId() == id; });
+        auto it = std::find_if(algorithms.begin(), algorithms.end(), [id](const auto& a) { return a->GetId() == id; });
         if (it == algorithms.end())
             return false;
         if (selected == id)
@@ -294,8 +292,7 @@ public:
     IAlgorithm* GetAlgorithm(int id) override { return faulty(Fault::NullObjects) ? nullptr : algorithm(id); }
     int EnumAlgorithms(IAlgorithm** out, int capacity) override
     {
-        return enumerate<IAlgorithm, TestAlgorithm>(algorithms, out, capacity,
-                                                    [](TestAlgorithm* a) { return a; });
+        return enumerate<IAlgorithm, TestAlgorithm>(algorithms, out, capacity, [](TestAlgorithm* a) { return a; });
     }
     InspectionTaskInfo* GetInfo() override { return faulty(Fault::NullObjects) ? nullptr : &info; }
     int GetId() override { return faultyId(idNumber); }
@@ -474,8 +471,7 @@ public:
     }
     int EnumSolutions(ISolution** out, int capacity) override
     {
-        return enumerate<ISolution, TestSolution>(solutions, out, capacity,
-                                                  [](TestSolution* s) { return s; });
+        return enumerate<ISolution, TestSolution>(solutions, out, capacity, [](TestSolution* s) { return s; });
     }
     bool SetRunSolution(int id) override
     {
@@ -485,10 +481,7 @@ public:
         runId = id;
         return true;
     }
-    ISolution* GetRunSolution() override
-    {
-        return runId < 0 || faulty(Fault::NullObjects) ? nullptr : solution(runId);
-    }
+    ISolution* GetRunSolution() override { return runId < 0 || faulty(Fault::NullObjects) ? nullptr : solution(runId); }
 
     std::vector<std::unique_ptr<TestSolution>> solutions;
     int runId = -1;

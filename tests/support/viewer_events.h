@@ -19,9 +19,8 @@ inline bool wheel(QGraphicsView* view, int angleDeltaY, QPoint pos = QPoint(-1, 
     QWidget* viewport = view->viewport();
     if (pos == QPoint(-1, -1))
         pos = viewport->rect().center();
-    QWheelEvent event(QPointF(pos), QPointF(viewport->mapToGlobal(pos)), QPoint(),
-                      QPoint(0, angleDeltaY), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
+    QWheelEvent event(QPointF(pos), QPointF(viewport->mapToGlobal(pos)), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &event);
     return event.isAccepted();
 }
@@ -36,8 +35,8 @@ inline QPoint viewportPointOf(const QGraphicsView* view, const QPointF& scenePoi
 inline void mouseMove(QGraphicsView* view, const QPoint& pos, Qt::MouseButtons buttons = Qt::NoButton)
 {
     QWidget* viewport = view->viewport();
-    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(viewport->mapToGlobal(pos)),
-                      Qt::NoButton, buttons, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), Qt::NoButton, buttons,
+                      Qt::NoModifier);
     QApplication::sendEvent(viewport, &event);
 }
 

@@ -4,7 +4,7 @@
 namespace {
 constexpr int kUnknownVersion = 42; // a version no host runs
 const RkAlgoDescriptor kDescriptor = {kUnknownVersion, "badabi", "", 0, nullptr, 0, nullptr};
-}
+} // namespace
 
 extern "C" {
 RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescriptor; }

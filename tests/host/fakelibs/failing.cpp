@@ -8,7 +8,7 @@ const RkAlgoParamDesc kInputs[] = {{"gain", RKALGO_DOUBLE, 2.5, nullptr, "a numb
                                    {"label", RKALGO_STRING, 0, "part", "a text"}};
 const RkAlgoParamDesc kOutputs[] = {{"echo", RKALGO_DOUBLE, 0, nullptr, "gain seen by the run"}};
 const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "failing", "", 2, kInputs, 1, kOutputs};
-}
+} // namespace
 
 extern "C" {
 RKALGO_EXPORT const RkAlgoDescriptor* rkalgo_describe(void) { return &kDescriptor; }

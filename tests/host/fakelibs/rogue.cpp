@@ -20,13 +20,12 @@ enum Lie { ShortStep, NegativeStep, NullData, TwoChannels, HugeWidth, ZeroHeight
 const RkAlgoParamDesc kInputs[] = {{"lie", RKALGO_INT, 0, nullptr, "which field of the output is wrong"},
                                    {"picture", RKALGO_MAT, 0, nullptr, "an image input"}};
 #if ROGUE_MODE == ROGUE_DUPLICATE_OUTPUTS
-const RkAlgoParamDesc kOutputs[] = {{"overlay", RKALGO_IMAGE, 0, nullptr, ""},
-                                    {"overlay", RKALGO_INT, 0, nullptr, ""}};
+const RkAlgoParamDesc kOutputs[] = {{"overlay", RKALGO_IMAGE, 0, nullptr, ""}, {"overlay", RKALGO_INT, 0, nullptr, ""}};
 #else
 const RkAlgoParamDesc kOutputs[] = {{"overlay", RKALGO_IMAGE, 0, nullptr, ""}};
 #endif
-const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "rogue", "", 2, kInputs,
-                                      int(sizeof(kOutputs) / sizeof(kOutputs[0])), kOutputs};
+const RkAlgoDescriptor kDescriptor = {
+    RKALGO_ABI_VERSION, "rogue", "", 2, kInputs, int(sizeof(kOutputs) / sizeof(kOutputs[0])), kOutputs};
 
 unsigned char* g_pixels = nullptr; // the returned image's pixels, freed on release
 
@@ -61,13 +60,26 @@ RKALGO_EXPORT int rkalgo_run(const RkAlgoImage* image, const RkAlgoValue* in, in
     g_pixels = static_cast<unsigned char*>(std::calloc(kSide * kSide, 3));
     RkAlgoImage img{kSide, kSide, 1, kSide, g_pixels};
     switch (ROGUE_MODE == ROGUE_BAD_OUTPUT ? int(in[0].i) : -1) {
-    case ShortStep: img.channels = 3; break; // rows of 24 bytes, 8 bytes apart
-    case NegativeStep: img.step = -kSide; break;
-    case NullData: img.data = nullptr; break;
-    case TwoChannels: img.channels = 2; break;
-    case HugeWidth: img.width = 1 << 30; break;
-    case ZeroHeight: img.height = 0; break;
-    default: break;
+    case ShortStep:
+        img.channels = 3;
+        break; // rows of 24 bytes, 8 bytes apart
+    case NegativeStep:
+        img.step = -kSide;
+        break;
+    case NullData:
+        img.data = nullptr;
+        break;
+    case TwoChannels:
+        img.channels = 2;
+        break;
+    case HugeWidth:
+        img.width = 1 << 30;
+        break;
+    case ZeroHeight:
+        img.height = 0;
+        break;
+    default:
+        break;
     }
     (void)image;
     out[0].image = img;
