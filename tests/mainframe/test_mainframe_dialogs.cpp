@@ -50,14 +50,6 @@ QList<QWidget*> allDialogs()
     return found;
 }
 
-bool invokeBool(QObject* object, const char* slot)
-{
-    bool result = false;
-    if (!QMetaObject::invokeMethod(object, slot, Qt::DirectConnection, Q_RETURN_ARG(bool, result)))
-        qWarning("no slot %s", slot);
-    return result;
-}
-
 } // namespace
 
 class TestMainFrameDialogs : public QObject {
@@ -114,19 +106,22 @@ QWidget* TestMainFrameDialogs::runOperation(FrameFixture& f, const QString& oper
     f.clickAlgorithm(0);
     if (operation == QLatin1String("edit algorithm")) {
         cancelNext();
-        invokeBool(f.window.get(), "OnEditAlgo");
+        f.window->OnEditAlgo();
     } else if (operation == QLatin1String("add algorithm")) {
         cancelNext();
-        invokeBool(f.window.get(), "OnAddAlgo");
+        f.window->OnAddAlgo();
     } else if (operation == QLatin1String("edit parameter")) {
         f.paramTable()->setCurrentCell(0, 1);
         cancelNext();
-        invokeBool(f.window.get(), "OnEditParam");
+        f.window->OnEditParam();
     } else if (operation == QLatin1String("add parameter")) {
         cancelNext();
-        invokeBool(f.window.get(), "OnAddParam");
+        f.window->OnAddParam();
     } else if (operation == QLatin1String("input manager") || operation == QLatin1String("output manager")) {
-        invokeBool(f.window.get(), operation.startsWith(QLatin1String("input")) ? "OnSetAlgo" : "OnSetOutParam");
+        if (operation.startsWith(QLatin1String("input")))
+            f.window->OnSetAlgo();
+        else
+            f.window->OnSetOutParam();
         for (QWidget* w : dialogsOf("CDsgAlgorithmParamMgrDlg"))
             if (w->isVisible())
                 seen = w;
