@@ -2,11 +2,22 @@
 
 #include "imagefiles/imagefiles.h"
 
-#include <QThreadPool>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace rkhost {
+
+namespace {
+
+// Threads beside the loading thread. Each decode in flight holds its encoded file, so a few
+// threads give most of the speed without holding many large files at once.
+constexpr int kMaxDecodeThreads = 3;
+constexpr size_t kMaxUndecoded = kMaxDecodeThreads + 1;
+
+} // namespace
 
 // One decode, done by whichever thread claims it first: a pool thread or the loading thread.
 struct ImageBatch::Decode {
@@ -32,6 +43,8 @@ struct ImageBatch::Decode {
     std::promise<cv::Mat> result;
 };
 
+ImageBatch::ImageBatch() { pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kMaxDecodeThreads)); }
+
 ImageBatch::~ImageBatch()
 {
     for (Job& job : jobs)
@@ -49,11 +62,21 @@ void ImageBatch::add(const QByteArray& bytes, int flags, Target target)
         start(jobs.front());
     if (jobs.size() >= 2)
         start(jobs.back());
+    // Past a few undecoded images the loading thread decodes the one it queued itself (unless a
+    // pool thread has begun it) before it reads further: no more files wait than threads decode.
+    auto decoded = [](const Job& job) {
+        return job.image.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    while (settled < jobs.size() && decoded(jobs[settled]))
+        ++settled;
+    if (size_t(std::count_if(jobs.begin() + settled, jobs.end(), [&](const Job& j) { return !decoded(j); })) >
+        kMaxUndecoded)
+        jobs.back().decode->run();
 }
 
 void ImageBatch::start(const Job& job)
 {
-    QThreadPool::globalInstance()->start([decode = job.decode] { decode->run(); });
+    pool.start([decode = job.decode] { decode->run(); });
 }
 
 void ImageBatch::setTarget(int first, const Target& target)
