@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -22,11 +23,12 @@
 
 namespace {
 
+// Steps are tried when a window is shown or exposed and, as a fallback, at this interval.
 constexpr int kPollMs = 5;
 constexpr int kStepTimeoutMs = 10000;
-// Two poll rounds: what showing and the last step posted (layouts, delayed item layouts) has run
-// by then, and the grab renders the widgets themselves, so no longer fixed wait is needed.
-constexpr int kSettleMs = 2 * kPollMs;
+// Two rounds of the event loop: what showing and the last step posted (layouts, delayed item
+// layouts) has run by then, and the grab renders the widgets themselves, so no fixed wait is needed.
+constexpr int kSettleRounds = 2;
 constexpr int kMaxModalDepth = 8; // dialogs stacked on the designer's window at most
 constexpr int kAlgorithmNameColumn = 1;
 constexpr int kParameterNameColumn = 1;
@@ -145,12 +147,51 @@ void DesignerScript::start()
     connect(timer, &QTimer::timeout, this, &DesignerScript::poll);
     enter(Step::WaitWindow);
     timer->start(kPollMs);
+    qApp->installEventFilter(this);
 }
 
 void DesignerScript::enter(Step next)
 {
     step = next;
     stepClock.start();
+    ++stepsEntered;
+    settleRounds = 0;
+    settleLoopLevel = QThread::currentThread()->loopLevel() - (QApplication::activePopupWidget() ? 1 : 0);
+    pollSoon();
+}
+
+bool DesignerScript::eventFilter(QObject* watched, QEvent* event)
+{
+    // What a step waits for (the window exposed, a menu or dialog up or gone) comes with these events;
+    // the step is tried once the event has been handled.
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowActivate:
+        pollSoon();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DesignerScript::pollSoon()
+{
+    if (pollPosted || step == Step::Done)
+        return;
+    pollPosted = true;
+    const int postedIn = stepsEntered;
+    QTimer::singleShot(0, this, [this, postedIn]() {
+        pollPosted = false;
+        // A step is first tried a full round after it was entered, so that what the last one
+        // started (delayed item layouts and the like) runs before it.
+        if (postedIn != stepsEntered)
+            pollSoon();
+        else
+            poll();
+    });
 }
 
 void DesignerScript::poll()
@@ -312,8 +353,17 @@ bool DesignerScript::runStep()
         return true;
     }
     case Step::Settle:
-        if (stepClock.elapsed() < kSettleMs)
+        // A chosen menu entry acts once the menu's own event loop has returned: rounds count only
+        // outside it (and outside any loop opened since), with no menu up.
+        if (QApplication::activePopupWidget() || QThread::currentThread()->loopLevel() > settleLoopLevel) {
+            settleRounds = 0;
             return false;
+        }
+        // Each round is one pass of the event loop after the last; a poll of the timer counts too.
+        if (++settleRounds < kSettleRounds) {
+            pollSoon();
+            return false;
+        }
         finish();
         return true;
     case Step::Done:
@@ -326,6 +376,7 @@ void DesignerScript::fail(const QString& error)
 {
     step = Step::Done;
     timer->stop();
+    qApp->removeEventFilter(this);
     closePopupsAndDialogs();
     emit finished(false, error);
 }
@@ -334,6 +385,7 @@ void DesignerScript::finish()
 {
     step = Step::Done;
     timer->stop();
+    qApp->removeEventFilter(this);
     if (options.screenshotFile.isEmpty()) {
         emit finished(true, QString());
         return;

@@ -52,7 +52,10 @@ private:
         Done
     };
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void poll();
+    // Tries the step once the event loop has handled what is pending now.
+    void pollSoon();
     // Runs the step; true when it is done and the script moves on.
     bool runStep();
     void fail(const QString& error);
@@ -65,6 +68,10 @@ private:
     Step step = Step::WaitWindow;
     QWidget* window = nullptr;
     int algorithmRow = -1;
+    int settleRounds = 0;
+    int settleLoopLevel = 0; // the event loop level the last step's effects are complete in
+    int stepsEntered = 0;
+    bool pollPosted = false;
 };
 
 #endif // DESIGNERSCRIPT_H

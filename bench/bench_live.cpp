@@ -46,7 +46,7 @@ QImage greyFrame()
 // A camera thread that delivers one frame per request, or a burst of frames at full speed.
 class CameraThread {
 public:
-    explicit CameraThread(rktest::TestCamera* camera) : camera(camera), worker([this] { loop(); }) {}
+    explicit CameraThread(rktest::TestCamera* target) : camera(target), worker([this] { loop(); }) {}
     ~CameraThread()
     {
         {

@@ -2,97 +2,20 @@
 // the same: a pixmap of the image and one QGraphicsRectItem per ROI. Each pair times both sides
 // alternately in every repetition and reports the median of the per-repetition ratios.
 #include "roi/roiscene.h"
+#include "support/app.h"
 
-#include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
-#include <QWindow>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
-
-// --- pair measurement (a small local helper until the shared bench support is on main) ------
-
-struct Pair {
-    std::string name;
-    double target;
-    std::function<void()> prepareOurs, ours, prepareBare, bare;
-    std::vector<double> ratios;
-};
-
-constexpr int kRepetitions = 7;
-constexpr int kCallsPerSide = 3;
-
-std::vector<std::unique_ptr<Pair>>& pairs()
-{
-    static std::vector<std::unique_ptr<Pair>> all;
-    return all;
-}
-
-double timed(const std::function<void()>& prepare, const std::function<void()>& run)
-{
-    prepare();
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void runPair(benchmark::State& state, Pair* pair)
-{
-    for (auto _ : state) {
-        double ours = 0, bare = 0;
-        for (int call = 0; call < kCallsPerSide; ++call) {
-            // The side that goes first alternates, so neither always finds the caches warm.
-            if (call % 2 == 0) {
-                ours += timed(pair->prepareOurs, pair->ours);
-                bare += timed(pair->prepareBare, pair->bare);
-            } else {
-                bare += timed(pair->prepareBare, pair->bare);
-                ours += timed(pair->prepareOurs, pair->ours);
-            }
-        }
-        pair->ratios.push_back(ours / bare);
-        state.SetIterationTime(ours / kCallsPerSide);
-        state.counters["bare_s"] = bare / kCallsPerSide;
-    }
-}
-
-void registerPair(const std::string& name, double target, std::function<void()> prepareOurs, std::function<void()> ours,
-                  std::function<void()> prepareBare, std::function<void()> bare)
-{
-    pairs().push_back(std::unique_ptr<Pair>(
-        new Pair{name, target, std::move(prepareOurs), std::move(ours), std::move(prepareBare), std::move(bare), {}}));
-    benchmark::RegisterBenchmark(("pair/" + name).c_str(), runPair, pairs().back().get())
-        ->Iterations(kRepetitions)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-}
-
-void reportPairs()
-{
-    for (const auto& pair : pairs()) {
-        std::vector<double> r = pair->ratios;
-        if (r.empty())
-            continue;
-        std::sort(r.begin(), r.end());
-        std::printf("ratio %s %.3g target <= %g\n", pair->name.c_str(), r[r.size() / 2], pair->target);
-    }
-}
-
-// --- inputs ----------------------------------------------------------------------------------
 
 constexpr int kImageWidth = 2448; // a 5-megapixel camera frame
 constexpr int kImageHeight = 2048;
@@ -156,11 +79,7 @@ std::unique_ptr<QGraphicsView> shownView(QGraphicsScene* scene)
     std::unique_ptr<QGraphicsView> view(new QGraphicsView(scene));
     view->setRenderHint(QPainter::Antialiasing);
     view->resize(kViewWidth, kViewHeight);
-    view->show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!(view->windowHandle() && view->windowHandle()->isExposed()) && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    rkbench::showExposed(view.get());
     const double scale = std::min(double(kViewWidth) / kImageWidth, double(kViewHeight) / kImageHeight);
     view->setTransform(QTransform::fromScale(scale, scale));
     QCoreApplication::processEvents();
@@ -180,8 +99,10 @@ struct Inputs {
     std::unique_ptr<QGraphicsView> bareView;
 };
 
-void registerAll(Inputs& in)
+std::shared_ptr<void> registerAll()
 {
+    auto owned = std::make_shared<Inputs>();
+    Inputs& in = *owned;
     // Each load goes into a new scene; the previous one is destroyed outside the timing.
     const auto newOurs = [&in] {
         in.ours.reset(new RoiScene);
@@ -190,15 +111,12 @@ void registerAll(Inputs& in)
         in.bare.reset(new QGraphicsScene);
     };
 
-    registerPair(
-        "roi_load_1k", 2, newOurs, [&in] { in.ours->loadRois(in.with1k); }, newBare,
-        [&in] { fillBareScene(*in.bare, in.image, 1000); });
-    registerPair(
-        "roi_load_1k_noimage", 2, newOurs, [&in] { in.ours->loadRois(in.without1k); }, newBare,
-        [&in] { fillBareScene(*in.bare, cv::Mat(), 1000); });
-    registerPair(
-        "roi_scaling", 2.2, newOurs, [&in] { in.ours->loadRois(in.without2k); }, newOurs,
-        [&in] { in.ours->loadRois(in.without1k); });
+    rkbench::registerPair("roi_load_1k", 2, {[&in] { in.ours->loadRois(in.with1k); }, newOurs},
+                          {[&in] { fillBareScene(*in.bare, in.image, 1000); }, newBare});
+    rkbench::registerPair("roi_load_1k_noimage", 2, {[&in] { in.ours->loadRois(in.without1k); }, newOurs},
+                          {[&in] { fillBareScene(*in.bare, cv::Mat(), 1000); }, newBare});
+    rkbench::registerPair("roi_scaling", 2.2, {[&in] { in.ours->loadRois(in.without2k); }, newOurs},
+                          {[&in] { in.ours->loadRois(in.without1k); }, newOurs});
 
     in.paintedOurs.reset(new RoiScene);
     in.paintedOurs->loadRois(in.with1k);
@@ -206,25 +124,11 @@ void registerAll(Inputs& in)
     fillBareScene(*in.paintedBare, in.image, 1000);
     in.oursView = shownView(in.paintedOurs.get());
     in.bareView = shownView(in.paintedBare.get());
-    const auto nothing = [] {
-    };
-    registerPair(
-        "roi_repaint_1k", 1.5, nothing, [&in] { in.oursView->viewport()->repaint(); }, nothing,
-        [&in] { in.bareView->viewport()->repaint(); });
+    rkbench::registerPair("roi_repaint_1k", 1.5, {[&in] { in.oursView->viewport()->repaint(); }, {}},
+                          {[&in] { in.bareView->viewport()->repaint(); }, {}});
+    return owned;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    int status = 0;
-    {
-        Inputs inputs;
-        registerAll(inputs);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        reportPairs();
-    }
-    return status;
-}
+int main(int argc, char** argv) { return rkbench::runWithApplication(argc, argv, registerAll); }

@@ -54,6 +54,20 @@ AlgorithmPanel::AlgorithmPanel(QTableWidget* table, QLabel* statusLabel, const W
     connect(algorithmTable, &QTableWidget::cellClicked, this, &AlgorithmPanel::sgAlgorithmRowChanged);
 }
 
+CDsgAlgoDlg& AlgorithmPanel::algorithmDialog()
+{
+    if (!algoDlg)
+        algoDlg.emplace();
+    return *algoDlg;
+}
+
+CDsgAlgorithmParamMgrDlg& AlgorithmPanel::paramManager()
+{
+    if (!paramMgrDlg)
+        paramMgrDlg.emplace();
+    return *paramMgrDlg;
+}
+
 QAction* AlgorithmPanel::addMenuAction(const char* objectName)
 {
     QAction* action = menu.addAction(QString());
@@ -189,10 +203,10 @@ bool AlgorithmPanel::editAlgorithm()
         return false;
     QTableWidgetItem* item = selectedItem();
     IAlgorithm* algorithm = algorithmOf(item);
-    if (!algorithm || !algoDlg.setHostObjects(context.host, context.currentTask))
+    if (!algorithm || !algorithmDialog().setHostObjects(context.host, context.currentTask))
         return false;
 
-    algoDlg.editAlgorithm(algorithm);
+    algorithmDialog().editAlgorithm(algorithm);
     // The row shows the algorithm as it is now, whether or not the dialog applied anything.
     if (const AlgorithmInfo* info = algorithm->GetInfo()) {
         const int row = item->row();
@@ -205,9 +219,9 @@ bool AlgorithmPanel::editAlgorithm()
 
 bool AlgorithmPanel::addAlgorithm()
 {
-    if (!algoDlg.setHostObjects(context.host, context.currentTask))
+    if (!algorithmDialog().setHostObjects(context.host, context.currentTask))
         return false;
-    IAlgorithm* algorithm = algoDlg.editAlgorithm(nullptr);
+    IAlgorithm* algorithm = algorithmDialog().editAlgorithm(nullptr);
     if (!algorithm)
         return true;
 
@@ -241,9 +255,9 @@ bool AlgorithmPanel::showParamManager(ParamDirection direction)
     if (!row.item)
         return true;
     if (!row.algorithm ||
-        !paramMgrDlg.loadAlgorithm(context.host, context.currentTask, row.algorithm, context.hostUser, direction))
+        !paramManager().loadAlgorithm(context.host, context.currentTask, row.algorithm, context.hostUser, direction))
         return false;
-    paramMgrDlg.show();
+    paramManager().show();
     return true;
 }
 

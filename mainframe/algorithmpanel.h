@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class QLabel;
 class QTableWidget;
@@ -28,8 +30,9 @@ public:
     AlgorithmPanel(QTableWidget* table, QLabel* statusLabel, const WindowContext& context, QWidget* window);
 
     QTableWidget* table() const { return algorithmTable; }
-    CDsgAlgoDlg& algorithmDialog() { return algoDlg; }
-    CDsgAlgorithmParamMgrDlg& paramManager() { return paramMgrDlg; }
+    // The dialogs are made on first use and then kept for every later one, as long as the panel.
+    CDsgAlgoDlg& algorithmDialog();
+    CDsgAlgorithmParamMgrDlg& paramManager();
 
     // Selection and edit settings made each time the tree is filled.
     void prepare();
@@ -79,8 +82,8 @@ private:
     QTableWidget* algorithmTable = nullptr;
     const WindowContext& context;
     QWidget* window = nullptr;
-    CDsgAlgoDlg algoDlg;
-    CDsgAlgorithmParamMgrDlg paramMgrDlg;
+    std::optional<CDsgAlgoDlg> algoDlg;
+    std::optional<CDsgAlgorithmParamMgrDlg> paramMgrDlg;
     QMenu menu;
     QAction* runAction = nullptr;
     QAction* selectAction = nullptr;

@@ -25,6 +25,29 @@ ParamPanel::ParamPanel(QTableWidget* table, const WindowContext& context_) : par
     connect(paramTable, &QWidget::customContextMenuRequested, this, &ParamPanel::popMenu);
 }
 
+CDsgParamDlg& ParamPanel::paramDialog()
+{
+    if (!paramDlg) {
+        paramDlg.emplace();
+        if (dialogObjects.algorithm)
+            paramDlg->setHostObjects(dialogObjects.host, dialogObjects.task, dialogObjects.algorithm,
+                                     ParamDirection::Input);
+    }
+    return *paramDlg;
+}
+
+bool ParamPanel::setDialogObjects(const DialogObjects& objects)
+{
+    if (paramDlg) {
+        if (!paramDlg->setHostObjects(objects.host, objects.task, objects.algorithm, ParamDirection::Input))
+            return false;
+    } else if (!objects.host || !objects.task || !objects.algorithm) {
+        return false; // what the dialog refuses, it would refuse once made
+    }
+    dialogObjects = objects;
+    return true;
+}
+
 void ParamPanel::prepare()
 {
     paramTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -70,7 +93,7 @@ bool ParamPanel::showParamsOf(const AlgorithmRow& row)
     if (!row.item)
         return true;
     algorithm = row.algorithm;
-    if (!algorithm || !paramDlg.setHostObjects(context.host, context.currentTask, algorithm, ParamDirection::Input))
+    if (!algorithm || !setDialogObjects({context.host, context.currentTask, algorithm}))
         return false;
 
     // All rows at once: growing the table row by row would lay it out again for every row.
@@ -101,11 +124,11 @@ bool ParamPanel::editParam()
 
     emit sgParamEditStarting();
     ParamInfo* record = algorithm->FindInputParam(items.at(kNameColumn)->text());
-    if (!record || !paramDlg.initChoices())
+    if (!record || !paramDialog().initChoices())
         return false;
 
     // An accepted edit is shown at once, so the next edit finds the parameter by its new name.
-    if (paramDlg.editParam(record)) {
+    if (paramDialog().editParam(record)) {
         setRow(row, items.at(0) ? items.at(0)->text() : QString(), *record);
         emit sgParamEditAccepted();
     }
@@ -115,9 +138,9 @@ bool ParamPanel::editParam()
 
 bool ParamPanel::addParam()
 {
-    if (!algorithm || !paramDlg.initChoices())
+    if (!algorithm || !paramDialog().initChoices())
         return false;
-    ParamInfo* record = paramDlg.editParam(nullptr);
+    ParamInfo* record = paramDialog().editParam(nullptr);
     if (!record)
         return false;
     const int row = paramTable->rowCount();

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QObject>
 
+#include <optional>
+
 class QAction;
 class QTableWidget;
 struct ParamInfo;
@@ -23,7 +25,9 @@ public:
     ParamPanel(QTableWidget* table, const WindowContext& context);
 
     QTableWidget* table() const { return paramTable; }
-    CDsgParamDlg& paramDialog() { return paramDlg; }
+    // The parameter dialog, made on first use and then kept for every later one; when made it is
+    // told the host objects of the last fill, as a dialog made with the panel would have been.
+    CDsgParamDlg& paramDialog();
     // The algorithm whose parameters the table shows; set only by showParamsOf.
     IAlgorithm* currentAlgorithm() const { return algorithm; }
 
@@ -59,7 +63,17 @@ private:
 
     QTableWidget* paramTable = nullptr;
     const WindowContext& context;
-    CDsgParamDlg paramDlg;
+    // The host objects the dialog was last told (or is told once it is made).
+    struct DialogObjects {
+        IDesignerHost* host = nullptr;
+        IInspectionTask* task = nullptr;
+        IAlgorithm* algorithm = nullptr;
+    };
+    // Tells the dialog, or keeps for it, the objects of a fill; false for what it refuses.
+    bool setDialogObjects(const DialogObjects& objects);
+
+    DialogObjects dialogObjects;
+    std::optional<CDsgParamDlg> paramDlg;
     IAlgorithm* algorithm = nullptr;
     QMenu menu;
     QAction* editAction = nullptr;

@@ -37,8 +37,12 @@ void cameraFrameCallback(void* receiver, const QImage& frame)
 {
     if (!receiver)
         return;
-    // A deep copy: the camera may reuse the frame's memory once the callback returns.
-    emit static_cast<CDsgRoiDlg*>(receiver)->sgShowCameraImage(frame.copy());
+    // A deep copy: the camera may reuse the frame's memory once the callback returns. Only a
+    // frame that found none pending is signalled; later ones replace it until the dialog takes it.
+    auto* dialog = static_cast<CDsgRoiDlg*>(receiver);
+    const QImage copy = frame.copy();
+    if (dialog->pendingCameraFrame.put(copy))
+        emit dialog->sgShowCameraImage(copy);
 }
 
 CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
@@ -348,6 +352,9 @@ void CDsgRoiDlg::OnSnapCameraImage()
 
 void CDsgRoiDlg::OnShowCameraImage(QImage img)
 {
+    // The newest pending frame, which may be newer than the one signalled.
+    if (std::optional<QImage> pending = pendingCameraFrame.take())
+        img = std::move(*pending);
     cv::Mat shared = qImageToMat(img);
     // Formats the matrix wrapper does not take (grey cameras, for one) go through ARGB32.
     if (isEmptyMat(shared) && !img.isNull())

@@ -3,6 +3,7 @@
 #ifndef DSGROIDLG_H
 #define DSGROIDLG_H
 
+#include "imaging/newestframe.h"
 #include <rkdesigner/rkdesigner.h>
 
 #include <QDialog>
@@ -16,8 +17,9 @@ namespace Ui {
 class RoiDlg;
 }
 
-// Frame callback handed to the host camera: copies the frame and emits sgShowCameraImage on
-// the receiver, a CDsgRoiDlg. Safe to call on the camera's thread.
+// Frame callback handed to the host camera: copies the frame, keeps it as the receiver's (a
+// CDsgRoiDlg) newest pending frame and emits sgShowCameraImage when none was pending. Safe to
+// call on the camera's thread.
 void cameraFrameCallback(void* receiver, const QImage& frame);
 
 class CDsgRoiDlg : public QDialog {
@@ -82,6 +84,9 @@ private:
     RoiEditHistory* editHistory;
     RK_DETECTOR_ROI_DATA editData;
     QList<ICamera*> registeredCameras;
+    // Frames from the camera's thread; a reload slower than the camera drops older ones.
+    rk::NewestFrame<QImage> pendingCameraFrame;
+    friend void cameraFrameCallback(void* receiver, const QImage& frame);
 };
 
 #endif // DSGROIDLG_H

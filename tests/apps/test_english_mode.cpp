@@ -515,6 +515,16 @@ private slots:
                 unvisited << w->objectName() + " (" + w->metaObject()->className() + ")";
         }
         QVERIFY2(unvisited.isEmpty(), qPrintable("never opened: " + unvisited.join(", ")));
+        // The dialogs exist only once opened, so the walk must show it opened each of them: the
+        // parameter dialog and its ROI editor both from the window and from the parameter manager.
+        QMap<QString, int> opened;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (explorer.visitedWidgets.contains(w))
+                ++opened[QLatin1String(w->metaObject()->className())];
+        const QMap<QString, int> expected{
+            {"CDsgAlgoDlg", 1}, {"CDsgAlgorithmParamMgrDlg", 1}, {"CDsgParamDlg", 2}, {"CDsgRoiDlg", 2}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(opened.value(it.key()) == it.value(), qPrintable(it.key()));
         explorer.offending.removeDuplicates();
         QVERIFY2(explorer.offending.isEmpty(), qPrintable(explorer.offending.join('\n')));
         // The walk reached the menus and message boxes, in English.

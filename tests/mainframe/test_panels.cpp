@@ -40,6 +40,8 @@ private slots:
     void paramOperationsReport();
     void showParamsOfRow_data();
     void showParamsOfRow();
+    void refusedFillKeepsDialogObjects_data();
+    void refusedFillKeepsDialogObjects();
     void menusInEnglish();
 
 private:
@@ -234,6 +236,33 @@ void TestPanels::showParamsOfRow()
     QCOMPARE(f.paramTable->rowCount(), rows);
     IAlgorithm* shown = f.params.currentAlgorithm();
     QCOMPARE(shown ? shown->GetId() : -1, algorithmAfter);
+}
+
+// A fill the dialog refuses (no host) leaves it working on the last accepted fill's algorithm,
+// whether the dialog was made before the refusal or only by the add that follows it.
+void TestPanels::refusedFillKeepsDialogObjects_data()
+{
+    QTest::addColumn<bool>("madeBefore");
+    QTest::newRow("dialog made before") << true;
+    QTest::newRow("dialog made after") << false;
+}
+
+void TestPanels::refusedFillKeepsDialogObjects()
+{
+    QFETCH(bool, madeBefore);
+    PanelFixture f;
+    QVERIFY(f.open(0)); // Blob's parameters
+    if (madeBefore)
+        f.params.paramDialog();
+    f.context.host = nullptr;
+    f.algorithmTable->setCurrentCell(1, 0); // Edge
+    QVERIFY(!f.params.showParamsOf(f.algorithms.currentRow()));
+    QCOMPARE(f.params.currentAlgorithm()->GetId(), int(PanelFixture::kEdgeId));
+
+    rktest::answerParamDialog(QStringLiteral("extra"), QStringLiteral("1"), true);
+    QVERIFY(f.params.addParam());
+    QVERIFY(f.blob->FindInputParam(QStringLiteral("extra")));
+    QVERIFY(!f.task.algorithm(PanelFixture::kEdgeId)->FindInputParam(QStringLiteral("extra")));
 }
 
 // The menus' texts follow the translator; object names stay.

@@ -127,6 +127,7 @@ private slots:
     void unreadableImageFile();
     void cameraFrame();
     void cameraFrameFromOtherThread();
+    void cameraFasterThanTheDialog();
     void cameraThatCallsAnyCallback();
     void noCamera();
     void undoButtons();
@@ -694,6 +695,34 @@ void TestDsgRoiDlg::cameraFrameFromOtherThread()
         click(*dlg, "pushButton_2");
     });
     QVERIFY(acted);
+}
+
+// A camera thread that delivers a burst while the dialog is busy: the dialog is told once and
+// shows the newest frame; the older ones are dropped instead of queued.
+void TestDsgRoiDlg::cameraFasterThanTheDialog()
+{
+    rktest::TestCamera* camera = host->cameraManager.addCamera(3);
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    constexpr int kBurst = 50;
+    QSignalSpy frames(dlg.get(), &CDsgRoiDlg::sgShowCameraImage);
+    edit(roiData({}), [&] {
+        click(*dlg, "pushButton_15");
+        std::thread worker([camera] {
+            for (int i = 1; i <= kBurst; ++i) {
+                QImage frame(100 + i, 80, QImage::Format_RGB32);
+                frame.fill(QColor(i, 0, 0));
+                camera->deliver(frame);
+            }
+        });
+        worker.join();
+        QTRY_COMPARE(dlg->scene()->imageSize, QSize(100 + kBurst, 80));
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg->scene()->imageSize, QSize(100 + kBurst, 80));
+        QCOMPARE(int(dlg->workingData().image.at<cv::Vec4b>(5, 5)[2]), kBurst);
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(acted);
+    QCOMPARE(frames.count(), 1);
 }
 
 void TestDsgRoiDlg::noCamera()
