@@ -425,7 +425,7 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
             return false;
         }
     };
-    // The images are decoded on the thread pool while the file is read. A reading that fails
+    // The images are decoded by a few threads while the file is read. A reading that fails
     // after queueing images is done again the plain way, one image after the other, so that
     // its message is the one of the first fault in document order.
     bool done = false;
