@@ -90,8 +90,8 @@ struct HostRun {
 // The host's camera at the fastest rate with a receiver that only counts.
 HostRun hostFramesPerSecond(rktest::Warnings* warnings)
 {
-    rkhost::CameraManager cameras(rktest::genicamOptions(1, settings(), kFastest, warnings));
     rktest::FrameLog log;
+    rkhost::CameraManager cameras(rktest::genicamOptions(1, settings(), kFastest, warnings));
     HostRun run;
     ICamera* camera = cameras.GetCamera(1, nullptr);
     if (cameras.camera(1)->simulated())

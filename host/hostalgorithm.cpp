@@ -74,14 +74,15 @@ bool HostAlgorithm::deleteParam(ParamList& list, int id)
     return false;
 }
 
-bool HostAlgorithm::insertParam(bool input, const ParamInfo& param)
+ParamInfo* HostAlgorithm::insertParam(bool input, const ParamInfo& param)
 {
     if (param.id <= 0 || findParam(inputs, param.id) || findParam(outputs, param.id))
-        return false;
+        return nullptr;
     ParamList& list = input ? inputs : outputs;
     list.push_back(std::make_unique<ParamInfo>(param));
+    ParamInfo* inserted = list.back().get();
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
-    return true;
+    return inserted;
 }
 
 QList<ParamInfo*> HostAlgorithm::inputParams() const

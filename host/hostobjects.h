@@ -57,8 +57,8 @@ public:
     // The key the designer computes for the library: the path up to its last '.', or the name.
     static QString libraryKey(const AlgorithmInfo& info);
 
-    // Inserts a record with its id kept (workspace loading); false if the id is taken.
-    bool insertParam(bool input, const ParamInfo& param);
+    // Inserts a record with its id kept (workspace loading); null if the id is taken.
+    ParamInfo* insertParam(bool input, const ParamInfo& param);
     QList<ParamInfo*> inputParams() const;
     QList<ParamInfo*> outputParams() const;
     ParamInfo* outputParam(int id) const;

@@ -1,5 +1,6 @@
 #include "host/paramcodec.h"
 
+#include "host/imagebatch.h"
 #include "host/safefile.h"
 #include "imagefiles/imagefiles.h"
 
@@ -225,7 +226,8 @@ bool readImageFile(const QString& rel, const QString& baseDir, QByteArray* bytes
     return true;
 }
 
-bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out, QString* where, QString* error)
+bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out, QString* where, QString* error,
+                      ImageBatch* images)
 {
     if (j.isNull()) {
         *out = cv::Mat();
@@ -248,6 +250,11 @@ bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out,
             return false;
     } else {
         return fail(error, "an image object needs \"file\", \"png\" or \"raw\"");
+    }
+    if (images) {
+        images->add(bytes, cv::IMREAD_UNCHANGED);
+        *out = cv::Mat();
+        return true;
     }
     const cv::Mat m = rk::imagefiles::decode(bytes, cv::IMREAD_UNCHANGED);
     if (m.empty())
@@ -438,7 +445,16 @@ bool encodeValue(int type, const QVariant& value, ImageSink& sink, QJsonValue* o
     }
 }
 
-bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant* out, QString* where, QString* error)
+// The value of an IMAGE or MAT parameter holding image.
+QVariant imageValue(int type, const cv::Mat& image)
+{
+    if (type == MAT)
+        return QVariant::fromValue(image);
+    return image.empty() ? QVariant(QImage()) : QVariant(matToImageCopy(image));
+}
+
+bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant* out, QString* where, QString* error,
+                 ImageBatch* images)
 {
     QList<double> n;
     switch (type) {
@@ -549,7 +565,7 @@ bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant
             roi.groups.append(shapes);
         }
         QString sub;
-        if (!decodeImageBytes(j.toObject().value("image"), baseDir, &roi.image, &sub, error)) {
+        if (!decodeImageBytes(j.toObject().value("image"), baseDir, &roi.image, &sub, error, images)) {
             if (where)
                 *where = ".image" + sub;
             return false;
@@ -557,18 +573,12 @@ bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant
         *out = QVariant::fromValue(roi);
         return true;
     }
-    case IMAGE: {
-        cv::Mat m;
-        if (!decodeImageBytes(j, baseDir, &m, where, error))
-            return false;
-        *out = m.empty() ? QVariant(QImage()) : QVariant(matToImageCopy(m));
-        return true;
-    }
+    case IMAGE:
     case MAT: {
         cv::Mat m;
-        if (!decodeImageBytes(j, baseDir, &m, where, error))
+        if (!decodeImageBytes(j, baseDir, &m, where, error, images))
             return false;
-        *out = QVariant::fromValue(m);
+        *out = imageValue(type, m);
         return true;
     }
     default:
@@ -591,12 +601,12 @@ bool encodeParamValue(int type, const QVariant& value, ImageSink& sink, QJsonVal
 }
 
 bool decodeParamValue(int type, const QJsonValue& json, const QString& baseDir, QVariant* out, QString* error,
-                      QString* where)
+                      QString* where, ImageBatch* images)
 {
     QString sub;
     bool ok = false;
     try {
-        ok = decodeValue(type, json, baseDir, out, &sub, error);
+        ok = decodeValue(type, json, baseDir, out, &sub, error, images);
     } catch (const std::exception& e) {
         ok = fail(error, QStringLiteral("cannot decode the value: %1").arg(QString::fromLocal8Bit(e.what())));
     }
@@ -631,7 +641,7 @@ bool encodeParam(const ParamInfo& p, ImageSink& sink, QJsonObject* out, QString*
 }
 
 bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId, ParamInfo* out, QString* error,
-                 QString* where)
+                 QString* where, ImageBatch* images)
 {
     static const QStringList known{"id",     "name",    "type",         "value",         "description", "save",
                                    "locked", "hostTag", "relyOnAlgoId", "relyOnParamId", "attributes"};
@@ -664,7 +674,7 @@ bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId,
     if (!o.contains("value"))
         return fail(error, QStringLiteral("parameter %1: \"value\" is missing").arg(p.name));
     QString why, sub;
-    if (!decodeParamValue(p.type, o.value("value"), baseDir, &p.value, &why, &sub)) {
+    if (!decodeParamValue(p.type, o.value("value"), baseDir, &p.value, &why, &sub, images)) {
         if (where)
             *where = ".value" + sub;
         return fail(error, QStringLiteral("parameter %1: %2").arg(p.name, why));
@@ -703,6 +713,17 @@ bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId,
     p.attributes = a.toObject().toVariantMap();
     *out = p;
     return true;
+}
+
+void setParamImage(ParamInfo* param, const cv::Mat& image)
+{
+    if (param->type != ROI) {
+        param->value = imageValue(param->type, image);
+        return;
+    }
+    auto roi = qvariant_cast<RK_DETECTOR_ROI_DATA>(param->value);
+    roi.image = image;
+    param->value = QVariant::fromValue(roi);
 }
 
 } // namespace rkhost

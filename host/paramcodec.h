@@ -13,6 +13,8 @@
 
 namespace rkhost {
 
+class ImageBatch;
+
 // Where image payloads go while encoding.
 struct ImageSink {
     // Empty: images are embedded inline ({"png": base64}). Otherwise images become files
@@ -30,14 +32,19 @@ RKHOST_EXPORT bool encodeParamValue(int type, const QVariant& value, ImageSink& 
 // Decodes a value; baseDir resolves image files, which must lie inside it. Strict: a JSON
 // value of the wrong kind, a member the format does not define, or a matrix whose size is
 // refused fails. On failure where (if given) gets the JSON path below the value (".groups[0]").
+// With images, an image file or PNG payload is read and queued there instead of decoded: the
+// value holds no image until setParamImage gives it the decoded one.
 RKHOST_EXPORT bool decodeParamValue(int type, const QJsonValue& json, const QString& baseDir, QVariant* out,
-                                    QString* error, QString* where = nullptr);
+                                    QString* error, QString* where = nullptr, ImageBatch* images = nullptr);
 
 RKHOST_EXPORT bool encodeParam(const ParamInfo& param, ImageSink& sink, QJsonObject* out, QString* error);
 // Decodes one parameter object. With requireId the "id" member must be a positive integer.
 // On failure where (if given) gets the JSON path below the parameter (".lockdd", ".value").
 RKHOST_EXPORT bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId, ParamInfo* out,
-                               QString* error, QString* where = nullptr);
+                               QString* error, QString* where = nullptr, ImageBatch* images = nullptr);
+// Puts a decoded image into the value of a parameter that carries one: the image of a ROI, an
+// IMAGE (as a copy) or a MAT.
+RKHOST_EXPORT void setParamImage(ParamInfo* param, const cv::Mat& image);
 
 // Converts an image of any depth/channel count to 8-bit grey or BGR (shares pixels when it
 // already is one of them). Throws cv::Exception only for what OpenCV cannot convert.

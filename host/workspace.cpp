@@ -3,6 +3,7 @@
 #include "enumeration/listfill.h"
 #include "host/filetransaction.h"
 #include "host/hostpaths.h"
+#include "host/imagebatch.h"
 #include "host/paramcodec.h"
 #include "host/safefile.h"
 #include "imagefiles/imagefiles.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,9 +65,11 @@ QString lineColumn(const QByteArray& bytes, int offset)
     return QStringLiteral("%1:%2").arg(line).arg(column);
 }
 
+// Reads the content of workspace.json into a workspace. With images, the image files are read
+// and queued there, and their records get them once decoded.
 class Reader {
 public:
-    explicit Reader(QString folder) : dir(std::move(folder)) {}
+    Reader(QString folder, ImageBatch* imageBatch) : dir(std::move(folder)), images(imageBatch) {}
     LoadError error;
 
     bool fail(const QString& path, const QString& what)
@@ -146,16 +150,20 @@ public:
                 const QString where = QStringLiteral("%1.%2[%3]").arg(path, key).arg(i);
                 ParamInfo p;
                 QString why, sub;
-                if (!decodeParam(params.at(i), dir, true, &p, &why, &sub))
+                const int firstImage = images ? images->size() : 0;
+                if (!decodeParam(params.at(i), dir, true, &p, &why, &sub, images))
                     return fail(where + sub, why);
                 // The designer and the runs find parameters by name: a second one would be lost.
                 if (input ? algo->FindInputParam(p.name) : algo->FindOutputParam(p.name))
                     return fail(where + ".name",
                                 QStringLiteral("parameter name \"%1\" occurs twice in the %2 of the algorithm")
                                     .arg(p.name, QLatin1String(key)));
-                if (!algo->insertParam(input, p))
+                ParamInfo* record = algo->insertParam(input, p);
+                if (!record)
                     return fail(where + ".id",
                                 QStringLiteral("parameter id %1 occurs twice in the algorithm").arg(p.id));
+                if (images)
+                    images->setTarget(firstImage, [record](const cv::Mat& image) { setParamImage(record, image); });
             }
         }
         return true;
@@ -259,6 +267,11 @@ private:
         QByteArray bytes;
         if (!resolveInside(dir, rel, &file, &why) || !readRegularFile(file, kMaxImageFileBytes, &bytes, &why))
             return fail(path, QStringLiteral("calibration image %1").arg(why));
+        if (images) {
+            images->add(bytes, cv::IMREAD_GRAYSCALE,
+                        [task](const cv::Mat& image) { task->GetInfo()->workingImage = image; });
+            return true;
+        }
         cv::Mat img;
         try {
             img = rk::imagefiles::decode(bytes, cv::IMREAD_GRAYSCALE);
@@ -272,6 +285,7 @@ private:
     }
 
     QString dir;
+    ImageBatch* images;
 };
 
 QString relativeIfInside(const QString& dir, const QString& path)
@@ -402,18 +416,36 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
     QString why;
     if (!readRegularFile(file, kMaxWorkspaceFileBytes, &bytes, &why))
         return fail(why);
-    try {
-        if (!ws->readJson(bytes, &why))
-            return fail(why);
-    } catch (const std::exception& e) {
-        // OpenCV or an allocation failed somewhere below: the load fails, the host lives on.
-        return fail(QStringLiteral("%1: cannot be loaded: %2").arg(file, QString::fromLocal8Bit(e.what())));
+    auto read = [&](Workspace& target, ImageBatch* images) {
+        try {
+            return target.readJson(bytes, images, &why);
+        } catch (const std::exception& e) {
+            // OpenCV or an allocation failed somewhere below: the load fails, the host lives on.
+            why = QStringLiteral("%1: cannot be loaded: %2").arg(file, QString::fromLocal8Bit(e.what()));
+            return false;
+        }
+    };
+    // The images are decoded by a few threads while the file is read. A reading that fails
+    // after queueing images is done again the plain way, one image after the other, so that
+    // its message is the one of the first fault in document order.
+    bool done = false;
+    int queued = 0;
+    {
+        ImageBatch images;
+        done = read(*ws, &images) && images.deliver();
+        queued = images.size();
     }
+    if (!done && queued > 0) {
+        ws = std::make_unique<Workspace>(directory, libraryDirs);
+        done = read(*ws, nullptr);
+    }
+    if (!done)
+        return fail(why);
     ws->loadLibraries();
     return ws;
 }
 
-bool Workspace::readJson(const QByteArray& bytes, QString* error)
+bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, QString* error)
 {
     const QString file = jsonPath();
     Workspace* ws = this;
@@ -431,7 +463,7 @@ bool Workspace::readJson(const QByteArray& bytes, QString* error)
     if (!doc.isObject())
         return fail(QStringLiteral("%1: the top level must be an object").arg(file));
     const QJsonObject root = doc.object();
-    Reader r(ws->directoryPath);
+    Reader r(ws->directoryPath, images);
     auto contentError = [&]() {
         return fail(QStringLiteral("%1: %2: %3").arg(file, r.error.path, r.error.what));
     };
@@ -469,14 +501,18 @@ bool Workspace::readJson(const QByteArray& bytes, QString* error)
 
 void Workspace::loadLibraries()
 {
-    // A missing or broken library is not fatal; the algorithm just cannot run.
+    // A missing or broken library is not fatal; the algorithm just cannot run. Algorithms that
+    // name a library found before load that file by its path, without searching again.
+    QHash<QString, QString> fileByKey;
     for (HostSolution* s : solutions())
         for (HostTask* t : s->tasks())
             for (HostAlgorithm* a : t->algorithms()) {
                 const QString key = HostAlgorithm::libraryKey(*a->GetInfo());
                 if (key.isEmpty())
                     continue;
-                if (!a->LoadAlgorithmLibrary(key))
+                if (a->LoadAlgorithmLibrary(fileByKey.value(key, key)))
+                    fileByKey.insert(key, QFileInfo(a->libraryFile()).absoluteFilePath());
+                else
                     warningTexts.append(
                         QStringLiteral("%1 / %2 / %3: %4")
                             .arg(s->GetInfo()->name, t->GetInfo()->name, a->GetInfo()->name, a->lastError()));

@@ -19,6 +19,8 @@
 
 namespace rkhost {
 
+class ImageBatch;
+
 constexpr int kWorkspaceFormatVersion = 1;
 
 class RKHOST_EXPORT Workspace final : public ISolutionManager {
@@ -71,7 +73,8 @@ public:
 
 private:
     // Fills this (empty) workspace from the bytes of workspace.json; false with a message.
-    bool readJson(const QByteArray& bytes, QString* error);
+    // With images, image files are queued there instead of decoded, for the caller to deliver.
+    bool readJson(const QByteArray& bytes, ImageBatch* images, QString* error);
     void loadLibraries();
     bool writeCalibration(const QStringList& taskNames, QString* error);
     bool buildJson(ImageSink& sink, QByteArray* json, QString* error) const;

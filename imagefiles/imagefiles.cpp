@@ -13,12 +13,14 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <limits>
 
 namespace rk::imagefiles {
 
 namespace {
 
 constexpr int kGreyLevels = 256;
+constexpr int kQtRowAlignment = 4; // bytes
 
 std::atomic<bool> moduleLoaded{false};
 
@@ -65,6 +67,21 @@ bool isIdentityGrey(const QVector<QRgb>& table)
     return true;
 }
 
+// An 8-bit matrix of the size a header gives, for the reader to fill in place; empty (the reader
+// then allocates, or refuses, as it does for itself) unless its rows are laid out as Qt lays out
+// an image's, 4-byte aligned, and Qt would allocate an image of that size.
+cv::Mat matrixFor(const QSize& size)
+{
+    if (size.width() <= 0 || size.height() <= 0 || size.width() % kQtRowAlignment != 0 ||
+        qint64(size.width()) * size.height() > std::numeric_limits<int>::max())
+        return cv::Mat();
+    try {
+        return cv::Mat(size.height(), size.width(), CV_8UC1);
+    } catch (const cv::Exception&) {
+        return cv::Mat();
+    }
+}
+
 // "png" or "bmp" by the data's signature, else empty. The reader is then told the format and not
 // to detect one, which keeps it from loading every image format plugin to ask which knows the data.
 QByteArray pngOrBmp(QIODevice& device)
@@ -92,12 +109,18 @@ cv::Mat readGreyWithQt(QIODevice& device, int flags)
     const QImage::Format wanted = format == "png" ? QImage::Format_Grayscale8 : QImage::Format_Indexed8;
     if (reader.imageFormat() != wanted)
         return cv::Mat(); // known from the header alone: nothing decoded twice
-    const QImage image = reader.read();
-    if (image.format() != wanted || (wanted == QImage::Format_Indexed8 && !isIdentityGrey(image.colorTable())))
+    // The reader fills an image of the right size and format in place: given the matrix's pixels,
+    // it makes no second copy of the image.
+    cv::Mat pixels = matrixFor(reader.size());
+    QImage image = pixels.empty() ? QImage() : QImage(pixels.data, pixels.cols, pixels.rows, int(pixels.step), wanted);
+    if (!reader.read(&image) || image.format() != wanted ||
+        (wanted == QImage::Format_Indexed8 && !isIdentityGrey(image.colorTable())))
         return cv::Mat();
-    const cv::Mat pixels(image.height(), image.width(), CV_8UC1, const_cast<uchar*>(image.constBits()),
-                         size_t(image.bytesPerLine()));
-    return pixels.clone();
+    if (image.constBits() == pixels.data)
+        return pixels;
+    const cv::Mat read(image.height(), image.width(), CV_8UC1, const_cast<uchar*>(image.constBits()),
+                       size_t(image.bytesPerLine()));
+    return read.clone();
 }
 
 } // namespace

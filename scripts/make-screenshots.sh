@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the documentation's pictures with the real designer on the offscreen platform:
-# the main window after a run and the ROI editor with its radial pair, in Chinese and English.
+# the main window after a run and the ROI editor with its radial pair, in Chinese and English,
+# and the ROI editor with a ring.
 # Usage: make-screenshots.sh BUILD_DIR OUT_DIR
 # The example workspace is copied to a scratch folder first, so the repository copy stays clean.
 set -euo pipefail
@@ -26,6 +27,7 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 
 main_window=(--window-size 1280x800 --task washer-centre --algorithm 垫圈定位 --run-algorithm)
 roi_editor=(--task bracket-width --algorithm 支架宽度 --roi-editor ROI --radial-unlock)
+ring_editor=(--task washer-face --algorithm 垫圈表面缺陷 --roi-editor ROI)
 
 shoot() {
   local file="$1"
@@ -36,5 +38,6 @@ shoot() {
 
 shoot main-window.png "${main_window[@]}"
 shoot roi-editor.png "${roi_editor[@]}"
+shoot roi-ring.png "${ring_editor[@]}"
 shoot main-window-en.png --lang en "${main_window[@]}"
 shoot roi-editor-en.png --lang en "${roi_editor[@]}"

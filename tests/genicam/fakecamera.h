@@ -44,6 +44,8 @@ inline rkhost::CameraOptions genicamOptions(int station, const rkhost::GenicamSe
     return o;
 }
 
+// A receiver must outlive the registrations that name it: declare it before the CameraManager,
+// so that the cameras stop before it goes.
 struct FrameLog {
     std::atomic<int> frames{0};
     std::atomic<int> sleepMs{0}; // a slow receiver

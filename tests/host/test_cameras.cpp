@@ -79,13 +79,13 @@ class TestCameras : public QObject {
 private slots:
     void snapshotDeliversOneFrameOnAWorkerThread()
     {
+        Receiver r;
         CameraManager cams(simulatedOptions(0));
         int error = 99;
         ICamera* cam = cams.GetCamera(1, &error);
         QVERIFY(cam);
         QCOMPARE(error, 0);
         QVERIFY(cams.camera(1)->simulated());
-        Receiver r;
         QVERIFY(cam->SetImageCallback(&r, onFrame));
         QTRY_COMPARE_WITH_TIMEOUT(r.frames.load(), 1, kWaitMs);
         QTest::qWait(kQuietMs);
@@ -112,9 +112,9 @@ private slots:
 
     void streamingUntilUnregistered()
     {
+        Receiver r;
         CameraManager cams(simulatedOptions(50));
         ICamera* cam = cams.GetCamera(1, nullptr);
-        Receiver r;
         QVERIFY(cam->SetImageCallback(&r, onFrame));
         QTRY_VERIFY_WITH_TIMEOUT(r.frames.load() >= 3, kWaitMs);
         QVERIFY(cam->SetImageCallback(&r, nullptr));
@@ -126,9 +126,9 @@ private slots:
 
     void registeringAgainReplacesTheCallback()
     {
+        Receiver r;
         CameraManager cams(simulatedOptions(50));
         ICamera* cam = cams.GetCamera(1, nullptr);
-        Receiver r;
         QVERIFY(cam->SetImageCallback(&r, onFrame));
         QTRY_VERIFY_WITH_TIMEOUT(r.frames.load() >= 1, kWaitMs);
         QVERIFY(cam->SetImageCallback(&r, onFrameOther));
@@ -151,8 +151,8 @@ private slots:
             bool simulated() const override { return true; }
             QString description() const override { return "slow"; }
         };
-        HostCamera cam(1, std::make_unique<SlowSource>(), 0);
         Receiver r;
+        HostCamera cam(1, std::make_unique<SlowSource>(), 0);
         QVERIFY(cam.SetImageCallback(&r, onFrame));
         QVERIFY(cam.SetImageCallback(&r, nullptr));
         QTest::qWait(500);
@@ -191,9 +191,9 @@ private slots:
         // Two receivers of one camera: neither may get pixels that the host or the other
         // receiver (whose copy may already be on another thread) still holds.
         QFETCH(double, fps);
+        Keeper a, b;
         CameraManager cams(simulatedOptions(fps));
         ICamera* cam = cams.GetCamera(1, nullptr);
-        Keeper a, b;
         QVERIFY(cam->SetImageCallback(&a, keepFrame));
         QVERIFY(cam->SetImageCallback(&b, keepFrame));
         QTRY_VERIFY_WITH_TIMEOUT(a.frames.load() >= 1 && b.frames.load() >= 1, kWaitMs);
@@ -215,10 +215,10 @@ private slots:
         }
         CameraOptions o = simulatedOptions(0);
         o.folders.insert(2, dir.path());
+        Receiver r;
         CameraManager cams(o);
         ICamera* cam = cams.GetCamera(2, nullptr);
         QVERIFY(cams.camera(2)->description().contains(dir.path()));
-        Receiver r;
         QList<QSize> sizes;
         for (int k = 0; k < 3; ++k) {
             QVERIFY(cam->SetImageCallback(&r, onFrame));
@@ -242,8 +242,8 @@ private slots:
 
     void genicamModuleStaysOutWithoutAGenicamStation()
     {
-        CameraManager cams(simulatedOptions(0));
         Receiver r;
+        CameraManager cams(simulatedOptions(0));
         QVERIFY(cams.GetCamera(1, nullptr)->SetImageCallback(&r, onFrame));
         QTRY_COMPARE_WITH_TIMEOUT(r.frames.load(), 1, kWaitMs);
         QFile maps("/proc/self/maps");

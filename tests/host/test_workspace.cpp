@@ -407,6 +407,47 @@ private slots:
         QVERIFY(!ws->solution(1)->task(1)->algorithm(1)->hasLibrary());
     }
 
+    void algorithmsNamingOneLibraryAllLoadIt_data()
+    {
+        QTest::addColumn<QString>("libraryDir");
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("absolute library folder") << QStringLiteral(RK_ALGO_DIR) << false;
+        QTest::newRow("relative library folder") << QDir::current().relativeFilePath(RK_ALGO_DIR) << true;
+    }
+    void algorithmsNamingOneLibraryAllLoadIt()
+    {
+        QFETCH(QString, libraryDir);
+        QFETCH(bool, relative);
+        QCOMPARE(QDir::isRelativePath(libraryDir), relative);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("workspace.json"), R"({"version": 1, "solutions": [{"id": 1, "name": "s", "tasks": [
+          {"id": 1, "station": 1, "name": "t", "algorithms": [
+            {"id": 1, "name": "a", "libraryPath": "algorithms/blobcount.dll"},
+            {"id": 2, "name": "b", "libraryPath": "algorithms/missing.dll"},
+            {"id": 3, "name": "c", "libraryPath": "algorithms/blobcount.dll"}]},
+          {"id": 2, "station": 1, "name": "u", "algorithms": [
+            {"id": 1, "name": "d", "libraryPath": "algorithms/missing.dll"},
+            {"id": 2, "name": "e", "libraryPath": "algorithms/blobcount.dll"}]}]}]})");
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, {libraryDir});
+        QVERIFY2(ws, qPrintable(error));
+        HostSolution* s = ws->solution(1);
+        const QList<HostAlgorithm*> loaded{s->task(1)->algorithm(1), s->task(1)->algorithm(3),
+                                           s->task(2)->algorithm(2)};
+        for (HostAlgorithm* a : loaded) {
+            QVERIFY2(a->hasLibrary(), qPrintable(ws->warnings().join('\n')));
+            QCOMPARE(QFileInfo(a->libraryFile()).canonicalFilePath(),
+                     QFileInfo(QStringLiteral(RK_ALGO_DIR "/libblobcount.so")).canonicalFilePath());
+            QVERIFY(a->FindInputParam("threshold")); // declared inputs added to each
+        }
+        // Each algorithm of the missing library says so, with the folders searched.
+        QCOMPARE(ws->warnings().size(), 2);
+        QVERIFY2(ws->warnings()[0].startsWith("s / t / b: algorithm library \"algorithms/missing\" not found"),
+                 qPrintable(ws->warnings()[0]));
+        QVERIFY2(ws->warnings()[1].startsWith("s / u / d: algorithm library \"algorithms/missing\" not found"),
+                 qPrintable(ws->warnings()[1]));
+    }
+
     void fullDiskFailsTheSaveWithTheSystemsReason_data()
     {
         QTest::addColumn<int>("limit");

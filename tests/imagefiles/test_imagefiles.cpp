@@ -10,14 +10,15 @@
 
 namespace {
 
-// Grey ramp with an odd width (padded rows) and a marked corner.
-cv::Mat greyPattern()
+// Grey ramp with an odd width (padded rows) and a marked corner; with a width of 8 the rows of
+// the file and of a Qt image need no padding.
+cv::Mat greyPattern(int width = 7)
 {
-    cv::Mat mat(5, 7, CV_8UC1);
+    cv::Mat mat(5, width, CV_8UC1);
     for (int y = 0; y < mat.rows; ++y)
         for (int x = 0; x < mat.cols; ++x)
             mat.at<uchar>(y, x) = uchar(30 * x + 7 * y);
-    mat.at<uchar>(4, 6) = 255;
+    mat.at<uchar>(4, width - 1) = 255;
     return mat;
 }
 
@@ -64,6 +65,8 @@ private slots:
             const QString suffix = flags == cv::IMREAD_GRAYSCALE ? " grey flag" : " unchanged";
             QTest::newRow(qPrintable("grey bmp" + suffix)) << "grey.bmp" << greyPattern() << flags << true;
             QTest::newRow(qPrintable("grey png" + suffix)) << "grey.png" << greyPattern() << flags << true;
+            QTest::newRow(qPrintable("unpadded grey bmp" + suffix)) << "grey8.bmp" << greyPattern(8) << flags << true;
+            QTest::newRow(qPrintable("unpadded grey png" + suffix)) << "grey8.png" << greyPattern(8) << flags << true;
         }
         const int grey = cv::IMREAD_GRAYSCALE;
         const int unchanged = cv::IMREAD_UNCHANGED;
