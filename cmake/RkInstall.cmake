@@ -6,13 +6,17 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(RK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/RkDesigner)
-set(RK_ALGORITHM_DIR ${CMAKE_INSTALL_LIBDIR}/rkdesigner/algorithms)
+# The plug-in, the host library and every module are no public libraries (unversioned, opened by
+# path or linked only by our own programs), so they live in a private folder laid out like the
+# build tree's lib/: everything side by side, the sample algorithms in algorithms/ below it.
+set(RK_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/rkdesigner)
+set(RK_ALGORITHM_DIR ${RK_PRIVATE_LIBDIR}/algorithms)
 set(RK_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/rkdesigner)
 
-# Programs find the libraries in the library folder relative to themselves; the host library and
-# its modules find each other beside themselves.
-file(RELATIVE_PATH rk_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-set_target_properties(designer-host make-example-workspace PROPERTIES INSTALL_RPATH "\$ORIGIN/${rk_bin_to_lib}")
+# Programs find the host library in the private folder relative to themselves; the host library
+# and its modules find each other beside themselves.
+file(RELATIVE_PATH rk_bin_to_private ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/rkdesigner)
+set_target_properties(designer-host make-example-workspace PROPERTIES INSTALL_RPATH "\$ORIGIN/${rk_bin_to_private}")
 set_target_properties(rkhost rkcamera_video rkcamera_genicam PROPERTIES INSTALL_RPATH "\$ORIGIN")
 
 # The SDK.
@@ -21,14 +25,14 @@ set_target_properties(rk_sdk_headers PROPERTIES EXPORT_NAME headers)
 set_target_properties(rk_sdk PROPERTIES EXPORT_NAME sdk)
 # An installed SDK names the installed plug-in, so a host can load it without a search.
 target_compile_definitions(rk_sdk INTERFACE
-  $<INSTALL_INTERFACE:RKDESIGNER_LIBRARY_FILE="$<INSTALL_PREFIX>/${CMAKE_INSTALL_LIBDIR}/librkdesigner.so">)
+  $<INSTALL_INTERFACE:RKDESIGNER_LIBRARY_FILE="$<INSTALL_PREFIX>/${RK_PRIVATE_LIBDIR}/librkdesigner.so">)
 install(TARGETS rk_sdk_headers rk_sdk EXPORT RkDesignerTargets COMPONENT dev)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/rkdesigner DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT dev FILES_MATCHING PATTERN "*.h")
 install(EXPORT RkDesignerTargets NAMESPACE RkDesigner:: DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/RkDesignerConfig.cmake.in
   ${CMAKE_BINARY_DIR}/package/RkDesignerConfig.cmake INSTALL_DESTINATION ${RK_CMAKE_DIR}
-  PATH_VARS CMAKE_INSTALL_LIBDIR)
+  PATH_VARS RK_PRIVATE_LIBDIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/RkDesignerConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/package/RkDesignerConfig.cmake
@@ -41,13 +45,13 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/rkdesigner.pc.in ${CMAKE_BINARY_DIR}/pa
 install(FILES ${CMAKE_BINARY_DIR}/package/rkdesigner.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # The plug-in: the library a host loads, the image codecs it loads beside itself, its English texts.
-install(TARGETS rkdesigner LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT designer NAMELINK_SKIP)
-install(TARGETS rkimagecodecs LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT designer)
+install(TARGETS rkdesigner LIBRARY DESTINATION ${RK_PRIVATE_LIBDIR} COMPONENT designer NAMELINK_SKIP)
+install(TARGETS rkimagecodecs LIBRARY DESTINATION ${RK_PRIVATE_LIBDIR} COMPONENT designer)
 install(FILES ${CMAKE_BINARY_DIR}/translations/rkdesigner_en.qm DESTINATION ${RK_SHARE_DIR}/translations COMPONENT designer)
 
 # The reference host.
-install(TARGETS rkhost LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT host NAMELINK_SKIP)
-install(TARGETS rkcamera_video rkcamera_genicam LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT host)
+install(TARGETS rkhost LIBRARY DESTINATION ${RK_PRIVATE_LIBDIR} COMPONENT host NAMELINK_SKIP)
+install(TARGETS rkcamera_video rkcamera_genicam LIBRARY DESTINATION ${RK_PRIVATE_LIBDIR} COMPONENT host)
 install(TARGETS designer-host make-example-workspace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
 install(TARGETS blobcount circlefind edgewidth LIBRARY DESTINATION ${RK_ALGORITHM_DIR} COMPONENT host)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/workspace DESTINATION ${RK_SHARE_DIR} COMPONENT host)

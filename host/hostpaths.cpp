@@ -18,7 +18,7 @@ QString hostLibraryDirectory()
 QString installedAlgorithmDirectory()
 {
     const QString dir = hostLibraryDirectory();
-    return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("rkdesigner/algorithms"));
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("algorithms"));
 }
 
 } // namespace rkhost

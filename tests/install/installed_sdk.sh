@@ -7,15 +7,17 @@ build="$1" src="$2" scratch="$3" flags="${4:-}"
 rm -rf "$scratch" && mkdir -p "$scratch"
 prefix="$scratch/prefix"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/layout.sh"
 
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+private="$libdir/rkdesigner"
 
 for f in bin/designer-host bin/make-example-workspace \
-         "$libdir/librkdesigner.so" "$libdir/librkhost.so" "$libdir/librkimagecodecs.so" \
-         "$libdir/librkcamera_video.so" "$libdir/librkcamera_genicam.so" \
-         "$libdir/rkdesigner/algorithms/libblobcount.so" "$libdir/rkdesigner/algorithms/libcirclefind.so" \
-         "$libdir/rkdesigner/algorithms/libedgewidth.so" \
+         "$private/librkdesigner.so" "$private/librkhost.so" "$private/librkimagecodecs.so" \
+         "$private/librkcamera_video.so" "$private/librkcamera_genicam.so" \
+         "$private/algorithms/libblobcount.so" "$private/algorithms/libcirclefind.so" \
+         "$private/algorithms/libedgewidth.so" \
          include/rkdesigner/rkdesigner.h include/rkdesigner/rkparaminfo.h include/rkdesigner/rkalgorithm.h \
          "$libdir/cmake/RkDesigner/RkDesignerConfig.cmake" "$libdir/cmake/RkDesigner/RkDesignerConfigVersion.cmake" \
          "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" "$libdir/pkgconfig/rkdesigner.pc" \
@@ -23,6 +25,8 @@ for f in bin/designer-host bin/make-example-workspace \
          share/applications/rkdesigner.desktop share/icons/hicolor/64x64/apps/rkdesigner.png; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
+check_public_libdir "$prefix" "$libdir"
+check_runpaths "$prefix" "$libdir"
 # No installed text file (CMake package, pkg-config, desktop file) names the build folder.
 if grep -rlI "$build" "$prefix" > "$scratch/leaks.txt"; then
   fail "installed files name the build folder: $(tr '\n' ' ' < "$scratch/leaks.txt")"
@@ -56,6 +60,9 @@ grep -q "^Exec=designer-host" "$prefix/share/applications/rkdesigner.desktop" ||
 # pkg-config sees the SDK.
 inc=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags-only-I rkdesigner | tr ' ' '\n' | sed -n 's/^-I//p' | head -1)
 [ -f "$inc/rkdesigner/rkdesigner.h" ] || fail "pkg-config include path '$inc' holds no SDK header"
+plugin=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --variable=plugin rkdesigner)
+[ "$(realpath -m "$plugin")" = "$(realpath "$prefix/$private/librkdesigner.so")" ] \
+  || fail "pkg-config names the plug-in '$plugin', not the installed one"
 
 # A third-party host, configured and built out of tree against the installed SDK only.
 cmake -S "$src/examples/minimal-host" -B "$scratch/example" -DCMAKE_PREFIX_PATH="$prefix" \

@@ -7,11 +7,13 @@ set -euo pipefail
 build="$1" src="$2" scratch="$3" flags="${4:-}"
 rm -rf "$scratch" && mkdir -p "$scratch"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/layout.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.log" 2>&1 \
   || { cat "$scratch/cpack.log"; fail "cpack"; }
 prefix=/usr
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+private="$libdir/rkdesigner"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 deb() { # the one package file of a name
@@ -28,18 +30,18 @@ files() {
 
 # Expected file lists: fixed files per package, plus the example workspace as it is in the source tree.
 cat > "$scratch/expected-rkdesigner" <<LIST
-$libdir/librkdesigner.so
-$libdir/librkimagecodecs.so
+$private/librkdesigner.so
+$private/librkimagecodecs.so
 share/rkdesigner/translations/rkdesigner_en.qm
 LIST
 (cd "$src/include" && find rkdesigner -name '*.h' | sed 's|^|include/|'
  printf '%s\n' "$libdir/cmake/RkDesigner/RkDesignerConfig.cmake" "$libdir/cmake/RkDesigner/RkDesignerConfigVersion.cmake" \
    "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" \
    "$libdir/pkgconfig/rkdesigner.pc") > "$scratch/expected-rkdesigner-dev"
-(printf '%s\n' bin/designer-host bin/make-example-workspace "$libdir/librkhost.so" \
-   "$libdir/librkcamera_video.so" "$libdir/librkcamera_genicam.so" \
-   "$libdir/rkdesigner/algorithms/libblobcount.so" "$libdir/rkdesigner/algorithms/libcirclefind.so" \
-   "$libdir/rkdesigner/algorithms/libedgewidth.so" share/applications/rkdesigner.desktop \
+(printf '%s\n' bin/designer-host bin/make-example-workspace "$private/librkhost.so" \
+   "$private/librkcamera_video.so" "$private/librkcamera_genicam.so" \
+   "$private/algorithms/libblobcount.so" "$private/algorithms/libcirclefind.so" \
+   "$private/algorithms/libedgewidth.so" share/applications/rkdesigner.desktop \
    share/icons/hicolor/64x64/apps/rkdesigner.png
  cd "$src/examples" && find workspace -type f | sed 's|^|share/rkdesigner/|') > "$scratch/expected-rkdesigner-host"
 
@@ -48,6 +50,8 @@ for p in rkdesigner rkdesigner-dev rkdesigner-host; do
   files "$p" > "$scratch/actual-$p"
   sort -o "$scratch/actual-$p" "$scratch/actual-$p"
   diff -u "$scratch/expected-$p" "$scratch/actual-$p" || fail "files of $p differ from the expected list"
+  check_public_libdir "$scratch/root-$p$prefix" "$libdir"
+  check_runpaths "$scratch/root-$p$prefix" "$libdir"
 done
 
 field() { dpkg-deb -f "$(deb "$1")" "$2"; }
@@ -77,5 +81,12 @@ cmake -S "$src/examples/minimal-host" -B "$scratch/example" -DCMAKE_PREFIX_PATH=
 out=$(env -u RKDESIGNER_LIBRARY QT_QPA_PLATFORM=offscreen "$scratch/example/minimal-host" --check) \
   || { echo "$out"; fail "minimal-host --check against the packages"; }
 [ "$out" = "designer shown: yes, task listed: yes" ] || fail "unexpected minimal-host output: $out"
+# The unpacked host finds its library, the plug-in and the sample algorithms through the packaged layout.
+cp -R "$all$prefix/share/rkdesigner/workspace" "$scratch/workspace"
+env -u RKDESIGNER_LIBRARY -u RKHOST_ALGORITHM_PATH -u RKHOST_CAMERA_BACKEND_DIR QT_QPA_PLATFORM=offscreen \
+  "$all$prefix/bin/designer-host" run --workspace "$scratch/workspace" > "$scratch/run.log" 2>&1 \
+  || { cat "$scratch/run.log"; fail "the packaged designer-host run"; }
+grep -q '"ok":true' "$scratch/run.log" && ! grep -q '"ok":false' "$scratch/run.log" \
+  || { cat "$scratch/run.log"; fail "the packaged host's inspection did not run every task"; }
 
 echo "packages: ok ($(ls "$scratch/out" | tr '\n' ' '))"
