@@ -31,18 +31,28 @@ namespace {
 const qint32 kDefaultRoiColor = qint32(qRgb(255, 0, 0));
 constexpr const char* kImageFilter = "Images (*.bmp *.png *.xpm *.jpg)";
 
+// A camera frame as the editor's image, copied once: what qImageToMat takes as it maps it, grey
+// frames (which it does not take) as ARGB32, as the editor has always shown them.
+rk::OwnedFrame takeOverRoiFrame(const QImage& frame)
+{
+    const bool grey = frame.format() == QImage::Format_Grayscale8 || frame.format() == QImage::Format_Grayscale16;
+    return rk::takeOverFrame(grey ? frame.convertToFormat(QImage::Format_ARGB32) : frame);
+}
+
 } // namespace
 
 void cameraFrameCallback(void* receiver, const QImage& frame)
 {
     if (!receiver)
         return;
-    // A deep copy: the camera may reuse the frame's memory once the callback returns. Only a
-    // frame that found none pending is signalled; later ones replace it until the dialog takes it.
+    // The camera may reuse the frame's memory once the callback returns: it is copied once, into
+    // the matrix that becomes the image. Only a frame that found none pending is signalled; later
+    // ones replace it until the dialog takes it.
     auto* dialog = static_cast<CDsgRoiDlg*>(receiver);
-    const QImage copy = frame.copy();
-    if (dialog->pendingCameraFrame.put(copy))
-        emit dialog->sgShowCameraImage(copy);
+    rk::OwnedFrame owned = takeOverRoiFrame(frame);
+    const QImage shown = owned.image;
+    if (dialog->pendingCameraFrame.put(std::move(owned)))
+        emit dialog->sgShowCameraImage(shown);
 }
 
 CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
@@ -352,17 +362,10 @@ void CDsgRoiDlg::OnSnapCameraImage()
 
 void CDsgRoiDlg::OnShowCameraImage(QImage img)
 {
-    // The newest pending frame, which may be newer than the one signalled.
-    if (std::optional<QImage> pending = pendingCameraFrame.take())
-        img = std::move(*pending);
-    cv::Mat shared = qImageToMat(img);
-    // Formats the matrix wrapper does not take (grey cameras, for one) go through ARGB32.
-    if (isEmptyMat(shared) && !img.isNull())
-        img = img.convertToFormat(QImage::Format_ARGB32);
-    shared = isEmptyMat(shared) ? qImageToMat(img) : shared;
-    cv::Mat own;
-    shared.copyTo(own);
-    editData.image = own;
+    // The newest pending frame, which may be newer than the one signalled; a frame handed in
+    // directly is taken over here.
+    std::optional<rk::OwnedFrame> pending = pendingCameraFrame.take();
+    editData.image = pending ? pending->mat : takeOverRoiFrame(img).mat;
     reloadScene();
 }
 

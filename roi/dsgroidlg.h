@@ -3,6 +3,7 @@
 #ifndef DSGROIDLG_H
 #define DSGROIDLG_H
 
+#include "imaging/cameraframe.h"
 #include "imaging/newestframe.h"
 #include <rkdesigner/rkdesigner.h>
 
@@ -17,7 +18,7 @@ namespace Ui {
 class RoiDlg;
 }
 
-// Frame callback handed to the host camera: copies the frame, keeps it as the receiver's (a
+// Frame callback handed to the host camera: copies the frame once, keeps it as the receiver's (a
 // CDsgRoiDlg) newest pending frame and emits sgShowCameraImage when none was pending. Safe to
 // call on the camera's thread.
 void cameraFrameCallback(void* receiver, const QImage& frame);
@@ -85,7 +86,7 @@ private:
     RK_DETECTOR_ROI_DATA editData;
     QList<ICamera*> registeredCameras;
     // Frames from the camera's thread; a reload slower than the camera drops older ones.
-    rk::NewestFrame<QImage> pendingCameraFrame;
+    rk::NewestFrame<rk::OwnedFrame> pendingCameraFrame;
     friend void cameraFrameCallback(void* receiver, const QImage& frame);
 };
 
