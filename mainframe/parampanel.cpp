@@ -41,7 +41,7 @@ bool ParamPanel::setDialogObjects(const DialogObjects& objects)
     if (paramDlg) {
         if (!paramDlg->setHostObjects(objects.host, objects.task, objects.algorithm, ParamDirection::Input))
             return false;
-    } else if (!objects.host || !objects.task || !objects.algorithm) {
+    } else if (!CDsgParamDlg::acceptsHostObjects(objects.host, objects.task, objects.algorithm)) {
         return false; // what the dialog refuses, it would refuse once made
     }
     dialogObjects = objects;

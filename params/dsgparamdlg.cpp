@@ -70,13 +70,18 @@ CDsgParamDlg::~CDsgParamDlg() { delete ui; }
 bool CDsgParamDlg::setHostObjects(IDesignerHost* host_, IInspectionTask* task_, IAlgorithm* algorithm_,
                                   ParamDirection direction_)
 {
-    if (!host_ || !task_ || !algorithm_)
+    if (!acceptsHostObjects(host_, task_, algorithm_))
         return false;
     host = host_;
     task = task_;
     algorithm = algorithm_;
     direction = direction_;
     return true;
+}
+
+bool CDsgParamDlg::acceptsHostObjects(IDesignerHost* host_, IInspectionTask* task_, IAlgorithm* algorithm_)
+{
+    return host_ && task_ && algorithm_;
 }
 
 bool CDsgParamDlg::initChoices()

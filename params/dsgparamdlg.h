@@ -21,6 +21,8 @@ public:
 
     // The direction tells whether a new parameter becomes an input or an output of the algorithm.
     bool setHostObjects(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm, ParamDirection direction);
+    // Whether setHostObjects takes these objects.
+    static bool acceptsHostObjects(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm);
     bool initChoices();
     // Edits the record in place (or creates a new parameter for null), modally.
     ParamInfo* editParam(ParamInfo* param);
