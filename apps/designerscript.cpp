@@ -1,4 +1,5 @@
 #include "apps/designerscript.h"
+#include "apps/windowpicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -391,7 +392,7 @@ void DesignerScript::finish()
         return;
     }
     QWidget* shown = windowOnTop();
-    const bool saved = shown && shown->grab().save(options.screenshotFile, "PNG");
+    const bool saved = saveWindowPicture(shown, options.screenshotFile, "PNG");
     closePopupsAndDialogs();
     emit finished(saved, saved ? QString() : QStringLiteral("cannot write screenshot %1").arg(options.screenshotFile));
 }

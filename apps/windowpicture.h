@@ -1,0 +1,20 @@
+// Saving a shown top-level window as a picture file, as it is on the screen.
+#ifndef WINDOWPICTURE_H
+#define WINDOWPICTURE_H
+
+class QString;
+class QWidget;
+
+enum class WindowPictureSource {
+    BackingStore, // the pixels the window was last painted with
+    Rendered,     // the window rendered once more (QWidget::grab)
+};
+
+// Writes the window's pixels to file in format (e.g. "PNG"); false when the file cannot be
+// written. A shown, opaque window painted into a raster backing store is read from it, after any
+// queued repaint has been done, so it is not rendered a second time; any other window (not shown,
+// translucent, or holding native or OpenGL children whose pixels live elsewhere) is rendered.
+// source, when given, says which was used.
+bool saveWindowPicture(QWidget* window, const QString& file, const char* format, WindowPictureSource* source = nullptr);
+
+#endif // WINDOWPICTURE_H
