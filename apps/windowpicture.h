@@ -11,9 +11,10 @@ enum class WindowPictureSource {
 };
 
 // Writes the window's pixels to file in format (e.g. "PNG"); false when the file cannot be
-// written. A shown, opaque window painted into a raster backing store is read from it, after any
-// queued repaint has been done, so it is not rendered a second time; any other window (not shown,
-// translucent, or holding native or OpenGL children whose pixels live elsewhere) is rendered.
+// written. A shown, opaque window painted into an opaque raster backing store is read from it,
+// after any queued repaint has been done, so it is not rendered a second time; any other window
+// (not shown, translucent, holding native or OpenGL children whose pixels live elsewhere, or with
+// a backing store that keeps an alpha channel) is rendered.
 // source, when given, says which was used.
 bool saveWindowPicture(QWidget* window, const QString& file, const char* format, WindowPictureSource* source = nullptr);
 

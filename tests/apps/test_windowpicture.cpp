@@ -2,6 +2,7 @@
 // again otherwise; either way the same picture as QWidget::grab gives.
 #include "apps/windowpicture.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -66,7 +67,10 @@ private slots:
         const QString file = dir.filePath("shot.png");
         WindowPictureSource source = WindowPictureSource::Rendered;
         QVERIFY(saveWindowPicture(window.get(), file, "PNG", &source));
-        QCOMPARE(source, WindowPictureSource::BackingStore);
+        // Offscreen windows are painted into an opaque raster image. Elsewhere (X11) Qt's backing
+        // store may carry an alpha channel; those windows are rendered again.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QCOMPARE(source, WindowPictureSource::BackingStore);
         const QImage saved = comparable(QImage(file));
         QCOMPARE(saved.size(), window->size() * window->devicePixelRatioF());
         QVERIFY(saved == rendered(window.get()));
