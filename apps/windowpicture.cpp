@@ -13,14 +13,15 @@
 
 namespace {
 
-// Children whose pixels are not in the window's backing store: native windows of their own,
-// and widgets that render through OpenGL textures composed at flush time.
+// Children drawn in the window whose pixels are not in its backing store: native windows of
+// their own, and widgets that render through OpenGL textures composed at flush time. (Child
+// windows such as dialogs are in neither picture.)
 bool hasForeignPixels(const QWidget* window)
 {
     const QList<QWidget*> children = window->findChildren<QWidget*>();
     return std::any_of(children.cbegin(), children.cend(), [](const QWidget* child) {
-        return child->testAttribute(Qt::WA_NativeWindow) || child->inherits("QOpenGLWidget") ||
-               child->inherits("QQuickWidget");
+        return !child->isWindow() && (child->testAttribute(Qt::WA_NativeWindow) || child->inherits("QOpenGLWidget") ||
+                                      child->inherits("QQuickWidget"));
     });
 }
 
