@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <future>
 #include <memory>
 
 namespace {
@@ -73,10 +74,9 @@ QString defaultDesignerLibrary()
     return QDir(rkhost::hostLibraryDirectory()).filePath(QStringLiteral("librkdesigner.so"));
 }
 
-std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
+// A loaded workspace with its warnings reported, or null with its error reported.
+std::unique_ptr<rkhost::Workspace> reported(std::unique_ptr<rkhost::Workspace> ws, const QString& error)
 {
-    QString error;
-    auto ws = rkhost::Workspace::load(dir, &error);
     if (!ws) {
         printError(error);
         return nullptr;
@@ -85,6 +85,41 @@ std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
         printError(QStringLiteral("warning: %1").arg(w));
     return ws;
 }
+
+std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
+{
+    QString error;
+    auto ws = rkhost::Workspace::load(dir, &error);
+    return reported(std::move(ws), error);
+}
+
+// A workspace being read on a worker thread. The library folders are found here, on the main
+// thread: QCoreApplication fills its cache of the program's path unguarded.
+class PendingWorkspace {
+public:
+    explicit PendingWorkspace(const QString& dir)
+        : result(std::async(std::launch::async, [dir, folders = rkhost::Workspace::defaultLibraryDirs()] {
+              Loaded loaded;
+              loaded.workspace = rkhost::Workspace::load(dir, &loaded.error, folders);
+              return loaded;
+          }))
+    {
+    }
+
+    // Waits for the workspace; reports its warnings, or its error and returns null.
+    std::unique_ptr<rkhost::Workspace> take()
+    {
+        Loaded loaded = result.get();
+        return reported(std::move(loaded.workspace), loaded.error);
+    }
+
+private:
+    struct Loaded {
+        std::unique_ptr<rkhost::Workspace> workspace;
+        QString error;
+    };
+    std::future<Loaded> result;
+};
 
 // Adds --help and parses; returns the exit code when the program should end now (a wrong
 // command line, or help printed with an optional extra text), or -1 to go on.
@@ -188,13 +223,19 @@ int listCameras(int argc, char** argv)
     return 0;
 }
 
-void installTranslation(QApplication& app, const QString& lang, const QString& designerLibrary)
+// The designer's language: the default locale is set before any other thread runs (Qt requires
+// it), the English texts are loaded later. The designer's own texts are Chinese.
+void setDesignerLocale(const QString& lang)
 {
-    if (lang == "zh") {
-        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-        return; // the designer's own texts are Chinese
-    }
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QLocale::setDefault(lang == "zh" ? QLocale(QLocale::Chinese, QLocale::China)
+                                     : QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// Installs the designer's translation for lang; a warning text when none is found.
+QString installTranslation(QApplication& app, const QString& lang, const QString& designerLibrary)
+{
+    if (lang == "zh")
+        return QString();
     const QString libDir = QFileInfo(designerLibrary).absolutePath();
     const QString appDir = QCoreApplication::applicationDirPath();
     const QStringList dirs{libDir + "/../translations", appDir + "/../translations", libDir + "/translations",
@@ -203,10 +244,10 @@ void installTranslation(QApplication& app, const QString& lang, const QString& d
     for (const QString& d : dirs) {
         if (translator->load("rkdesigner_" + lang, d)) {
             app.installTranslator(translator);
-            return;
+            return QString();
         }
     }
-    printError(QStringLiteral("warning: no translation rkdesigner_%1.qm found; texts stay Chinese").arg(lang));
+    return QStringLiteral("warning: no translation rkdesigner_%1.qm found; texts stay Chinese").arg(lang);
 }
 
 // The scripted steps after start; an error text for options that do not fit together.
@@ -343,21 +384,37 @@ int runDesigner(int argc, char** argv)
     if (const int exitCode = designerOptions(app, &options); exitCode >= 0)
         return exitCode;
 
-    auto ws = openWorkspace(options.workspaceDir);
+    // The workspace is read on a worker thread while this thread loads the designer and builds its
+    // window, which needs nothing of it; they meet before the designer is bound to the host. What
+    // fails is reported in the order of the steps: workspace, current directory, designer.
+    setDesignerLocale(options.lang);
+    const QString workspaceDir = QDir(options.workspaceDir).absolutePath();
+    PendingWorkspace pending(workspaceDir);
+    // The designer keeps its settings (set.ini) in the current directory: the workspace's.
+    const bool inWorkspace = QDir::setCurrent(workspaceDir);
+    rkhost::DesignerHost host(nullptr, nullptr); // given its services once they exist
+    LoadedDesigner loaded;
+    QString designerError;
+    QString translationWarning;
+    bool designerMade = loaded.load(options.libraryFile, &designerError);
+    if (designerMade) {
+        translationWarning = installTranslation(app, options.lang, options.libraryFile);
+        designerMade = loaded.create(&host, &designerError);
+    }
+
+    auto ws = pending.take();
     if (!ws)
         return kExitFailure;
-    // The designer keeps its settings (set.ini) in the current directory: the workspace's.
-    if (!QDir::setCurrent(ws->directory())) {
+    if (!inWorkspace) {
         printError(QStringLiteral("cannot make %1 the current directory").arg(ws->directory()));
         return kExitFailure;
     }
-    LoadedDesigner loaded;
-    QString error;
-    if (!loaded.load(options.libraryFile, &error)) {
-        printError(error);
+    if (!translationWarning.isEmpty())
+        printError(translationWarning);
+    if (!designerMade) {
+        printError(designerError);
         return kExitFailure;
     }
-    installTranslation(app, options.lang, options.libraryFile);
 
     rkhost::CameraOptions cameraOptions;
     cameraOptions.framesPerSecond = options.cameraFps;
@@ -370,12 +427,8 @@ int runDesigner(int argc, char** argv)
     // GenICam cameras open now: their warnings come at start, and the first "拍摄" does not wait.
     for (int station : cameraOptions.genicam.keys())
         cameras.camera(station);
-    rkhost::DesignerHost host(ws.get(), &cameras);
+    host.setServices(ws.get(), &cameras);
 
-    if (!loaded.create(&host, &error)) {
-        printError(error);
-        return kExitFailure;
-    }
     IDetectorUI* designer = loaded.designer();
     designer->Init();
     // This host's workspace and algorithms know every ROI shape, so the designer may offer them.

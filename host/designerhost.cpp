@@ -12,6 +12,12 @@ DesignerHost::DesignerHost(Workspace* hostWorkspace, CameraManager* hostCameras)
 
 DesignerHost::~DesignerHost() = default;
 
+void DesignerHost::setServices(Workspace* hostWorkspace, CameraManager* hostCameras)
+{
+    workspace = hostWorkspace;
+    cameras = hostCameras;
+}
+
 bool DesignerHost::GetService(int kind, void** service)
 {
     if (!service)

@@ -18,6 +18,10 @@ public:
     DesignerHost(Workspace* workspace, CameraManager* cameras);
     virtual ~DesignerHost();
 
+    // For a host context made before its services exist (a host that builds the designer's
+    // window while its workspace loads): sets them, before the designer is initialised.
+    void setServices(Workspace* workspace, CameraManager* cameras);
+
     bool GetService(int kind, void** service) override;
     bool SaveCalibration(const QStringList& taskNames) override;
 

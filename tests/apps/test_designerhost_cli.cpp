@@ -163,6 +163,25 @@ private slots:
         QVERIFY2(r.err.contains("/opt/none/librkdesigner.so"), r.err.constData());
     }
 
+    // The designer is loaded while the workspace is read; a workspace that cannot be read is still
+    // the one fault reported, whatever became of the designer, and no window is shown.
+    void workspaceFaultComesBeforeTheDesigners_data()
+    {
+        QTest::addColumn<QString>("designer");
+        QTest::newRow("designer missing too") << "/nowhere/librkdesigner.so";
+        QTest::newRow("designer fine") << RK_FAKE_DESIGNER;
+    }
+    void workspaceFaultComesBeforeTheDesigners()
+    {
+        QFETCH(QString, designer);
+        const Result r = runHost({"--workspace", "/nonexistent/ws", "--designer", designer, "--screenshot", "x.png"});
+        QVERIFY(!r.crashed);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("/nonexistent/ws: workspace folder does not exist"), r.err.constData());
+        QVERIFY2(!r.err.contains("designer library") && !r.err.contains("current directory"), r.err.constData());
+        QVERIFY2(!r.out.contains("solution "), r.out.constData());
+    }
+
     void malformedWorkspaceNamesTheSpot()
     {
         QTemporaryDir dir;
