@@ -93,12 +93,13 @@ std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
     return reported(std::move(ws), error);
 }
 
-// A workspace being read on a worker thread. The library folders are found here, on the main
-// thread: QCoreApplication fills its cache of the program's path unguarded.
+// A workspace being read on a worker thread. Its folder and the library folders are made absolute
+// here, on the main thread, before the current directory changes; and QCoreApplication fills its
+// cache of the program's path (used for the library folders) unguarded.
 class PendingWorkspace {
 public:
     explicit PendingWorkspace(const QString& dir)
-        : result(std::async(std::launch::async, [dir, folders = rkhost::Workspace::defaultLibraryDirs()] {
+        : result(std::async(std::launch::async, [dir = QDir(dir).absolutePath(), folders = absoluteLibraryDirs()] {
               Loaded loaded;
               loaded.workspace = rkhost::Workspace::load(dir, &loaded.error, folders);
               return loaded;
@@ -118,6 +119,15 @@ private:
         std::unique_ptr<rkhost::Workspace> workspace;
         QString error;
     };
+
+    static QStringList absoluteLibraryDirs()
+    {
+        QStringList dirs = rkhost::Workspace::defaultLibraryDirs();
+        for (QString& d : dirs)
+            d = QDir(d).absolutePath();
+        return dirs;
+    }
+
     std::future<Loaded> result;
 };
 

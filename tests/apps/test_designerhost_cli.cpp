@@ -335,6 +335,35 @@ private slots:
         QVERIFY(!QFile::exists(QDir(example()).filePath("shot.png")));
     }
 
+    // The workspace is read while the program moves into the workspace folder: a relative entry
+    // of RKHOST_ALGORITHM_PATH still means the caller's folder.
+    void relativeAlgorithmFolderIsTheCallers()
+    {
+        QTemporaryDir caller;
+        const QString ws = caller.filePath("ws");
+        QVERIFY(copyTree(example(), ws));
+        QFile json(QDir(ws).filePath("workspace.json"));
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        const QByteArray text = json.readAll().replace("algorithms/circlefind.dll", "algorithms/mycircles.dll");
+        json.close();
+        QVERIFY(json.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        json.write(text);
+        json.close();
+        QVERIFY(QDir(caller.path()).mkpath("mine"));
+        QVERIFY(QFile::copy(QStringLiteral(RK_ALGO_DIR "/libcirclefind.so"), caller.filePath("mine/libmycircles.so")));
+        const QStringList args{"--workspace", "ws", "--designer", RK_FAKE_DESIGNER, "--screenshot", "shot.png"};
+
+        const Result unfound = runHost(args, QProcessEnvironment(), caller.path());
+        QCOMPARE(unfound.code, 0);
+        QVERIFY2(unfound.err.contains("mycircles"), unfound.err.constData());
+
+        QProcessEnvironment env;
+        env.insert("RKHOST_ALGORITHM_PATH", "mine");
+        const Result found = runHost(args, env, caller.path());
+        QCOMPARE(found.code, 0);
+        QVERIFY2(!found.err.contains("mycircles"), found.err.constData());
+    }
+
     void refusingDesignerIsAnError()
     {
         QProcessEnvironment env;
