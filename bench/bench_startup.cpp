@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up: `designer-host --screenshot` on a copy of the example workspace against a minimal Qt
 // program that shows a QMainWindow and grabs it (wall time and peak resident memory, each run as
 // a child process). And the peak memory of loading a 20 MP image through the image list and

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared support of the benchmark programs: pairs of our operation and a bare baseline timed
 // interleaved in one run, memory readings, and the one-line report per pair that `make bench`
 // sums up ("ratio <name> <value> target <= <target>").
-#ifndef RK_PAIRBENCH_H
-#define RK_PAIRBENCH_H
+#ifndef BENCH_SUPPORT_PAIRBENCH_H
+#define BENCH_SUPPORT_PAIRBENCH_H
 
 #include <functional>
 #include <string>
@@ -53,4 +54,4 @@ double median(std::vector<double> values);
 
 } // namespace rkbench
 
-#endif // RK_PAIRBENCH_H
+#endif // BENCH_SUPPORT_PAIRBENCH_H
