@@ -2,8 +2,8 @@
 // What the images the window put into tasks are called: the result log names the image a run
 // used by its pixels, so an image that comes back (the held calibration image after a change
 // of task, say) keeps its own name, and a camera frame is named as one.
-#ifndef IMAGENAMES_H
-#define IMAGENAMES_H
+#ifndef MAINFRAME_IMAGENAMES_H
+#define MAINFRAME_IMAGENAMES_H
 
 #include <QString>
 #include <QVector>
@@ -33,4 +33,4 @@ private:
 
 } // namespace rk
 
-#endif // IMAGENAMES_H
+#endif // MAINFRAME_IMAGENAMES_H
