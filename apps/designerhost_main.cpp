@@ -387,9 +387,12 @@ void printCameraCounts(rkhost::CameraManager& cameras, const QList<int>& station
 
 int runDesigner(int argc, char** argv)
 {
-    // Sharp on high-density screens: layouts in device-independent pixels, icons at the screen's ratio.
+    // Sharp on high-density screens: layouts in device-independent pixels, icons at the screen's
+    // ratio (always so with Qt 6).
+#if QT_VERSION_MAJOR < 6
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
     QApplication app(argc, argv);
     DesignerOptions options;
     if (const int exitCode = designerOptions(app, &options); exitCode >= 0)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "imaging/histogramplot.h"
 
+#include "imaging/mouseposition.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -112,7 +114,7 @@ void HistogramPlot::paintEvent(QPaintEvent*)
 
 void HistogramPlot::mouseMoveEvent(QMouseEvent* event)
 {
-    setHovered(binAt(plotArea(), event->localPos()));
+    setHovered(binAt(plotArea(), rk::mousePosition(event)));
     QWidget::mouseMoveEvent(event);
 }
 

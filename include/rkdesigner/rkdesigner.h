@@ -192,6 +192,21 @@ using RkDesignerDeleteInstanceFn = bool (*)();
 using RkDesignerDestroyInstanceFn = bool (*)(IDetectorUI*);
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)
+#if QT_VERSION_MAJOR >= 6
+// Qt 6: QString and QList are three pointers wide, QVariant 32 bytes.
+static_assert(offsetof(SolutionInfo, name) == 8, "SolutionInfo layout");
+static_assert(offsetof(InspectionTaskInfo, id) == 0, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, station) == 4, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, name) == 40, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, imageName) == 88, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, imageFolder) == 112, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, workingImage) == 136, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, runImage) == 232, "InspectionTaskInfo layout");
+static_assert(offsetof(AlgorithmInfo, name) == 8, "AlgorithmInfo layout");
+static_assert(offsetof(AlgorithmInfo, description) == 32, "AlgorithmInfo layout");
+static_assert(offsetof(AlgorithmInfo, libraryPath) == 56, "AlgorithmInfo layout");
+static_assert(offsetof(AlgorithmInfo, roiNumber) == 128, "AlgorithmInfo layout");
+#else
 static_assert(offsetof(SolutionInfo, name) == 8, "SolutionInfo layout");
 static_assert(offsetof(InspectionTaskInfo, id) == 0, "InspectionTaskInfo layout");
 static_assert(offsetof(InspectionTaskInfo, station) == 4, "InspectionTaskInfo layout");
@@ -204,6 +219,7 @@ static_assert(offsetof(AlgorithmInfo, name) == 8, "AlgorithmInfo layout");
 static_assert(offsetof(AlgorithmInfo, description) == 16, "AlgorithmInfo layout");
 static_assert(offsetof(AlgorithmInfo, libraryPath) == 24, "AlgorithmInfo layout");
 static_assert(offsetof(AlgorithmInfo, roiNumber) == 48, "AlgorithmInfo layout");
+#endif
 #endif
 
 #endif // RKDESIGNER_RKDESIGNER_H

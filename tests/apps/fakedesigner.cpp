@@ -62,9 +62,11 @@ public:
             printf("solution %d %s tasks=%d%s\n", s->GetId(), s->GetInfo()->name.toUtf8().constData(),
                    int(s->GetTaskNames().size()), run && run->GetId() == s->GetId() ? " run" : "");
         }
-        // What the host set up before creating its application.
+#if QT_VERSION_MAJOR < 6
+        // What the host set up before creating its application (Qt 6 always scales).
         printf("hidpi scaling=%d pixmaps=%d\n", int(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling)),
                int(QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps)));
+#endif
         fflush(stdout);
         tree->expandAll();
         window->show();

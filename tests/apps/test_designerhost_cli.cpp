@@ -210,8 +210,11 @@ private slots:
         const QImage shot(png);
         QVERIFY(!shot.isNull());
         QCOMPARE(shot.size(), QSize(480, 320));
-        // High-density scaling and pixmaps were on before the application was created.
+#if QT_VERSION_MAJOR < 6
+        // High-density scaling and pixmaps were on before the application was created (Qt 6 has
+        // them always on and no attribute to set).
         QVERIFY2(r.out.contains("hidpi scaling=1 pixmaps=1"), r.out.constData());
+#endif
     }
 
     void designerIsOfferedEveryRoiShape()

@@ -45,10 +45,13 @@ private slots:
 
     void metaTypeNamesAreTheSharedOnes()
     {
-        QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<RK_DETECTOR_ROI_DATA>())),
-                 QByteArray("RK_DETECTOR_ROI_DATA"));
-        QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<cv::Mat>())), QByteArray("cv::Mat"));
+        QCOMPARE(QByteArray(QMetaType(qMetaTypeId<RK_DETECTOR_ROI_DATA>()).name()), QByteArray("RK_DETECTOR_ROI_DATA"));
+        QCOMPARE(QByteArray(QMetaType(qMetaTypeId<cv::Mat>()).name()), QByteArray("cv::Mat"));
+#if QT_VERSION_MAJOR >= 6
+        QCOMPARE(QMetaType::fromName("RK_DETECTOR_ROI_DATA").id(), qMetaTypeId<RK_DETECTOR_ROI_DATA>());
+#else
         QCOMPARE(QMetaType::type("RK_DETECTOR_ROI_DATA"), qMetaTypeId<RK_DETECTOR_ROI_DATA>());
+#endif
     }
 
     void roiValueRoundTripsThroughVariant()
