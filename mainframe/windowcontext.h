@@ -3,6 +3,9 @@
 #ifndef WINDOWCONTEXT_H
 #define WINDOWCONTEXT_H
 
+namespace rk {
+class DesignerOptions;
+}
 class IDesignerHost;
 class IInspectionTask;
 
@@ -12,6 +15,8 @@ struct WindowContext {
     void* hostUser = nullptr;
     // Task of the selected tree node, or null.
     IInspectionTask* currentTask = nullptr;
+    // The designer's options, handed to the dialogs the panels make; null reads the defaults.
+    const rk::DesignerOptions* options = nullptr;
 };
 
 #endif // WINDOWCONTEXT_H

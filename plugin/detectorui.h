@@ -2,6 +2,7 @@
 #ifndef DETECTORUI_H
 #define DETECTORUI_H
 
+#include "roi/designeroptions.h"
 #include <rkdesigner/rkdesigner.h>
 
 class CMainFrame;
@@ -18,11 +19,15 @@ public:
 
     void setHost(IDesignerHost* newHost, void* newHostUser);
     CMainFrame* mainWindow() const { return window; }
+    // What the host set through SetOptions; this designer's alone.
+    const rk::DesignerOptions& options() const { return hostOptions; }
 
 private:
     CMainFrame* window = nullptr;
     IDesignerHost* host = nullptr;
     void* hostUser = nullptr;
+    // Outlives the window, which keeps a pointer to it.
+    rk::DesignerOptions hostOptions;
 };
 
 #endif // DETECTORUI_H

@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QList>
 
+namespace rk {
+class DesignerOptions;
+}
 class RoiEditHistory;
 class RoiScene;
 class QUndoStack;
@@ -34,6 +37,10 @@ public:
     // Edits a ROI value modally; OK returns the bound ROIs (sorted) and the image, a cancelled
     // edit returns its input.
     RK_DETECTOR_ROI_DATA EditRois(const RK_DETECTOR_ROI_DATA& rois);
+
+    // The designer's options (offered shapes); null reads the defaults. Kept, not copied: a
+    // later SetOptions shows at the next edit.
+    void setOptions(const rk::DesignerOptions* designerOptions);
 
     RoiScene* scene() const { return editScene; }
     const RK_DETECTOR_ROI_DATA& workingData() const { return editData; }
@@ -77,6 +84,7 @@ private:
     void showOfferedTools();
 
     Ui::RoiDlg* ui;
+    const rk::DesignerOptions* options = nullptr;
     IDesignerHost* host = nullptr;
     ICameraManager* cameraManager = nullptr;
     IInspectionTask* task = nullptr;
