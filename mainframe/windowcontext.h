@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the window's panels read of it: the host it is bound to and the task selected in the
 // tree. The window owns it and keeps it current; the panels only read it.
-#ifndef WINDOWCONTEXT_H
-#define WINDOWCONTEXT_H
+#ifndef MAINFRAME_WINDOWCONTEXT_H
+#define MAINFRAME_WINDOWCONTEXT_H
 
 namespace rk {
 class DesignerOptions;
@@ -19,4 +20,4 @@ struct WindowContext {
     const rk::DesignerOptions* options = nullptr;
 };
 
-#endif // WINDOWCONTEXT_H
+#endif // MAINFRAME_WINDOWCONTEXT_H

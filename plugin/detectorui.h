@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer instance a host drives through IDetectorUI; owns the main window.
-#ifndef DETECTORUI_H
-#define DETECTORUI_H
+#ifndef PLUGIN_DETECTORUI_H
+#define PLUGIN_DETECTORUI_H
 
 #include "roi/designeroptions.h"
 #include <rkdesigner/rkdesigner.h>
@@ -30,4 +31,4 @@ private:
     rk::DesignerOptions hostOptions;
 };
 
-#endif // DETECTORUI_H
+#endif // PLUGIN_DETECTORUI_H

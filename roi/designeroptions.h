@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a host sets through SetOptions, held per designer: CDetectorUI owns one and hands it to
 // its window, which hands it to its dialogs. Two designers in one process keep their own.
 //   "roiShapes"   names the optional ROI shapes offered ("rotatedRect", "ring", "polygon"); until
 //                 a host names them, the ROI editor offers only rectangles, circles and ellipses.
 //   "limitsFile"  the file of the verdict limits; empty while unset.
-#ifndef DESIGNEROPTIONS_H
-#define DESIGNEROPTIONS_H
+#ifndef ROI_DESIGNEROPTIONS_H
+#define ROI_DESIGNEROPTIONS_H
 
 #include "roi/roishapes.h"
 
@@ -52,4 +53,4 @@ inline const DesignerOptions& optionsOrDefaults(const DesignerOptions* options)
 
 } // namespace rk
 
-#endif // DESIGNEROPTIONS_H
+#endif // ROI_DESIGNEROPTIONS_H

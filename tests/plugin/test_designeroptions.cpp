@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Host options belong to the designer they were set on: two designers in one process, each
 // with its own "roiShapes", offer their own shape buttons in their ROI dialogs.
 #include "mainframe/algorithmpanel.h"
