@@ -264,6 +264,10 @@
         <source>%1 帧/秒，丢弃 %2</source>
         <translation>%1 frames/s, dropped %2</translation>
     </message>
+    <message>
+        <source>相机图像</source>
+        <translation>camera image</translation>
+    </message>
 </context>
 <context>
     <name>HistogramWnd</name>
