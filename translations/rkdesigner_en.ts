@@ -204,7 +204,22 @@
     </message>
 </context>
 <context>
+    <name>CDsgParamDlg</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
+</context>
+<context>
     <name>CDsgRoiDlg</name>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
     <message>
         <source>显示定位线</source>
         <translation>Show cross</translation>
