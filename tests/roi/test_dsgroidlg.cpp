@@ -589,7 +589,7 @@ void TestDsgRoiDlg::coordinateFieldsRefuseBadText()
     QFETCH(QString, warning);
     // A desktop with a decimal comma: the fields still read in the C locale.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    applyRoiOptions({{"roiShapes", QStringList{"rotatedRect"}}});
+    options.apply({{"roiShapes", QStringList{"rotatedRect"}}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     edit(roiData({}), [&] {
         drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 340, 230));
