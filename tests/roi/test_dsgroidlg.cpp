@@ -1168,7 +1168,7 @@ void TestDsgRoiDlg::rotationHandleSetsAngle()
         const double d = std::remainder(a - b, 360.0);
         return std::fabs(d) < 1e-3;
     };
-    applyRoiOptions({{"roiShapes", QStringList{"rotatedRect"}}});
+    options.apply({{"roiShapes", QStringList{"rotatedRect"}}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     double shown = std::numeric_limits<double>::quiet_NaN();
     QPointF handleDirection;
@@ -1224,7 +1224,7 @@ void TestDsgRoiDlg::typedAngleAgrees()
 {
     QFETCH(QString, typed);
     QFETCH(double, angle);
-    applyRoiOptions({{"roiShapes", QStringList{"rotatedRect"}}});
+    options.apply({{"roiShapes", QStringList{"rotatedRect"}}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     QString shown;
     QPointF handleDirection;
@@ -1250,7 +1250,7 @@ void TestDsgRoiDlg::typedAngleAgrees()
 
 void TestDsgRoiDlg::innerRadiusField()
 {
-    applyRoiOptions({{"roiShapes", QStringList{"ring"}}});
+    options.apply({{"roiShapes", QStringList{"ring"}}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
         QLineEdit* inner = field(*dlg, "lineEdit_innerRadius");
@@ -1324,7 +1324,7 @@ void TestDsgRoiDlg::enterAppliesField()
     QFETCH(QString, fieldName);
     QFETCH(int, key);
     const bool ring = fieldName != "lineEdit_angle";
-    applyRoiOptions({{"roiShapes", QStringList{"rotatedRect", "ring"}}});
+    options.apply({{"roiShapes", QStringList{"rotatedRect", "ring"}}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     bool stillOpen = false;
     edit(roiData({}), [&] {
