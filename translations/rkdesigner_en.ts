@@ -283,6 +283,16 @@
         <source>相机图像</source>
         <translation>camera image</translation>
     </message>
+    <message>
+        <source>以下文件无法读取为图片：
+%1</source>
+        <translation>These files could not be read as images:
+%1</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
 </context>
 <context>
     <name>HistogramWnd</name>
