@@ -277,6 +277,41 @@
     </message>
 </context>
 <context>
+    <name>LineProfileWnd</name>
+    <message>
+        <source>线剖面</source>
+        <translation>Line profile</translation>
+    </message>
+    <message>
+        <source>在输入图像上拖动以画线</source>
+        <translation>Drag on the input image to draw a line</translation>
+    </message>
+    <message>
+        <source>上升沿</source>
+        <translation>Rising edge</translation>
+    </message>
+    <message>
+        <source>下降沿</source>
+        <translation>Falling edge</translation>
+    </message>
+    <message>
+        <source>长度 %1 像素  角度 %2°</source>
+        <translation>Length %1 px  Angle %2°</translation>
+    </message>
+    <message>
+        <source>%1：无</source>
+        <translation>%1: none</translation>
+    </message>
+    <message>
+        <source>%1：位置 %2 (%3, %4)  对比度 %5</source>
+        <translation>%1: at %2 (%3, %4)  contrast %5</translation>
+    </message>
+    <message>
+        <source>位置 %1  值 %2</source>
+        <translation>Position %1  Value %2</translation>
+    </message>
+</context>
+<context>
     <name>MainFrame</name>
     <message>
         <source>标定</source>
