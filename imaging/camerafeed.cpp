@@ -126,8 +126,10 @@ bool CameraFeed::start(ICamera* camera, int station)
     for (int i = 0; i < kMaxCameras; ++i) {
         const int slot = (nextSlot + i) % kMaxCameras;
         if (serials[slot].load() != 0 && registrations[slot].camera == camera) {
+            // Registered again under the same place: a camera that sends one frame per
+            // registration sends the next one, a streaming camera goes on as it was.
             registrations[slot].station = station;
-            return true;
+            return camera->SetImageCallback(receiver, kCallbacks[size_t(slot)]);
         }
         if (free < 0 && serials[slot].load() == 0)
             free = slot;

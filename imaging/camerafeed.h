@@ -32,7 +32,8 @@ public:
     ~CameraFeed() override;
 
     // Registers the feed's callback with the camera for a station. A camera already streaming
-    // into the feed is left as it is. False when the host refused or the feed is full.
+    // into the feed is registered again with the same callback (one that sends a frame per
+    // registration sends the next). False when the host refused or the feed is full.
     bool start(ICamera* camera, int station);
     // Every camera gets the ignoring callback; a frame of theirs still pending is dropped by take().
     void stop();

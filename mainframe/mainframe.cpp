@@ -173,7 +173,7 @@ bool CMainFrame::OnSnapImage()
     ICamera* camera = cameraManager->GetCamera(info->station, &error);
     if (!camera)
         return false;
-    // A camera already streaming into the window is left as it is.
+    // Every press registers: a camera that sends one frame per registration sends the next.
     cameraFeed.start(camera, info->station);
     return true;
 }

@@ -122,7 +122,7 @@ private slots:
     void noTaskKeepsTheStream();
     void stopFreezesTheLastFrame_data();
     void stopFreezesTheLastFrame();
-    void secondCaptureDoesNotRegisterAgain();
+    void secondCaptureKeepsOneRegistration();
     void refusedCameraLeavesStopDisabled();
 };
 
@@ -259,19 +259,25 @@ void TestMainFrameCapture::stopFreezesTheLastFrame()
     QTRY_VERIFY_WITH_TIMEOUT(f.board->info.workingImage.data != held.data, kPatienceMs);
 }
 
-void TestMainFrameCapture::secondCaptureDoesNotRegisterAgain()
+// A second press registers the same callback again (a camera that sends a frame per
+// registration sends the next one); one press of "停止拍摄" stops it.
+void TestMainFrameCapture::secondCaptureKeepsOneRegistration()
 {
     TwoStations f;
     QVERIFY(f.open());
     QVERIFY(f.clickTask(f.board));
     QTest::mouseClick(f.capture(), Qt::LeftButton);
+    const ImageCallback first = f.camera1->callbackOf(f.window.get());
     QTest::mouseClick(f.capture(), Qt::LeftButton);
-    QCOMPARE(f.camera1->registrations, 1);
-    QCOMPARE(f.camera1->receiverCount(), 1);
-    // One press of "停止拍摄" is enough to stop it.
-    QTest::mouseClick(f.stop(), Qt::LeftButton);
     QCOMPARE(f.camera1->registrations, 2);
+    QCOMPARE(f.camera1->receiverCount(), 1);
+    QVERIFY(f.camera1->callbackOf(f.window.get()) == first);
+    f.camera1->deliver(numberedFrame(1, 9));
+    QCOMPARE(numberOf(f.board->info.workingImage), 9);
+    QTest::mouseClick(f.stop(), Qt::LeftButton);
     QVERIFY(f.camera1->callbackOf(f.window.get()) == &ignoreCameraFrame);
+    f.camera1->deliver(numberedFrame(1, 10));
+    QCOMPARE(numberOf(f.board->info.workingImage), 9);
 }
 
 void TestMainFrameCapture::refusedCameraLeavesStopDisabled()
