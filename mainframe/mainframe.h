@@ -6,6 +6,7 @@
 #define MAINFRAME_MAINFRAME_H
 
 #include "imaging/camerafeed.h"
+#include "mainframe/imagenames.h"
 #include "mainframe/livestatus.h"
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
@@ -123,6 +124,8 @@ private:
     IInspectionTask* calibTask = nullptr;
     QLabel* saveStatusLabel = nullptr;
     QStringList modifiedTasks;
+    // Names of the images the window put into tasks, for the result log.
+    rk::ImageNames imageNames;
     // The cameras that stream into the window and the newest frame not yet taken; its frames
     // reach OnShowCameraImage through sgShowCameraImage. Stopped on destruction.
     rk::CameraFeed cameraFeed{this};

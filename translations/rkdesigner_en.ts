@@ -204,7 +204,22 @@
     </message>
 </context>
 <context>
+    <name>CDsgParamDlg</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
+</context>
+<context>
     <name>CDsgRoiDlg</name>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
     <message>
         <source>显示定位线</source>
         <translation>Show cross</translation>
@@ -267,6 +282,10 @@
     <message>
         <source>%1 帧/秒，丢弃 %2</source>
         <translation>%1 frames/s, dropped %2</translation>
+    </message>
+    <message>
+        <source>相机图像</source>
+        <translation>camera image</translation>
     </message>
 </context>
 <context>
