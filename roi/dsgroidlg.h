@@ -10,6 +10,9 @@
 #include <QDialog>
 #include <QImage>
 
+namespace rk {
+class DesignerOptions;
+}
 class RoiEditHistory;
 class RoiScene;
 class QLineEdit;
@@ -29,6 +32,10 @@ public:
     // Edits a ROI value modally; OK returns the bound ROIs (sorted) and the image, a cancelled
     // edit returns its input.
     RK_DETECTOR_ROI_DATA EditRois(const RK_DETECTOR_ROI_DATA& rois);
+
+    // The designer's options (offered shapes); null reads the defaults. Kept, not copied: a
+    // later SetOptions shows at the next edit.
+    void setOptions(const rk::DesignerOptions* designerOptions);
 
     RoiScene* scene() const { return editScene; }
     const RK_DETECTOR_ROI_DATA& workingData() const { return editData; }
@@ -75,6 +82,7 @@ private:
     void refuseField(QLineEdit* field);
 
     Ui::RoiDlg* ui;
+    const rk::DesignerOptions* options = nullptr;
     IDesignerHost* host = nullptr;
     ICameraManager* cameraManager = nullptr;
     IInspectionTask* task = nullptr;
