@@ -8,6 +8,7 @@
 #include "resources/rkresources.h"
 #include "roi/designeroptions.h"
 #include "roi/drawtools.h"
+#include "roi/extraitems.h"
 #include "roi/graphicsitems.h"
 #include "roi/numberfields.h"
 #include "roi/roicolor.h"
@@ -81,6 +82,10 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg), c
     for (QLineEdit* field : {ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6, ui->lineEdit_7})
         rk::roifields::acceptWholeNumbers(field);
     rk::roifields::acceptRealNumbers(ui->lineEdit_angle);
+    rk::roifields::acceptRealNumbers(ui->lineEdit_innerRadius);
+    for (QLineEdit* field :
+         {ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6, ui->lineEdit_7, ui->lineEdit_angle, ui->lineEdit_innerRadius})
+        rk::roifields::applyOnEnter(field, [this] { OnSetItem(); });
     ui->pushButton_5->setText(tr("显示定位线"));
 
     editScene = new RoiScene(this);
@@ -138,6 +143,13 @@ void CDsgRoiDlg::showSelectedGeometry()
     ui->lineEdit_angle->setVisible(rotated);
     if (rotated)
         ui->lineEdit_angle->setText(QString::number(roi->rotation(), 'g', 6));
+    // Likewise the inner radius of a ring (image pixels).
+    const auto* ring =
+        roi && roi->shapeType == RoiShapeType::Ring ? static_cast<const GraphicsRingItem*>(roi) : nullptr;
+    ui->label_innerRadius->setVisible(ring);
+    ui->lineEdit_innerRadius->setVisible(ring);
+    if (ring)
+        ui->lineEdit_innerRadius->setText(QString::number(ring->innerRadius(), 'g', 6));
     if (!roi)
         return;
     // Whole pixels, as "确认" reads them back.
@@ -323,19 +335,31 @@ void CDsgRoiDlg::OnSetItem()
             return;
         }
     }
-    // An empty angle leaves the rectangle's turn as it is.
+    // An empty angle or inner radius leaves that value as it is.
     double angle = 0;
     const bool angleGiven = ui->lineEdit_angle->isVisibleTo(this) && !ui->lineEdit_angle->text().trimmed().isEmpty();
     if (angleGiven && !rk::roifields::readReal(ui->lineEdit_angle->text(), &angle)) {
         refuseField(ui->lineEdit_angle);
         return;
     }
+    double inner = 0;
+    const bool innerGiven =
+        ui->lineEdit_innerRadius->isVisibleTo(this) && !ui->lineEdit_innerRadius->text().trimmed().isEmpty();
+    if (innerGiven && !rk::roifields::readReal(ui->lineEdit_innerRadius->text(), &inner)) {
+        refuseField(ui->lineEdit_innerRadius);
+        return;
+    }
     editHistory->checkpoint();
     editScene->setSelectedGeometry(QPoint(int(x - editScene->imageHalfWidth), int(y - editScene->imageHalfHeight)),
                                    QRect(0, 0, w, h));
+    // A typed angle takes the form the handle gives, so field, drawing and value read alike.
     if (angleGiven)
-        editScene->setSelectedAngle(angle);
+        editScene->setSelectedAngle(normalisedAngle(angle));
+    GraphicsItem* roi = singleSelectedRoi(editScene);
+    if (innerGiven && roi && !roi->locked && roi->shapeType == RoiShapeType::Ring)
+        static_cast<GraphicsRingItem*>(roi)->setInnerRadius(inner);
     editHistory->checkpoint(RoiEdit::SetGeometry);
+    showSelectedGeometry();
 }
 
 void CDsgRoiDlg::refuseField(QLineEdit* field)

@@ -529,6 +529,10 @@
         <translation>Angle:</translation>
     </message>
     <message>
+        <source>内半径:</source>
+        <translation>Inner radius:</translation>
+    </message>
+    <message>
         <source>十字标定线</source>
         <translation>Cross line</translation>
     </message>
