@@ -68,6 +68,8 @@ CDsgAlgorithmParamMgrDlg& AlgorithmPanel::paramManager()
         paramMgrDlg.emplace();
         connect(&*paramMgrDlg, &CDsgAlgorithmParamMgrDlg::sgParamsChanged, this, &AlgorithmPanel::sgRecordsChanged);
     }
+    // The window may have been given its options after the dialog was made.
+    paramMgrDlg->setOptions(context.options);
     return *paramMgrDlg;
 }
 

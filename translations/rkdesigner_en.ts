@@ -204,7 +204,22 @@
     </message>
 </context>
 <context>
+    <name>CDsgParamDlg</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
+</context>
+<context>
     <name>CDsgRoiDlg</name>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
     <message>
         <source>显示定位线</source>
         <translation>Show cross</translation>
@@ -408,6 +423,10 @@
     <message>
         <source>直方图</source>
         <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>线剖面</source>
+        <translation>Line profile</translation>
     </message>
 </context>
 <context>
