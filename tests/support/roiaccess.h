@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Test-only access to the ROI editor's private gesture state: what the drawing tools hold of
 // a gesture, through their friend class.
-#ifndef SUPPORT_ROIACCESS_H
-#define SUPPORT_ROIACCESS_H
+#ifndef TESTS_SUPPORT_ROIACCESS_H
+#define TESTS_SUPPORT_ROIACCESS_H
 
 #include "roi/drawtools.h"
 
@@ -15,4 +15,4 @@ public:
     static QPolygonF vertices(const PolygonTool& tool) { return tool.vertices; }
 };
 
-#endif // SUPPORT_ROIACCESS_H
+#endif // TESTS_SUPPORT_ROIACCESS_H
