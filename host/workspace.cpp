@@ -334,35 +334,16 @@ QStringList Workspace::librarySearchDirs() const
 
 HostSolution* Workspace::addSolution(int id, const QString& name)
 {
-    if (id == 0) {
-        for (const auto& s : solutionList)
-            id = std::max(id, s->GetId());
-        ++id;
-    }
+    if (id == 0)
+        id = solutionList.largestId() + 1;
     if (id <= 0 || solution(id))
         return nullptr;
-    solutionList.push_back(std::make_unique<HostSolution>(this, id, name));
-    HostSolution* added = solutionList.back().get();
-    std::stable_sort(solutionList.begin(), solutionList.end(),
-                     [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
-    return added;
+    return solutionList.insert(std::make_unique<HostSolution>(this, id, name));
 }
 
-HostSolution* Workspace::solution(int id) const
-{
-    for (const auto& s : solutionList)
-        if (s->GetId() == id)
-            return s.get();
-    return nullptr;
-}
+HostSolution* Workspace::solution(int id) const { return solutionList.find(id); }
 
-QList<HostSolution*> Workspace::solutions() const
-{
-    QList<HostSolution*> out;
-    for (const auto& s : solutionList)
-        out.append(s.get());
-    return out;
-}
+QList<HostSolution*> Workspace::solutions() const { return solutionList.items(); }
 
 ISolution* Workspace::GetSolution(int id) { return solution(id); }
 
