@@ -52,6 +52,10 @@ public:
     // SyncSelection followed by the refresh of the views for the current task.
     bool RefreshSelection();
 
+    // The options of the designer this window belongs to, handed to its dialogs; not owned,
+    // null reads the defaults.
+    void setOptions(const rk::DesignerOptions* options) { context.options = options; }
+
     // The algorithm table and the parameter table; the slots of both forward to them.
     AlgorithmPanel* algorithms() const { return algorithmPanel.get(); }
     ParamPanel* params() const { return paramPanel.get(); }
