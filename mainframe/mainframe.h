@@ -26,6 +26,9 @@
 #include <memory>
 
 class AlgorithmPanel;
+namespace rk {
+class TuningTools;
+}
 class CDsgHistogramWnd;
 class ParamPanel;
 class QAction;
@@ -158,6 +161,8 @@ private:
     void showRunTime(qint64 nanoseconds);
 
     CDsgHistogramWnd* histogramWnd = nullptr; // created on first use, owned as a child window
+    // The line profile and ROI outlines over gv_input (tuningtools.h).
+    std::unique_ptr<rk::TuningTools> tuningTools;
     QLabel* runTimeLabel = nullptr;
     QLabel* frameRateLabel = nullptr;
     quint64 droppedBeforeLive = 0; // camera frames dropped before auto run was last turned on
