@@ -81,6 +81,7 @@ bool CMainFrame::OnBatchLoadImage(bool)
     imageNames.remember(info->workingImage, firstName);
     if (showInputImage(info->workingImage))
         info->imageName = firstName;
+    markChanged(); // a new calibration image is held
     autoRun();
     if (!chosen.unreadable.isEmpty())
         showUnreadableFiles(chosen.unreadable);
