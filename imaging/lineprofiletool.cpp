@@ -17,6 +17,8 @@ LineProfileTool::LineProfileTool(rkImgViewer* view, QObject* parent) : QObject(p
 
 LineProfileTool::~LineProfileTool() { removeItem(); }
 
+LineProfileItem* LineProfileTool::item() const { return drawn; }
+
 void LineProfileTool::activate()
 {
     if (active)

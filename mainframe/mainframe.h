@@ -5,10 +5,10 @@
 #ifndef MAINFRAME_MAINFRAME_H
 #define MAINFRAME_MAINFRAME_H
 
-#include "imaging/cameraframe.h"
-#include "imaging/newestframe.h"
+#include "imaging/camerafeed.h"
 #include "mainframe/imagenames.h"
 #include "mainframe/livestatus.h"
+#include "mainframe/savestate.h"
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
 #include <rkdesigner/rkdesigner.h>
@@ -18,7 +18,6 @@
 #include <QMainWindow>
 #include <QPair>
 #include <QPoint>
-#include <QSet>
 #include <QStringList>
 
 #include <opencv2/core.hpp>
@@ -26,6 +25,9 @@
 #include <memory>
 
 class AlgorithmPanel;
+namespace rk {
+class TuningTools;
+}
 class CDsgHistogramWnd;
 class ParamPanel;
 class QAction;
@@ -51,6 +53,10 @@ public:
     bool SyncSelection();
     // SyncSelection followed by the refresh of the views for the current task.
     bool RefreshSelection();
+
+    // The options of the designer this window belongs to, handed to its dialogs; not owned,
+    // null reads the defaults.
+    void setOptions(const rk::DesignerOptions* options) { context.options = options; }
 
     // The algorithm table and the parameter table; the slots of both forward to them.
     AlgorithmPanel* algorithms() const { return algorithmPanel.get(); }
@@ -97,15 +103,30 @@ public slots:
     bool OnNextBtnClick();
     void OnShowCameraImage(QImage img);
 
+protected:
+    // Closing while edits are not saved asks whether to save them; a kept close stores the
+    // window's state in the settings file.
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     friend class CMainFrameTestAccess;
 
-    // Camera frame callback: copies the frame and queues it to the window's thread.
-    static void cameraFrameCallback(void* receiver, const QImage& frame);
+    // Unsaved edits and the window's kept state (mainframe_state.cpp).
+    void markChanged();
+    void showSaveState();
+    // Asks about unsaved edits; true if the window may close (saved, or not to be saved).
+    bool confirmClose();
+    void storeWindowState();
+    void restoreWindowGeometry();
+    // Expands the kept nodes and makes the kept node current, where the tree still has them.
+    void restoreTreeState();
+
     void connectSignals();
-    // Registers the frame callback with a camera (replacing an earlier registration).
-    void registerCamera(ICamera* camera);
-    void unregisterCameras();
+    // "停止拍摄": the cameras stop streaming into the window; the last frame stays the working image.
+    void stopCapture();
+    // Only the camera of the current task's station streams into the window.
+    void followStation();
     // Writes the held calibration image back and hands modifiedTasks to the host;
     // the reported form shows the outcome beside the save button.
     bool saveCalibration(bool reported);
@@ -115,6 +136,8 @@ private:
     void markCalibTaskModified();
     void markCurrentTaskModified();
     void clearViews();
+    // One message naming the chosen files that did not read as images.
+    void showUnreadableFiles(const QStringList& names);
 
     Ui::MainFrame* ui = nullptr;
     // The host, the host's second pointer and the current task, as the panels read them.
@@ -127,12 +150,13 @@ private:
     IInspectionTask* calibTask = nullptr;
     QLabel* saveStatusLabel = nullptr;
     QStringList modifiedTasks;
+    rk::SaveState saveState;
+    bool windowStateRestored = false;
     // Names of the images the window put into tasks, for the result log.
     rk::ImageNames imageNames;
-    // Cameras this window registered its frame callback with; unregistered on destruction.
-    QSet<ICamera*> registeredCameras;
-    // The newest camera frame not yet taken by the window (filled on the camera's thread).
-    rk::NewestFrame<rk::OwnedFrame> pendingCameraFrame;
+    // The cameras that stream into the window and the newest frame not yet taken; its frames
+    // reach OnShowCameraImage through sgShowCameraImage. Stopped on destruction.
+    rk::CameraFeed cameraFeed{this};
     // The outcome of a save beside the save button, cleared after a while.
     std::unique_ptr<TransientText> saveStatus;
     std::unique_ptr<AlgorithmPanel> algorithmPanel;
@@ -154,6 +178,8 @@ private:
     void showRunTime(qint64 nanoseconds);
 
     CDsgHistogramWnd* histogramWnd = nullptr; // created on first use, owned as a child window
+    // The line profile and ROI outlines over gv_input (tuningtools.h).
+    std::unique_ptr<rk::TuningTools> tuningTools;
     QLabel* runTimeLabel = nullptr;
     QLabel* frameRateLabel = nullptr;
     quint64 droppedBeforeLive = 0; // camera frames dropped before auto run was last turned on

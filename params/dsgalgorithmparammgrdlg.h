@@ -25,6 +25,10 @@ public:
     bool loadAlgorithm(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm, void* hostUser,
                        ParamDirection direction);
     bool fillTable();
+    // The designer's options, handed on to the parameter dialog; null reads the defaults.
+    void setOptions(const rk::DesignerOptions* options) { paramDlg.setOptions(options); }
+    // The dialog that edits one parameter of the list.
+    CDsgParamDlg& paramDialog() { return paramDlg; }
 
 public slots:
     bool OnAddParam();
@@ -33,6 +37,10 @@ public slots:
     bool OnPopMenu(const QPoint& pos);
     bool OnUpMove();
     bool OnDownMove();
+
+signals:
+    // The host's parameters changed: one was added, deleted, edited (accepted) or moved.
+    void sgParamsChanged();
 
 private:
     // Records of the current direction, as the host enumerates them (null entries kept).

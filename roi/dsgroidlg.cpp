@@ -6,13 +6,14 @@
 #include "imaging/cameraframe.h"
 #include "imaging/matconvert.h"
 #include "resources/rkresources.h"
+#include "roi/designeroptions.h"
 #include "roi/drawtools.h"
+#include "roi/extraitems.h"
 #include "roi/graphicsitems.h"
 #include "roi/numberfields.h"
 #include "roi/roicolor.h"
 #include "roi/roigeometry.h"
 #include "roi/roihistory.h"
-#include "roi/roioptions.h"
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
 
@@ -35,7 +36,6 @@ namespace {
 
 // Colour of ROIs when no colour has been chosen: opaque red.
 const qint32 kDefaultRoiColor = qint32(qRgb(255, 0, 0));
-constexpr const char* kImageFilter = "Images (*.bmp *.png *.xpm *.jpg)";
 
 // A camera frame as the editor's image, copied once: what qImageToMat takes as it maps it, grey
 // frames (which it does not take) as ARGB32, as the editor has always shown them.
@@ -47,21 +47,7 @@ rk::OwnedFrame takeOverRoiFrame(const QImage& frame)
 
 } // namespace
 
-void cameraFrameCallback(void* receiver, const QImage& frame)
-{
-    if (!receiver)
-        return;
-    // The camera may reuse the frame's memory once the callback returns: it is copied once, into
-    // the matrix that becomes the image. Only a frame that found none pending is signalled; later
-    // ones replace it until the dialog takes it.
-    auto* dialog = static_cast<CDsgRoiDlg*>(receiver);
-    rk::OwnedFrame owned = takeOverRoiFrame(frame);
-    const QImage shown = owned.image;
-    if (dialog->pendingCameraFrame.put(std::move(owned)))
-        emit dialog->sgShowCameraImage(shown);
-}
-
-CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
+CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg), cameraFeed(this, &takeOverRoiFrame)
 {
     ui->setupUi(this);
     rkInitResources();
@@ -83,6 +69,10 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     connect(ui->pushButton_14, &QPushButton::clicked, this, &CDsgRoiDlg::OnSelectImage);
     connect(ui->pushButton_15, &QPushButton::clicked, this, &CDsgRoiDlg::OnSnapCameraImage);
     connect(this, &CDsgRoiDlg::sgShowCameraImage, this, &CDsgRoiDlg::OnShowCameraImage);
+    // The feed signals on the camera's thread; the dialog's own signal queues the frame over.
+    connect(&cameraFeed, &rk::CameraFeed::frameReady, this, &CDsgRoiDlg::sgShowCameraImage, Qt::DirectConnection);
+    connect(ui->pushButton_stopCamera, &QPushButton::clicked, this, &CDsgRoiDlg::stopCamera);
+    connect(&cameraFeed, &rk::CameraFeed::runningChanged, ui->pushButton_stopCamera, &QPushButton::setEnabled);
     connect(ui->pushButton_5, &QPushButton::clicked, this, &CDsgRoiDlg::OnShowTenFlag);
     connect(ui->pushButton_rotatedRect, &QPushButton::clicked, this, &CDsgRoiDlg::OnRotatedRect);
     connect(ui->pushButton_ring, &QPushButton::clicked, this, &CDsgRoiDlg::OnRing);
@@ -91,6 +81,10 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     for (QLineEdit* field : {ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6, ui->lineEdit_7})
         rk::roifields::acceptWholeNumbers(field);
     rk::roifields::acceptRealNumbers(ui->lineEdit_angle);
+    rk::roifields::acceptRealNumbers(ui->lineEdit_innerRadius);
+    for (QLineEdit* field :
+         {ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6, ui->lineEdit_7, ui->lineEdit_angle, ui->lineEdit_innerRadius})
+        rk::roifields::applyOnEnter(field, [this] { OnSetItem(); });
     ui->pushButton_5->setText(tr("显示定位线"));
 
     editScene = new RoiScene(this);
@@ -100,11 +94,18 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     showOfferedTools();
 }
 
+void CDsgRoiDlg::setOptions(const rk::DesignerOptions* designerOptions)
+{
+    options = designerOptions;
+    showOfferedTools();
+}
+
 void CDsgRoiDlg::showOfferedTools()
 {
-    ui->pushButton_rotatedRect->setVisible(roiShapeOffered(RoiShapeType::RotatedRect));
-    ui->pushButton_ring->setVisible(roiShapeOffered(RoiShapeType::Ring));
-    ui->pushButton_polygon->setVisible(roiShapeOffered(RoiShapeType::Polygon));
+    const rk::DesignerOptions& offered = rk::optionsOrDefaults(options);
+    ui->pushButton_rotatedRect->setVisible(offered.offersShape(RoiShapeType::RotatedRect));
+    ui->pushButton_ring->setVisible(offered.offersShape(RoiShapeType::Ring));
+    ui->pushButton_polygon->setVisible(offered.offersShape(RoiShapeType::Polygon));
 }
 
 void CDsgRoiDlg::setupUndo()
@@ -141,6 +142,13 @@ void CDsgRoiDlg::showSelectedGeometry()
     ui->lineEdit_angle->setVisible(rotated);
     if (rotated)
         ui->lineEdit_angle->setText(QString::number(roi->rotation(), 'g', 6));
+    // Likewise the inner radius of a ring (image pixels).
+    const auto* ring =
+        roi && roi->shapeType == RoiShapeType::Ring ? static_cast<const GraphicsRingItem*>(roi) : nullptr;
+    ui->label_innerRadius->setVisible(ring);
+    ui->lineEdit_innerRadius->setVisible(ring);
+    if (ring)
+        ui->lineEdit_innerRadius->setText(QString::number(ring->innerRadius(), 'g', 6));
     if (!roi)
         return;
     // Whole pixels, as "确认" reads them back.
@@ -153,7 +161,7 @@ void CDsgRoiDlg::showSelectedGeometry()
 
 CDsgRoiDlg::~CDsgRoiDlg()
 {
-    unregisterCameras();
+    cameraFeed.stop();
     delete editScene;
     delete ui;
 }
@@ -196,7 +204,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
     const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
     move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
     const int result = exec();
-    unregisterCameras();
+    cameraFeed.stop();
     editScene->contextMenuDisabled = true;
     if (result != QDialog::Accepted)
         return rois;
@@ -233,13 +241,7 @@ void CDsgRoiDlg::reloadScene()
     editScene->contextMenuDisabled = false;
 }
 
-void CDsgRoiDlg::unregisterCameras()
-{
-    // Never a null callback: a host may call whatever it was given.
-    for (ICamera* camera : registeredCameras)
-        camera->SetImageCallback(this, ignoreCameraFrame);
-    registeredCameras.clear();
-}
+void CDsgRoiDlg::stopCamera() { cameraFeed.stop(); }
 
 bool CDsgRoiDlg::OnOk()
 {
@@ -261,17 +263,17 @@ bool CDsgRoiDlg::OnCancel()
     return true;
 }
 
-void CDsgRoiDlg::OnRectangle() { DrawTool::shared().currentDrawKind = DrawKind::Rectangle; }
+void CDsgRoiDlg::OnRectangle() { setCurrentDrawKind(DrawKind::Rectangle); }
 
-void CDsgRoiDlg::OnEllipse() { DrawTool::shared().currentDrawKind = DrawKind::Ellipse; }
+void CDsgRoiDlg::OnEllipse() { setCurrentDrawKind(DrawKind::Ellipse); }
 
-void CDsgRoiDlg::OnCircle() { DrawTool::shared().currentDrawKind = DrawKind::Circle; }
+void CDsgRoiDlg::OnCircle() { setCurrentDrawKind(DrawKind::Circle); }
 
-void CDsgRoiDlg::OnRotatedRect() { DrawTool::shared().currentDrawKind = DrawKind::RotatedRect; }
+void CDsgRoiDlg::OnRotatedRect() { setCurrentDrawKind(DrawKind::RotatedRect); }
 
-void CDsgRoiDlg::OnRing() { DrawTool::shared().currentDrawKind = DrawKind::Ring; }
+void CDsgRoiDlg::OnRing() { setCurrentDrawKind(DrawKind::Ring); }
 
-void CDsgRoiDlg::OnPolygon() { DrawTool::shared().currentDrawKind = DrawKind::Polygon; }
+void CDsgRoiDlg::OnPolygon() { setCurrentDrawKind(DrawKind::Polygon); }
 
 void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
 {
@@ -333,19 +335,31 @@ void CDsgRoiDlg::OnSetItem()
             return;
         }
     }
-    // An empty angle leaves the rectangle's turn as it is.
+    // An empty angle or inner radius leaves that value as it is.
     double angle = 0;
     const bool angleGiven = ui->lineEdit_angle->isVisibleTo(this) && !ui->lineEdit_angle->text().trimmed().isEmpty();
     if (angleGiven && !rk::roifields::readReal(ui->lineEdit_angle->text(), &angle)) {
         refuseField(ui->lineEdit_angle);
         return;
     }
+    double inner = 0;
+    const bool innerGiven =
+        ui->lineEdit_innerRadius->isVisibleTo(this) && !ui->lineEdit_innerRadius->text().trimmed().isEmpty();
+    if (innerGiven && !rk::roifields::readReal(ui->lineEdit_innerRadius->text(), &inner)) {
+        refuseField(ui->lineEdit_innerRadius);
+        return;
+    }
     editHistory->checkpoint();
     editScene->setSelectedGeometry(QPoint(int(x - editScene->imageHalfWidth), int(y - editScene->imageHalfHeight)),
                                    QRect(0, 0, w, h));
+    // A typed angle takes the form the handle gives, so field, drawing and value read alike.
     if (angleGiven)
-        editScene->setSelectedAngle(angle);
+        editScene->setSelectedAngle(normalisedAngle(angle));
+    GraphicsItem* roi = singleSelectedRoi(editScene);
+    if (innerGiven && roi && !roi->locked && roi->shapeType == RoiShapeType::Ring)
+        static_cast<GraphicsRingItem*>(roi)->setInnerRadius(inner);
     editHistory->checkpoint(RoiEdit::SetGeometry);
+    showSelectedGeometry();
 }
 
 void CDsgRoiDlg::refuseField(QLineEdit* field)
@@ -366,7 +380,7 @@ void CDsgRoiDlg::OnZoomOut() { editScene->zoomStep(false); }
 void CDsgRoiDlg::OnSelectImage()
 {
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(), QLatin1String(kImageFilter));
+        QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(), rk::imagefiles::imageFileFilter());
     if (path.isEmpty())
         return;
     editData.image = rk::imagefiles::read(path.toLocal8Bit().constData(), cv::IMREAD_UNCHANGED);
@@ -384,16 +398,17 @@ void CDsgRoiDlg::OnSnapCameraImage()
     ICamera* camera = cameraManager->GetCamera(info->station, &error);
     if (!camera || error != 0)
         return;
-    camera->SetImageCallback(this, cameraFrameCallback);
-    if (!registeredCameras.contains(camera))
-        registeredCameras.append(camera);
+    cameraFeed.start(camera, info->station);
 }
 
 void CDsgRoiDlg::OnShowCameraImage(QImage img)
 {
     // The newest pending frame, which may be newer than the one signalled; a frame handed in
     // directly is taken over here.
-    std::optional<rk::OwnedFrame> pending = pendingCameraFrame.take();
+    bool fromStoppedCamera = false;
+    std::optional<rk::OwnedFrame> pending = cameraFeed.take(&fromStoppedCamera);
+    if (fromStoppedCamera)
+        return; // sent before the camera was stopped
     editData.image = pending ? pending->mat : takeOverRoiFrame(img).mat;
     reloadScene();
 }

@@ -4,14 +4,15 @@
 #ifndef ROI_DSGROIDLG_H
 #define ROI_DSGROIDLG_H
 
-#include "imaging/cameraframe.h"
-#include "imaging/newestframe.h"
+#include "imaging/camerafeed.h"
 #include <rkdesigner/rkdesigner.h>
 
 #include <QDialog>
 #include <QImage>
-#include <QList>
 
+namespace rk {
+class DesignerOptions;
+}
 class RoiEditHistory;
 class RoiScene;
 class QLineEdit;
@@ -19,11 +20,6 @@ class QUndoStack;
 namespace Ui {
 class RoiDlg;
 }
-
-// Frame callback handed to the host camera: copies the frame once, keeps it as the receiver's (a
-// CDsgRoiDlg) newest pending frame and emits sgShowCameraImage when none was pending. Safe to
-// call on the camera's thread.
-void cameraFrameCallback(void* receiver, const QImage& frame);
 
 class CDsgRoiDlg : public QDialog {
     Q_OBJECT
@@ -36,6 +32,10 @@ public:
     // Edits a ROI value modally; OK returns the bound ROIs (sorted) and the image, a cancelled
     // edit returns its input.
     RK_DETECTOR_ROI_DATA EditRois(const RK_DETECTOR_ROI_DATA& rois);
+
+    // The designer's options (offered shapes); null reads the defaults. Kept, not copied: a
+    // later SetOptions shows at the next edit.
+    void setOptions(const rk::DesignerOptions* designerOptions);
 
     RoiScene* scene() const { return editScene; }
     const RK_DETECTOR_ROI_DATA& workingData() const { return editData; }
@@ -71,7 +71,8 @@ private:
     void CollectRois(RK_DETECTOR_ROI_DATA& rois);
     void showColor(qint32 color);
     void reloadScene();
-    void unregisterCameras();
+    // "停止拍摄": the camera stops streaming into the editor; its last frame stays the image.
+    void stopCamera();
     void setupUndo();
     // The coordinate fields show the single selected ROI's centre (image pixels) and size.
     void showSelectedGeometry();
@@ -81,6 +82,7 @@ private:
     void refuseField(QLineEdit* field);
 
     Ui::RoiDlg* ui;
+    const rk::DesignerOptions* options = nullptr;
     IDesignerHost* host = nullptr;
     ICameraManager* cameraManager = nullptr;
     IInspectionTask* task = nullptr;
@@ -88,10 +90,9 @@ private:
     QUndoStack* commandStack;
     RoiEditHistory* editHistory;
     RK_DETECTOR_ROI_DATA editData;
-    QList<ICamera*> registeredCameras;
-    // Frames from the camera's thread; a reload slower than the camera drops older ones.
-    rk::NewestFrame<rk::OwnedFrame> pendingCameraFrame;
-    friend void cameraFrameCallback(void* receiver, const QImage& frame);
+    // The task's camera streaming into the editor; a reload slower than the camera drops older
+    // frames. Stopped when an edit ends and on destruction.
+    rk::CameraFeed cameraFeed;
 };
 
 #endif // ROI_DSGROIDLG_H

@@ -256,6 +256,10 @@
         <translation>Load calibration images</translation>
     </message>
     <message>
+        <source>已停止拍摄</source>
+        <translation>Capture stopped</translation>
+    </message>
+    <message>
         <source>工位%1</source>
         <translation>Station %1</translation>
     </message>
@@ -282,6 +286,36 @@
     <message>
         <source>相机图像</source>
         <translation>camera image</translation>
+    </message>
+    <message>
+        <source>以下文件无法读取为图片：
+%1</source>
+        <translation>These files could not be read as images:
+%1</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>有未保存的修改</source>
+        <translation>There are unsaved changes</translation>
+    </message>
+    <message>
+        <source>有未保存的修改，是否保存？</source>
+        <translation>There are unsaved changes. Save them?</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -353,6 +387,10 @@
         <translation>Capture</translation>
     </message>
     <message>
+        <source>停止拍摄</source>
+        <translation>Stop capture</translation>
+    </message>
+    <message>
         <source>&gt;</source>
         <translation type="unfinished"></translation>
     </message>
@@ -403,6 +441,10 @@
     <message>
         <source>直方图</source>
         <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>线剖面</source>
+        <translation>Line profile</translation>
     </message>
 </context>
 <context>
@@ -517,6 +559,10 @@
         <translation>Angle:</translation>
     </message>
     <message>
+        <source>内半径:</source>
+        <translation>Inner radius:</translation>
+    </message>
+    <message>
         <source>十字标定线</source>
         <translation>Cross line</translation>
     </message>
@@ -583,6 +629,10 @@
     <message>
         <source>从相机获取图片</source>
         <translation>Image from camera</translation>
+    </message>
+    <message>
+        <source>停止拍摄</source>
+        <translation>Stop camera</translation>
     </message>
     <message>
         <source>确定</source>
