@@ -48,21 +48,7 @@ rk::OwnedFrame takeOverRoiFrame(const QImage& frame)
 
 } // namespace
 
-void cameraFrameCallback(void* receiver, const QImage& frame)
-{
-    if (!receiver)
-        return;
-    // The camera may reuse the frame's memory once the callback returns: it is copied once, into
-    // the matrix that becomes the image. Only a frame that found none pending is signalled; later
-    // ones replace it until the dialog takes it.
-    auto* dialog = static_cast<CDsgRoiDlg*>(receiver);
-    rk::OwnedFrame owned = takeOverRoiFrame(frame);
-    const QImage shown = owned.image;
-    if (dialog->pendingCameraFrame.put(std::move(owned)))
-        emit dialog->sgShowCameraImage(shown);
-}
-
-CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
+CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg), cameraFeed(this, &takeOverRoiFrame)
 {
     ui->setupUi(this);
     rkInitResources();
@@ -84,6 +70,10 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     connect(ui->pushButton_14, &QPushButton::clicked, this, &CDsgRoiDlg::OnSelectImage);
     connect(ui->pushButton_15, &QPushButton::clicked, this, &CDsgRoiDlg::OnSnapCameraImage);
     connect(this, &CDsgRoiDlg::sgShowCameraImage, this, &CDsgRoiDlg::OnShowCameraImage);
+    // The feed signals on the camera's thread; the dialog's own signal queues the frame over.
+    connect(&cameraFeed, &rk::CameraFeed::frameReady, this, &CDsgRoiDlg::sgShowCameraImage, Qt::DirectConnection);
+    connect(ui->pushButton_stopCamera, &QPushButton::clicked, this, &CDsgRoiDlg::stopCamera);
+    connect(&cameraFeed, &rk::CameraFeed::runningChanged, ui->pushButton_stopCamera, &QPushButton::setEnabled);
     connect(ui->pushButton_5, &QPushButton::clicked, this, &CDsgRoiDlg::OnShowTenFlag);
     connect(ui->pushButton_rotatedRect, &QPushButton::clicked, this, &CDsgRoiDlg::OnRotatedRect);
     connect(ui->pushButton_ring, &QPushButton::clicked, this, &CDsgRoiDlg::OnRing);
@@ -172,7 +162,7 @@ void CDsgRoiDlg::showSelectedGeometry()
 
 CDsgRoiDlg::~CDsgRoiDlg()
 {
-    unregisterCameras();
+    cameraFeed.stop();
     delete editScene;
     delete ui;
 }
@@ -214,7 +204,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
     const QWidget* desktop = QApplication::desktop();
     move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
     const int result = exec();
-    unregisterCameras();
+    cameraFeed.stop();
     editScene->contextMenuDisabled = true;
     if (result != QDialog::Accepted)
         return rois;
@@ -251,13 +241,7 @@ void CDsgRoiDlg::reloadScene()
     editScene->contextMenuDisabled = false;
 }
 
-void CDsgRoiDlg::unregisterCameras()
-{
-    // Never a null callback: a host may call whatever it was given.
-    for (ICamera* camera : registeredCameras)
-        camera->SetImageCallback(this, ignoreCameraFrame);
-    registeredCameras.clear();
-}
+void CDsgRoiDlg::stopCamera() { cameraFeed.stop(); }
 
 bool CDsgRoiDlg::OnOk()
 {
@@ -414,16 +398,17 @@ void CDsgRoiDlg::OnSnapCameraImage()
     ICamera* camera = cameraManager->GetCamera(info->station, &error);
     if (!camera || error != 0)
         return;
-    camera->SetImageCallback(this, cameraFrameCallback);
-    if (!registeredCameras.contains(camera))
-        registeredCameras.append(camera);
+    cameraFeed.start(camera, info->station);
 }
 
 void CDsgRoiDlg::OnShowCameraImage(QImage img)
 {
     // The newest pending frame, which may be newer than the one signalled; a frame handed in
     // directly is taken over here.
-    std::optional<rk::OwnedFrame> pending = pendingCameraFrame.take();
+    bool fromStoppedCamera = false;
+    std::optional<rk::OwnedFrame> pending = cameraFeed.take(&fromStoppedCamera);
+    if (fromStoppedCamera)
+        return; // sent before the camera was stopped
     editData.image = pending ? pending->mat : takeOverRoiFrame(img).mat;
     reloadScene();
 }

@@ -256,6 +256,10 @@
         <translation>Load calibration images</translation>
     </message>
     <message>
+        <source>已停止拍摄</source>
+        <translation>Capture stopped</translation>
+    </message>
+    <message>
         <source>工位%1</source>
         <translation>Station %1</translation>
     </message>
@@ -351,6 +355,10 @@
     <message>
         <source>拍摄</source>
         <translation>Capture</translation>
+    </message>
+    <message>
+        <source>停止拍摄</source>
+        <translation>Stop capture</translation>
     </message>
     <message>
         <source>&gt;</source>
@@ -591,6 +599,10 @@
     <message>
         <source>从相机获取图片</source>
         <translation>Image from camera</translation>
+    </message>
+    <message>
+        <source>停止拍摄</source>
+        <translation>Stop camera</translation>
     </message>
     <message>
         <source>确定</source>

@@ -135,6 +135,8 @@ private slots:
     void cameraFrameFromOtherThread();
     void cameraFasterThanTheDialog();
     void cameraThatCallsAnyCallback();
+    void stopCameraKeepsTheLastFrame_data();
+    void stopCameraKeepsTheLastFrame();
     void noCamera();
     void undoButtons();
     void undoShortcuts();
@@ -768,6 +770,56 @@ void TestDsgRoiDlg::cameraThatCallsAnyCallback()
     dlg.reset();
     QVERIFY(camera->callbackOf(receiver) == &ignoreCameraFrame);
     camera->deliver(frame); // nor the destroyed one; must not crash
+}
+
+void TestDsgRoiDlg::stopCameraKeepsTheLastFrame_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::newRow("frames on the GUI thread") << false;
+    QTest::newRow("frames from a camera thread") << true;
+}
+
+// "停止拍摄" beside "从相机获取图片": the last frame stays the image, later frames are ignored
+// (also one that waits for the event loop when the button is pressed); the camera starts again.
+void TestDsgRoiDlg::stopCameraKeepsTheLastFrame()
+{
+    QFETCH(bool, threaded);
+    rktest::TestCamera* camera = host->cameraManager.addCamera(3);
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    auto deliver = [&](int width) {
+        QImage frame(width, 60, QImage::Format_RGB32);
+        frame.fill(QColor(width, 0, 0));
+        if (!threaded)
+            return camera->deliver(frame);
+        std::thread worker([&] { camera->deliver(frame); });
+        worker.join();
+    };
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
+        QPushButton* stop = button(*dlg, "pushButton_stopCamera");
+        QVERIFY(stop);
+        QVERIFY(!stop->isEnabled());
+        click(*dlg, "pushButton_15");
+        QVERIFY(stop->isEnabled());
+        deliver(80);
+        QTRY_COMPARE(dlg->scene()->imageSize, QSize(80, 60));
+        deliver(90); // pending when the button is pressed, if it came from a thread
+        click(*dlg, "pushButton_stopCamera");
+        QVERIFY(camera->callbackOf(dlg.get()) == &ignoreCameraFrame);
+        QVERIFY(!stop->isEnabled());
+        deliver(100);
+        QCoreApplication::processEvents();
+        const int kept = threaded ? 80 : 90;
+        QCOMPARE(dlg->scene()->imageSize, QSize(kept, 60));
+        QCOMPARE(dlg->workingData().image.cols, kept);
+        click(*dlg, "pushButton_15");
+        deliver(110);
+        QTRY_COMPARE(dlg->scene()->imageSize, QSize(110, 60));
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(result.image.cols, 110);
+    QCOMPARE(camera->registrations, 4); // start, stop, start, stop when the edit ended
+    QCOMPARE(camera->nullRegistrations, 0);
+    QVERIFY(camera->callbackOf(dlg.get()) == &ignoreCameraFrame);
 }
 
 void TestDsgRoiDlg::cameraFrameFromOtherThread()
