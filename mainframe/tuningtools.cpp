@@ -39,7 +39,7 @@ void TuningTools::showRoisOf(IAlgorithm* algorithm)
     outlinedShapes.clear();
     if (algorithm) {
         for (ParamInfo* param : hostList(algorithm, &IAlgorithm::EnumInputParams)) {
-            if (param->type != ROI || !param->value.canConvert<RK_DETECTOR_ROI_DATA>())
+            if (!param || param->type != ROI || !param->value.canConvert<RK_DETECTOR_ROI_DATA>())
                 continue;
             for (const QList<RoiShape>& group : param->value.value<RK_DETECTOR_ROI_DATA>().groups)
                 outlinedShapes += group;
