@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Entry points: `make run` opens the designer on the example workspace, `make test` runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers shared by the sample algorithm libraries (header-only so each library stays one
 // target): wrapping ABI images, the ROI mask builder and overlays.
-#ifndef ALGOCOMMON_H
-#define ALGOCOMMON_H
+#ifndef ALGORITHMS_ALGOCOMMON_H
+#define ALGORITHMS_ALGOCOMMON_H
 
 #include <rkdesigner/rkalgorithm.h>
 
@@ -232,4 +233,4 @@ int guardedRun(const char* name, int expectedIn, int expectedOut, const RkAlgoIm
     }                                                                                                                  \
     }
 
-#endif // ALGOCOMMON_H
+#endif // ALGORITHMS_ALGOCOMMON_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // designer-host: opens a workspace, loads the designer plug-in by name as any third-party
 // host would, and shows it; `designer-host run` inspects a workspace headlessly and
 // `designer-host cameras` lists the cameras found.

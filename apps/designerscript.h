@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // A scripted walk through the designer's window after start, the way a user clicks: pick a
 // task and an algorithm, run it, open a ROI parameter's editor and radially unlock its pair,
 // then (optionally) save the window on top as PNG. Used for the documentation's pictures.
-#ifndef DESIGNERSCRIPT_H
-#define DESIGNERSCRIPT_H
+#ifndef APPS_DESIGNERSCRIPT_H
+#define APPS_DESIGNERSCRIPT_H
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -74,4 +75,4 @@ private:
     bool pollPosted = false;
 };
 
-#endif // DESIGNERSCRIPT_H
+#endif // APPS_DESIGNERSCRIPT_H

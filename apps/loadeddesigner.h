@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer plug-in loaded by file name as any third-party host loads it: the library, its
 // entry points and the one instance made from them, ended (Exit, then destroyed) on destruction.
-#ifndef LOADEDDESIGNER_H
-#define LOADEDDESIGNER_H
+#ifndef APPS_LOADEDDESIGNER_H
+#define APPS_LOADEDDESIGNER_H
 
 #include <rkdesigner/rkdesigner.h>
 
@@ -31,4 +32,4 @@ private:
     IDetectorUI* instance = nullptr;
 };
 
-#endif // LOADEDDESIGNER_H
+#endif // APPS_LOADEDDESIGNER_H

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving a shown top-level window as a picture file, as it is on the screen.
-#ifndef WINDOWPICTURE_H
-#define WINDOWPICTURE_H
+#ifndef APPS_WINDOWPICTURE_H
+#define APPS_WINDOWPICTURE_H
 
 class QString;
 class QWidget;
@@ -18,4 +19,4 @@ enum class WindowPictureSource {
 // source, when given, says which was used.
 bool saveWindowPicture(QWidget* window, const QString& file, const char* format, WindowPictureSource* source = nullptr);
 
-#endif // WINDOWPICTURE_H
+#endif // APPS_WINDOWPICTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cost of the private copy of the run image that the host hands an algorithm library each
 // run, on a 5-megapixel grey frame with blobcount:
 //   algorithm_run_copy_5mp   copy + library call   vs  library call on the shared image

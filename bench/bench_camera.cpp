@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Camera frames from a worker thread until they are the current task's working image and shown
 // in gv_input, against a bare worker thread that posts its QImage to a pixmap item; and a camera
 // four times faster than the window, which must keep memory flat and end on the newest frame.

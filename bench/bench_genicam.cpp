@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // genicam_fps_1mp: frames per second that reach a receiver of the host from the GigE Vision
 // simulator at 1024 x 1024 Mono8 and the camera's fastest rate, against a bare Aravis consumer
 // of the same stream (ratio bare / host, interleaved repetitions, median). At 30 frames/s: the

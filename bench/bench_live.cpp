@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Live tuning: a 5 MP grey camera frame from a worker thread through auto run until it is shown
 // in both viewers, against the manual path of the same work (the frame shown, then OnRunAlgo);
 // updating the histogram window for a new 5 MP image against cv::calcHist alone; and a soak of

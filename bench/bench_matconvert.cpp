@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // matToQImage against a bare conversion: allocate the ARGB32 image and cv::cvtColor into its
 // bits. Also qImageToMat on its own (it shares pixels for most formats, so it costs microseconds).
 

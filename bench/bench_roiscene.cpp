@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading and repainting the ROI scene against a bare QGraphicsScene doing the least that shows
 // the same: a pixmap of the image and one QGraphicsRectItem per ROI. Each pair times both sides
 // alternately in every repetition and reports the median of the per-repetition ratios.

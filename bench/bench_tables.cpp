@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The solution tree of 100 solutions x 100 tasks and the 1,000-parameter table, each filled and
 // repainted, against a bare QTreeWidget / QTableWidget with the same settings doing the same work.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // showMatInViewer followed by a repaint of the shown viewer, against bare Qt doing the same
 // essential work: wrap the matrix as a Grayscale8 / BGR888 image, QPixmap::fromImage, fit the
 // view to it, repaint.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The baseline of the start-up pair: a minimal Qt program that shows a QMainWindow of the
 // designer window's size, grabs it once it is exposed and saves the grab as PNG.
 #include <QApplication>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installation in the GNU folders and the Debian packages made from it (`make package`).
 # Components: "designer" (the plug-in, its image codec module and translations), "dev" (the SDK:
 # headers, CMake package, pkg-config file) and "host" (the reference host, its modules, tools,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Designer code is included by its folder ("imaging/matconvert.h"), yet a target may only see the
 # folders of the libraries it links. So no target gets the source root: each folder has its own
 # include root in the build tree holding a single link to it, and a library publishes that root.

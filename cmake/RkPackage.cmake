@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Debian packages, one per install component: rkdesigner (the plug-in), rkdesigner-dev (the SDK)
 # and rkdesigner-host (the reference host with its tools and samples). Library dependencies are
 # computed by dpkg-shlibdeps; what is only loaded at run time or needed to compile is named here.

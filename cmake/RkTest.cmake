@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # rk_add_qt_test(NAME SOURCES... LIBS ...): a Qt Test executable registered with ctest,
 # run on the offscreen platform with its own temporary HOME-independent settings.
 function(rk_add_qt_test name)

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 // The answering side of a count-then-fill enumeration (EnumSolutions, EnumAlgorithms,
 // EnumInputParams...): asked without an array, the count; asked with one, as many entries as
 // fit. Shared by the reference host and the test host; the designer reads such lists with
 // rk::hostList.
-#ifndef LISTFILL_H
-#define LISTFILL_H
+#ifndef ENUMERATION_LISTFILL_H
+#define ENUMERATION_LISTFILL_H
 
 #include <algorithm>
 #include <memory>
@@ -37,4 +38,4 @@ int fillList(const List& list, T** out, int capacity)
 
 } // namespace rk
 
-#endif // LISTFILL_H
+#endif // ENUMERATION_LISTFILL_H

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // An algorithm library of the host's own C ABI (<rkdesigner/rkalgorithm.h>), loaded with
 // QLibrary: key resolution, ABI check, and the conversion of parameters to and from the ABI.
-#ifndef ALGORITHMLIBRARY_H
-#define ALGORITHMLIBRARY_H
+#ifndef HOST_ALGORITHMLIBRARY_H
+#define HOST_ALGORITHMLIBRARY_H
 
 #include "host/rkhostglobal.h"
 #include <rkdesigner/rkalgorithm.h>
@@ -63,4 +64,4 @@ RKHOST_EXPORT QVariant declaredDefault(const RkAlgoParamDesc& desc);
 
 } // namespace rkhost
 
-#endif // ALGORITHMLIBRARY_H
+#endif // HOST_ALGORITHMLIBRARY_H

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 // Camera backends that live in separately loaded modules, so that the host library does not
 // pull their libraries (OpenCV's video stack, vendor SDKs) in at start-up. A module
 // librkcamera_<name>.so exports one C factory, RkCameraBackendCreate, returning a backend that
 // lists its devices and opens them as frame sources for HostCamera.
-#ifndef CAMERABACKEND_H
-#define CAMERABACKEND_H
+#ifndef HOST_CAMERABACKEND_H
+#define HOST_CAMERABACKEND_H
 
 #include "host/cameras.h"
 #include "host/genicamsettings.h"
@@ -53,4 +54,4 @@ extern "C" {
 typedef rkhost::CameraBackend* (*RkCameraBackendCreateFn)();
 }
 
-#endif // CAMERABACKEND_H
+#endif // HOST_CAMERABACKEND_H

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cameras of the reference host. A camera opens the GenICam device its station names (through
 // the separately loaded GenICam module) or the video device of its station when there is one;
 // otherwise it simulates one (the images of a folder in turn, or a moving pattern).
 // Frames are delivered on the camera's own worker thread: one frame per registration, or a
 // stream at a fixed rate until the receiver unregisters. Each frame handed to a callback is
 // the callback's own: its pixels are shared with no memory another thread writes.
-#ifndef CAMERAS_H
-#define CAMERAS_H
+#ifndef HOST_CAMERAS_H
+#define HOST_CAMERAS_H
 
 #include "host/genicamsettings.h"
 #include "host/rkhostglobal.h"
@@ -130,4 +131,4 @@ RKHOST_EXPORT std::unique_ptr<FrameSource> makePatternSource(int station, const 
 
 } // namespace rkhost
 
-#endif // CAMERAS_H
+#endif // HOST_CAMERAS_H

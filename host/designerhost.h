@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host context handed to the designer: its two services and the calibration save.
-#ifndef DESIGNERHOST_H
-#define DESIGNERHOST_H
+#ifndef HOST_DESIGNERHOST_H
+#define HOST_DESIGNERHOST_H
 
 #include "host/rkhostglobal.h"
 #include <rkdesigner/rkdesigner.h>
@@ -38,4 +39,4 @@ private:
 
 } // namespace rkhost
 
-#endif // DESIGNERHOST_H
+#endif // HOST_DESIGNERHOST_H

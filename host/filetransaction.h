@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing a set of files all or nothing: each file is written completely to a temporary file
 // beside its place first, and only then are they renamed into place one by one. When a rename
 // fails, the files replaced before it get their previous contents back and new ones go.
-#ifndef FILETRANSACTION_H
-#define FILETRANSACTION_H
+#ifndef HOST_FILETRANSACTION_H
+#define HOST_FILETRANSACTION_H
 
 #include "host/rkhostglobal.h"
 
@@ -47,4 +48,4 @@ RKHOST_EXPORT bool writeFileNow(const QString& path, const QByteArray& bytes, QS
 
 } // namespace rkhost
 
-#endif // FILETRANSACTION_H
+#endif // HOST_FILETRANSACTION_H

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Settings of a station's GenICam camera as workspace.json holds them: the device id and the
 // optional features to apply when the camera opens.
-#ifndef GENICAMSETTINGS_H
-#define GENICAMSETTINGS_H
+#ifndef HOST_GENICAMSETTINGS_H
+#define HOST_GENICAMSETTINGS_H
 
 #include "host/rkhostglobal.h"
 
@@ -33,4 +34,4 @@ struct GenicamSettings {
 
 } // namespace rkhost
 
-#endif // GENICAMSETTINGS_H
+#endif // HOST_GENICAMSETTINGS_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's solutions, inspection tasks and algorithms behind the SDK interfaces. Records
 // handed to the designer keep their addresses for the life of the workspace: deleted
 // algorithms and parameters are retired, not freed, because the designer may still hold them.
-#ifndef HOSTOBJECTS_H
-#define HOSTOBJECTS_H
+#ifndef HOST_HOSTOBJECTS_H
+#define HOST_HOSTOBJECTS_H
 
 #include "host/rkhostglobal.h"
 #include <rkdesigner/rkdesigner.h>
@@ -150,4 +151,4 @@ private:
 
 } // namespace rkhost
 
-#endif // HOSTOBJECTS_H
+#endif // HOST_HOSTOBJECTS_H

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the reference host's files are found at run time: everything is located from the folder
 // of librkhost.so itself, which is <build>/lib in the build tree and the private folder
 // <library folder>/rkdesigner of an installed tree; both are laid out alike, so both work
 // without configuration.
-#ifndef HOSTPATHS_H
-#define HOSTPATHS_H
+#ifndef HOST_HOSTPATHS_H
+#define HOST_HOSTPATHS_H
 
 #include "host/rkhostglobal.h"
 
@@ -20,4 +21,4 @@ RKHOST_EXPORT QString installedAlgorithmDirectory();
 
 } // namespace rkhost
 
-#endif // HOSTPATHS_H
+#endif // HOST_HOSTPATHS_H

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 // The image files of one workspace load, decoded by a few threads while the rest of the file is
 // read, then handed to the records that hold them in the order they were queued, on the loading
 // thread. The loading thread decodes what no thread has begun when it gets there, and a single
 // image is decoded on it alone, without a thread. The file is read at most a few undecoded images
 // ahead, so that no more encoded files are held at once than decodes run.
-#ifndef IMAGEBATCH_H
-#define IMAGEBATCH_H
+#ifndef HOST_IMAGEBATCH_H
+#define HOST_IMAGEBATCH_H
 
 #include <QByteArray>
 #include <QThreadPool>
@@ -54,4 +55,4 @@ private:
 
 } // namespace rkhost
 
-#endif // IMAGEBATCH_H
+#endif // HOST_IMAGEBATCH_H

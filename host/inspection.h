@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Headless inspection: runs the selected algorithm of tasks and reports their outputs as
 // JSON, so that what was configured in the designer can be checked without a window.
-#ifndef INSPECTION_H
-#define INSPECTION_H
+#ifndef HOST_INSPECTION_H
+#define HOST_INSPECTION_H
 
 #include "host/rkhostglobal.h"
 
@@ -27,4 +28,4 @@ RKHOST_EXPORT bool runInspection(Workspace& workspace, const InspectionOptions& 
 
 } // namespace rkhost
 
-#endif // INSPECTION_H
+#endif // HOST_INSPECTION_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // JSON encoding of parameters and their values, shared by the workspace file and the
 // parameter import/export of an algorithm. Images either go to files under the workspace
 // (the encoder collects them, the caller writes them) or travel inline as base64 PNG.
-#ifndef PARAMCODEC_H
-#define PARAMCODEC_H
+#ifndef HOST_PARAMCODEC_H
+#define HOST_PARAMCODEC_H
 
 #include "host/rkhostglobal.h"
 #include <rkdesigner/rkdesigner.h>
@@ -56,4 +57,4 @@ RKHOST_EXPORT cv::Mat imageToMatCopy(const QImage& image);
 
 } // namespace rkhost
 
-#endif // PARAMCODEC_H
+#endif // HOST_PARAMCODEC_H

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Export macro of the reference host library (symbols are hidden by default).
-#ifndef RKHOSTGLOBAL_H
-#define RKHOSTGLOBAL_H
+#ifndef HOST_RKHOSTGLOBAL_H
+#define HOST_RKHOSTGLOBAL_H
 
 #if defined(_WIN32)
 #if defined(RKHOST_BUILDING)
@@ -12,4 +13,4 @@
 #define RKHOST_EXPORT __attribute__((visibility("default")))
 #endif
 
-#endif // RKHOSTGLOBAL_H
+#endif // HOST_RKHOSTGLOBAL_H

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // ROI shapes as the host hands them to algorithm libraries: which value lists fit their type
 // code, and the shape arrays of each ABI version.
-#ifndef ROISHAPES_H
-#define ROISHAPES_H
+#ifndef HOST_ROISHAPES_H
+#define HOST_ROISHAPES_H
 
 #include "host/rkhostglobal.h"
 #include <rkdesigner/rkalgorithm.h>
@@ -60,4 +61,4 @@ private:
 
 } // namespace rkhost
 
-#endif // ROISHAPES_H
+#endif // HOST_ROISHAPES_H

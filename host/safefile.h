@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading files that a workspace names: only regular files, only up to a size limit, and
 // only inside the workspace folder, so a workspace someone sends cannot make the host hang
 // on a FIFO, read a device or read files elsewhere on the machine.
-#ifndef SAFEFILE_H
-#define SAFEFILE_H
+#ifndef HOST_SAFEFILE_H
+#define HOST_SAFEFILE_H
 
 #include "host/rkhostglobal.h"
 
@@ -27,4 +28,4 @@ RKHOST_EXPORT QString systemErrorText(int errnoValue);
 
 } // namespace rkhost
 
-#endif // SAFEFILE_H
+#endif // HOST_SAFEFILE_H

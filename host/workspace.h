@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // A workspace on disk: workspace.json plus images/. Loading builds a complete new workspace
 // or nothing; saving replaces workspace.json atomically and leaves the previous state on
 // disk when any write fails.
-#ifndef WORKSPACE_H
-#define WORKSPACE_H
+#ifndef HOST_WORKSPACE_H
+#define HOST_WORKSPACE_H
 
 #include "host/genicamsettings.h"
 #include "host/hostobjects.h"
@@ -92,4 +93,4 @@ private:
 
 } // namespace rkhost
 
-#endif // WORKSPACE_H
+#endif // HOST_WORKSPACE_H

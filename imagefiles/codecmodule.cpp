@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // librkimagecodecs.so: OpenCV's image codecs behind the table of codecmodule.h.
 #include "imagefiles/codecmodule.h"
 

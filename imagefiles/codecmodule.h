@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C entry of the codec module librkimagecodecs.so: one function returning a table of the
 // OpenCV codec calls. Nothing throws across it; failures are reported as false.
-#ifndef CODECMODULE_H
-#define CODECMODULE_H
+#ifndef IMAGEFILES_CODECMODULE_H
+#define IMAGEFILES_CODECMODULE_H
 
 #include <opencv2/core.hpp>
 
@@ -22,4 +23,4 @@ struct RkImageCodecTable {
 typedef const RkImageCodecTable* (*RkImageCodecsFn)();
 }
 
-#endif // CODECMODULE_H
+#endif // IMAGEFILES_CODECMODULE_H

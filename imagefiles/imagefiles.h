@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading and writing image files as OpenCV does (cv::imread, imdecode, imencode, imwrite),
 // without linking OpenCV's image codecs: they and the hundred-odd libraries behind them live in
 // a module that is loaded on first use. Grey BMP and PNG images, which the workspace and the
 // calibration files hold, are decoded by Qt's built-in readers to the same pixels, so that
 // opening a workspace loads no codec module at all.
-#ifndef IMAGEFILES_H
-#define IMAGEFILES_H
+#ifndef IMAGEFILES_IMAGEFILES_H
+#define IMAGEFILES_IMAGEFILES_H
 
 #include <QByteArray>
 
@@ -29,4 +30,4 @@ bool codecModuleLoaded();
 
 } // namespace rk::imagefiles
 
-#endif // IMAGEFILES_H
+#endif // IMAGEFILES_IMAGEFILES_H

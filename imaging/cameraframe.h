@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Camera frames as the designer takes them: a matrix of their own for any frame format, the
 // frame handed over from the camera's thread (copied once and shown from that copy), and the
 // callback that stands in for the designer's own when it wants no more frames.
-#ifndef CAMERAFRAME_H
-#define CAMERAFRAME_H
+#ifndef IMAGING_CAMERAFRAME_H
+#define IMAGING_CAMERAFRAME_H
 
 #include <QImage>
 #include <opencv2/core.hpp>
@@ -34,4 +35,4 @@ OwnedFrame takeOverFrame(const QImage& frame);
 
 } // namespace rk
 
-#endif // CAMERAFRAME_H
+#endif // IMAGING_CAMERAFRAME_H

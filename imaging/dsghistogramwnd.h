@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Modeless window with the grey-level histogram of an image, its statistics and a read-out of
 // the bin under the mouse (count and share of pixels at or below that grey value).
-#ifndef RK_DSGHISTOGRAMWND_H
-#define RK_DSGHISTOGRAMWND_H
+#ifndef IMAGING_DSGHISTOGRAMWND_H
+#define IMAGING_DSGHISTOGRAMWND_H
 
 #include "imaging/histogram.h"
 
@@ -37,4 +38,4 @@ private:
     Ui::HistogramWnd* ui = nullptr;
 };
 
-#endif // RK_DSGHISTOGRAMWND_H
+#endif // IMAGING_DSGHISTOGRAMWND_H

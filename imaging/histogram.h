@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Grey-level histogram of an image: 256 bins per channel with the statistics a user reads
 // when choosing a threshold. No widgets; the histogram window draws what this computes.
-#ifndef RK_HISTOGRAM_H
-#define RK_HISTOGRAM_H
+#ifndef IMAGING_HISTOGRAM_H
+#define IMAGING_HISTOGRAM_H
 
 #include <QImage>
 
@@ -53,4 +54,4 @@ Histogram computeHistogram(const QImage& image);
 
 } // namespace rk
 
-#endif // RK_HISTOGRAM_H
+#endif // IMAGING_HISTOGRAM_H

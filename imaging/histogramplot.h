@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // The drawing of a histogram: one curve per channel over the 256 bins, scaled to the highest
 // count, with a marker at the bin under the mouse.
-#ifndef RK_HISTOGRAMPLOT_H
-#define RK_HISTOGRAMPLOT_H
+#ifndef IMAGING_HISTOGRAMPLOT_H
+#define IMAGING_HISTOGRAMPLOT_H
 
 #include "imaging/histogram.h"
 
@@ -42,4 +43,4 @@ private:
     int hovered = -1;
 };
 
-#endif // RK_HISTOGRAMPLOT_H
+#endif // IMAGING_HISTOGRAMPLOT_H

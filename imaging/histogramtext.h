@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Texts of the histogram window: the statistics line(s) and the read-out under the mouse.
-#ifndef RK_HISTOGRAMTEXT_H
-#define RK_HISTOGRAMTEXT_H
+#ifndef IMAGING_HISTOGRAMTEXT_H
+#define IMAGING_HISTOGRAMTEXT_H
 
 #include "imaging/histogram.h"
 
@@ -17,4 +18,4 @@ QString histogramReadoutText(const Histogram& histogram, int bin);
 
 } // namespace rk
 
-#endif // RK_HISTOGRAMTEXT_H
+#endif // IMAGING_HISTOGRAMTEXT_H

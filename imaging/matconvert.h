@@ -1,5 +1,6 @@
-#ifndef MATCONVERT_H
-#define MATCONVERT_H
+// SPDX-License-Identifier: Apache-2.0
+#ifndef IMAGING_MATCONVERT_H
+#define IMAGING_MATCONVERT_H
 
 #include <QImage>
 #include <opencv2/core.hpp>
@@ -20,4 +21,4 @@ QImage* matToQImage(const cv::Mat& mat);
 // True when the matrix has no pixels: no data, no elements or no dimensions.
 bool isEmptyMat(const cv::Mat& mat);
 
-#endif // MATCONVERT_H
+#endif // IMAGING_MATCONVERT_H

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hand-over of frames from a producer thread (a camera) to the GUI thread that keeps only the
 // newest one: a frame put while an older one is still pending replaces it, and the older one is
 // dropped and counted. A window slower than its camera thus shows the latest frame and never
 // builds up a queue of old ones.
-#ifndef NEWESTFRAME_H
-#define NEWESTFRAME_H
+#ifndef IMAGING_NEWESTFRAME_H
+#define IMAGING_NEWESTFRAME_H
 
 #include <QtGlobal>
 
@@ -67,4 +68,4 @@ private:
 
 } // namespace rk
 
-#endif // NEWESTFRAME_H
+#endif // IMAGING_NEWESTFRAME_H

@@ -1,5 +1,6 @@
-#ifndef RKIMGVIEWER_H
-#define RKIMGVIEWER_H
+// SPDX-License-Identifier: Apache-2.0
+#ifndef IMAGING_RKIMGVIEWER_H
+#define IMAGING_RKIMGVIEWER_H
 
 #include <QGraphicsView>
 #include <QPointF>
@@ -55,4 +56,4 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-#endif // RKIMGVIEWER_H
+#endif // IMAGING_RKIMGVIEWER_H

@@ -1,5 +1,6 @@
-#ifndef VIEWERHELPERS_H
-#define VIEWERHELPERS_H
+// SPDX-License-Identifier: Apache-2.0
+#ifndef IMAGING_VIEWERHELPERS_H
+#define IMAGING_VIEWERHELPERS_H
 
 #include <opencv2/core.hpp>
 
@@ -14,4 +15,4 @@ bool showMatInViewer(const cv::Mat& mat, rkImgViewer* viewer);
 // as does a missing viewer.
 bool showImageInViewer(const QImage* image, rkImgViewer* viewer);
 
-#endif // VIEWERHELPERS_H
+#endif // IMAGING_VIEWERHELPERS_H

@@ -1,5 +1,6 @@
-#ifndef VIEWMATH_H
-#define VIEWMATH_H
+// SPDX-License-Identifier: Apache-2.0
+#ifndef IMAGING_VIEWMATH_H
+#define IMAGING_VIEWMATH_H
 
 // Widget-free arithmetic of the image viewer: zoom steps, the fit factor, the image pixel
 // under a point of the pixmap item, and the pixel read-out text.
@@ -46,4 +47,4 @@ QString noImageText();
 
 } // namespace rk::viewmath
 
-#endif // VIEWMATH_H
+#endif // IMAGING_VIEWMATH_H

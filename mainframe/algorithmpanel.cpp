@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The algorithm table: rows, context menu and the operations on the selected algorithm.
 #include "mainframe/algorithmpanel.h"
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's algorithm table: one row per algorithm of the current task, its context
 // menu, and the operations on the selected row (select, edit, add, delete, parameter manager,
 // update of related algorithms, parameter files). It reaches the host through the window's
 // current task and tells the window through its signals what the window must follow.
-#ifndef ALGORITHMPANEL_H
-#define ALGORITHMPANEL_H
+#ifndef MAINFRAME_ALGORITHMPANEL_H
+#define MAINFRAME_ALGORITHMPANEL_H
 
 #include "mainframe/algorithmrow.h"
 #include "mainframe/transienttext.h"
@@ -94,4 +95,4 @@ private:
     TransientText relyStatus;
 };
 
-#endif // ALGORITHMPANEL_H
+#endif // MAINFRAME_ALGORITHMPANEL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parameter files of the selected algorithm: export and import through the host, whose bytes
 // the panel writes and reads unchanged.
 #include "mainframe/algorithmpanel.h"

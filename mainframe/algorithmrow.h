@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // The algorithm table's current row as the operations on it see it.
-#ifndef ALGORITHMROW_H
-#define ALGORITHMROW_H
+#ifndef MAINFRAME_ALGORITHMROW_H
+#define MAINFRAME_ALGORITHMROW_H
 
 class IAlgorithm;
 class QTableWidgetItem;
@@ -12,4 +13,4 @@ struct AlgorithmRow {
     IAlgorithm* algorithm = nullptr;
 };
 
-#endif // ALGORITHMROW_H
+#endif // MAINFRAME_ALGORITHMROW_H

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bookkeeping of the held calibration image and of the tasks whose calibration data changed.
-#ifndef CALIBRATION_H
-#define CALIBRATION_H
+#ifndef MAINFRAME_CALIBRATION_H
+#define MAINFRAME_CALIBRATION_H
 
 #include <QString>
 #include <QStringList>
@@ -26,4 +27,4 @@ void addModifiedTask(QStringList& modifiedTasks, const QString& taskName);
 
 } // namespace rk
 
-#endif // CALIBRATION_H
+#endif // MAINFRAME_CALIBRATION_H

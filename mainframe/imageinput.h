@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Image files as the main window reads them.
-#ifndef IMAGEINPUT_H
-#define IMAGEINPUT_H
+#ifndef MAINFRAME_IMAGEINPUT_H
+#define MAINFRAME_IMAGEINPUT_H
 
 #include <QString>
 
@@ -17,4 +18,4 @@ cv::Mat readGreyImage(const QString& path);
 
 } // namespace rk
 
-#endif // IMAGEINPUT_H
+#endif // MAINFRAME_IMAGEINPUT_H

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Status texts of live tuning: the run time of the last run and, for camera frames, the frame
 // rate and the number of frames dropped, refreshed at most twice a second.
-#ifndef RK_LIVESTATUS_H
-#define RK_LIVESTATUS_H
+#ifndef MAINFRAME_LIVESTATUS_H
+#define MAINFRAME_LIVESTATUS_H
 
 #include <QString>
 #include <QtGlobal>
@@ -42,4 +43,4 @@ private:
 
 } // namespace rk
 
-#endif // RK_LIVESTATUS_H
+#endif // MAINFRAME_LIVESTATUS_H

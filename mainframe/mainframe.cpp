@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Construction, binding to the host, status text, save triggers and camera frames.
 #include "mainframe/mainframe.h"
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer's main window: solution tree, image inputs, result log and calibration data,
 // bound to the host's services. Its algorithm and parameter tables are panels that it owns;
 // the slots of the tables forward to them.
-#ifndef MAINFRAME_H
-#define MAINFRAME_H
+#ifndef MAINFRAME_MAINFRAME_H
+#define MAINFRAME_MAINFRAME_H
 
 #include "imaging/cameraframe.h"
 #include "imaging/newestframe.h"
@@ -161,4 +162,4 @@ private:
     QPair<int, int> seenAlgorithmRow{-1, -1};
 };
 
-#endif // MAINFRAME_H
+#endif // MAINFRAME_MAINFRAME_H

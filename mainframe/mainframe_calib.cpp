@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Calibration image promotion, the tasks whose calibration data changed, and saving.
 #include "mainframe/mainframe.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Live tuning: auto run after every change and camera frame, the run time and frame rate in
 // the status bar, and the histogram window that follows the input image.
 #include "mainframe/mainframe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's slots of the algorithm table and the parameter table: each forwards to its panel.
 #include "mainframe/mainframe.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Image inputs, running algorithms and the result log.
 #include "mainframe/mainframe.h"
 

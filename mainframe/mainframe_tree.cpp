@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The solution explorer: filling the tree, taking over the selection, refreshing the views
 // for the current task and marking the host's run solution.
 #include "mainframe/mainframe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parameter table: rows, context menu and the operations on one parameter.
 #include "mainframe/parampanel.h"
 

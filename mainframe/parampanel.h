@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's parameter table: the input parameters of the algorithm chosen in the
 // algorithm table, its context menu, and editing, adding and deleting one parameter in the
 // parameter dialog. It reaches the host through the window's current task and the algorithm it
 // shows, and tells the window through its signals what the window must follow.
-#ifndef PARAMPANEL_H
-#define PARAMPANEL_H
+#ifndef MAINFRAME_PARAMPANEL_H
+#define MAINFRAME_PARAMPANEL_H
 
 #include "mainframe/algorithmrow.h"
 #include "params/dsgparamdlg.h"
@@ -79,4 +80,4 @@ private:
     QAction* editAction = nullptr;
 };
 
-#endif // PARAMPANEL_H
+#endif // MAINFRAME_PARAMPANEL_H

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rows of the main window's parameter table: record order and the texts of a row.
-#ifndef PARAMROWS_H
-#define PARAMROWS_H
+#ifndef MAINFRAME_PARAMROWS_H
+#define MAINFRAME_PARAMROWS_H
 
 #include <rkdesigner/rkparaminfo.h>
 
@@ -19,4 +20,4 @@ QStringList paramRowTexts(const QString& firstColumn, const ParamInfo& record);
 
 } // namespace rk
 
-#endif // PARAMROWS_H
+#endif // MAINFRAME_PARAMROWS_H

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Solution explorer tree: a QTreeWidget that reports left presses and drops as signals
 // and never moves items on a drop.
-#ifndef RKTREEWIDGET_H
-#define RKTREEWIDGET_H
+#ifndef MAINFRAME_RKTREEWIDGET_H
+#define MAINFRAME_RKTREEWIDGET_H
 
 #include <QTreeWidget>
 
@@ -22,4 +23,4 @@ protected:
     void dropEvent(QDropEvent* event) override;
 };
 
-#endif // RKTREEWIDGET_H
+#endif // MAINFRAME_RKTREEWIDGET_H

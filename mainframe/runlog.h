@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // The HTML of the result log: one entry per run of an algorithm, built from its outputs.
-#ifndef RUNLOG_H
-#define RUNLOG_H
+#ifndef MAINFRAME_RUNLOG_H
+#define MAINFRAME_RUNLOG_H
 
 #include <QDateTime>
 #include <QList>
@@ -35,4 +36,4 @@ QString runFailureEntry();
 
 } // namespace rk
 
-#endif // RUNLOG_H
+#endif // MAINFRAME_RUNLOG_H

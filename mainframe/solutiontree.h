@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Order of the solution explorer: stations ascending, tasks by name, a template task first.
-#ifndef SOLUTIONTREE_H
-#define SOLUTIONTREE_H
+#ifndef MAINFRAME_SOLUTIONTREE_H
+#define MAINFRAME_SOLUTIONTREE_H
 
 #include <QList>
 #include <QString>
@@ -24,4 +25,4 @@ QList<StationTasks> orderStationTasks(const QList<InspectionTaskInfo*>& records)
 
 } // namespace rk
 
-#endif // SOLUTIONTREE_H
+#endif // MAINFRAME_SOLUTIONTREE_H

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small helpers shared by the window's tables: cell texts and the mark of a chosen entry.
-#ifndef TABLECELLS_H
-#define TABLECELLS_H
+#ifndef MAINFRAME_TABLECELLS_H
+#define MAINFRAME_TABLECELLS_H
 
 #include <QObject>
 #include <QString>
@@ -21,4 +22,4 @@ void emptyTable(QTableWidget* table);
 
 } // namespace rk
 
-#endif // TABLECELLS_H
+#endif // MAINFRAME_TABLECELLS_H

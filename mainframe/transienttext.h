@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // A text shown in a label for a while. Each text gets its own timer; a timer clears the label
 // only if no newer text replaced its own, so an older timer never clears a newer message.
-#ifndef TRANSIENTTEXT_H
-#define TRANSIENTTEXT_H
+#ifndef MAINFRAME_TRANSIENTTEXT_H
+#define MAINFRAME_TRANSIENTTEXT_H
 
 #include <QObject>
 #include <QString>
@@ -24,4 +25,4 @@ private:
     quint64 serial = 0;
 };
 
-#endif // TRANSIENTTEXT_H
+#endif // MAINFRAME_TRANSIENTTEXT_H

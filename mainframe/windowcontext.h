@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the window's panels read of it: the host it is bound to and the task selected in the
 // tree. The window owns it and keeps it current; the panels only read it.
-#ifndef WINDOWCONTEXT_H
-#define WINDOWCONTEXT_H
+#ifndef MAINFRAME_WINDOWCONTEXT_H
+#define MAINFRAME_WINDOWCONTEXT_H
 
 class IDesignerHost;
 class IInspectionTask;
@@ -14,4 +15,4 @@ struct WindowContext {
     IInspectionTask* currentTask = nullptr;
 };
 
-#endif // WINDOWCONTEXT_H
+#endif // MAINFRAME_WINDOWCONTEXT_H

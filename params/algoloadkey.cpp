@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Load key and descriptor rules of the algorithm dialog.
 #include "params/algoloadkey.h"
 

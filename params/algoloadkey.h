@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rules of the algorithm dialog that need no widget: the library load key and the descriptor.
-#ifndef ALGOLOADKEY_H
-#define ALGOLOADKEY_H
+#ifndef PARAMS_ALGOLOADKEY_H
+#define PARAMS_ALGOLOADKEY_H
 
 #include <rkdesigner/rkdesigner.h>
 
@@ -15,4 +16,4 @@ QString algorithmLoadKey(const QString& libraryPath, const QString& name);
 AlgorithmInfo algorithmInfoFromForm(const QString& name, const QString& description, const QString& libraryPath,
                                     const QString& roiText);
 
-#endif // ALGOLOADKEY_H
+#endif // PARAMS_ALGOLOADKEY_H

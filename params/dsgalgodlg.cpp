@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Algorithm dialog: edits an algorithm's descriptor or adds an algorithm, then loads its library.
 #include "params/dsgalgodlg.h"
 

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog that adds an algorithm to an inspection task or edits an algorithm's descriptor.
-#ifndef DSGALGODLG_H
-#define DSGALGODLG_H
+#ifndef PARAMS_DSGALGODLG_H
+#define PARAMS_DSGALGODLG_H
 
 #include <rkdesigner/rkdesigner.h>
 
@@ -33,4 +34,4 @@ private:
     bool libraryChosen = false;
 };
 
-#endif // DSGALGODLG_H
+#endif // PARAMS_DSGALGODLG_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parameter manager: lists the input or output parameters of one algorithm and edits them.
 #include "params/dsgalgorithmparammgrdlg.h"
 

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog that lists the input or output parameters of one algorithm and edits them.
-#ifndef DSGALGORITHMPARAMMGRDLG_H
-#define DSGALGORITHMPARAMMGRDLG_H
+#ifndef PARAMS_DSGALGORITHMPARAMMGRDLG_H
+#define PARAMS_DSGALGORITHMPARAMMGRDLG_H
 
 #include "params/dsgparamdlg.h"
 #include "params/paramdirection.h"
@@ -56,4 +57,4 @@ private:
     ParamDirection direction = ParamDirection::Input;
 };
 
-#endif // DSGALGORITHMPARAMMGRDLG_H
+#endif // PARAMS_DSGALGORITHMPARAMMGRDLG_H

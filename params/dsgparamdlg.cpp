@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parameter dialog: creates or edits one parameter of an algorithm, working on the host's records.
 #include "params/dsgparamdlg.h"
 

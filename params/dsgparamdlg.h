@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog that creates or edits one parameter of an algorithm.
-#ifndef DSGPARAMDLG_H
-#define DSGPARAMDLG_H
+#ifndef PARAMS_DSGPARAMDLG_H
+#define PARAMS_DSGPARAMDLG_H
 
 #include "params/paramdirection.h"
 #include "roi/dsgroidlg.h"
@@ -49,4 +50,4 @@ private:
     int currentType = 0;
 };
 
-#endif // DSGPARAMDLG_H
+#endif // PARAMS_DSGPARAMDLG_H

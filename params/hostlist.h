@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a host enumeration: the count first (no array), then an array of that size.
-#ifndef HOSTLIST_H
-#define HOSTLIST_H
+#ifndef PARAMS_HOSTLIST_H
+#define PARAMS_HOSTLIST_H
 
 #include <QtGlobal>
 
@@ -32,4 +33,4 @@ std::vector<T*> hostList(Owner* owner, int (Owner::*enumerate)(T**, int))
 
 } // namespace rk
 
-#endif // HOSTLIST_H
+#endif // PARAMS_HOSTLIST_H

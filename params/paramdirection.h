@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which of an algorithm's two parameter lists an operation works on.
-#ifndef PARAMDIRECTION_H
-#define PARAMDIRECTION_H
+#ifndef PARAMS_PARAMDIRECTION_H
+#define PARAMS_PARAMDIRECTION_H
 
 enum class ParamDirection {
     Input,
     Output,
 };
 
-#endif // PARAMDIRECTION_H
+#endif // PARAMS_PARAMDIRECTION_H

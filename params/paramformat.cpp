@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Display text of parameter values, shared by the parameter tables and the run log.
 #include "params/paramformat.h"
 

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Display text of parameter values and the type-name lookup shared by every table.
-#ifndef PARAMFORMAT_H
-#define PARAMFORMAT_H
+#ifndef PARAMS_PARAMFORMAT_H
+#define PARAMS_PARAMFORMAT_H
 
 #include <rkdesigner/rkparaminfo.h>
 
@@ -16,4 +17,4 @@ QString paramTypeName(int type);
 // Registers RK_DETECTOR_ROI_DATA and cv::Mat under their shared meta-type names.
 void registerParamMetaTypes();
 
-#endif // PARAMFORMAT_H
+#endif // PARAMS_PARAMFORMAT_H

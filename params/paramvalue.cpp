@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversions between parameter values and the parameter dialog's inputs.
 #include "params/paramvalue.h"
 

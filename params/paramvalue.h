@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rules between a parameter's value and the inputs of the parameter dialog, free of widgets.
-#ifndef PARAMVALUE_H
-#define PARAMVALUE_H
+#ifndef PARAMS_PARAMVALUE_H
+#define PARAMS_PARAMVALUE_H
 
 #include <rkdesigner/rkparaminfo.h>
 
@@ -34,4 +35,4 @@ RK_DETECTOR_ROI_DATA paramValueToRoi(const QVariant& value);
 QVariant paramValueFromInput(int type, const QString& text, int boolIndex, const RK_DETECTOR_ROI_DATA& roi,
                              const QVariant* storedValue);
 
-#endif // PARAMVALUE_H
+#endif // PARAMS_PARAMVALUE_H

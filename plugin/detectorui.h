@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer instance a host drives through IDetectorUI; owns the main window.
-#ifndef DETECTORUI_H
-#define DETECTORUI_H
+#ifndef PLUGIN_DETECTORUI_H
+#define PLUGIN_DETECTORUI_H
 
 #include <rkdesigner/rkdesigner.h>
 
@@ -25,4 +26,4 @@ private:
     void* hostUser = nullptr;
 };
 
-#endif // DETECTORUI_H
+#endif // PLUGIN_DETECTORUI_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plug-in's exported factory functions.
 #include "plugin/detectorui.h"
 

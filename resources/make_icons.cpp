@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Draws the designer's two icons: the application mark and the save button's floppy.
 // Run: make_icons <output folder>  (writes app.png and save.png, 64 x 64).
 #include <QGuiApplication>

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Widget-free rules of the ROI binding menu: which actions a ROI's menu offers, and which of
 // two ROIs counts as the smaller one of a radial pair.
-#ifndef BINDMENU_H
-#define BINDMENU_H
+#ifndef ROI_BINDMENU_H
+#define ROI_BINDMENU_H
 
 #include <QVector>
 #include <QtGlobal>
@@ -31,4 +32,4 @@ QVector<BindMenuAction> bindMenuActions(int state, bool hasSelection, bool roiBo
 // equal areas make the first the smaller.
 int smallerOfPair(qint64 firstArea, qint64 lastArea);
 
-#endif // BINDMENU_H
+#endif // ROI_BINDMENU_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drawing tools of the ROI scene: RectTool draws a new shape of the armed kind, SelectTool
 // moves, resizes and rubber-band selects. The scene hands every press, move and release to the
 // tool of the current drawing kind.
-#ifndef DRAWTOOLS_H
-#define DRAWTOOLS_H
+#ifndef ROI_DRAWTOOLS_H
+#define ROI_DRAWTOOLS_H
 
 #include "roi/roigeometry.h"
 #include "roi/toolscene.h"
@@ -116,4 +117,4 @@ bool isDrawingView(const QGraphicsView* view);
 // Sets the cursor on every marked view of the scene; other views keep theirs.
 void setViewCursor(QGraphicsScene* scene, const QCursor& cursor);
 
-#endif // DRAWTOOLS_H
+#endif // ROI_DRAWTOOLS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "roi/dsgroidlg.h"
 #include "ui_dsgroidlg.h"
 

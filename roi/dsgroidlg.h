@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // ROI editor dialog: edits the regions of interest of a ROI parameter on a reference image
 // taken from the parameter, an image file or the task's camera.
-#ifndef DSGROIDLG_H
-#define DSGROIDLG_H
+#ifndef ROI_DSGROIDLG_H
+#define ROI_DSGROIDLG_H
 
 #include "imaging/cameraframe.h"
 #include "imaging/newestframe.h"
@@ -90,4 +91,4 @@ private:
     friend void cameraFrameCallback(void* receiver, const QImage& frame);
 };
 
-#endif // DSGROIDLG_H
+#endif // ROI_DSGROIDLG_H

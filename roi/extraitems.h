@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ROI items of the shapes offered on request: a rectangle turned about its centre, a ring
 // (a circle with a hole), and a polygon. Each is centred on its own origin like the others, so
 // pos() is the ROI's centre (a polygon's: the centre of its bounding box).
-#ifndef EXTRAITEMS_H
-#define EXTRAITEMS_H
+#ifndef ROI_EXTRAITEMS_H
+#define ROI_EXTRAITEMS_H
 
 #include "roi/graphicsitems.h"
 
@@ -95,4 +96,4 @@ GraphicsItem* createRoiItem(RoiShapeType type, const QSizeF& size);
 // cannot be an item.
 GraphicsItem* createRoiItemFor(const RoiShape& shape, double halfWidth, double halfHeight, QPointF* centre);
 
-#endif // EXTRAITEMS_H
+#endif // ROI_EXTRAITEMS_H

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Widget-free arithmetic of the rotated rectangle, the ring and the polygon: which value lists
 // fit their codes, their areas, and their values as returned on OK, kept inside the image.
-#ifndef EXTRASHAPES_H
-#define EXTRASHAPES_H
+#ifndef ROI_EXTRASHAPES_H
+#define ROI_EXTRASHAPES_H
 
 #include <rkdesigner/rkparaminfo.h>
 
@@ -35,4 +36,4 @@ RoiShape rotatedRectShape(const QPointF& centre, const QSizeF& size, double angl
 RoiShape ringShape(const QPointF& centre, double inner, double outer, const QSize& image);
 RoiShape polygonShape(const QVector<QPointF>& vertices, const QSize& image);
 
-#endif // EXTRASHAPES_H
+#endif // ROI_EXTRASHAPES_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ROI shape items: a common base with eight resize handles, rectangles, and ellipses
 // (circles are ellipses kept square). Every item is centred on its own origin, so pos() is the
 // ROI's centre in scene coordinates.
-#ifndef GRAPHICSITEMS_H
-#define GRAPHICSITEMS_H
+#ifndef ROI_GRAPHICSITEMS_H
+#define ROI_GRAPHICSITEMS_H
 
 #include "roi/roigeometry.h"
 #include "roi/roipaintcache.h"
@@ -156,4 +157,4 @@ void paintRoiArea(QPainter* painter, const QPainterPath& area, bool locked);
 // The single selected item of a scene when it is a ROI item, else null.
 GraphicsItem* singleSelectedRoi(const QGraphicsScene* scene);
 
-#endif // GRAPHICSITEMS_H
+#endif // ROI_GRAPHICSITEMS_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Widget-free arithmetic of the radial pair: the direction angle between two points, the
 // projection of the mouse onto the line through both centres, and the end points of the radial
 // line clipped to the scene rectangle.
-#ifndef RADIALMATH_H
-#define RADIALMATH_H
+#ifndef ROI_RADIALMATH_H
+#define ROI_RADIALMATH_H
 
 #include <QLine>
 #include <QPointF>
@@ -21,4 +22,4 @@ QPointF radialConstrain(const QPointF& anchor, const QPointF& origin, const QPoi
 // give no line (false).
 bool radialLineEnds(const QPointF& anchor, const QPointF& origin, const QRectF& sceneRect, QLine* line);
 
-#endif // RADIALMATH_H
+#endif // ROI_RADIALMATH_H

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one colour in which every ROI item is drawn, and the contrast colour derived from it.
-#ifndef ROICOLOR_H
-#define ROICOLOR_H
+#ifndef ROI_ROICOLOR_H
+#define ROI_ROICOLOR_H
 
 #include <QColor>
 #include <QtGlobal>
@@ -16,4 +17,4 @@ QColor roiDrawColor();
 QColor contrastColorOf(qint32 color);
 QColor contrastColor();
 
-#endif // ROICOLOR_H
+#endif // ROI_ROICOLOR_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Widget-free ROI arithmetic: resizing from a handle, keeping a centre inside the scene,
 // clamping loaded shapes to the image, turning an item's rectangle into a RoiShape, and the
 // order of returned ROI groups.
-#ifndef ROIGEOMETRY_H
-#define ROIGEOMETRY_H
+#ifndef ROI_ROIGEOMETRY_H
+#define ROI_ROIGEOMETRY_H
 
 #include "roi/roishapes.h"
 
@@ -87,4 +88,4 @@ bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b);
 // strict weak order across types, which std::sort may not be given.
 void sortRoiGroups(QList<QList<RoiShape>>& groups);
 
-#endif // ROIGEOMETRY_H
+#endif // ROI_ROIGEOMETRY_H

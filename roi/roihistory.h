@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // The undo history of the ROI editor: after every gesture, key or menu choice the scene's edited
 // state is compared with the last one recorded, and a change becomes one command on the stack
 // holding the state before and after it. Undo and redo put the whole state back.
-#ifndef ROIHISTORY_H
-#define ROIHISTORY_H
+#ifndef ROI_ROIHISTORY_H
+#define ROI_ROIHISTORY_H
 
 #include "roi/roiscene.h"
 #include "roi/roistate.h"
@@ -74,4 +75,4 @@ private:
     std::function<qint64()> clock;
 };
 
-#endif // ROIHISTORY_H
+#endif // ROI_ROIHISTORY_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's choice of optional ROI shapes: SetOptions' key "roiShapes" names the rotated
 // rectangle, the ring and the polygon ("rotatedRect", "ring", "polygon"). Until a host names
 // them, the ROI editor offers only rectangles, circles and ellipses.
-#ifndef ROIOPTIONS_H
-#define ROIOPTIONS_H
+#ifndef ROI_ROIOPTIONS_H
+#define ROI_ROIOPTIONS_H
 
 #include "roi/roishapes.h"
 
@@ -23,4 +24,4 @@ void setOfferedRoiShapes(const QStringList& names);
 // Whether the editor offers a tool for the shape: always for rectangles, circles and ellipses.
 bool roiShapeOffered(RoiShapeType type);
 
-#endif // ROIOPTIONS_H
+#endif // ROI_ROIOPTIONS_H

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 // A picture of one ROI as last painted on the device, reused while nothing that shapes it has
 // changed: the same look (shape, size, colour, locked) under the same scale and the same
 // fraction of a pixel. Repainting a scene of many small ROIs then copies pixels instead of
 // stroking every outline and mark again.
-#ifndef ROIPAINTCACHE_H
-#define ROIPAINTCACHE_H
+#ifndef ROI_ROIPAINTCACHE_H
+#define ROI_ROIPAINTCACHE_H
 
 #include <QImage>
 #include <QPoint>
@@ -30,4 +31,4 @@ private:
     QPoint offset; // of the picture's top-left from the whole-pixel device origin of the item
 };
 
-#endif // ROIPAINTCACHE_H
+#endif // ROI_ROIPAINTCACHE_H

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scene of the ROI dialog: a reference image centred on the origin, one shape item per ROI
 // with its rectangle in image pixels and its binding state, mouse routing to the drawing tools,
 // arrow-key moves, wheel and step zoom, a positioning cross, a pixel read-out, and the binding
 // menu with the radial pair.
-#ifndef ROISCENE_H
-#define ROISCENE_H
+#ifndef ROI_ROISCENE_H
+#define ROI_ROISCENE_H
 
 #include "roi/bindmenu.h"
 #include "roi/graphicsitems.h"
@@ -162,4 +163,4 @@ private:
     RoiEdit pressEdit = RoiEdit::Other;
 };
 
-#endif // ROISCENE_H
+#endif // ROI_ROISCENE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The binding menu of the ROI scene and the radial pair: binding, unbinding, deleting and
 // tying two ROIs radially through a right-click on a ROI, and the blue radial line.
 #include "roi/roiscene.h"

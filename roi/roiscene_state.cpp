@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Snapshots of the ROI scene's edited state and putting the scene back into one, for undo.
 #include "roi/roiscene.h"
 

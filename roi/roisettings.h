@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer's settings file, "set.ini" (INI format), which holds the ROI colour.
-#ifndef ROISETTINGS_H
-#define ROISETTINGS_H
+#ifndef ROI_ROISETTINGS_H
+#define ROI_ROISETTINGS_H
 
 #include <QString>
 
@@ -18,4 +19,4 @@ void setRoiSettingsPath(const QString& path);
 // is set again.
 QSettings& roiSettings();
 
-#endif // ROISETTINGS_H
+#endif // ROI_ROISETTINGS_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // The three numberings of ROI shapes, one per meaning: the type code a RoiShape value carries,
 // the shape of a ROI item, and the drawing kind armed in the editor; and the conversions
 // between them.
-#ifndef ROISHAPES_H
-#define ROISHAPES_H
+#ifndef ROI_ROISHAPES_H
+#define ROI_ROISHAPES_H
 
 #include <QtGlobal>
 
@@ -112,4 +113,4 @@ constexpr RoiShapeType roiShapeTypeOf(DrawKind kind)
     return RoiShapeType::None;
 }
 
-#endif // ROISHAPES_H
+#endif // ROI_ROISHAPES_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // A snapshot of everything the user edits on a ROI scene: each ROI item's shape, geometry, flags
 // and handles with its entry, the stacking of the ROIs, and the radial fields with the blue line.
 // The undo history keeps one per step and puts the scene back into it.
-#ifndef ROISTATE_H
-#define ROISTATE_H
+#ifndef ROI_ROISTATE_H
+#define ROI_ROISTATE_H
 
 #include "roi/bindmenu.h"
 #include "roi/roishapes.h"
@@ -66,4 +67,4 @@ struct RoiSceneState {
     bool sameEdit(const RoiSceneState& other) const;
 };
 
-#endif // ROISTATE_H
+#endif // ROI_ROISTATE_H

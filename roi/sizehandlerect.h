@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // The small square (or dot) through which a ROI item is resized or turned; one per direction,
 // child of its item.
-#ifndef SIZEHANDLERECT_H
-#define SIZEHANDLERECT_H
+#ifndef ROI_SIZEHANDLERECT_H
+#define ROI_SIZEHANDLERECT_H
 
 #include <QGraphicsRectItem>
 
@@ -30,4 +31,4 @@ public:
     bool round = false;
 };
 
-#endif // SIZEHANDLERECT_H
+#endif // ROI_SIZEHANDLERECT_H

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // The part of the ROI scene that the drawing tools work with: the radial constraint and a way
 // to hand a mouse event to QGraphicsScene's own handling.
-#ifndef TOOLSCENE_H
-#define TOOLSCENE_H
+#ifndef ROI_TOOLSCENE_H
+#define ROI_TOOLSCENE_H
 
 #include <QGraphicsScene>
 #include <QPointF>
@@ -33,4 +34,4 @@ public:
     QRectF sceneBounds;
 };
 
-#endif // TOOLSCENE_H
+#endif // ROI_TOOLSCENE_H

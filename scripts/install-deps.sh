@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages needed to build, run and test RkDesigner.
 # Idempotent: checks each package with dpkg -s and installs only what is missing.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Takes the documentation's pictures with the real designer on the offscreen platform:
 # the main window after a run and the ROI editor with its radial pair, in Chinese and English,
 # and the ROI editor with a ring.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Opens the designer on a writable copy of the example workspace.
 # Usage: run-designer.sh BUILD_DIR RUN_DIR [designer-host options...]
 # The repository copy (examples/workspace) is copied to RUN_DIR on first run only, so edits

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs each fuzz target for a set time: run-fuzz.sh BUILD SECONDS TARGET...
 # The seed corpus in tests/fuzz/corpus/<target> is read only; what libFuzzer adds goes to
 # BUILD/fuzz-corpus/<target>, crashes to BUILD/fuzz-artifacts. Fails when any target fails.

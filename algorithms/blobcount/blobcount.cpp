@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // blobcount: counts bright (or, inverted, dark) blobs inside the ROI and reports the largest.
 #include "algorithms/algocommon.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // circlefind: finds the strongest circle (Hough transform) whose centre lies inside the ROI.
 #include "algorithms/algocommon.h"
 

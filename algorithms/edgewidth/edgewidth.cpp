@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // edgewidth: with two ROIs (a radial pair), finds the strongest edge inside each ROI along
 // the line through both centres and reports the distance between the two edges.
 #include "algorithms/algocommon.h"

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Entry point of benchmark programs that need widgets: a QApplication around rkbench::runAll.
-#ifndef RK_BENCH_APP_H
-#define RK_BENCH_APP_H
+#ifndef BENCH_SUPPORT_APP_H
+#define BENCH_SUPPORT_APP_H
 
 #include "support/pairbench.h"
 
@@ -40,4 +41,4 @@ inline int runWithApplication(int argc, char** argv, const std::function<std::sh
 
 } // namespace rkbench
 
-#endif // RK_BENCH_APP_H
+#endif // BENCH_SUPPORT_APP_H

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Image sizes and test matrices shared by the benchmark programs.
-#ifndef RK_BENCH_FRAMES_H
-#define RK_BENCH_FRAMES_H
+#ifndef BENCH_SUPPORT_FRAMES_H
+#define BENCH_SUPPORT_FRAMES_H
 
 #include <opencv2/core.hpp>
 
@@ -33,4 +34,4 @@ inline std::string pairName(const char* what, int channels, const FrameSize& siz
 
 } // namespace rkbench
 
-#endif // RK_BENCH_FRAMES_H
+#endif // BENCH_SUPPORT_FRAMES_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared support of the benchmark programs: pairs of our operation and a bare baseline timed
 // interleaved in one run, memory readings, and the one-line report per pair that `make bench`
 // sums up ("ratio <name> <value> target <= <target>").
-#ifndef RK_PAIRBENCH_H
-#define RK_PAIRBENCH_H
+#ifndef BENCH_SUPPORT_PAIRBENCH_H
+#define BENCH_SUPPORT_PAIRBENCH_H
 
 #include <functional>
 #include <string>
@@ -30,8 +31,12 @@ void registerPair(const std::string& name, double target, Side ours, Side bare, 
 // reported against the target like a ratio.
 void registerReading(const std::string& name, double target, std::function<double()> measure, int repetitions = 5);
 
+// The target of a pair kept for information only: its line says so and `make bench` does not
+// count it among the targets.
+inline constexpr double kNoTarget = -1;
+
 // Prints "ratio <name> <value> target <= <target>" for every registered pair and reading, in
-// registration order.
+// registration order ("ratio <name> <value> information, no target" for kNoTarget).
 void reportPairs();
 // The same line for a figure measured by a program's own loop (median it first).
 void printRatio(const std::string& name, double value, double target);
@@ -53,4 +58,4 @@ double median(std::vector<double> values);
 
 } // namespace rkbench
 
-#endif // RK_PAIRBENCH_H
+#endif // BENCH_SUPPORT_PAIRBENCH_H

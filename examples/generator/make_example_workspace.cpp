@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the example workspace: synthetic parts (a board with holes, washers, a bracket with
 // two edges, a washer face with pits, a turned bracket with holes) with a little noise, the tasks and algorithms that inspect them with their ROIs
 // drawn, the calibration images and a few extra camera frames per station. The output is

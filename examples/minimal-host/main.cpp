@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // minimal-host: the smallest complete host of the designer. It keeps one solution with one task
 // and one algorithm (a ROI parameter) in memory, loads the installed plug-in, shows the designer
 // and ends when its window is closed. With --check it instead verifies that the designer's tree

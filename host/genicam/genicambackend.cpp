@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The GenICam camera module: discovery and opening of devices through Aravis.
 #include "host/camerabackend.h"
 #include "host/genicam/genicamsource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "host/genicam/genicamsource.h"
 
 #include "host/genicam/pixelconvert.h"

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // A GenICam camera opened through Aravis as a frame source: a stream with a pool of buffers
 // filled on Aravis's stream thread, each buffer converted into a frame of our own and handed
 // back to the pool at once; only the newest frame waits for the host camera's worker.
-#ifndef GENICAMSOURCE_H
-#define GENICAMSOURCE_H
+#ifndef HOST_GENICAM_GENICAMSOURCE_H
+#define HOST_GENICAM_GENICAMSOURCE_H
 
 #include "host/camerabackend.h"
 
@@ -71,4 +72,4 @@ private:
 
 } // namespace rkhost::genicam
 
-#endif // GENICAMSOURCE_H
+#endif // HOST_GENICAM_GENICAMSOURCE_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversion of GenICam image buffers into frames of the host: Mono8 -> 8-bit grey,
 // Mono10/12/16 -> 16-bit grey scaled to the full 16-bit range, RGB8/BGR8 -> colour, and
 // the four 8-bit Bayer layouts -> colour by demosaicing. The frame owns its pixels.
-#ifndef PIXELCONVERT_H
-#define PIXELCONVERT_H
+#ifndef HOST_GENICAM_PIXELCONVERT_H
+#define HOST_GENICAM_PIXELCONVERT_H
 
 #include <QImage>
 #include <QString>
@@ -23,4 +24,4 @@ QImage convertFrame(std::uint32_t pixelFormat, const void* data, std::size_t siz
 
 } // namespace rkhost::genicam
 
-#endif // PIXELCONVERT_H
+#endif // HOST_GENICAM_PIXELCONVERT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The video-device camera backend (/dev/video<station> through OpenCV's videoio), a module the
 // host loads only when a station's camera is opened and such a device exists: videoio and the
 // media libraries behind it then stay out of every process that never opens one.

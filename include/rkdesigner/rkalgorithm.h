@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 /* C ABI between the reference host and its algorithm libraries. A library exports
  * rkalgo_describe, rkalgo_run and rkalgo_release with C linkage; the host resolves them by
  * name. Plain C types only, so a library needs neither Qt nor the host's C++ classes. */
-#ifndef RKALGORITHM_H
-#define RKALGORITHM_H
+#ifndef RKDESIGNER_RKALGORITHM_H
+#define RKDESIGNER_RKALGORITHM_H
 
 #if defined(_WIN32)
 #define RKALGO_EXPORT __declspec(dllexport)
@@ -116,4 +117,4 @@ typedef void (*RkAlgoReleaseFn)(RkAlgoValue* outputs, int outputCount);
 }
 #endif
 
-#endif /* RKALGORITHM_H */
+#endif /* RKDESIGNER_RKALGORITHM_H */

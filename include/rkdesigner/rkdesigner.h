@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Host SDK of the RkDesigner plug-in: the exports, the detector UI interface, the host
 // interfaces the designer calls and the records they hand out. A host includes only this
 // header (it pulls in rkparaminfo.h) and links nothing of the designer but its three exports.
-#ifndef RKDESIGNER_H
-#define RKDESIGNER_H
+#ifndef RKDESIGNER_RKDESIGNER_H
+#define RKDESIGNER_RKDESIGNER_H
 
 #include <QByteArray>
 #include <QImage>
@@ -205,4 +206,4 @@ static_assert(offsetof(AlgorithmInfo, libraryPath) == 24, "AlgorithmInfo layout"
 static_assert(offsetof(AlgorithmInfo, roiNumber) == 48, "AlgorithmInfo layout");
 #endif
 
-#endif // RKDESIGNER_H
+#endif // RKDESIGNER_RKDESIGNER_H

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parameter record, type codes and ROI value shared between the designer and its host.
 // Everything here is defined inline so that a host needs no symbol of the designer.
-#ifndef RKPARAMINFO_H
-#define RKPARAMINFO_H
+#ifndef RKDESIGNER_RKPARAMINFO_H
+#define RKDESIGNER_RKPARAMINFO_H
 
 #include <QList>
 #include <QMetaType>
@@ -109,4 +110,4 @@ static_assert(offsetof(RK_DETECTOR_ROI_DATA, image) == 8, "RK_DETECTOR_ROI_DATA 
 static_assert(sizeof(RK_DETECTOR_ROI_DATA) == 104, "RK_DETECTOR_ROI_DATA layout");
 #endif
 
-#endif // RKPARAMINFO_H
+#endif // RKDESIGNER_RKPARAMINFO_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // blobcount, circlefind and edgewidth on synthetic images whose answers are known, run
 // through the host as the designer runs them (load by key, set inputs, Run, read outputs).
 #include "host/workspace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The mask builder that every sample algorithm restricts its work with: pixel counts against
 // areas worked out by hand, orientation of rotated rectangles, rings and concave polygons,
 // and shapes that must give the same pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stand-in for the designer plug-in, built from the SDK header alone, so the host program
 // can be tested end to end before and independently of the real designer. It reads the
 // host's services through the interfaces and shows a window listing solutions and tasks.

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real designer plug-in on the real host over a scratch copy of the example workspace,
 // loaded by name as designer-host loads it, for the suites that drive the whole program.
-#ifndef RK_REALDESIGNER_H
-#define RK_REALDESIGNER_H
+#ifndef TESTS_APPS_REALDESIGNER_H
+#define TESTS_APPS_REALDESIGNER_H
 
 #include "host/cameras.h"
 #include "host/designerhost.h"
@@ -88,4 +89,4 @@ struct RealDesigner {
 
 } // namespace rktest
 
-#endif // RK_REALDESIGNER_H
+#endif // TESTS_APPS_REALDESIGNER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real designer on the real host and the example workspace, driven as a user drives it:
 // pick a task and an algorithm, run it, capture a camera frame, save the calibration data.
 #include "realdesigner.h"

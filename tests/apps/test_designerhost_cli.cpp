@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // designer-host as a user meets it: messages and exit codes for bad input, the designer
 // loaded by name (a stand-in library here), screenshots, and the headless `run` output.
 #include "host/workspace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer in English, as `designer-host --lang en` shows it: the main window, every dialog
 // and every context menu reachable from it are opened, and no text, title, tooltip or header of
 // the designer may hold a CJK character. Host data (names and descriptions of the workspace) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The committed example workspace is what its generator makes: same JSON (up to the content
 // hashes in parameter image names), same pixels in every image.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // scripts/run-designer.sh, behind `make run`: the example is copied on first run only, a
 // folder that is no workspace is left alone, and a missing display falls back to xvfb-run.
 #include <QDir>

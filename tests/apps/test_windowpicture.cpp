@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving a shown window's picture: read from its painted pixels when they are all there, rendered
 // again otherwise; either way the same picture as QWidget::grab gives.
 #include "apps/windowpicture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The viewers and the ROI editor at a device pixel ratio of 2 (run with QT_SCALE_FACTOR=2, the
 // application set up as designer-host sets it up): the read-out names the pixel that is shown
 // under the mouse, and a ROI drawn by mouse has the image-pixel size the drag spans.

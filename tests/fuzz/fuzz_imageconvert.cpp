@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Image conversions of the designer and the host over arbitrary sizes, depths, channel
 // counts, row steps and QImage formats.
 #include "fuzzapp.h"

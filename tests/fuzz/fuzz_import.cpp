@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer's import: the bytes are the parameter file chosen in the import slots' file
 // dialog; the test host's algorithm hands what the designer accepts to a real host algorithm.
 #include "fuzzapp.h"

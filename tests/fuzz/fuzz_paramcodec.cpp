@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parameter value codec: arbitrary JSON decoded as any type code; what decodes must encode
 // and decode again.
 #include "fuzzapp.h"

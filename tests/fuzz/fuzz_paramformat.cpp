@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Display text of parameter values: arbitrary type codes with variants of every payload.
 #include "fuzzapp.h"
 #include "params/paramformat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ROI load and collect: arbitrary groups, type codes and values (short, NaN, infinite, huge)
 // on small images go through the ROI dialog's scene and come back through OK.
 #include "fuzzapp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workspace loader: the bytes are workspace.json of a folder with a small images/ folder.
 #include "fuzzapp.h"
 #include "host/workspace.h"

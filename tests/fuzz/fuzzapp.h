@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared start of the fuzz targets: one QApplication for the whole run (offscreen), made in
 // LLVMFuzzerInitialize, and small readers that turn fuzz bytes into values.
-#ifndef RK_FUZZAPP_H
-#define RK_FUZZAPP_H
+#ifndef TESTS_FUZZ_FUZZAPP_H
+#define TESTS_FUZZ_FUZZAPP_H
 
 #include <rkdesigner/rkparaminfo.h>
 
@@ -75,4 +76,4 @@ inline QList<QList<RoiShape>> anyRoiGroups(FuzzedDataProvider& in)
 
 } // namespace rktest::fuzz
 
-#endif // RK_FUZZAPP_H
+#endif // TESTS_FUZZ_FUZZAPP_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real designer plug-in on the real host with one GenICam station: a workspace whose task
 // "live" is on that station, the designer shown, the task clicked and "拍摄" pressed, and a
 // count of the frames that reached the designer's window on the GUI thread.
-#ifndef DESIGNERSESSION_H
-#define DESIGNERSESSION_H
+#ifndef TESTS_GENICAM_DESIGNERSESSION_H
+#define TESTS_GENICAM_DESIGNERSESSION_H
 
 #include "host/cameras.h"
 #include "host/designerhost.h"
@@ -108,4 +109,4 @@ private:
 
 } // namespace rktest
 
-#endif // DESIGNERSESSION_H
+#endif // TESTS_GENICAM_DESIGNERSESSION_H

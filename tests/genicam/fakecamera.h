@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared by the GenICam suites: the host's camera options for one GenICam station and a
 // receiver that records what reaches it.
-#ifndef FAKECAMERA_H
-#define FAKECAMERA_H
+#ifndef TESTS_GENICAM_FAKECAMERA_H
+#define TESTS_GENICAM_FAKECAMERA_H
 
 #include "host/cameras.h"
 
@@ -71,4 +72,4 @@ struct FrameLog {
 
 } // namespace rktest
 
-#endif // FAKECAMERA_H
+#endif // TESTS_GENICAM_FAKECAMERA_H

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Runs a command in a network namespace of its own whose only interface is the loopback, so
 # that camera discovery and streams never leave this machine.
 if [ "${RK_LOOPBACK_ONLY:-}" != 1 ]; then

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // The GigE Vision camera simulator of aravis-tools as a child process on 127.0.0.1: its own
 // process group, killed with its parent, its output in a file of its own; stopped by its
 // PID when the handle goes away, also when a test fails.
-#ifndef SIMULATOR_H
-#define SIMULATOR_H
+#ifndef TESTS_GENICAM_SIMULATOR_H
+#define TESTS_GENICAM_SIMULATOR_H
 
 #include <QString>
 
@@ -87,4 +88,4 @@ private:
 
 } // namespace rktest
 
-#endif // SIMULATOR_H
+#endif // TESTS_GENICAM_SIMULATOR_H

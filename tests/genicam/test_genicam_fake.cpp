@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The GenICam backend on Aravis's in-process fake camera: discovery, snapshots, streams, the
 // fake's pixel formats, settings applied and refused, newest-frame delivery to a slow
 // receiver, unregistering, and a station whose device is absent.

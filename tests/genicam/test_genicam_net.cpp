@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The GenICam path over the real network stack, on loopback only: the GigE Vision simulator
 // found by `designer-host cameras`, 100 frames streamed into the real designer's window, the
 // simulator killed mid-stream (one report, nothing more delivered, the GUI never blocked) and

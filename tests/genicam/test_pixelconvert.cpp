@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GenICam buffers become frames of the host: grey depths scaled to 16 bits, colour orders,
 // the four Bayer layouts demosaiced to the right colours, row padding, refused formats.
 #include <arv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cameras: frames arrive on the camera's thread, one per registration or as a stream;
 // re-registering replaces the callback, a null callback ends delivery for good.
 #include "host/cameras.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing several files all or nothing: a failure while staging changes no file, a failing
 // rename puts back what was replaced before it, and no temporary file is left behind.
 #include "host/filetransaction.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Algorithms of the host: parameter import and export, related-algorithm updates, running,
 // and the rules by which a library key becomes a file, with the reasons of failures.
 #include "host/algorithmlibrary.h"

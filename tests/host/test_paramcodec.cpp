@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parameter values through the JSON encoding: every type round-trips, wrong JSON is refused.
 #include "host/paramcodec.h"
 #include "support/roidata.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workspace on disk: load and save, refusal of malformed files, atomic saves, ids and
 // the count-then-fill enumerations, and the host context's services.
 #include "host/cameras.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workspaces with many images: each decoded image lands in its own record, and a load with bad
 // images, or a bad image and another fault, names the first fault in document order.
 #include "host/paramcodec.h"

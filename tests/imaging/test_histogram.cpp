@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "imaging/dsghistogramwnd.h"
 #include "imaging/histogram.h"
 #include "imaging/histogramplot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "imaging/rkimgviewer.h"
 #include "imaging/viewerhelpers.h"
 #include "support/viewer_events.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build into a scratch prefix, checks the installed tree, builds the minimal host
 # example out of tree against it with find_package(RkDesigner) and runs it offscreen.
 # Usage: installed_sdk.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR [extra compiler flags]

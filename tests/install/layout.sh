@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Checks of an installed tree's library layout, shared by installed_sdk.sh and packages.sh.
 # Sourced; the caller defines fail().
 

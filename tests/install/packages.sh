@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian packages of a build with CPack into a scratch folder, unpacks each into a
 # scratch root with dpkg -x and checks what each holds and what it depends on.
 # Then builds the minimal host example against the three packages unpacked into one root.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Compiles a one-line file that includes HEADER with the include path a target's own sources get
 # (INCLUDES, "|"-separated) and checks the outcome: EXPECT=pass must compile, EXPECT=fail must
 # stop because HEADER is not on that path (any other error fails the check).

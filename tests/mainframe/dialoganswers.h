@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Answers to the dialogs that the window's tables open modally: schedule one before the call
 // that opens the dialog.
-#ifndef RK_DIALOGANSWERS_H
-#define RK_DIALOGANSWERS_H
+#ifndef TESTS_MAINFRAME_DIALOGANSWERS_H
+#define TESTS_MAINFRAME_DIALOGANSWERS_H
 
 #include "params/dsgalgodlg.h"
 #include "params/dsgparamdlg.h"
@@ -56,4 +57,4 @@ inline void answerAlgoDialog(const QString& name, const QString& roi, const QStr
 
 } // namespace rktest
 
-#endif // RK_DIALOGANSWERS_H
+#endif // TESTS_MAINFRAME_DIALOGANSWERS_H

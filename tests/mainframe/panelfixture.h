@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two table panels on bare tables, without the main window: one task with two algorithms
 // (Blob with three inputs, Edge without), and a record of the signals the panels emit.
-#ifndef RK_PANELFIXTURE_H
-#define RK_PANELFIXTURE_H
+#ifndef TESTS_MAINFRAME_PANELFIXTURE_H
+#define TESTS_MAINFRAME_PANELFIXTURE_H
 
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
@@ -80,4 +81,4 @@ private:
     }
 };
 
-#endif // RK_PANELFIXTURE_H
+#endif // TESTS_MAINFRAME_PANELFIXTURE_H

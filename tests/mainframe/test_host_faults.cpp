@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every public slot of the main window, ShowDesigner and the public operations of each dialog,
 // run on a host that misbehaves in one way at a time (null objects, refusals, empty lists, too
 // large counts, null entries, empty names, duplicate or negative ids, type code 99, values of

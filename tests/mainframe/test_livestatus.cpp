@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Status texts of live tuning: run time, frame rate and dropped frames, and how often the
 // frame-rate text is refreshed.
 #include "mainframe/livestatus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The algorithm table and the parameter table of the main window: filling, menus, marking
 // the selected algorithm, the dialogs behind the entries and the related-update status text.
 #include "dialoganswers.h"

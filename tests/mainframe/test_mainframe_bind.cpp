@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window as built: its form, meta-object, binding to the host, status text,
 // save-trigger sender checks and the camera frame path.
 #include "windowfixture.h"

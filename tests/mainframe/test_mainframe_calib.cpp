@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Calibration image bookkeeping, the save button's texts and timers, and parameter
 // export/import through the host.
 #include "windowfixture.h"

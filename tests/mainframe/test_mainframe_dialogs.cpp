@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's dialogs: none exists until the user first needs it, the first use makes exactly
 // one, later uses reuse it with what it kept, and the window takes them with it when it goes.
 #include "dialoganswers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Live tuning in the main window: auto run and its triggers, camera frames while runs are
 // slow, the run time and frame rate texts, and the histogram window.
 #include "dialoganswers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Image inputs of the main window, running an algorithm and the result log.
 #include "windowfixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The solution explorer filled from a host: order, marks, selection, refresh of the views,
 // the held calibration image and the run-solution toggle.
 #include "windowfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The algorithm and parameter panels on their own: what they tell the window through their
 // signals for each operation, and their menus in English.
 #include "dialoganswers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Widget-free parts of the main window: the run log HTML, image file names and reading,
 // and the parameter table rows.
 #include "mainframe/imageinput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Station and task order of the solution explorer, from records alone.
 #include "mainframe/solutiontree.h"
 #include <rkdesigner/rkdesigner.h>

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fixture of the main window suites: a window over the in-memory host, with helpers that
 // click tree nodes and table cells the way the user does. WindowFixture starts from an empty
 // host that each case fills; FrameFixture adds one solution with two tasks at station 1.
-#ifndef RK_WINDOWFIXTURE_H
-#define RK_WINDOWFIXTURE_H
+#ifndef TESTS_MAINFRAME_WINDOWFIXTURE_H
+#define TESTS_MAINFRAME_WINDOWFIXTURE_H
 
 #include "support/mainframeaccess.h"
 #include "support/menudriver.h"
@@ -106,4 +107,4 @@ struct FrameFixture : WindowFixture {
     }
 };
 
-#endif // RK_WINDOWFIXTURE_H
+#endif // TESTS_MAINFRAME_WINDOWFIXTURE_H

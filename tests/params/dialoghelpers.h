@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small helpers shared by the dialog suites of this folder.
-#ifndef RK_PARAMS_DIALOGHELPERS_H
-#define RK_PARAMS_DIALOGHELPERS_H
+#ifndef TESTS_PARAMS_DIALOGHELPERS_H
+#define TESTS_PARAMS_DIALOGHELPERS_H
 
 #include "support/widgets.h"
 
@@ -27,4 +28,4 @@ inline QList<int> itemIds(const QComboBox* box)
 
 } // namespace rktest
 
-#endif // RK_PARAMS_DIALOGHELPERS_H
+#endif // TESTS_PARAMS_DIALOGHELPERS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The algorithm dialog driven for real: filling, the library file choice through the file
 // dialog, what reaches the host on OK and cancel, and the load of the library.
 #include "params/dsgalgodlg.h"

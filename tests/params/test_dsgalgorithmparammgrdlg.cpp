@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parameter manager driven for real: the table, editing by double click and menu, and the
 // delete and move operations with the ids they hand to the host.
 #include "params/dsgalgorithmparammgrdlg.h"

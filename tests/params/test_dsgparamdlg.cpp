@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parameter dialog driven for real: filling from a record, writing it back, creating new
 // parameters through the host, the link choices and the value controls of each type.
 #include "params/dsgparamdlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading host enumerations: count first, then fill, whatever a host answers.
 #include "params/hostlist.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Display text of parameter values, type names and the shared meta-type names.
 #include "params/paramformat.h"
 #include "support/roidata.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A host written against the SDK header alone: loads the plug-in by file name, resolves the
 // exports by name and drives the designer through IDetectorUI.
 #include "support/testhost.h"

@@ -1,5 +1,6 @@
-#ifndef SCENEFIXTURE_H
-#define SCENEFIXTURE_H
+// SPDX-License-Identifier: Apache-2.0
+#ifndef TESTS_ROI_SCENEFIXTURE_H
+#define TESTS_ROI_SCENEFIXTURE_H
 
 // A ROI scene shown pixel for pixel in a marked drawing view of 640 x 480 with a read-out
 // label, and helpers that build ROI values. Scene (-320, -240) is viewport (0, 0).
@@ -88,4 +89,4 @@ struct RoiSceneFixture {
     QLabel label;
 };
 
-#endif // SCENEFIXTURE_H
+#endif // TESTS_ROI_SCENEFIXTURE_H

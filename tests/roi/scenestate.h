@@ -1,5 +1,6 @@
-#ifndef SCENESTATE_H
-#define SCENESTATE_H
+// SPDX-License-Identifier: Apache-2.0
+#ifndef TESTS_ROI_SCENESTATE_H
+#define TESTS_ROI_SCENESTATE_H
 
 // A text of everything the user edits on a ROI scene, read straight from the items, the entries
 // and the radial fields, so that two moments of a scene can be compared as strings.
@@ -85,4 +86,4 @@ inline QString text(RoiScene& scene, Detail detail = Detail::Full, bool byAddres
 
 } // namespace scenestate
 
-#endif // SCENESTATE_H
+#endif // TESTS_ROI_SCENESTATE_H

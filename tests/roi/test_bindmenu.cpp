@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The binding menu: the pure offer table, and the scene's context menu driven through real
 // context-menu events and the open popup.
 #include "roi/bindmenu.h"

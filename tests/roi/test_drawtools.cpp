@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drawing tools driven by real mouse events through a view of the ROI scene: drawing,
 // selecting, moving, resizing through handles, the rubber band and the radial constraint.
 #include "roi/drawtools.h"

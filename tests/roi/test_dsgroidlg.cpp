@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ROI dialog driven as a user would: modal edits run from a timer, drawing and binding
 // through real events, colour, image file and camera inputs, and the returned ROI value.
 #include "imaging/cameraframe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ROI shape items on a real scene and view: handles, resizing, clamping, hit tests, painting.
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Table tests of the radial-pair arithmetic: direction angles, the constraint onto the line
 // through both centres, and the end points of the drawn radial line.
 #include "roi/radialmath.h"

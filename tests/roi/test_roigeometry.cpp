@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Table tests of the widget-free ROI arithmetic and the ROI colours.
 #include "roi/extrashapes.h"
 #include "roi/roicolor.h"

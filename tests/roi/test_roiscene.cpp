@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ROI scene with real events: loading ROI values, routing to the tools, keys, zoom,
 // positioning cross and pixel read-out.
 #include "scenefixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rotated rectangles, rings and polygons on the ROI scene with real mouse and key events: drawing,
 // every handle, moving, nudging, binding, the values they return, painting, radial pairs and undo.
 #include "roi/extraitems.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The undo history of the ROI scene, driven with real mouse, key and menu events: one command
 // per gesture, undo and redo exact for every kind of edit, a long random session undone and
 // redone completely, merged arrow-key moves, and the Delete key against the menu's delete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a host sees of the SDK header alone: the record constructor, the type-name table and
 // the meta-types, without linking any code of the designer.
 #include <rkdesigner/rkdesigner.h>

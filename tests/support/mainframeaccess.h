@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test-only window access: reaches what CMainFrame itself holds (its form, host services,
 // selection and calibration bookkeeping) through its friend class. The tables are reached
 // through the window's panels.
-#ifndef RK_MAINFRAMEACCESS_H
-#define RK_MAINFRAMEACCESS_H
+#ifndef TESTS_SUPPORT_MAINFRAMEACCESS_H
+#define TESTS_SUPPORT_MAINFRAMEACCESS_H
 
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/mainframe.h"
@@ -25,4 +26,4 @@ public:
     static rk::NewestFrame<rk::OwnedFrame>& pendingCameraFrame(CMainFrame& w) { return w.pendingCameraFrame; }
 };
 
-#endif // RK_MAINFRAMEACCESS_H
+#endif // TESTS_SUPPORT_MAINFRAMEACCESS_H

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drivers for the context menus that slots run with QMenu::exec: schedule one of these before
 // the call that opens the menu; it acts on the popup once it is shown.
-#ifndef RK_MENUDRIVER_H
-#define RK_MENUDRIVER_H
+#ifndef TESTS_SUPPORT_MENUDRIVER_H
+#define TESTS_SUPPORT_MENUDRIVER_H
 
 #include "support/modal.h"
 
@@ -144,4 +145,4 @@ inline void answerFileDialog(const QString& text, FileDialogSeen* seen = nullptr
 
 } // namespace rktest
 
-#endif // RK_MENUDRIVER_H
+#endif // TESTS_SUPPORT_MENUDRIVER_H

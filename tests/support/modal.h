@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drivers for modal dialogs and popup menus: exec() blocks the test, so the test schedules an
 // action before the blocking call; the action runs once the dialog (or menu) has appeared.
-#ifndef RK_MODAL_H
-#define RK_MODAL_H
+#ifndef TESTS_SUPPORT_MODAL_H
+#define TESTS_SUPPORT_MODAL_H
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,4 +108,4 @@ inline void runWhenPopup(std::function<void(QWidget*)> action, int timeoutMs = k
 
 } // namespace rktest
 
-#endif // RK_MODAL_H
+#endif // TESTS_SUPPORT_MODAL_H

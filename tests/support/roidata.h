@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builders of ROI values for the suites: one shape, a value of shape groups, one circle.
-#ifndef RK_ROIDATA_H
-#define RK_ROIDATA_H
+#ifndef TESTS_SUPPORT_ROIDATA_H
+#define TESTS_SUPPORT_ROIDATA_H
 
 #include <rkdesigner/rkparaminfo.h>
 
@@ -63,4 +64,4 @@ inline QList<quint32> shapeBits(const QList<RoiShape>& group)
 
 } // namespace rktest
 
-#endif // RK_ROIDATA_H
+#endif // TESTS_SUPPORT_ROIDATA_H

@@ -1,5 +1,6 @@
-#ifndef SCENE_EVENTS_H
-#define SCENE_EVENTS_H
+// SPDX-License-Identifier: Apache-2.0
+#ifndef TESTS_SUPPORT_SCENE_EVENTS_H
+#define TESTS_SUPPORT_SCENE_EVENTS_H
 
 // Mouse and context-menu events at scene coordinates, delivered through a view's viewport the
 // way a user's input arrives, for tests of graphics scenes and their tools.
@@ -59,4 +60,4 @@ inline void contextMenu(QGraphicsView* view, const QPointF& scenePoint)
 
 } // namespace rktest::sceneevents
 
-#endif // SCENE_EVENTS_H
+#endif // TESTS_SUPPORT_SCENE_EVENTS_H

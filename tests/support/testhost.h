@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // In-memory host for the designer's tests: implements every host interface of the SDK,
 // records the calls the designer makes, and has switches that make operations fail.
-#ifndef RK_TESTHOST_H
-#define RK_TESTHOST_H
+#ifndef TESTS_SUPPORT_TESTHOST_H
+#define TESTS_SUPPORT_TESTHOST_H
 
 #include "enumeration/listfill.h"
 #include <rkdesigner/rkdesigner.h>
@@ -517,4 +518,4 @@ public:
 
 } // namespace rktest
 
-#endif // RK_TESTHOST_H
+#endif // TESTS_SUPPORT_TESTHOST_H

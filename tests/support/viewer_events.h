@@ -1,5 +1,6 @@
-#ifndef VIEWER_EVENTS_H
-#define VIEWER_EVENTS_H
+// SPDX-License-Identifier: Apache-2.0
+#ifndef TESTS_SUPPORT_VIEWER_EVENTS_H
+#define TESTS_SUPPORT_VIEWER_EVENTS_H
 
 // Real input events for graphics-view tests: wheel turns and mouse moves, presses and
 // releases delivered to a view's viewport at viewport or scene coordinates.
@@ -52,4 +53,4 @@ inline void mouseRelease(QGraphicsView* view, const QPoint& pos, Qt::MouseButton
 
 } // namespace rktest::viewerevents
 
-#endif // VIEWER_EVENTS_H
+#endif // TESTS_SUPPORT_VIEWER_EVENTS_H

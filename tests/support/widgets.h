@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // Child widgets of a form by object name, and clicks on its buttons.
-#ifndef RK_WIDGETS_H
-#define RK_WIDGETS_H
+#ifndef TESTS_SUPPORT_WIDGETS_H
+#define TESTS_SUPPORT_WIDGETS_H
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -40,4 +41,4 @@ inline void hover(QWidget* widget, const QPoint& pos)
 
 } // namespace rktest
 
-#endif // RK_WIDGETS_H
+#endif // TESTS_SUPPORT_WIDGETS_H

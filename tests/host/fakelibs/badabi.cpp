@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A library that exports the algorithm symbols but declares another ABI version.
 #include <rkdesigner/rkalgorithm.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An algorithm library whose run always reports failure with a reason.
 #include <rkdesigner/rkalgorithm.h>
 

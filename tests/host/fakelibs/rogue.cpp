@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Algorithm libraries that break the ABI's rules, one way each (chosen by ROGUE_MODE when
 // the library is built): they throw across the C boundary, return images whose fields lie,
 // declare a name twice, or write into the images the host hands them.

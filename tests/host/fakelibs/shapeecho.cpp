@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An algorithm library that writes the ROI shapes it received into a text output, one
 // "type:value,value,..." per shape, joined by ';'. Built twice: for the current ABI and, with
 // SHAPE_ECHO_ABI_V1, for ABI version 1 with that version's shape layout.
