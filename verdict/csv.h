@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // CSV as spreadsheets read it: UTF-8, comma-separated, fields quoted when they must be.
-#ifndef RK_VERDICT_CSV_H
-#define RK_VERDICT_CSV_H
+#ifndef VERDICT_CSV_H
+#define VERDICT_CSV_H
 
 #include "verdict/validation.h"
 
@@ -22,4 +23,4 @@ QByteArray validationCsv(const QStringList& outputNames, const QList<ValidationR
 
 } // namespace rk
 
-#endif // RK_VERDICT_CSV_H
+#endif // VERDICT_CSV_H

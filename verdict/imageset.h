@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // A labelled image set: the image files under folders, each labelled by the folders on its path
 // (OK, good, pass: OK; NG, bad, fail, defect: NG; any case), in the order of their relative paths.
-#ifndef RK_VERDICT_IMAGESET_H
-#define RK_VERDICT_IMAGESET_H
+#ifndef VERDICT_IMAGESET_H
+#define VERDICT_IMAGESET_H
 
 #include <QList>
 #include <QString>
@@ -45,4 +46,4 @@ QList<SetImage> shardOf(const QList<SetImage>& images, int index, int count);
 
 } // namespace rk
 
-#endif // RK_VERDICT_IMAGESET_H
+#endif // VERDICT_IMAGESET_H

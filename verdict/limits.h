@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // Limits on an algorithm's outputs and the verdict of a run: OK when it succeeded and every
 // limited output is within its limits, NG when one is not, 错误 when it failed.
-#ifndef RK_VERDICT_LIMITS_H
-#define RK_VERDICT_LIMITS_H
+#ifndef VERDICT_LIMITS_H
+#define VERDICT_LIMITS_H
 
 #include <QList>
 #include <QMap>
@@ -65,4 +66,4 @@ Judgement judgeRun(bool succeeded, const QList<JudgedOutput>& outputs, const Alg
 
 } // namespace rk
 
-#endif // RK_VERDICT_LIMITS_H
+#endif // VERDICT_LIMITS_H

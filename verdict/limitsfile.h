@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // The designer's limits of every task and algorithm, as the JSON file limits.json:
 //   {"tasks": {"<task name>": {"<algorithm id>": {"<output>": {"min": 1, "max": 9, "mustBe": true}}}}}
-#ifndef RK_VERDICT_LIMITSFILE_H
-#define RK_VERDICT_LIMITSFILE_H
+#ifndef VERDICT_LIMITSFILE_H
+#define VERDICT_LIMITSFILE_H
 
 #include "verdict/limits.h"
 
@@ -62,4 +63,4 @@ private:
 
 } // namespace rk
 
-#endif // RK_VERDICT_LIMITSFILE_H
+#endif // VERDICT_LIMITSFILE_H

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Results of running an algorithm over a labelled image set: one row per image, the summary
 // against the labels, what changed against the run before, the live counts, and the JSON line
 // of a row that headless validation prints and merges.
-#ifndef RK_VERDICT_VALIDATION_H
-#define RK_VERDICT_VALIDATION_H
+#ifndef VERDICT_VALIDATION_H
+#define VERDICT_VALIDATION_H
 
 #include "verdict/imageset.h"
 #include "verdict/limits.h"
@@ -89,4 +90,4 @@ private:
 
 } // namespace rk
 
-#endif // RK_VERDICT_VALIDATION_H
+#endif // VERDICT_VALIDATION_H

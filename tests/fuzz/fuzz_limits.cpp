@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The limits file reader: any bytes, and every book it accepts written and read back unchanged
 // and judged without a crash.
 #include "fuzzapp.h"

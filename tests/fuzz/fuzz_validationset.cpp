@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The validation set's reader: labels from arbitrary paths, "K/N" slices, and the scan of a
 // folder tree made from the input's lines.
 #include "fuzzapp.h"

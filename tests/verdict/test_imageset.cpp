@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Labels from paths, the image files of a folder, and fixed slices of a set.
 #include "verdict/imageset.h"
 

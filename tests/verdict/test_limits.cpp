@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The verdict of a run from its outputs and limits, and the limits file: round trip, broken
 // files, a file that cannot be written.
 #include "verdict/limitsfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a validation run reports: the summary against the labels, the flips against the run
 // before, the CSV, the JSON lines of headless runs, and the live counts.
 #include "verdict/csv.h"
