@@ -69,6 +69,8 @@ signals:
     void sgParamsImported();
     // A failure the user must read in the window's status bar.
     void sgShowStatus(QString text);
+    // "判定条件..." chosen: the window opens the limits of the selected algorithm.
+    void sgLimitsRequested();
 
 private:
     QAction* addMenuAction(const char* objectName);
@@ -92,6 +94,7 @@ private:
     QAction* inputsAction = nullptr;
     QAction* outputsAction = nullptr;
     QAction* updateRelyAction = nullptr;
+    QAction* limitsAction = nullptr;
     TransientText relyStatus;
 };
 

@@ -22,8 +22,11 @@ bool CDetectorUI::Exit() { return true; }
 
 bool CDetectorUI::SetOptions(QVariantMap options)
 {
-    // Every map is accepted; "roiShapes" is the only key that changes anything.
+    // Every map is accepted; "roiShapes" and "limitsFile" are the keys that change anything.
     applyRoiOptions(options);
+    const QString limitsFile = options.value(QStringLiteral("limitsFile")).toString();
+    if (window && !limitsFile.isEmpty())
+        window->setLimitsFile(limitsFile);
     return true;
 }
 

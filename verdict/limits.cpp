@@ -33,7 +33,7 @@ QString missedBool(const QString& name, bool value, BoolLimit mustBe)
     const QString required = mustBe == BoolLimit::MustBeTrue
                                  ? QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("Verdict", "须为真"))
                                  : QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("Verdict", "须为假"));
-    return QStringLiteral("%1=%2(%3)").arg(name, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), required);
+    return QStringLiteral("%1=%2(%3)").arg(name, value ? QStringLiteral("true") : QStringLiteral("false"), required);
 }
 
 QString missedLimit(const JudgedOutput& output, const OutputLimit& limit)

@@ -105,7 +105,7 @@ void TestLimits::rule_data()
         << true << flag << AlgorithmLimits{{"found", mustBe(BoolLimit::MustBeTrue)}} << Verdict::Ok << "";
     QTest::newRow("bool must be false, is true")
         << true << flag << AlgorithmLimits{{"found", mustBe(BoolLimit::MustBeFalse)}} << Verdict::Ng
-        << "found=TRUE(须为假)";
+        << "found=true(须为假)";
     QTest::newRow("range on a boolean does not decide")
         << true << flag << AlgorithmLimits{{"found", range(5, 6)}} << Verdict::Ok << "";
     QTest::newRow("limit on a string does not decide")
@@ -117,7 +117,7 @@ void TestLimits::rule_data()
     QTest::newRow("second limit fails") << true << count14 + flag
                                         << AlgorithmLimits{{"count", range(14, 14)},
                                                            {"found", mustBe(BoolLimit::MustBeFalse)}}
-                                        << Verdict::Ng << "found=TRUE(须为假)";
+                                        << Verdict::Ng << "found=true(须为假)";
 }
 
 void TestLimits::rule()
