@@ -7,6 +7,7 @@
 
 #include "imaging/cameraframe.h"
 #include "imaging/newestframe.h"
+#include "mainframe/imagenames.h"
 #include "mainframe/livestatus.h"
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
@@ -143,6 +144,8 @@ private:
     IInspectionTask* calibTask = nullptr;
     QLabel* saveStatusLabel = nullptr;
     QStringList modifiedTasks;
+    // Names of the images the window put into tasks, for the result log.
+    rk::ImageNames imageNames;
     // Cameras this window registered its frame callback with; unregistered on destruction.
     QSet<ICamera*> registeredCameras;
     // The newest camera frame not yet taken by the window (filled on the camera's thread).

@@ -38,6 +38,10 @@ public slots:
 private:
     // Shows the value controls of a type; with a record also loads its value into them.
     void showValueControls(int type, const ParamInfo* record);
+    // Numeric types get a validator on the value text (C locale); the others none.
+    void setValueValidator(int type);
+    // False while the value text of a numeric type does not read as a number of it.
+    bool valueTextAcceptable() const;
 
     Ui::ParamDlg* ui = nullptr;
     QComboBox boolChoice;

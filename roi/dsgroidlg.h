@@ -14,6 +14,7 @@
 
 class RoiEditHistory;
 class RoiScene;
+class QLineEdit;
 class QUndoStack;
 namespace Ui {
 class RoiDlg;
@@ -76,6 +77,8 @@ private:
     void showSelectedGeometry();
     // The buttons of the optional shapes follow the host's options.
     void showOfferedTools();
+    // "数值无效：<field>" for a coordinate field whose text is not a number; the field keeps it.
+    void refuseField(QLineEdit* field);
 
     Ui::RoiDlg* ui;
     IDesignerHost* host = nullptr;

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -122,6 +123,8 @@ private slots:
     void wideRectangleCoversImage();
     void zoomButtons();
     void coordinateFields();
+    void coordinateFieldsRefuseBadText_data();
+    void coordinateFieldsRefuseBadText();
     void arrowButtons();
     void positioningLinesButton();
     void imageFromFileDropsNewRois();
@@ -548,6 +551,83 @@ void TestDsgRoiDlg::coordinateFields()
     });
     QCOMPARE(result.groups.size(), 1);
     QCOMPARE(result.groups[0][0].values, (QList<float>{100, 50, 40, 20}));
+}
+
+void TestDsgRoiDlg::coordinateFieldsRefuseBadText_data()
+{
+    QTest::addColumn<QString>("fieldName"); // object name of the field given the text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning"); // empty: the text is taken
+    QTest::newRow("x letter") << "lineEdit_4"
+                              << "12x" << QString::fromUtf8("数值无效：X");
+    QTest::newRow("y decimal comma") << "lineEdit_5"
+                                     << "1,5" << QString::fromUtf8("数值无效：Y");
+    QTest::newRow("y fraction") << "lineEdit_5"
+                                << "60.5" << QString::fromUtf8("数值无效：Y");
+    QTest::newRow("width huge") << "lineEdit_6"
+                                << "99999999999" << QString::fromUtf8("数值无效：宽");
+    QTest::newRow("height letters") << "lineEdit_7"
+                                    << "abc" << QString::fromUtf8("数值无效：高");
+    QTest::newRow("angle decimal comma") << "lineEdit_angle"
+                                         << "22,5" << QString::fromUtf8("数值无效：角度");
+    QTest::newRow("angle huge") << "lineEdit_angle"
+                                << "1e999" << QString::fromUtf8("数值无效：角度");
+    QTest::newRow("x with blanks") << "lineEdit_4"
+                                   << " 120 " << QString();
+    QTest::newRow("angle decimal point") << "lineEdit_angle"
+                                         << "22.5" << QString();
+    QTest::newRow("angle empty keeps the turn") << "lineEdit_angle"
+                                                << "" << QString();
+}
+
+void TestDsgRoiDlg::coordinateFieldsRefuseBadText()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    // A desktop with a decimal comma: the fields still read in the C locale.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    applyRoiOptions({{"roiShapes", QStringList{"rotatedRect"}}});
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] {
+        drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 340, 230));
+        GraphicsItem* item = rois(dlg->scene()).first();
+        field(*dlg, "lineEdit_angle")->setText("10");
+        click(*dlg, "pushButton_9");
+        QCOMPARE(item->rotation(), 10.0);
+        const QPointF pos = item->pos();
+        const QSizeF size = item->boundingRect().size();
+        const int undoSteps = dlg->undoStack()->count();
+
+        field(*dlg, "lineEdit_4")->setText("100");
+        field(*dlg, "lineEdit_5")->setText("60");
+        field(*dlg, "lineEdit_6")->setText("50");
+        field(*dlg, "lineEdit_7")->setText("30");
+        field(*dlg, "lineEdit_angle")->setText("-15");
+        field(*dlg, fieldName.toLatin1().constData())->setText(text);
+        QString shown;
+        if (!warning.isEmpty())
+            rktest::runWhenModalOf<QMessageBox>([&shown](QMessageBox* box) {
+                shown = box->text();
+                box->accept();
+            });
+        click(*dlg, "pushButton_9");
+        if (!warning.isEmpty()) {
+            QCOMPARE(shown, warning);
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(item->pos(), pos);
+            QCOMPARE(item->boundingRect().size(), size);
+            QCOMPARE(item->rotation(), 10.0);
+            QCOMPARE(dlg->undoStack()->count(), undoSteps);
+            QCOMPARE(field(*dlg, fieldName.toLatin1().constData())->text(), text); // kept for mending
+        } else {
+            QCOMPARE(item->pos(), scenePoint(*dlg, fieldName == "lineEdit_4" ? 120 : 100, 60));
+            QCOMPARE(item->boundingRect().size(), QSizeF(50, 30));
+            QCOMPARE(item->rotation(), text.isEmpty() ? 10.0 : fieldName == "lineEdit_angle" ? 22.5 : -15.0);
+        }
+        click(*dlg, "pushButton_2");
+    });
+    QLocale::setDefault(QLocale::c());
 }
 
 void TestDsgRoiDlg::arrowButtons()

@@ -214,7 +214,7 @@ void TestRoiGeometry::complete_data()
     QTest::newRow("ring 3") << 4 << 3 << false;
     QTest::newRow("ring 5") << 4 << 5 << true;
     QTest::newRow("polygon 6") << 5 << 6 << true;
-    QTest::newRow("polygon 7") << 5 << 7 << true;
+    QTest::newRow("polygon 7") << 5 << 7 << false; // an odd list does not fit
     QTest::newRow("polygon 5") << 5 << 5 << false;
     QTest::newRow("unknown type") << 7 << 4 << false;
 }
