@@ -7,6 +7,7 @@
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
 #include "mainframe/runlog.h"
+#include "mainframe/tuningtools.h"
 #include "params/paramformat.h"
 #include "resources/rkresources.h"
 #include "ui_mainframe.h"

@@ -28,6 +28,9 @@
 #include <memory>
 
 class AlgorithmPanel;
+namespace rk {
+class TuningTools;
+}
 class CDsgHistogramWnd;
 class CDsgLimitsDlg;
 class QPushButton;
@@ -56,6 +59,10 @@ public:
     bool SyncSelection();
     // SyncSelection followed by the refresh of the views for the current task.
     bool RefreshSelection();
+
+    // The options of the designer this window belongs to, handed to its dialogs; not owned,
+    // null reads the defaults.
+    void setOptions(const rk::DesignerOptions* options) { context.options = options; }
 
     // The algorithm table and the parameter table; the slots of both forward to them.
     AlgorithmPanel* algorithms() const { return algorithmPanel.get(); }
@@ -171,6 +178,8 @@ private:
     void showRunTime(qint64 nanoseconds);
 
     CDsgHistogramWnd* histogramWnd = nullptr; // created on first use, owned as a child window
+    // The line profile and ROI outlines over gv_input (tuningtools.h).
+    std::unique_ptr<rk::TuningTools> tuningTools;
     QLabel* runTimeLabel = nullptr;
     QLabel* frameRateLabel = nullptr;
     quint64 droppedBeforeLive = 0; // camera frames dropped before auto run was last turned on

@@ -25,6 +25,8 @@ public:
     // Whether setHostObjects takes these objects.
     static bool acceptsHostObjects(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm);
     bool initChoices();
+    // The designer's options, handed on to the ROI dialog; null reads the defaults.
+    void setOptions(const rk::DesignerOptions* options) { roiDlg.setOptions(options); }
     // Edits the record in place (or creates a new parameter for null), modally.
     ParamInfo* editParam(ParamInfo* param);
 

@@ -2,11 +2,15 @@
 #include "plugin/detectorui.h"
 
 #include "mainframe/mainframe.h"
-#include "roi/roioptions.h"
 
 #include <new>
 
-CDetectorUI::CDetectorUI() { window = new (std::nothrow) CMainFrame(nullptr); }
+CDetectorUI::CDetectorUI()
+{
+    window = new (std::nothrow) CMainFrame(nullptr);
+    if (window)
+        window->setOptions(&hostOptions);
+}
 
 CDetectorUI::~CDetectorUI()
 {
@@ -22,11 +26,11 @@ bool CDetectorUI::Exit() { return true; }
 
 bool CDetectorUI::SetOptions(QVariantMap options)
 {
-    // Every map is accepted; "roiShapes" and "limitsFile" are the keys that change anything.
-    applyRoiOptions(options);
-    const QString limitsFile = options.value(QStringLiteral("limitsFile")).toString();
-    if (window && !limitsFile.isEmpty())
-        window->setLimitsFile(limitsFile);
+    // Every map is accepted; the keys it holds replace this designer's options.
+    hostOptions.apply(options);
+    // A limits file named now replaces the one the window reads.
+    if (window && options.contains(QLatin1String(rk::kLimitsFileOption)) && !hostOptions.limitsFile().isEmpty())
+        window->setLimitsFile(hostOptions.limitsFile());
     return true;
 }
 

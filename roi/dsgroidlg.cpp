@@ -6,13 +6,13 @@
 #include "imaging/cameraframe.h"
 #include "imaging/matconvert.h"
 #include "resources/rkresources.h"
+#include "roi/designeroptions.h"
 #include "roi/drawtools.h"
 #include "roi/graphicsitems.h"
 #include "roi/numberfields.h"
 #include "roi/roicolor.h"
 #include "roi/roigeometry.h"
 #include "roi/roihistory.h"
-#include "roi/roioptions.h"
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
 
@@ -100,11 +100,18 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     showOfferedTools();
 }
 
+void CDsgRoiDlg::setOptions(const rk::DesignerOptions* designerOptions)
+{
+    options = designerOptions;
+    showOfferedTools();
+}
+
 void CDsgRoiDlg::showOfferedTools()
 {
-    ui->pushButton_rotatedRect->setVisible(roiShapeOffered(RoiShapeType::RotatedRect));
-    ui->pushButton_ring->setVisible(roiShapeOffered(RoiShapeType::Ring));
-    ui->pushButton_polygon->setVisible(roiShapeOffered(RoiShapeType::Polygon));
+    const rk::DesignerOptions& offered = rk::optionsOrDefaults(options);
+    ui->pushButton_rotatedRect->setVisible(offered.offersShape(RoiShapeType::RotatedRect));
+    ui->pushButton_ring->setVisible(offered.offersShape(RoiShapeType::Ring));
+    ui->pushButton_polygon->setVisible(offered.offersShape(RoiShapeType::Polygon));
 }
 
 void CDsgRoiDlg::setupUndo()

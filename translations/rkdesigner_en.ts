@@ -482,6 +482,10 @@
         <source>直方图</source>
         <translation>Histogram</translation>
     </message>
+    <message>
+        <source>线剖面</source>
+        <translation>Line profile</translation>
+    </message>
 </context>
 <context>
     <name>ParamDlg</name>

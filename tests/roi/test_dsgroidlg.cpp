@@ -2,12 +2,12 @@
 // The ROI dialog driven as a user would: modal edits run from a timer, drawing and binding
 // through real events, colour, image file and camera inputs, and the returned ROI value.
 #include "imaging/cameraframe.h"
+#include "roi/designeroptions.h"
 #include "roi/drawtools.h"
 #include "roi/dsgroidlg.h"
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
 #include "roi/roihistory.h"
-#include "roi/roioptions.h"
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
 #include "support/menudriver.h"
@@ -155,6 +155,7 @@ private:
     std::unique_ptr<rktest::TestTask> task;
     std::unique_ptr<rktest::TestAlgorithm> algorithm;
     std::unique_ptr<CDsgRoiDlg> dlg;
+    rk::DesignerOptions options; // this test's host options, fresh for each
     bool acted = false;
 };
 
@@ -168,12 +169,13 @@ void TestDsgRoiDlg::init()
     task = std::make_unique<rktest::TestTask>(1, 3, "task");
     algorithm = std::make_unique<rktest::TestAlgorithm>(1, "algo");
     dlg = std::make_unique<CDsgRoiDlg>(nullptr);
+    options = rk::DesignerOptions();
+    dlg->setOptions(&options);
     acted = false;
 }
 
 void TestDsgRoiDlg::cleanup()
 {
-    setOfferedRoiShapes({});
     rktest::cancelPendingModalActions();
     dlg.reset();
     setRoiSettingsPath(QString());
@@ -587,7 +589,7 @@ void TestDsgRoiDlg::coordinateFieldsRefuseBadText()
     QFETCH(QString, warning);
     // A desktop with a decimal comma: the fields still read in the C locale.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    applyRoiOptions({{"roiShapes", QStringList{"rotatedRect"}}});
+    options.apply({{"roiShapes", QStringList{"rotatedRect"}}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     edit(roiData({}), [&] {
         drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 340, 230));
@@ -1055,7 +1057,7 @@ void TestDsgRoiDlg::optionalTools()
     QFETCH(QVariant, shapes);
     QFETCH(QString, shown);
     if (shapes.isValid())
-        applyRoiOptions({{"roiShapes", shapes}});
+        options.apply({{"roiShapes", shapes}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     edit(roiData({}), [&] {
         const QVector<QPair<const char*, QString>> buttons{{"pushButton_rotatedRect", QString::fromUtf8("旋转矩形")},
@@ -1096,7 +1098,7 @@ void TestDsgRoiDlg::newShapesWithoutOption()
 
 void TestDsgRoiDlg::angleField()
 {
-    applyRoiOptions({{"roiShapes", QStringList{"rotatedRect"}}});
+    options.apply({{"roiShapes", QStringList{"rotatedRect"}}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
         drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 360, 240));
@@ -1137,7 +1139,7 @@ void TestDsgRoiDlg::angleField()
 void TestDsgRoiDlg::polygonKeysStayInTheEditor()
 {
     // Escape abandons the outline and Enter closes it; neither reaches the dialog's buttons.
-    applyRoiOptions({{"roiShapes", QStringList{"polygon"}}});
+    options.apply({{"roiShapes", QStringList{"polygon"}}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
         QGraphicsView* view = drawingView(*dlg);
