@@ -34,6 +34,11 @@ void CMainFrame::setUpLiveTuning()
     frameRateLabel->setObjectName(QStringLiteral("label_frameRate"));
     ui->statusBar->addPermanentWidget(frameRateLabel);
     ui->statusBar->addPermanentWidget(runTimeLabel);
+    // The rate of a stream that ended means nothing any more.
+    connect(&cameraFeed, &rk::CameraFeed::runningChanged, frameRateLabel, [this](bool running) {
+        if (!running)
+            frameRateLabel->clear();
+    });
     liveClock.start();
 }
 

@@ -275,6 +275,10 @@
         <translation>Load calibration images</translation>
     </message>
     <message>
+        <source>已停止拍摄</source>
+        <translation>Capture stopped</translation>
+    </message>
+    <message>
         <source>工位%1</source>
         <translation>Station %1</translation>
     </message>
@@ -429,6 +433,10 @@
     <message>
         <source>拍摄</source>
         <translation>Capture</translation>
+    </message>
+    <message>
+        <source>停止拍摄</source>
+        <translation>Stop capture</translation>
     </message>
     <message>
         <source>&gt;</source>
@@ -599,6 +607,10 @@
         <translation>Angle:</translation>
     </message>
     <message>
+        <source>内半径:</source>
+        <translation>Inner radius:</translation>
+    </message>
+    <message>
         <source>十字标定线</source>
         <translation>Cross line</translation>
     </message>
@@ -665,6 +677,10 @@
     <message>
         <source>从相机获取图片</source>
         <translation>Image from camera</translation>
+    </message>
+    <message>
+        <source>停止拍摄</source>
+        <translation>Stop camera</translation>
     </message>
     <message>
         <source>确定</source>

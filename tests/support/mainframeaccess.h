@@ -24,7 +24,7 @@ public:
     static ISolutionManager* solutionManager(CMainFrame& w) { return w.solutionManager; }
     static ICameraManager* cameraManager(CMainFrame& w) { return w.cameraManager; }
     static IDesignerHost* host(CMainFrame& w) { return w.context.host; }
-    static rk::NewestFrame<rk::OwnedFrame>& pendingCameraFrame(CMainFrame& w) { return w.pendingCameraFrame; }
+    static rk::NewestFrame<rk::OwnedFrame>& pendingCameraFrame(CMainFrame& w) { return w.cameraFeed.pendingFrames(); }
 };
 
 #endif // TESTS_SUPPORT_MAINFRAMEACCESS_H
