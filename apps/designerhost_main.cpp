@@ -30,8 +30,9 @@
 
 namespace {
 
-constexpr int kExitFailure = 1; // something went wrong while running
-constexpr int kExitUsage = 2;   // the command line is wrong
+constexpr int kExitFailure = 1;  // something went wrong while running
+constexpr int kExitUsage = 2;    // the command line is wrong
+constexpr int kExitMismatch = 2; // the designer library was built for another Qt or an older SDK
 const char kProgram[] = "designer-host";
 
 void printError(const QString& text)
@@ -137,6 +138,7 @@ private:
 int parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app, const char* helpExtra = nullptr)
 {
     parser.addHelpOption();
+    parser.addVersionOption();
     if (!parser.parse(app.arguments())) {
         printError(parser.errorText());
         return kExitUsage;
@@ -145,6 +147,10 @@ int parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app, co
         fputs(qPrintable(parser.helpText()), stdout);
         if (helpExtra)
             fputs(helpExtra, stdout);
+        return 0;
+    }
+    if (parser.isSet("version")) {
+        printf("%s %s\n", qPrintable(app.applicationName()), qPrintable(app.applicationVersion()));
         return 0;
     }
     return -1;
@@ -298,7 +304,7 @@ struct DesignerOptions {
 
 // Parses the designer's command line; returns the exit code when the program should end now,
 // or -1 to go on with options filled.
-int designerOptions(const QApplication& app, DesignerOptions* options)
+int designerOptions(const QCoreApplication& app, DesignerOptions* options)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription("Opens a workspace in the RkDesigner plug-in.");
@@ -385,8 +391,24 @@ void printCameraCounts(rkhost::CameraManager& cameras, const QList<int>& station
     }
 }
 
+// Whether the command line only asks for the help or the version text, which need no display.
+bool onlyAsksForText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* flag : {"-h", "--help", "-?", "-v", "--version"})
+            if (qstrcmp(argv[i], flag) == 0)
+                return true;
+    return false;
+}
+
 int runDesigner(int argc, char** argv)
 {
+    if (onlyAsksForText(argc, argv)) {
+        QCoreApplication textOnly(argc, argv);
+        DesignerOptions options;
+        if (const int exitCode = designerOptions(textOnly, &options); exitCode >= 0)
+            return exitCode;
+    }
     // Sharp on high-density screens: layouts in device-independent pixels, icons at the screen's
     // ratio (always so with Qt 6).
 #if QT_VERSION_MAJOR < 6
@@ -427,7 +449,7 @@ int runDesigner(int argc, char** argv)
         printError(translationWarning);
     if (!designerMade) {
         printError(designerError);
-        return kExitFailure;
+        return loaded.refused() ? kExitMismatch : kExitFailure;
     }
 
     rkhost::CameraOptions cameraOptions;
@@ -467,6 +489,10 @@ int runDesigner(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("designer-host"));
+    // The version, the Qt it was built with and the SDK version of the designer it takes.
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral(RK_VERSION " (Qt %1, SDK %2)").arg(QT_VERSION_MAJOR).arg(RKDESIGNER_SDK_VERSION));
     if (argc > 1 && QByteArray(argv[1]) == "run")
         return runHeadless(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "cameras")
