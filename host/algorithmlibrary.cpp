@@ -331,7 +331,7 @@ bool buildInputs(const RkAlgoDescriptor& desc, const std::function<const ParamIn
         }
         case ROI: {
             if (!in->shapes[k].build(qvariant_cast<RK_DETECTOR_ROI_DATA>(v), desc.abiVersion, why)) {
-                *why = QStringLiteral("ROI parameter %1 %2").arg(QString::fromUtf8(d.name), *why);
+                *why = QStringLiteral("ROI '%1' %2").arg(QString::fromUtf8(d.name), *why);
                 return false;
             }
             a.shapeCount = in->shapes[k].count();

@@ -215,24 +215,18 @@ private slots:
         QTest::newRow("every code")
             << "shapeecho" << all
             << "0:10,20,30,40;1:5,6,7;2:1,2,3,4;3:50,60,20,10,30;4:70,80,5,15;5:0,0,10,0,10,10,0,10";
-        QTest::newRow("version 1 gets the codes it knew") << "shapeecho_v1" << all << "0:10,20,30,40;1:5,6,7;2:1,2,3,4";
+        QTest::newRow("version 1 gets the codes it knew")
+            << "shapeecho_v1" << all.mid(0, 3) << "0:10,20,30,40;1:5,6,7;2:1,2,3,4";
         QTest::newRow("values past the code's count are left out")
             << "shapeecho" << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4, 5, 6})}, {roiShape(4, {1, 2, 3, 4, 5})}}
             << "3:1,2,3,4,5;4:1,2,3,4";
         QTest::newRow("only the first shape of a ROI")
             << "shapeecho" << QList<QList<RoiShape>>{{roiShape(4, {1, 2, 3, 4}), roiShape(1, {9, 9, 9})}}
             << "4:1,2,3,4";
-        QTest::newRow("shapes that do not fit are kept aside")
-            << "shapeecho"
-            << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4})},             // no angle
-                                      {roiShape(4, {1, 2, 8, 8})},             // inner = outer
-                                      {roiShape(4, {1, 2, -1, 8})},            // negative inner
-                                      {roiShape(5, {0, 0, 10, 0})},            // two vertices
-                                      {roiShape(5, {0, 0, 10, 0, 10, 10, 0})}, // odd list
-                                      {roiShape(6, {1, 2, 3, 4, 5})},          // unknown code
-                                      {},                                      // empty ROI
-                                      {roiShape(4, {1, 2, 0, 8})}}
-            << "4:1,2,0,8";
+        QTest::newRow("empty ROIs are passed over")
+            << "shapeecho" << QList<QList<RoiShape>>{{}, {roiShape(4, {1, 2, 0, 8})}, {}} << "4:1,2,0,8";
+        QTest::newRow("negative radius as it stands")
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(1, {5, 6, -7})}} << "1:5,6,-7";
     }
     void shapesReachTheLibrary()
     {
@@ -246,6 +240,71 @@ private slots:
         f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
         QVERIFY2(f.first->Run(), qPrintable(f.first->lastError()));
         QCOMPARE(f.first->FindOutputParam("echo")->value.toString(), echo);
+    }
+
+    // A ROI input holding a shape that does not fit its type, or that the library's ABI cannot
+    // take, fails the run before the library is called, naming the parameter, the ROI (counted
+    // from 1) and the reason; the outputs keep what the last good run wrote.
+    void shapesThatDoNotFitFailTheRun_data()
+    {
+        using rktest::roiShape;
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QList<QList<RoiShape>>>("groups");
+        QTest::addColumn<QString>("reason");
+        const QList<RoiShape> circle{roiShape(1, {5, 6, 7})};
+        QTest::newRow("polygon of no vertices") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(5, {})}}
+                                                << "ROI 'ROI' shape 1: polygon needs at least 3 vertices, has 0";
+        QTest::newRow("polygon of one vertex") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(5, {0, 0})}}
+                                               << "ROI 'ROI' shape 1: polygon needs at least 3 vertices, has 1";
+        QTest::newRow("polygon of two vertices")
+            << "shapeecho" << QList<QList<RoiShape>>{circle, {roiShape(5, {0, 0, 10, 0})}}
+            << "ROI 'ROI' shape 2: polygon needs at least 3 vertices, has 2";
+        QTest::newRow("odd polygon list")
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(5, {0, 0, 10, 0, 10, 10, 0})}}
+            << "ROI 'ROI' shape 1: polygon needs an even number of values, has 7";
+        QTest::newRow("odd polygon before a good circle in one ROI")
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(5, {0, 0, 10, 0, 10, 10, 0}), circle.first()}}
+            << "ROI 'ROI' shape 1: polygon needs an even number of values";
+        QTest::newRow("ring inner = outer")
+            << "shapeecho" << QList<QList<RoiShape>>{circle, {roiShape(4, {1, 2, 8, 8})}}
+            << "ROI 'ROI' shape 2: ring needs 0 <= inner < outer";
+        QTest::newRow("ring inner > outer") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(4, {1, 2, 9, 8})}}
+                                            << "ROI 'ROI' shape 1: ring needs 0 <= inner < outer";
+        QTest::newRow("ring negative inner") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(4, {1, 2, -1, 8})}}
+                                             << "ROI 'ROI' shape 1: ring needs 0 <= inner < outer";
+        QTest::newRow("rotated rectangle of 4 values")
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4})}}
+            << "ROI 'ROI' shape 1: rotated rectangle needs 5 values, has 4";
+        QTest::newRow("circle of 2 values") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(1, {1, 2})}}
+                                            << "ROI 'ROI' shape 1: circle needs 3 values, has 2";
+        QTest::newRow("unknown type") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(6, {1, 2, 3, 4, 5})}}
+                                      << "ROI 'ROI' shape 1: unknown shape type 6";
+        QTest::newRow("a ring for ABI version 1")
+            << "shapeecho_v1" << QList<QList<RoiShape>>{circle, {roiShape(4, {70, 80, 5, 15})}}
+            << "ROI 'ROI' shape 2: a library of ABI version 1 takes no ring";
+        QTest::newRow("a polygon for ABI version 1")
+            << "shapeecho_v1" << QList<QList<RoiShape>>{{roiShape(5, {0, 0, 10, 0, 10, 10})}}
+            << "ROI 'ROI' shape 1: a library of ABI version 1 takes no polygon";
+        QTest::newRow("a bad shape for ABI version 1")
+            << "shapeecho_v1" << QList<QList<RoiShape>>{{roiShape(2, {1, 2, 3})}}
+            << "ROI 'ROI' shape 1: ellipse needs 4 values, has 3";
+    }
+    void shapesThatDoNotFitFailTheRun()
+    {
+        QFETCH(QString, library);
+        QFETCH(QList<QList<RoiShape>>, groups);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY2(f.first->LoadAlgorithmLibrary(library), qPrintable(f.first->lastError()));
+        f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
+        f.first->FindInputParam("ROI")->value =
+            QVariant::fromValue(rktest::roiOf({{rktest::roiShape(0, {1, 1, 2, 2})}}));
+        QVERIFY2(f.first->Run(), qPrintable(f.first->lastError()));
+        f.first->FindInputParam("ROI")->value = QVariant::fromValue(rktest::roiOf(groups));
+        QVERIFY(!f.first->Run());
+        QVERIFY2(f.first->lastError().contains(reason), qPrintable(f.first->lastError()));
+        QCOMPARE(f.first->FindOutputParam("echo")->value.toString(), QString("0:1,1,2,2"));
     }
 
     void invalidValuesOfANewShapeFailTheRun_data()
