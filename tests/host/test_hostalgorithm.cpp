@@ -39,6 +39,28 @@ struct Fixture {
 
 QJsonArray parseArray(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).array(); }
 
+// A number output's value as text: integers in decimal, floating point as 'g' with 6 digits.
+QString shown(const ParamInfo& p)
+{
+    auto real = [](double v) {
+        return QString::number(v, 'g', 6);
+    };
+    switch (p.type) {
+    case INT:
+        return QString::number(p.value.toInt());
+    case BOOLEAN:
+        return p.value.toBool() ? "true" : "false";
+    case DOUBLE:
+        return real(p.value.toDouble());
+    case POINT:
+        return QStringLiteral("(%1,%2)").arg(p.value.toPoint().x()).arg(p.value.toPoint().y());
+    case POINTF:
+        return QStringLiteral("(%1,%2)").arg(real(p.value.toPointF().x()), real(p.value.toPointF().y()));
+    default:
+        return p.value.toString();
+    }
+}
+
 } // namespace
 
 class TestHostAlgorithm : public QObject {
@@ -305,6 +327,90 @@ private slots:
         QVERIFY(!f.first->Run());
         QVERIFY2(f.first->lastError().contains(reason), qPrintable(f.first->lastError()));
         QCOMPARE(f.first->FindOutputParam("echo")->value.toString(), QString("0:1,1,2,2"));
+    }
+
+    // Every number a library hands back is checked against its output's type: finite, within
+    // the range of the host's type, NaN only for a DOUBLE the library marks. One that does not
+    // fit fails the run naming the output and the value; a run that fits shows the value.
+    // INT and BOOLEAN travel in the 64-bit member i, which holds no NaN or infinity.
+    void outputNumbersMustFitTheirType_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("component");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("nanMeant");
+        QTest::addColumn<QString>("result"); // the value shown, or the failure's reason
+        const QStringList special{"nan", "inf", "-inf"};
+        const QStringList huge{"2147483648", "1099511627776", "-9223372036854775808"};
+        const QStringList hugeText{"2147483648", "1099511627776", "-9.2233720368547758e+18"};
+        for (int k = 0; k < huge.size(); ++k) {
+            QTest::addRow("int %s", qPrintable(huge[k]))
+                << "int" << 0 << huge[k] << false << QString("output 'int' value %1 does not fit INT").arg(huge[k]);
+            QTest::addRow("bool %s", qPrintable(huge[k])) << "bool" << 0 << huge[k] << false << "true";
+        }
+        QTest::newRow("int 2^31 - 1") << "int" << 0 << "2147483647" << false << "2147483647";
+        QTest::newRow("int -2^31") << "int" << 0 << "-2147483648" << false << "-2147483648";
+        for (const QString& n : special) {
+            QTest::addRow("double %s", qPrintable(n))
+                << "double" << 0 << n << false << QString("output 'double' value %1 does not fit DOUBLE").arg(n);
+            for (const char* name : {"point", "pointf", "rect", "rectf"})
+                for (int c = 0; c < (QByteArray(name).startsWith("point") ? 2 : 4); ++c)
+                    QTest::addRow("%s[%d] %s", name, c, qPrintable(n))
+                        << name << c << n << false
+                        << QString("output '%1' value %2 does not fit %3").arg(name, n, QString(name).toUpper());
+        }
+        QTest::newRow("double nan on purpose") << "double" << 0 << "nan" << true << "nan";
+        QTest::newRow("double inf even when nan is meant")
+            << "double" << 0 << "inf" << true << "output 'double' value inf does not fit DOUBLE";
+        for (int k = 0; k < huge.size(); ++k) {
+            QTest::addRow("double %s", qPrintable(huge[k]))
+                << "double" << 0 << huge[k] << false << QString::number(huge[k].toDouble(), 'g', 6);
+            for (int c = 0; c < 2; ++c)
+                QTest::addRow("point[%d] %s", c, qPrintable(huge[k]))
+                    << "point" << c << huge[k] << false
+                    << QString("output 'point' value %1 does not fit POINT").arg(hugeText[k]);
+            for (int c = 0; c < 4; ++c)
+                QTest::addRow("rect[%d] %s", c, qPrintable(huge[k]))
+                    << "rect" << c << huge[k] << false
+                    << QString("output 'rect' value %1 does not fit RECT").arg(hugeText[k]);
+        }
+        QTest::newRow("pointf 2^40") << "pointf" << 1 << "1099511627776" << false << "(1,1.09951e+12)";
+        QTest::newRow("point 2^31 - 1") << "point" << 0 << "2147483647" << false << "(2147483647,2)";
+        QTest::newRow("point rounds -2^31 - 0.4") << "point" << 1 << "-2147483648.4" << false << "(1,-2147483648)";
+        // QRect keeps x + width - 1: the right and bottom edges must fit too.
+        QTest::newRow("rect reaching past the range")
+            << "rect" << 0 << "2147483646" << false << "output 'rect' value 2147483646 does not fit RECT";
+        QTest::newRow("rect ending at the range") << "rect" << 0 << "2147483644" << false << "OK";
+    }
+    void outputNumbersMustFitTheirType()
+    {
+        QFETCH(QString, output);
+        QFETCH(int, component);
+        QFETCH(QString, number);
+        QFETCH(bool, nanMeant);
+        QFETCH(QString, result);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY2(f.first->LoadAlgorithmLibrary("numberecho"), qPrintable(f.first->lastError()));
+        f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
+        QVERIFY2(f.first->Run(), qPrintable(f.first->lastError())); // every output plain
+        const ParamInfo* out = f.first->FindOutputParam(output);
+        QVERIFY(out);
+        const QString before = shown(*out);
+        f.first->FindInputParam("output")->value = output;
+        f.first->FindInputParam("number")->value = number;
+        f.first->FindInputParam("component")->value = component;
+        f.first->FindInputParam("nanMeant")->value = nanMeant;
+        const bool ok = f.first->Run();
+        if (result.contains("does not fit")) {
+            QVERIFY2(!ok, qPrintable(shown(*out)));
+            QVERIFY2(f.first->lastError().contains(result), qPrintable(f.first->lastError()));
+            QCOMPARE(shown(*out), before); // a failed run writes nothing
+        } else {
+            QVERIFY2(ok, qPrintable(f.first->lastError()));
+            if (result != QLatin1String("OK"))
+                QCOMPARE(shown(*out), result);
+        }
     }
 
     void invalidValuesOfANewShapeFailTheRun_data()
