@@ -3,6 +3,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+QT6_BUILD  ?= build-qt6
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = fuzz_workspace fuzz_paramcodec fuzz_import fuzz_roi fuzz_paramformat fuzz_imageconvert
 JOBS       ?= $(shell nproc)
@@ -10,7 +11,7 @@ CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace
 RUN_ARGS   ?=
 
-.PHONY: deps configure build run test test-asan bench screenshots fuzz package format clean
+.PHONY: deps configure build run test test-fast test-qt6 test-asan bench screenshots fuzz package format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -28,6 +29,16 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The edit-compile-test loop: every suite but the slow ones, the network and the installed trees.
+test-fast: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE '^(slow|net|install)$$'
+
+# The same suite built with Qt 6 in its own folder.
+test-qt6: deps
+	cmake -S . -B $(QT6_BUILD) -DRK_QT_MAJOR=6 $(CMAKE_ARGS)
+	cmake --build $(QT6_BUILD) -j $(JOBS)
+	cd $(QT6_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DRK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
@@ -65,4 +76,4 @@ format:
 	clang-format -i $(FILES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(QT6_BUILD)

@@ -55,18 +55,7 @@ inline cv::Mat toGrey(const cv::Mat& image)
 // Corners of a rotated rectangle or vertices of a polygon, rounded to pixels.
 inline std::vector<cv::Point> shapeVertices(const RkAlgoShape& s)
 {
-    std::vector<cv::Point> points;
-    if (s.type == RKALGO_SHAPE_ROTATED_RECT) {
-        cv::Point2f corners[4];
-        cv::RotatedRect(cv::Point2f(s.values[0], s.values[1]), cv::Size2f(s.values[2], s.values[3]), s.values[4])
-            .points(corners);
-        for (const cv::Point2f& c : corners)
-            points.emplace_back(cvRound(c.x), cvRound(c.y));
-    } else if (s.type == RKALGO_SHAPE_POLYGON) {
-        for (int i = 0; i + 1 < s.valueCount; i += 2)
-            points.emplace_back(cvRound(s.values[i]), cvRound(s.values[i + 1]));
-    }
-    return points;
+    return rkroi::shapeVertices(s.type, s.values, s.valueCount);
 }
 
 inline cv::Point shapeCentrePixel(const RkAlgoShape& s)
@@ -85,10 +74,11 @@ inline void outlineShape(cv::Mat& image, const RkAlgoShape& s, const cv::Scalar&
         break;
     }
     case RKALGO_SHAPE_CIRCLE:
-        cv::circle(image, shapeCentrePixel(s), cvRound(s.values[2]), color, thickness);
+        cv::circle(image, shapeCentrePixel(s), cvRound(std::fabs(s.values[2])), color, thickness);
         break;
     case RKALGO_SHAPE_ELLIPSE:
-        cv::ellipse(image, shapeCentrePixel(s), cv::Size(cvRound(s.values[2]), cvRound(s.values[3])), 0, 0, 360, color,
+        cv::ellipse(image, shapeCentrePixel(s),
+                    cv::Size(cvRound(std::fabs(s.values[2])), cvRound(std::fabs(s.values[3]))), 0, 0, 360, color,
                     thickness);
         break;
     case RKALGO_SHAPE_RING:
@@ -104,34 +94,10 @@ inline void outlineShape(cv::Mat& image, const RkAlgoShape& s, const cv::Scalar&
     }
 }
 
-// The pixels of one shape as a mask of the given size, 255 inside: rectangles, circles and
-// ellipses as OpenCV fills them, a rotated rectangle through its corners, a polygon with
-// cv::fillPoly, a ring as its outer disk minus its inner one.
+// The pixels of one shape as a mask of the given size, 255 inside, by the SDK's pixel rule.
 inline cv::Mat shapeMask(const cv::Size& size, const RkAlgoShape& s)
 {
-    cv::Mat mask(size, CV_8UC1, cv::Scalar(0));
-    const cv::Scalar inside(255);
-    switch (s.type) {
-    case RKALGO_SHAPE_RECT:
-    case RKALGO_SHAPE_CIRCLE:
-    case RKALGO_SHAPE_ELLIPSE:
-        outlineShape(mask, s, inside, cv::FILLED);
-        break;
-    case RKALGO_SHAPE_ROTATED_RECT:
-    case RKALGO_SHAPE_POLYGON: {
-        const std::vector<std::vector<cv::Point>> outline{shapeVertices(s)};
-        cv::fillPoly(mask, outline, inside);
-        break;
-    }
-    case RKALGO_SHAPE_RING:
-        cv::circle(mask, shapeCentrePixel(s), cvRound(s.values[3]), inside, cv::FILLED);
-        if (cvRound(s.values[2]) > 0)
-            cv::circle(mask, shapeCentrePixel(s), cvRound(s.values[2]), cv::Scalar(0), cv::FILLED);
-        break;
-    default:
-        break;
-    }
-    return mask;
+    return rkroi::shapeMask(size, s.type, s.values, s.valueCount);
 }
 
 // The union of the ROI's shapes as a mask, 255 inside; without any ROI the whole image counts.
@@ -142,7 +108,7 @@ inline cv::Mat roiMask(const cv::Size& size, const RkAlgoValue& roi)
         return cv::Mat(size, CV_8UC1, cv::Scalar(255));
     cv::Mat mask(size, CV_8UC1, cv::Scalar(0));
     for (int i = 0; i < roi.shapeCount; ++i)
-        mask |= shapeMask(size, roi.shapes[i]);
+        rkroi::fillShape(mask, roi.shapes[i].type, roi.shapes[i].values, roi.shapes[i].valueCount);
     return mask;
 }
 

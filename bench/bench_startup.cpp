@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// Start-up: `designer-host --screenshot` on a copy of the example workspace against a minimal Qt
-// program that shows a QMainWindow and grabs it (wall time and peak resident memory, each run as
-// a child process). And the peak memory of loading a 20 MP image through the image list and
+// Start-up: `designer-host --screenshot` on a copy of the example workspace against a bare program
+// that builds the designer's own main-window form, shows it and saves its picture (wall time and
+// peak resident memory, each run as a child process); the same against an empty QMainWindow as
+// an information line, so that the form's own cost stays visible. And the peak memory of loading a 20 MP image through the image list and
 // showing it, against the image's own size.
 
 #include "mainframe/mainframe.h"
@@ -97,6 +98,7 @@ bool copyTree(const QString& from, const QString& to)
 struct Startup {
     QTemporaryDir dir;
     QStringList designer;
+    QStringList form;
     QStringList bare;
 
     Startup()
@@ -106,13 +108,14 @@ struct Startup {
         copyTree(QStringLiteral(RK_SOURCE_DIR "/examples/workspace"), workspace);
         designer =
             QStringList{bin + "/designer-host", "--workspace", workspace, "--screenshot", dir.filePath("designer.png")};
+        form = QStringList{bin + "/rk-startup-form", dir.filePath("form.png")};
         bare = QStringList{bin + "/rk-startup-bare", dir.filePath("bare.png")};
     }
 
-    double peakRatio()
+    double peakRatio(const QStringList& baseline)
     {
         const ChildRun ours = runChild(designer, true);
-        const ChildRun base = runChild(bare, true);
+        const ChildRun base = runChild(baseline, true);
         return base.peakKb > 0 ? ours.peakKb / base.peakKb : 0;
     }
 };
@@ -168,9 +171,14 @@ std::shared_ptr<void> registerStartupPairs()
     Rigs* rigs = owned.get();
     rkbench::PairOptions options;
     options.iterations = 2;
-    rkbench::registerPair("startup_wall", 1.5, {[rigs] { runChild(rigs->startup.designer); }, {}},
+    rkbench::registerPair("startup_wall", 1.15, {[rigs] { runChild(rigs->startup.designer); }, {}},
+                          {[rigs] { runChild(rigs->startup.form); }, {}}, options);
+    rkbench::registerReading("startup_peak_rss", 1.2, [rigs] { return rigs->startup.peakRatio(rigs->startup.form); });
+    rkbench::registerPair("startup_wall_empty_window", rkbench::kNoTarget,
+                          {[rigs] { runChild(rigs->startup.designer); }, {}},
                           {[rigs] { runChild(rigs->startup.bare); }, {}}, options);
-    rkbench::registerReading("startup_peak_rss", 2, [rigs] { return rigs->startup.peakRatio(); });
+    rkbench::registerReading("startup_peak_rss_empty_window", rkbench::kNoTarget,
+                             [rigs] { return rigs->startup.peakRatio(rigs->startup.bare); });
     rkbench::registerReading("open_20mp_memory", 4, [rigs] { return rigs->open.peakRatio(); });
     return owned;
 }

@@ -7,45 +7,9 @@ namespace rkhost {
 
 namespace {
 
-constexpr float kMaxRoiCoordinate = 1e6f; // larger ROI values are no image coordinates
-constexpr int kMinPolygonVertices = 3;
-constexpr int kLastCodeOfVersion1 = RoiEllipse;
 constexpr int kValuesOfVersion1 = 4;
 
 } // namespace
-
-int roiShapeValueCount(const RoiShape& s)
-{
-    const int n = s.values.size();
-    int need = 0;
-    switch (s.type) {
-    case RoiRect:
-    case RoiEllipse:
-    case RoiRing:
-        need = 4;
-        break;
-    case RoiCircle:
-        need = 3;
-        break;
-    case RoiRotatedRect:
-        need = 5;
-        break;
-    case RoiPolygon:
-        return n % 2 == 0 && n >= 2 * kMinPolygonVertices ? n : 0;
-    default:
-        return 0;
-    }
-    return n >= need ? need : 0;
-}
-
-bool roiShapeFits(const RoiShape& s)
-{
-    if (roiShapeValueCount(s) == 0)
-        return false;
-    if (s.type == RoiRing)
-        return 0.f <= s.values[2] && s.values[2] < s.values[3];
-    return true;
-}
 
 bool AbiShapes::build(const RK_DETECTOR_ROI_DATA& roi, int abiVersion, QString* why)
 {
@@ -57,18 +21,15 @@ bool AbiShapes::build(const RK_DETECTOR_ROI_DATA& roi, int abiVersion, QString* 
         if (g.isEmpty())
             continue;
         const RoiShape& s = g.first();
-        const int n = roiShapeValueCount(s);
-        if (n == 0 || (v1 && s.type > kLastCodeOfVersion1))
+        const rkroi::Fit fit = rkroi::shapeFit(s.type, s.values);
+        if (fit == rkroi::Fit::InvalidValue) {
+            *why = QStringLiteral("holds a shape with invalid values");
+            return false;
+        }
+        if (fit != rkroi::Fit::Fits || (v1 && s.type > RKALGO_SHAPE_LAST_OF_VERSION_1))
             continue;
-        std::vector<float> values(s.values.begin(), s.values.begin() + n);
-        for (float v : values)
-            if (!std::isfinite(v) || std::fabs(v) > kMaxRoiCoordinate) {
-                *why = QStringLiteral("holds a shape with invalid values");
-                return false;
-            }
-        if (!roiShapeFits(s))
-            continue;
-        valueStore.push_back(std::move(values));
+        const int n = rkroi::usedValueCount(s.type, s.values.size());
+        valueStore.emplace_back(s.values.begin(), s.values.begin() + n);
         shapes.push_back(RkAlgoShape{s.type, n, nullptr});
     }
     // The values are in place now; point the shapes at them.

@@ -1,37 +1,19 @@
 // SPDX-License-Identifier: Apache-2.0
-// ROI shapes as the host hands them to algorithm libraries: which value lists fit their type
-// code, and the shape arrays of each ABI version.
+// ROI shapes as the host hands them to algorithm libraries: the shape arrays of each ABI
+// version. Which value lists fit their code is the SDK's rule (<rkdesigner/rkroishape.h>).
 #ifndef HOST_ROISHAPES_H
 #define HOST_ROISHAPES_H
 
 #include "host/rkhostglobal.h"
 #include <rkdesigner/rkalgorithm.h>
 #include <rkdesigner/rkdesigner.h>
+#include <rkdesigner/rkroishape.h>
 
 #include <QString>
 
 #include <vector>
 
 namespace rkhost {
-
-// The type codes of a RoiShape that the host understands.
-enum RoiShapeCode : int {
-    RoiRect = 0,        // cx, cy, width, height
-    RoiCircle = 1,      // cx, cy, radius
-    RoiEllipse = 2,     // cx, cy, half width, half height
-    RoiRotatedRect = 3, // cx, cy, width, height, angle in degrees clockwise on screen
-    RoiRing = 4,        // cx, cy, inner radius, outer radius
-    RoiPolygon = 5      // x1, y1, x2, y2, ... (at least 3 vertices)
-};
-
-// The number of values of a shape that its code uses: 4, 3, 4, 5 or 4 for the codes 0 to 4
-// (later values are ignored), the whole list for a polygon. 0 when the list is too short for
-// the code, a polygon list is odd or has fewer than 3 vertices, or the code is unknown.
-RKHOST_EXPORT int roiShapeValueCount(const RoiShape& shape);
-
-// Whether a shape fits its code: enough values (above) and, for a ring, 0 <= inner < outer.
-// A shape that does not fit is kept aside: stored unchanged, never handed to a library.
-RKHOST_EXPORT bool roiShapeFits(const RoiShape& shape);
 
 // The shapes of one ROI input as a library reads them: the first shape of each ROI that fits
 // its code, in order. Libraries of ABI version 1 get that version's layout (at most four

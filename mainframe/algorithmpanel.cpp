@@ -66,6 +66,8 @@ CDsgAlgorithmParamMgrDlg& AlgorithmPanel::paramManager()
 {
     if (!paramMgrDlg)
         paramMgrDlg.emplace();
+    // The window may have been given its options after the dialog was made.
+    paramMgrDlg->setOptions(context.options);
     return *paramMgrDlg;
 }
 

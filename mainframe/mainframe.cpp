@@ -157,8 +157,10 @@ void CMainFrame::OnShowCameraImage(QImage img)
     const rk::OwnedFrame frame = pending ? std::move(*pending) : rk::takeOverFrame(img);
     // A frame that arrives with no current task is shown but stored nowhere.
     InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
-    if (info)
+    if (info) {
         info->workingImage = frame.mat;
+        imageNames.remember(frame.mat, tr("相机图像"));
+    }
     showImageInViewer(&frame.image, ui->gv_input);
     followInputImage(frame.mat);
     if (info && autoRun())

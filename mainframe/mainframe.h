@@ -7,6 +7,7 @@
 
 #include "imaging/cameraframe.h"
 #include "imaging/newestframe.h"
+#include "mainframe/imagenames.h"
 #include "mainframe/livestatus.h"
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
@@ -50,6 +51,10 @@ public:
     bool SyncSelection();
     // SyncSelection followed by the refresh of the views for the current task.
     bool RefreshSelection();
+
+    // The options of the designer this window belongs to, handed to its dialogs; not owned,
+    // null reads the defaults.
+    void setOptions(const rk::DesignerOptions* options) { context.options = options; }
 
     // The algorithm table and the parameter table; the slots of both forward to them.
     AlgorithmPanel* algorithms() const { return algorithmPanel.get(); }
@@ -126,6 +131,8 @@ private:
     IInspectionTask* calibTask = nullptr;
     QLabel* saveStatusLabel = nullptr;
     QStringList modifiedTasks;
+    // Names of the images the window put into tasks, for the result log.
+    rk::ImageNames imageNames;
     // Cameras this window registered its frame callback with; unregistered on destruction.
     QSet<ICamera*> registeredCameras;
     // The newest camera frame not yet taken by the window (filled on the camera's thread).

@@ -73,6 +73,7 @@ bool CMainFrame::OnBatchLoadImage(bool)
     // The first file becomes the working image and the held calibration image.
     info->workingImage = rk::readGreyImage(paths.first());
     calibImage = info->workingImage;
+    imageNames.remember(info->workingImage, rk::fileNameOfPath(paths.first()));
     if (showInputImage(info->workingImage))
         info->imageName = rk::fileNameOfPath(paths.first());
     autoRun();
@@ -87,6 +88,7 @@ bool CMainFrame::OnListItemClick()
     if (const QListWidgetItem* item = ui->listWidget->currentItem()) {
         const QString path = item->data(Qt::UserRole).toString();
         info->workingImage = rk::readGreyImage(path);
+        imageNames.remember(info->workingImage, rk::fileNameOfPath(path));
         if (showInputImage(info->workingImage))
             info->imageName = rk::fileNameOfPath(path);
         autoRun();
@@ -121,6 +123,8 @@ bool CMainFrame::OnRunAlgo()
         return false;
 
     info->runImage = info->workingImage;
+    // The entry names the image this run uses, which need not be the file the task showed last.
+    const QString imageName = imageNames.nameOf(info->runImage, info->imageName);
     QElapsedTimer runTime;
     runTime.start();
     bool succeeded = false;
@@ -149,7 +153,7 @@ bool CMainFrame::OnRunAlgo()
 
     const AlgorithmInfo* algorithmInfo = algorithm->GetInfo();
     const QString name = algorithmInfo ? tr(algorithmInfo->name.toLocal8Bit().constData()) : QString();
-    ui->textEdit->append(rk::buildRunLogEntry(QDateTime::currentDateTime(), name, info->imageName, outputs));
+    ui->textEdit->append(rk::buildRunLogEntry(QDateTime::currentDateTime(), name, imageName, outputs));
     return true;
 }
 

@@ -182,8 +182,10 @@ bool CMainFrame::RefreshSelection()
         const QString file =
             rk::calibrationImagePath(QCoreApplication::applicationDirPath(), currentSolution->GetId(), task->GetId());
         // A missing file leaves the image empty (checked first to keep OpenCV from warning).
-        if (QFileInfo::exists(file))
+        if (QFileInfo::exists(file)) {
             info->workingImage = rk::imagefiles::read(file.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+            imageNames.remember(info->workingImage, QFileInfo(file).fileName());
+        }
     }
     showInputImage(info->workingImage);
     return true;

@@ -34,6 +34,8 @@ CDsgParamDlg& ParamPanel::paramDialog()
             paramDlg->setHostObjects(dialogObjects.host, dialogObjects.task, dialogObjects.algorithm,
                                      ParamDirection::Input);
     }
+    // The window may have been given its options after the dialog was made.
+    paramDlg->setOptions(context.options);
     return *paramDlg;
 }
 

@@ -4,6 +4,9 @@
 #ifndef MAINFRAME_WINDOWCONTEXT_H
 #define MAINFRAME_WINDOWCONTEXT_H
 
+namespace rk {
+class DesignerOptions;
+}
 class IDesignerHost;
 class IInspectionTask;
 
@@ -13,6 +16,8 @@ struct WindowContext {
     void* hostUser = nullptr;
     // Task of the selected tree node, or null.
     IInspectionTask* currentTask = nullptr;
+    // The designer's options, handed to the dialogs the panels make; null reads the defaults.
+    const rk::DesignerOptions* options = nullptr;
 };
 
 #endif // MAINFRAME_WINDOWCONTEXT_H

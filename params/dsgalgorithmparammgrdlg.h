@@ -25,6 +25,10 @@ public:
     bool loadAlgorithm(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm, void* hostUser,
                        ParamDirection direction);
     bool fillTable();
+    // The designer's options, handed on to the parameter dialog; null reads the defaults.
+    void setOptions(const rk::DesignerOptions* options) { paramDlg.setOptions(options); }
+    // The dialog that edits one parameter of the list.
+    CDsgParamDlg& paramDialog() { return paramDlg; }
 
 public slots:
     bool OnAddParam();

@@ -3,6 +3,7 @@
 #include "params/dsgparamdlg.h"
 
 #include "params/hostlist.h"
+#include "params/numbertext.h"
 #include "params/paramvalue.h"
 #include "resources/rkresources.h"
 #include "ui_dsgparamdlg.h"
@@ -11,6 +12,9 @@
 #include <QDesktopWidget>
 #include <QIcon>
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QValidator>
 
 #include <vector>
 
@@ -126,6 +130,7 @@ void CDsgParamDlg::showValueControls(int type, const ParamInfo* record)
         showValueRow(true);
         boolChoice.hide();
         ui->m_pbROISet->hide();
+        setValueValidator(type);
         QString text;
         if (record && paramValueToText(type, record->value, &text))
             ui->lineEdit_2->setText(text);
@@ -222,8 +227,29 @@ ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
     return nullptr; // a value outside the two directions adds nothing
 }
 
+void CDsgParamDlg::setValueValidator(int type)
+{
+    const QValidator* old = ui->lineEdit_2->validator();
+    ui->lineEdit_2->setValidator(rk::createNumberValidator(type, ui->lineEdit_2));
+    delete old;
+}
+
+bool CDsgParamDlg::valueTextAcceptable() const
+{
+    // Only the types whose value is taken from the text are checked; the others ignore it.
+    const int type = ui->comboBox->currentIndex();
+    if (type != INT && type != DOUBLE)
+        return true;
+    return rk::readNumberText(type, ui->lineEdit_2->text()).acceptable();
+}
+
 bool CDsgParamDlg::OnOk()
 {
+    if (!valueTextAcceptable()) {
+        const QString field = ui->label_2->text().remove(QRegularExpression(QStringLiteral("[:：]\\s*$")));
+        QMessageBox::warning(this, tr("警告"), tr("数值无效：%1").arg(field), QMessageBox::Ok);
+        return false;
+    }
     accept();
     return true;
 }

@@ -25,6 +25,8 @@ public:
     // Whether setHostObjects takes these objects.
     static bool acceptsHostObjects(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm);
     bool initChoices();
+    // The designer's options, handed on to the ROI dialog; null reads the defaults.
+    void setOptions(const rk::DesignerOptions* options) { roiDlg.setOptions(options); }
     // Edits the record in place (or creates a new parameter for null), modally.
     ParamInfo* editParam(ParamInfo* param);
 
@@ -38,6 +40,10 @@ public slots:
 private:
     // Shows the value controls of a type; with a record also loads its value into them.
     void showValueControls(int type, const ParamInfo* record);
+    // Numeric types get a validator on the value text (C locale); the others none.
+    void setValueValidator(int type);
+    // False while the value text of a numeric type does not read as a number of it.
+    bool valueTextAcceptable() const;
 
     Ui::ParamDlg* ui = nullptr;
     QComboBox boolChoice;

@@ -2,11 +2,15 @@
 #include "plugin/detectorui.h"
 
 #include "mainframe/mainframe.h"
-#include "roi/roioptions.h"
 
 #include <new>
 
-CDetectorUI::CDetectorUI() { window = new (std::nothrow) CMainFrame(nullptr); }
+CDetectorUI::CDetectorUI()
+{
+    window = new (std::nothrow) CMainFrame(nullptr);
+    if (window)
+        window->setOptions(&hostOptions);
+}
 
 CDetectorUI::~CDetectorUI()
 {
@@ -22,8 +26,8 @@ bool CDetectorUI::Exit() { return true; }
 
 bool CDetectorUI::SetOptions(QVariantMap options)
 {
-    // Every map is accepted; "roiShapes" is the only key that changes anything.
-    applyRoiOptions(options);
+    // Every map is accepted; the keys it holds replace this designer's options.
+    hostOptions.apply(options);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #ifndef PLUGIN_DETECTORUI_H
 #define PLUGIN_DETECTORUI_H
 
+#include "roi/designeroptions.h"
 #include <rkdesigner/rkdesigner.h>
 
 class CMainFrame;
@@ -19,11 +20,15 @@ public:
 
     void setHost(IDesignerHost* newHost, void* newHostUser);
     CMainFrame* mainWindow() const { return window; }
+    // What the host set through SetOptions; this designer's alone.
+    const rk::DesignerOptions& options() const { return hostOptions; }
 
 private:
     CMainFrame* window = nullptr;
     IDesignerHost* host = nullptr;
     void* hostUser = nullptr;
+    // Outlives the window, which keeps a pointer to it.
+    rk::DesignerOptions hostOptions;
 };
 
 #endif // PLUGIN_DETECTORUI_H

@@ -6,12 +6,13 @@
 #include "imaging/cameraframe.h"
 #include "imaging/matconvert.h"
 #include "resources/rkresources.h"
+#include "roi/designeroptions.h"
 #include "roi/drawtools.h"
 #include "roi/graphicsitems.h"
+#include "roi/numberfields.h"
 #include "roi/roicolor.h"
 #include "roi/roigeometry.h"
 #include "roi/roihistory.h"
-#include "roi/roioptions.h"
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
 
@@ -20,11 +21,15 @@
 #include <QColorDialog>
 #include <QDesktopWidget>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QUndoStack>
 
 #include <opencv2/imgcodecs.hpp>
+
+#include <utility>
 
 namespace {
 
@@ -83,6 +88,9 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     connect(ui->pushButton_ring, &QPushButton::clicked, this, &CDsgRoiDlg::OnRing);
     connect(ui->pushButton_polygon, &QPushButton::clicked, this, &CDsgRoiDlg::OnPolygon);
     ui->pushButton_8->setAutoDefault(false);
+    for (QLineEdit* field : {ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6, ui->lineEdit_7})
+        rk::roifields::acceptWholeNumbers(field);
+    rk::roifields::acceptRealNumbers(ui->lineEdit_angle);
     ui->pushButton_5->setText(tr("显示定位线"));
 
     editScene = new RoiScene(this);
@@ -92,11 +100,18 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     showOfferedTools();
 }
 
+void CDsgRoiDlg::setOptions(const rk::DesignerOptions* designerOptions)
+{
+    options = designerOptions;
+    showOfferedTools();
+}
+
 void CDsgRoiDlg::showOfferedTools()
 {
-    ui->pushButton_rotatedRect->setVisible(roiShapeOffered(RoiShapeType::RotatedRect));
-    ui->pushButton_ring->setVisible(roiShapeOffered(RoiShapeType::Ring));
-    ui->pushButton_polygon->setVisible(roiShapeOffered(RoiShapeType::Polygon));
+    const rk::DesignerOptions& offered = rk::optionsOrDefaults(options);
+    ui->pushButton_rotatedRect->setVisible(offered.offersShape(RoiShapeType::RotatedRect));
+    ui->pushButton_ring->setVisible(offered.offersShape(RoiShapeType::Ring));
+    ui->pushButton_polygon->setVisible(offered.offersShape(RoiShapeType::Polygon));
 }
 
 void CDsgRoiDlg::setupUndo()
@@ -315,20 +330,39 @@ void CDsgRoiDlg::OnMove()
 
 void CDsgRoiDlg::OnSetItem()
 {
-    const int x = ui->lineEdit_4->text().toInt();
-    const int y = ui->lineEdit_5->text().toInt();
-    const int w = ui->lineEdit_6->text().toInt();
-    const int h = ui->lineEdit_7->text().toInt();
+    int x = 0, y = 0, w = 0, h = 0;
+    const std::pair<QLineEdit*, int*> wholeFields[] = {
+        {ui->lineEdit_4, &x}, {ui->lineEdit_5, &y}, {ui->lineEdit_6, &w}, {ui->lineEdit_7, &h}};
+    for (const auto& [field, value] : wholeFields) {
+        if (!rk::roifields::readWhole(field->text(), value)) {
+            refuseField(field);
+            return;
+        }
+    }
+    // An empty angle leaves the rectangle's turn as it is.
+    double angle = 0;
+    const bool angleGiven = ui->lineEdit_angle->isVisibleTo(this) && !ui->lineEdit_angle->text().trimmed().isEmpty();
+    if (angleGiven && !rk::roifields::readReal(ui->lineEdit_angle->text(), &angle)) {
+        refuseField(ui->lineEdit_angle);
+        return;
+    }
     editHistory->checkpoint();
     editScene->setSelectedGeometry(QPoint(int(x - editScene->imageHalfWidth), int(y - editScene->imageHalfHeight)),
                                    QRect(0, 0, w, h));
-    if (ui->lineEdit_angle->isVisibleTo(this)) {
-        bool ok = false;
-        const double angle = ui->lineEdit_angle->text().toDouble(&ok);
-        if (ok)
-            editScene->setSelectedAngle(angle);
-    }
+    if (angleGiven)
+        editScene->setSelectedAngle(angle);
     editHistory->checkpoint(RoiEdit::SetGeometry);
+}
+
+void CDsgRoiDlg::refuseField(QLineEdit* field)
+{
+    QString name;
+    for (const QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == field)
+            name = rk::roifields::fieldName(label);
+    QMessageBox::warning(this, tr("警告"), tr("数值无效：%1").arg(name), QMessageBox::Ok);
+    field->setFocus();
+    field->selectAll();
 }
 
 void CDsgRoiDlg::OnZoomIn() { editScene->zoomStep(true); }

@@ -12,8 +12,12 @@
 #include <QImage>
 #include <QList>
 
+namespace rk {
+class DesignerOptions;
+}
 class RoiEditHistory;
 class RoiScene;
+class QLineEdit;
 class QUndoStack;
 namespace Ui {
 class RoiDlg;
@@ -35,6 +39,10 @@ public:
     // Edits a ROI value modally; OK returns the bound ROIs (sorted) and the image, a cancelled
     // edit returns its input.
     RK_DETECTOR_ROI_DATA EditRois(const RK_DETECTOR_ROI_DATA& rois);
+
+    // The designer's options (offered shapes); null reads the defaults. Kept, not copied: a
+    // later SetOptions shows at the next edit.
+    void setOptions(const rk::DesignerOptions* designerOptions);
 
     RoiScene* scene() const { return editScene; }
     const RK_DETECTOR_ROI_DATA& workingData() const { return editData; }
@@ -76,8 +84,11 @@ private:
     void showSelectedGeometry();
     // The buttons of the optional shapes follow the host's options.
     void showOfferedTools();
+    // "数值无效：<field>" for a coordinate field whose text is not a number; the field keeps it.
+    void refuseField(QLineEdit* field);
 
     Ui::RoiDlg* ui;
+    const rk::DesignerOptions* options = nullptr;
     IDesignerHost* host = nullptr;
     ICameraManager* cameraManager = nullptr;
     IInspectionTask* task = nullptr;

@@ -28,17 +28,7 @@ bool hasImage(const QSize& image) { return image.width() > 0 && image.height() >
 
 bool extraShapeFits(const RoiShape& shape)
 {
-    const QList<float>& v = shape.values;
-    switch (roiShapeTypeOf(shape.type)) {
-    case RoiShapeType::RotatedRect:
-        return v.size() >= kRotatedRectValueCount;
-    case RoiShapeType::Ring:
-        return v.size() >= kRingValueCount && v[kInnerIndex] >= 0 && v[kInnerIndex] < v[kOuterIndex];
-    case RoiShapeType::Polygon:
-        return v.size() / 2 >= kPolygonMinVertices;
-    default:
-        return false;
-    }
+    return isExtraShape(roiShapeTypeOf(shape.type)) && rkroi::shapeFits(shape.type, shape.values);
 }
 
 QVector<QPointF> polygonVertices(const RoiShape& shape)

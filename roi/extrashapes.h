@@ -5,20 +5,19 @@
 #define ROI_EXTRASHAPES_H
 
 #include <rkdesigner/rkparaminfo.h>
+#include <rkdesigner/rkroishape.h>
 
 #include <QPointF>
 #include <QSize>
 #include <QSizeF>
 #include <QVector>
 
-// Values a rotated rectangle and a ring carry; a polygon carries two per vertex.
-constexpr int kRotatedRectValueCount = 5;
-constexpr int kRingValueCount = 4;
-constexpr int kPolygonMinVertices = 3;
+// The fewest vertices of a polygon, as the SDK's shape format says.
+constexpr int kPolygonMinVertices = rkroi::kMinPolygonVertices;
 
-// True when the shape is a rotated rectangle, ring or polygon whose values fit its code: enough
-// values, a ring with 0 <= inner < outer, a polygon of at least three vertices (an odd last value
-// is ignored).
+// True when the shape is a rotated rectangle, ring or polygon whose values fit its code by the
+// SDK's rule: enough values, a ring with 0 <= inner < outer, a polygon of an even number of
+// values and at least three vertices.
 bool extraShapeFits(const RoiShape& shape);
 
 // Area in square pixels: w x h, pi (outer^2 - inner^2), the polygon's enclosed area.

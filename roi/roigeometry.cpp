@@ -11,9 +11,6 @@
 
 namespace {
 
-// Values a RoiShape of each type carries.
-constexpr int kRectValueCount = 4;
-constexpr int kCircleValueCount = 3;
 constexpr int kSizeIndex = 2;       // width, radius or x half axis
 constexpr int kSecondSizeIndex = 3; // height or y half axis
 
@@ -96,47 +93,16 @@ bool roiShapeKnown(const RoiShape& shape) { return roiShapeTypeOf(shape.type) !=
 
 bool roiShapeComplete(const RoiShape& shape)
 {
-    switch (shape.type) {
-    case int(RoiShapeCode::Rectangle):
-    case int(RoiShapeCode::Ellipse):
-        return shape.values.size() >= kRectValueCount;
-    case int(RoiShapeCode::Circle):
-        return shape.values.size() >= kCircleValueCount;
-    case int(RoiShapeCode::RotatedRect):
-    case int(RoiShapeCode::Ring):
-    case int(RoiShapeCode::Polygon):
-        return extraShapeFits(shape);
+    switch (rkroi::shapeFit(shape.type, shape.values)) {
+    case rkroi::Fit::Fits:
+    case rkroi::Fit::InvalidValue:
+        return true;
     default:
         return false;
     }
 }
 
-bool roiShapeLoadable(const RoiShape& shape)
-{
-    if (!roiShapeComplete(shape))
-        return false;
-    // Every value a shape uses must be within the limit: a polygon's all of them.
-    int needed = kRectValueCount;
-    switch (RoiShapeCode(shape.type)) {
-    case RoiShapeCode::Circle:
-        needed = kCircleValueCount;
-        break;
-    case RoiShapeCode::RotatedRect:
-        needed = kRotatedRectValueCount;
-        break;
-    case RoiShapeCode::Polygon:
-        needed = shape.values.size();
-        break;
-    default:
-        break;
-    }
-    for (int i = 0; i < shape.values.size(); ++i) {
-        const double v = shape.values.at(i);
-        if (!std::isfinite(v) || (i < needed && std::fabs(v) > kMaxRoiMagnitude))
-            return false;
-    }
-    return true;
-}
+bool roiShapeLoadable(const RoiShape& shape) { return rkroi::shapeFits(shape.type, shape.values); }
 
 QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, int imageHeight)
 {

@@ -52,15 +52,16 @@ qint64 truncatedArea(const QSizeF& size);
 // True for the shape types the editor draws: rectangle, circle, ellipse, rotated rectangle, ring
 // and polygon.
 bool roiShapeKnown(const RoiShape& shape);
-// True when the shape has the values its type needs: 4 for rectangles and ellipses, 3 for circles;
-// the rotated rectangle, ring and polygon as extraShapeFits says.
+// True when the shape has the values its type needs (the SDK's fit rule, leaving aside what the
+// values are): enough of them, an even polygon list of at least three vertices, a ring with
+// 0 <= inner < outer.
 bool roiShapeComplete(const RoiShape& shape);
 
 // Largest magnitude, in pixels, of a centre coordinate or size that a loaded shape may have.
-constexpr double kMaxRoiMagnitude = 1000000.0;
+constexpr double kMaxRoiMagnitude = rkroi::kMaxCoordinate;
 
-// True when a shape of a known type can be made into an item: complete, every value finite,
-// and centre and sizes within kMaxRoiMagnitude.
+// True when a shape can be made into an item: it fits its type as the SDK's rule says (known
+// type, complete, every value finite and those it uses within kMaxRoiMagnitude).
 bool roiShapeLoadable(const RoiShape& shape);
 
 // A loaded group cut to its first shape, with sizes larger than the image (columns x rows)

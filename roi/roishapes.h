@@ -5,17 +5,20 @@
 #ifndef ROI_ROISHAPES_H
 #define ROI_ROISHAPES_H
 
+#include <rkdesigner/rkroishape.h>
+
 #include <QtGlobal>
 
-// Type codes of RoiShape values (RoiShape::type); hosts read these numbers.
+// Type codes of RoiShape values (RoiShape::type), as the SDK defines them; hosts read these
+// numbers.
 enum class RoiShapeCode : int {
     Invalid = -1,
-    Rectangle = 0,   // cx, cy, width, height
-    Circle = 1,      // cx, cy, radius
-    Ellipse = 2,     // cx, cy, x half axis, y half axis
-    RotatedRect = 3, // cx, cy, width, height, angle in degrees clockwise on screen
-    Ring = 4,        // cx, cy, inner radius, outer radius
-    Polygon = 5,     // x1, y1, x2, y2, ... (at least three vertices)
+    Rectangle = RKALGO_SHAPE_RECT,
+    Circle = RKALGO_SHAPE_CIRCLE,
+    Ellipse = RKALGO_SHAPE_ELLIPSE,
+    RotatedRect = RKALGO_SHAPE_ROTATED_RECT,
+    Ring = RKALGO_SHAPE_RING,
+    Polygon = RKALGO_SHAPE_POLYGON,
 };
 
 // Shape of a ROI item (GraphicsItem::shapeType); None until its creator sets it.

@@ -6,13 +6,14 @@ set -euo pipefail
 
 PACKAGES=(
   cmake make g++ pkg-config
-  qtbase5-dev qttools5-dev qttools5-dev-tools
+  qtbase5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins qt6-translations-l10n
   libopencv-dev
   libaravis-dev aravis-tools libusb-1.0-0-dev iproute2
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
-  dpkg-dev file clang-format
+  dpkg-dev file clang-format lintian
   fonts-noto-cjk
 )
 

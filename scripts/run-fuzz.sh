@@ -5,6 +5,7 @@
 # BUILD/fuzz-corpus/<target>, crashes to BUILD/fuzz-artifacts. Fails when any target fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+source=$PWD
 build=$(realpath "$1")
 seconds=$2
 shift 2
@@ -14,9 +15,14 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 status=0
 summary=()
 mkdir -p "$build/fuzz-artifacts"
+# The targets run in a scratch folder: what they write there (the designer's set.ini) stays out
+# of the source tree.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
 for target in "$@"; do
   work="$build/fuzz-corpus/$target"
-  seeds="$PWD/tests/fuzz/corpus/$target"
+  seeds="$source/tests/fuzz/corpus/$target"
   mkdir -p "$work" "$seeds"
   log="$build/fuzz-artifacts/$target.log"
   echo "== $target: $seconds s"

@@ -204,7 +204,22 @@
     </message>
 </context>
 <context>
+    <name>CDsgParamDlg</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
+</context>
+<context>
     <name>CDsgRoiDlg</name>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
     <message>
         <source>显示定位线</source>
         <translation>Show cross</translation>
@@ -264,12 +279,51 @@
         <source>%1 帧/秒，丢弃 %2</source>
         <translation>%1 frames/s, dropped %2</translation>
     </message>
+    <message>
+        <source>相机图像</source>
+        <translation>camera image</translation>
+    </message>
 </context>
 <context>
     <name>HistogramWnd</name>
     <message>
         <source>直方图</source>
         <translation>Histogram</translation>
+    </message>
+</context>
+<context>
+    <name>LineProfileWnd</name>
+    <message>
+        <source>线剖面</source>
+        <translation>Line profile</translation>
+    </message>
+    <message>
+        <source>在输入图像上拖动以画线</source>
+        <translation>Drag on the input image to draw a line</translation>
+    </message>
+    <message>
+        <source>上升沿</source>
+        <translation>Rising edge</translation>
+    </message>
+    <message>
+        <source>下降沿</source>
+        <translation>Falling edge</translation>
+    </message>
+    <message>
+        <source>长度 %1 像素  角度 %2°</source>
+        <translation>Length %1 px  Angle %2°</translation>
+    </message>
+    <message>
+        <source>%1：无</source>
+        <translation>%1: none</translation>
+    </message>
+    <message>
+        <source>%1：位置 %2 (%3, %4)  对比度 %5</source>
+        <translation>%1: at %2 (%3, %4)  contrast %5</translation>
+    </message>
+    <message>
+        <source>位置 %1  值 %2</source>
+        <translation>Position %1  Value %2</translation>
     </message>
 </context>
 <context>

@@ -70,7 +70,7 @@ double shapeReach(const RkAlgoShape& s)
     case RKALGO_SHAPE_ROTATED_RECT:
         return std::hypot(s.values[2], s.values[3]) / 2.0;
     case RKALGO_SHAPE_CIRCLE:
-        return s.values[2];
+        return std::fabs(s.values[2]); // sizes count by their magnitude
     case RKALGO_SHAPE_RING:
         return s.values[3];
     case RKALGO_SHAPE_POLYGON: {
@@ -81,7 +81,7 @@ double shapeReach(const RkAlgoShape& s)
         return reach;
     }
     default:
-        return std::max(s.values[2], s.values[3]);
+        return std::max(std::fabs(s.values[2]), std::fabs(s.values[3]));
     }
 }
 

@@ -138,7 +138,10 @@ void registerReading(const std::string& name, double target, std::function<doubl
 
 void printRatio(const std::string& name, double value, double target)
 {
-    std::printf("ratio %s %.3f target <= %g\n", name.c_str(), value, target);
+    if (target == kNoTarget)
+        std::printf("ratio %s %.3f information, no target\n", name.c_str(), value);
+    else
+        std::printf("ratio %s %.3f target <= %g\n", name.c_str(), value, target);
     std::fflush(stdout);
 }
 

@@ -31,8 +31,12 @@ void registerPair(const std::string& name, double target, Side ours, Side bare, 
 // reported against the target like a ratio.
 void registerReading(const std::string& name, double target, std::function<double()> measure, int repetitions = 5);
 
+// The target of a pair kept for information only: its line says so and `make bench` does not
+// count it among the targets.
+inline constexpr double kNoTarget = -1;
+
 // Prints "ratio <name> <value> target <= <target>" for every registered pair and reading, in
-// registration order.
+// registration order ("ratio <name> <value> information, no target" for kNoTarget).
 void reportPairs();
 // The same line for a figure measured by a program's own loop (median it first).
 void printRatio(const std::string& name, double value, double target);

@@ -3,6 +3,8 @@
 
 #include "host/genicam/pixelconvert.h"
 
+#include <arpa/inet.h>
+
 namespace rkhost::genicam {
 
 namespace {
@@ -17,6 +19,14 @@ QString takeMessage(GError* error)
     if (error)
         g_error_free(error);
     return text;
+}
+
+// A GigE Vision camera named by its IPv4 address is opened with a discovery sent to that address
+// alone; it never appears under that name in the broadcast discovery's list.
+bool namedByAddress(const QByteArray& id)
+{
+    in_addr address{};
+    return inet_pton(AF_INET, id.constData(), &address) == 1;
 }
 
 } // namespace
@@ -91,11 +101,13 @@ void GenicamSource::applySettings(bool report)
     }
 }
 
-bool GenicamSource::connect(QString* error, bool reportRefusals)
+bool GenicamSource::connect(QString* error, bool reportRefusals, bool* found)
 {
     std::lock_guard<std::recursive_mutex> lock(aravisMutex());
     GError* err = nullptr;
     camera = arv_camera_new(request.settings.deviceId.toUtf8().constData(), &err);
+    if (found)
+        *found = camera != nullptr;
     if (!camera) {
         *error = QStringLiteral("device %1 not found: %2").arg(request.settings.deviceId, takeMessage(err));
         return false;
@@ -230,19 +242,23 @@ bool GenicamSource::reconnect()
         return false;
     nextRetry = now + std::chrono::milliseconds(kReconnectEveryMs);
     release();
+    const QByteArray id = request.settings.deviceId.toUtf8();
+    const bool byAddress = namedByAddress(id);
     {
         std::lock_guard<std::recursive_mutex> lock(aravisMutex());
-        arv_update_device_list();
-        bool present = false;
-        const QByteArray id = request.settings.deviceId.toUtf8();
+        bool present = byAddress;
+        if (!present)
+            arv_update_device_list();
         for (unsigned i = 0; i < arv_get_n_devices() && !present; ++i)
             present = qstrcmp(arv_get_device_id(i), id.constData()) == 0;
         if (!present)
             return false;
     }
     QString error;
-    if (!connect(&error, false)) {
-        if (request.warn)
+    bool found = false;
+    if (!connect(&error, false, &found)) {
+        // An address that does not answer yet is a camera still absent, as for a listed one.
+        if (request.warn && (found || !byAddress))
             request.warn(QStringLiteral("station %1: GenICam camera %2 not reopened: %3")
                              .arg(request.station)
                              .arg(request.settings.deviceId, error));

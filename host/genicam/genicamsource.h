@@ -30,8 +30,8 @@ public:
 
     // Opens the device, applies the settings (warning about each refusal when asked to) and
     // creates the stream; false and a message when the device is absent or its pixel format
-    // cannot be converted.
-    bool connect(QString* error, bool reportRefusals);
+    // cannot be converted; *found (when given) tells whether the device answered at all.
+    bool connect(QString* error, bool reportRefusals, bool* found = nullptr);
 
     QImage next() override;
     bool simulated() const override { return false; }

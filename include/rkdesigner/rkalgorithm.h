@@ -5,6 +5,8 @@
 #ifndef RKDESIGNER_RKALGORITHM_H
 #define RKDESIGNER_RKALGORITHM_H
 
+#include "rkroishape.h"
+
 #if defined(_WIN32)
 #define RKALGO_EXPORT __declspec(dllexport)
 #else
@@ -46,19 +48,11 @@ typedef struct RkAlgoImage {
     const unsigned char* data;
 } RkAlgoImage;
 
-/* Shape type codes, the same numbers as in the host's ROI values; the values of each, in
- * image pixels (origin top-left, y downwards): */
-enum {
-    RKALGO_SHAPE_RECT = 0,         /* cx, cy, width, height */
-    RKALGO_SHAPE_CIRCLE = 1,       /* cx, cy, radius */
-    RKALGO_SHAPE_ELLIPSE = 2,      /* cx, cy, half width, half height */
-    RKALGO_SHAPE_ROTATED_RECT = 3, /* cx, cy, width, height, angle in degrees clockwise on screen */
-    RKALGO_SHAPE_RING = 4,         /* cx, cy, inner radius, outer radius (0 <= inner < outer) */
-    RKALGO_SHAPE_POLYGON = 5       /* x1, y1, x2, y2, ...: >= 3 vertices in order, closed implicitly */
-};
-
+/* Shape type codes and their values: <rkdesigner/rkroishape.h>, the one definition of the ROI
+ * shape format. */
 /* One ROI: valueCount numbers at values, as its type lists them (2 x the vertex count for a
- * polygon). The host hands over only shapes whose values fit their type. */
+ * polygon). The host hands over only shapes whose values fit their type (rkroi::shapeFit); a run
+ * whose ROI input holds one that does not fit fails before the library is called. */
 typedef struct RkAlgoShape {
     int type;
     int valueCount;

@@ -2,7 +2,8 @@
 // The GenICam path over the real network stack, on loopback only: the GigE Vision simulator
 // found by `designer-host cameras`, 100 frames streamed into the real designer's window, the
 // simulator killed mid-stream (one report, nothing more delivered, the GUI never blocked) and
-// started again (the camera reopens and frames flow once more).
+// started again (the camera reopens and frames flow once more). Without a network namespace
+// (RK_GENICAM_ADDRESS set) the camera is opened by its address and nothing is broadcast.
 #include "designersession.h"
 #include "fakecamera.h"
 #include "simulator.h"
@@ -16,6 +17,8 @@
 #include <QGraphicsView>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <arv.h>
 
 using namespace rkhost;
 using rktest::child;
@@ -31,6 +34,27 @@ constexpr int kDisconnectWaitMs = 30000;
 constexpr int kQuietMs = 1500; // after a disconnect nothing may arrive in this time
 constexpr int kGuiTickMs = 20;
 constexpr int kGuiHangMs = 5000; // a gap this long between GUI timer ticks is a hang
+
+// The address to open the camera by on the host's loopback; empty inside the namespace.
+QString cameraAddress() { return qEnvironmentVariable("RK_GENICAM_ADDRESS"); }
+
+// The name the host is given for the simulator: its device id, or its address.
+QString deviceName() { return cameraAddress().isEmpty() ? QString::fromLatin1(kSimulatorId) : cameraAddress(); }
+
+// Whether a GigE Vision camera answers at the address within the time, asked by address only.
+bool answersAt(const QString& address, int waitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (ArvCamera* camera = arv_camera_new(address.toUtf8().constData(), nullptr)) {
+            g_object_unref(camera);
+            return true;
+        }
+        QTest::qWait(100);
+    } while (waited.elapsed() < waitMs);
+    return false;
+}
 
 } // namespace
 
@@ -53,6 +77,11 @@ private Q_SLOTS:
 
     void camerasCommandListsTheSimulator()
     {
+        if (!cameraAddress().isEmpty()) {
+            // The simulator needs a moment to bind its port; it is asked by its address until then.
+            QVERIFY2(answersAt(cameraAddress(), kStreamWaitMs), qPrintable(cameraAddress()));
+            QSKIP("no network namespace: listing cameras broadcasts a discovery beyond this machine");
+        }
         // The simulator needs a moment to bind its port; discovery is asked again until then.
         QString out;
         QElapsedTimer waited;
@@ -71,7 +100,7 @@ private Q_SLOTS:
     void framesStreamIntoTheDesigner()
     {
         GenicamSettings settings;
-        settings.deviceId = kSimulatorId;
+        settings.deviceId = deviceName();
         QString error;
         QVERIFY2(session.open(RKDESIGNER_LIBRARY, dir.path(),
                               rktest::genicamOptions(kStationId, settings, kStreamFps, &warnings), &error),
@@ -110,7 +139,7 @@ private Q_SLOTS:
         simulator.stop();
         QTRY_VERIFY_WITH_TIMEOUT(warnings.count("disconnected") == 1, kDisconnectWaitMs);
         const QString text = warnings.joined();
-        QVERIFY2(text.contains(kSimulatorId) && text.contains("station 1"), qPrintable(text));
+        QVERIFY2(text.contains(deviceName()) && text.contains("station 1"), qPrintable(text));
         const long long atReport = delivered();
         const int shownAtReport = shown();
         QTest::qWait(kQuietMs);

@@ -63,6 +63,8 @@ private slots:
     void logKeepsNewestEntries();
     void copyFileTitle();
     void snapImage();
+    void logNamesTheImageUsed_data();
+    void logNamesTheImageUsed();
     void noCurrentTask_data();
     void noCurrentTask();
 
@@ -414,6 +416,61 @@ void TestMainFrameRun::snapImage()
     QVERIFY(f.clickTask(f.taskB));
     QVERIFY(!f.window->OnSnapImage());
     QCOMPARE(f.host.cameraManager.requestedIds, (QList<int>{1, 4}));
+}
+
+void TestMainFrameRun::logNamesTheImageUsed_data()
+{
+    // Steps: "load" (a, b, c through the dialog; a is held as calibration image), "item N"
+    // (click row N), "next" (">", which runs; from no current row it goes to a), "frame" (a camera frame), "A" / "B" (click a
+    // task), "run". The last run's entry must name the image it ran on, known by its width.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("stepped through") << QStringList{"load", "next", "next", "next"} << 13 << "c.bmp";
+    QTest::newRow("held image back after a change of task")
+        << QStringList{"load", "item 2", "B", "A", "run"} << 11 << "a.bmp";
+    QTest::newRow("after camera frames") << QStringList{"load", "next", "frame", "frame", "run"} << 8 << "相机图像";
+    QTest::newRow("file after a frame") << QStringList{"load", "frame", "item 1", "run"} << 12 << "b.bmp";
+    QTest::newRow("held image back after frames")
+        << QStringList{"load", "item 2", "frame", "B", "A", "run"} << 11 << "a.bmp";
+}
+
+void TestMainFrameRun::logNamesTheImageUsed()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, width);
+    QFETCH(QString, name);
+
+    FrameFixture f;
+    QVERIFY(openWithAlgorithm(f));
+    f.taskA->algorithm(kBlobId)->addOutput(1, QStringLiteral("count"), INT, 3);
+    rktest::TestCamera* camera = f.host.cameraManager.cameras[1].get();
+    QImage frame(8, 6, QImage::Format_Grayscale8);
+    frame.fill(7);
+    for (const QString& step : steps) {
+        if (step == QLatin1String("load")) {
+            QVERIFY(loadThree(f));
+        } else if (step.startsWith(QLatin1String("item "))) {
+            QListWidget* list = f.ui()->listWidget;
+            QListWidgetItem* item = list->item(step.mid(5).toInt());
+            QVERIFY(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+        } else if (step == QLatin1String("next")) {
+            QTest::mouseClick(f.ui()->pushButton_next, Qt::LeftButton);
+        } else if (step == QLatin1String("frame")) {
+            QTest::mouseClick(f.ui()->pushButton_8, Qt::LeftButton);
+            camera->deliver(frame);
+        } else if (step == QLatin1String("A") || step == QLatin1String("B")) {
+            QVERIFY(f.clickTask(step == QLatin1String("A") ? f.taskA : f.taskB));
+        } else {
+            QCOMPARE(step, QStringLiteral("run"));
+            f.clickAlgorithm(0);
+            QVERIFY(f.window->OnRunAlgo());
+        }
+    }
+    QCOMPARE(f.taskA->info.runImage.cols, width);
+    const QStringList entries = logText(f).split(QLatin1Char('\n'));
+    QVERIFY2(entries.last().contains(QStringLiteral("图片名称:%1,count:3").arg(name)), qPrintable(entries.last()));
 }
 
 void TestMainFrameRun::noCurrentTask_data()

@@ -2,6 +2,7 @@
 // Widget-free parts of the main window: the run log HTML, image file names and reading,
 // and the parameter table rows.
 #include "mainframe/imageinput.h"
+#include "mainframe/imagenames.h"
 #include "mainframe/paramrows.h"
 #include "mainframe/runlog.h"
 #include "params/paramformat.h"
@@ -42,6 +43,9 @@ private slots:
     void fileNameOfPath_data();
     void fileNameOfPath();
     void readGreyImage();
+    void imageNames_data();
+    void imageNames();
+    void imageNamesForgetReleasedImages();
     void orderParamsById();
     void paramRowTexts_data();
     void paramRowTexts();
@@ -176,6 +180,67 @@ void TestRunLog::readGreyImage()
     QVERIFY(qAbs(int(grey.at<uchar>(2, 3)) - int(expected.at<uchar>(0, 0))) <= 1);
 
     QVERIFY(rk::readGreyImage(dir.filePath(QStringLiteral("missing.png"))).empty());
+}
+
+void TestRunLog::imageNames_data()
+{
+    // How the image asked about relates to the one named "a.bmp" (and, later, "again.bmp").
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the same matrix") << "same"
+                                     << "a.bmp";
+    QTest::newRow("a shallow copy") << "shallow"
+                                    << "a.bmp";
+    QTest::newRow("a deep copy") << "clone"
+                                 << "fallback";
+    QTest::newRow("a region of it") << "region"
+                                    << "fallback";
+    QTest::newRow("named again") << "renamed"
+                                 << "again.bmp";
+    QTest::newRow("wrapped memory") << "wrapped"
+                                    << "fallback";
+    QTest::newRow("an empty image") << "empty"
+                                    << "fallback";
+}
+
+void TestRunLog::imageNames()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, name);
+    rk::ImageNames names;
+    cv::Mat image(4, 6, CV_8UC1, cv::Scalar(9));
+    std::vector<uchar> pixels(24, 9);
+    const cv::Mat wrapped(4, 6, CV_8UC1, pixels.data());
+    names.remember(asked == QLatin1String("wrapped") ? wrapped : image, QStringLiteral("a.bmp"));
+    names.remember(cv::Mat(), QStringLiteral("nothing.bmp"));
+    if (asked == QLatin1String("renamed"))
+        names.remember(image, QStringLiteral("again.bmp"));
+
+    cv::Mat question = image;
+    if (asked == QLatin1String("clone"))
+        question = image.clone();
+    else if (asked == QLatin1String("region"))
+        question = image(cv::Rect(0, 0, 3, 2));
+    else if (asked == QLatin1String("wrapped"))
+        question = wrapped;
+    else if (asked == QLatin1String("empty"))
+        question = cv::Mat();
+    QCOMPARE(names.nameOf(question, QStringLiteral("fallback")), name);
+}
+
+void TestRunLog::imageNamesForgetReleasedImages()
+{
+    // An image that only the names still hold is dropped, so stepping through files or taking
+    // frames for hours keeps neither their names nor their pixels.
+    rk::ImageNames names;
+    cv::Mat kept(2, 2, CV_8UC1, cv::Scalar(1));
+    names.remember(kept, QStringLiteral("kept.bmp"));
+    for (int i = 0; i < 50; ++i) {
+        cv::Mat frame(2, 2, CV_8UC1, cv::Scalar(i));
+        names.remember(frame, QStringLiteral("frame"));
+    }
+    QCOMPARE(names.size(), 2);
+    QCOMPARE(names.nameOf(kept, QString()), QStringLiteral("kept.bmp"));
 }
 
 void TestRunLog::orderParamsById()

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
 #include <QMetaMethod>
 #include <QPoint>
 #include <QTemporaryDir>
@@ -600,6 +602,150 @@ private slots:
         QCOMPARE(shown, QStringLiteral("3"));
         QCOMPARE(p->value.userType(), int(QMetaType::QString));
         QCOMPARE(p->value.toString(), QStringLiteral("12"));
+    }
+
+    void numericValueChecked_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QVariant>("saved");
+        const QVariant refused;
+        QTest::newRow("int good") << int(INT) << "12" << true << QVariant(QStringLiteral("12"));
+        QTest::newRow("int negative") << int(INT) << "-40" << true << QVariant(QStringLiteral("-40"));
+        QTest::newRow("int trailing letter") << int(INT) << "12x" << false << refused;
+        QTest::newRow("int empty keeps text rule") << int(INT) << "" << true << QVariant(QString());
+        QTest::newRow("int huge") << int(INT) << "99999999999" << false << refused;
+        QTest::newRow("int group comma") << int(INT) << "1,000" << false << refused;
+        QTest::newRow("double good") << int(DOUBLE) << "1.5" << true << QVariant(1.5);
+        QTest::newRow("double exponent") << int(DOUBLE) << "2e-3" << true << QVariant(0.002);
+        QTest::newRow("double letters") << int(DOUBLE) << "abc" << false << refused;
+        QTest::newRow("double empty keeps zero rule") << int(DOUBLE) << "" << true << QVariant(0.0);
+        QTest::newRow("double huge") << int(DOUBLE) << "1e400" << false << refused;
+        QTest::newRow("double decimal comma") << int(DOUBLE) << "1,5" << false << refused;
+    }
+
+    void numericValueChecked()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QFETCH(QVariant, saved);
+        // A desktop with a decimal comma: the value texts still read in the C locale.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Scene s;
+        ParamInfo* p = s.edited->addInput(5, QStringLiteral("limit"), type,
+                                          type == INT ? QVariant(QStringLiteral("3")) : QVariant(2.5));
+        const Snapshot before(*p);
+        CDsgParamDlg dlg;
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.initChoices());
+        QString warning;
+        bool openAfterWarning = false;
+        ParamInfo* result = runEdit(
+            dlg, p,
+            [&](CDsgParamDlg* d) {
+                child<QLineEdit>(d, "lineEdit_2")->setText(text);
+                if (accepted)
+                    return;
+                runWhenModalOf<QMessageBox>([&warning](QMessageBox* box) {
+                    warning = box->text();
+                    box->accept();
+                });
+                clickButton(d, "pushButton");
+                openAfterWarning = d->isVisible();
+            },
+            accepted ? Finish::Ok : Finish::Cancel);
+        QLocale::setDefault(QLocale::c());
+        if (!accepted) {
+            QCOMPARE(warning, QStringLiteral("数值无效：值"));
+            QVERIFY(openAfterWarning);
+            QVERIFY(!result);
+            QVERIFY(Snapshot(*p) == before);
+            return;
+        }
+        QCOMPARE(result, p);
+        QCOMPARE(p->value.userType(), saved.userType());
+        QCOMPARE(p->value, saved);
+    }
+
+    void numericValueRefusedForNewParameter()
+    {
+        Scene s;
+        const size_t inputsBefore = s.edited->inputs.size();
+        CDsgParamDlg dlg;
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.initChoices());
+        bool warned = false;
+        ParamInfo* result = runEdit(
+            dlg, nullptr,
+            [&](CDsgParamDlg* d) {
+                typeChoice(d)->setCurrentIndex(DOUBLE);
+                child<QLineEdit>(d, "lineEdit_2")->setText(QStringLiteral("0.5.1"));
+                runWhenModalOf<QMessageBox>([&warned](QMessageBox* box) {
+                    warned = true;
+                    box->accept();
+                });
+                clickButton(d, "pushButton");
+            },
+            Finish::Cancel);
+        QVERIFY(warned);
+        QVERIFY(!result);
+        QCOMPARE(s.edited->inputs.size(), inputsBefore);
+    }
+
+    void typedValueKeepsToItsType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("int drops a letter") << int(INT) << "12x"
+                                            << "12" << true;
+        QTest::newRow("int drops a point") << int(INT) << "1.5"
+                                           << "15" << true;
+        QTest::newRow("double drops a comma") << int(DOUBLE) << "1,5"
+                                              << "15" << true;
+        QTest::newRow("double half an exponent") << int(DOUBLE) << "2.5e"
+                                                 << "2.5e" << false;
+        QTest::newRow("string takes anything") << int(STRING) << "1,5x"
+                                               << "1,5x" << true;
+        QTest::newRow("int after string") << int(INT) << "7a"
+                                          << "7" << true;
+    }
+
+    void typedValueKeepsToItsType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(bool, accepted);
+        Scene s;
+        CDsgParamDlg dlg;
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.initChoices());
+        QString text;
+        bool warned = false;
+        ParamInfo* result = runEdit(
+            dlg, nullptr,
+            [&](CDsgParamDlg* d) {
+                typeChoice(d)->setCurrentIndex(STRING);
+                typeChoice(d)->setCurrentIndex(type);
+                QLineEdit* value = child<QLineEdit>(d, "lineEdit_2");
+                QTest::keyClicks(value, keys);
+                text = value->text();
+                if (accepted)
+                    return;
+                runWhenModalOf<QMessageBox>([&warned](QMessageBox* box) {
+                    warned = true;
+                    box->accept();
+                });
+                clickButton(d, "pushButton");
+            },
+            accepted ? Finish::Ok : Finish::Cancel);
+        QCOMPARE(text, shown);
+        QCOMPARE(bool(result), accepted);
+        QCOMPARE(warned, !accepted);
     }
 
     void valueWithoutEditorIsKept_data()

@@ -2,12 +2,12 @@
 // The ROI dialog driven as a user would: modal edits run from a timer, drawing and binding
 // through real events, colour, image file and camera inputs, and the returned ROI value.
 #include "imaging/cameraframe.h"
+#include "roi/designeroptions.h"
 #include "roi/drawtools.h"
 #include "roi/dsgroidlg.h"
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
 #include "roi/roihistory.h"
-#include "roi/roioptions.h"
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
 #include "support/menudriver.h"
@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -122,6 +123,8 @@ private slots:
     void wideRectangleCoversImage();
     void zoomButtons();
     void coordinateFields();
+    void coordinateFieldsRefuseBadText_data();
+    void coordinateFieldsRefuseBadText();
     void arrowButtons();
     void positioningLinesButton();
     void imageFromFileDropsNewRois();
@@ -152,6 +155,7 @@ private:
     std::unique_ptr<rktest::TestTask> task;
     std::unique_ptr<rktest::TestAlgorithm> algorithm;
     std::unique_ptr<CDsgRoiDlg> dlg;
+    rk::DesignerOptions options; // this test's host options, fresh for each
     bool acted = false;
 };
 
@@ -165,12 +169,13 @@ void TestDsgRoiDlg::init()
     task = std::make_unique<rktest::TestTask>(1, 3, "task");
     algorithm = std::make_unique<rktest::TestAlgorithm>(1, "algo");
     dlg = std::make_unique<CDsgRoiDlg>(nullptr);
+    options = rk::DesignerOptions();
+    dlg->setOptions(&options);
     acted = false;
 }
 
 void TestDsgRoiDlg::cleanup()
 {
-    setOfferedRoiShapes({});
     rktest::cancelPendingModalActions();
     dlg.reset();
     setRoiSettingsPath(QString());
@@ -548,6 +553,83 @@ void TestDsgRoiDlg::coordinateFields()
     });
     QCOMPARE(result.groups.size(), 1);
     QCOMPARE(result.groups[0][0].values, (QList<float>{100, 50, 40, 20}));
+}
+
+void TestDsgRoiDlg::coordinateFieldsRefuseBadText_data()
+{
+    QTest::addColumn<QString>("fieldName"); // object name of the field given the text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning"); // empty: the text is taken
+    QTest::newRow("x letter") << "lineEdit_4"
+                              << "12x" << QString::fromUtf8("数值无效：X");
+    QTest::newRow("y decimal comma") << "lineEdit_5"
+                                     << "1,5" << QString::fromUtf8("数值无效：Y");
+    QTest::newRow("y fraction") << "lineEdit_5"
+                                << "60.5" << QString::fromUtf8("数值无效：Y");
+    QTest::newRow("width huge") << "lineEdit_6"
+                                << "99999999999" << QString::fromUtf8("数值无效：宽");
+    QTest::newRow("height letters") << "lineEdit_7"
+                                    << "abc" << QString::fromUtf8("数值无效：高");
+    QTest::newRow("angle decimal comma") << "lineEdit_angle"
+                                         << "22,5" << QString::fromUtf8("数值无效：角度");
+    QTest::newRow("angle huge") << "lineEdit_angle"
+                                << "1e999" << QString::fromUtf8("数值无效：角度");
+    QTest::newRow("x with blanks") << "lineEdit_4"
+                                   << " 120 " << QString();
+    QTest::newRow("angle decimal point") << "lineEdit_angle"
+                                         << "22.5" << QString();
+    QTest::newRow("angle empty keeps the turn") << "lineEdit_angle"
+                                                << "" << QString();
+}
+
+void TestDsgRoiDlg::coordinateFieldsRefuseBadText()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    // A desktop with a decimal comma: the fields still read in the C locale.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    options.apply({{"roiShapes", QStringList{"rotatedRect"}}});
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    edit(roiData({}), [&] {
+        drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 340, 230));
+        GraphicsItem* item = rois(dlg->scene()).first();
+        field(*dlg, "lineEdit_angle")->setText("10");
+        click(*dlg, "pushButton_9");
+        QCOMPARE(item->rotation(), 10.0);
+        const QPointF pos = item->pos();
+        const QSizeF size = item->boundingRect().size();
+        const int undoSteps = dlg->undoStack()->count();
+
+        field(*dlg, "lineEdit_4")->setText("100");
+        field(*dlg, "lineEdit_5")->setText("60");
+        field(*dlg, "lineEdit_6")->setText("50");
+        field(*dlg, "lineEdit_7")->setText("30");
+        field(*dlg, "lineEdit_angle")->setText("-15");
+        field(*dlg, fieldName.toLatin1().constData())->setText(text);
+        QString shown;
+        if (!warning.isEmpty())
+            rktest::runWhenModalOf<QMessageBox>([&shown](QMessageBox* box) {
+                shown = box->text();
+                box->accept();
+            });
+        click(*dlg, "pushButton_9");
+        if (!warning.isEmpty()) {
+            QCOMPARE(shown, warning);
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(item->pos(), pos);
+            QCOMPARE(item->boundingRect().size(), size);
+            QCOMPARE(item->rotation(), 10.0);
+            QCOMPARE(dlg->undoStack()->count(), undoSteps);
+            QCOMPARE(field(*dlg, fieldName.toLatin1().constData())->text(), text); // kept for mending
+        } else {
+            QCOMPARE(item->pos(), scenePoint(*dlg, fieldName == "lineEdit_4" ? 120 : 100, 60));
+            QCOMPARE(item->boundingRect().size(), QSizeF(50, 30));
+            QCOMPARE(item->rotation(), text.isEmpty() ? 10.0 : fieldName == "lineEdit_angle" ? 22.5 : -15.0);
+        }
+        click(*dlg, "pushButton_2");
+    });
+    QLocale::setDefault(QLocale::c());
 }
 
 void TestDsgRoiDlg::arrowButtons()
@@ -975,7 +1057,7 @@ void TestDsgRoiDlg::optionalTools()
     QFETCH(QVariant, shapes);
     QFETCH(QString, shown);
     if (shapes.isValid())
-        applyRoiOptions({{"roiShapes", shapes}});
+        options.apply({{"roiShapes", shapes}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     edit(roiData({}), [&] {
         const QVector<QPair<const char*, QString>> buttons{{"pushButton_rotatedRect", QString::fromUtf8("旋转矩形")},
@@ -1016,7 +1098,7 @@ void TestDsgRoiDlg::newShapesWithoutOption()
 
 void TestDsgRoiDlg::angleField()
 {
-    applyRoiOptions({{"roiShapes", QStringList{"rotatedRect"}}});
+    options.apply({{"roiShapes", QStringList{"rotatedRect"}}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
         drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 360, 240));
@@ -1057,7 +1139,7 @@ void TestDsgRoiDlg::angleField()
 void TestDsgRoiDlg::polygonKeysStayInTheEditor()
 {
     // Escape abandons the outline and Enter closes it; neither reaches the dialog's buttons.
-    applyRoiOptions({{"roiShapes", QStringList{"polygon"}}});
+    options.apply({{"roiShapes", QStringList{"polygon"}}});
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
         QGraphicsView* view = drawingView(*dlg);

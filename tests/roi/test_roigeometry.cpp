@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Table tests of the widget-free ROI arithmetic and the ROI colours.
+#include "roi/designeroptions.h"
 #include "roi/extrashapes.h"
 #include "roi/roicolor.h"
 #include "roi/roigeometry.h"
-#include "roi/roioptions.h"
 #include "support/roidata.h"
 
 #include <QtMath>
@@ -214,7 +214,7 @@ void TestRoiGeometry::complete_data()
     QTest::newRow("ring 3") << 4 << 3 << false;
     QTest::newRow("ring 5") << 4 << 5 << true;
     QTest::newRow("polygon 6") << 5 << 6 << true;
-    QTest::newRow("polygon 7") << 5 << 7 << true;
+    QTest::newRow("polygon 7") << 5 << 7 << false; // an odd list does not fit
     QTest::newRow("polygon 5") << 5 << 5 << false;
     QTest::newRow("unknown type") << 7 << 4 << false;
 }
@@ -434,14 +434,15 @@ void TestRoiGeometry::offeredShapes()
 {
     QFETCH(QVariantMap, options);
     QFETCH(QString, offered);
-    setOfferedRoiShapes({"rotatedRect"});
-    applyRoiOptions(options);
-    QCOMPARE(roiShapeOffered(RoiShapeType::RotatedRect), offered.contains('r'));
-    QCOMPARE(roiShapeOffered(RoiShapeType::Ring), offered.contains('o'));
-    QCOMPARE(roiShapeOffered(RoiShapeType::Polygon), offered.contains('p'));
+    rk::DesignerOptions designer;
+    designer.setOfferedShapes({"rotatedRect"});
+    designer.apply(options);
+    QCOMPARE(designer.offersShape(RoiShapeType::RotatedRect), offered.contains('r'));
+    QCOMPARE(designer.offersShape(RoiShapeType::Ring), offered.contains('o'));
+    QCOMPARE(designer.offersShape(RoiShapeType::Polygon), offered.contains('p'));
     for (RoiShapeType always : {RoiShapeType::Rectangle, RoiShapeType::Circle, RoiShapeType::Ellipse})
-        QVERIFY(roiShapeOffered(always));
-    setOfferedRoiShapes({});
+        QVERIFY(designer.offersShape(always));
+    QVERIFY(!rk::DesignerOptions::defaults().offersShape(RoiShapeType::RotatedRect));
 }
 
 void TestRoiGeometry::sortGroupsCyclicKeys()
