@@ -28,6 +28,8 @@ bool CDetectorUI::SetOptions(QVariantMap options)
 {
     // Every map is accepted; the keys it holds replace this designer's options.
     hostOptions.apply(options);
+    if (window)
+        window->setReadOnly(hostOptions.readOnly());
     return true;
 }
 
