@@ -24,10 +24,11 @@ namespace rk {
 // copied once, into the matrix that becomes the working image, and the viewer is given an
 // image that wraps that same memory instead of a second copy.
 struct OwnedFrame {
-    cv::Mat mat;  // cameraFrameToMat of the frame
-    QImage image; // the frame for the viewer, sharing mat's pixels (an RGB888 frame's matrix,
-                  // B G R, is read as BGR888); Indexed8 alone is a copy, as giving it its
-                  // colour table detaches
+    cv::Mat mat;        // cameraFrameToMat of the frame
+    QImage image;       // the frame for the viewer, sharing mat's pixels (an RGB888 frame's matrix,
+                        // B G R, is read as BGR888); Indexed8 alone is a copy, as giving it its
+                        // colour table detaches
+    quint64 source = 0; // the camera registration that delivered it, when a feed tags it
 };
 
 // Takes a frame over as described; a null frame gives an empty matrix and a null image.

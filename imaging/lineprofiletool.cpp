@@ -16,6 +16,8 @@ LineProfileTool::LineProfileTool(rkImgViewer* view, QObject* parent) : QObject(p
 
 LineProfileTool::~LineProfileTool() { removeItem(); }
 
+LineProfileItem* LineProfileTool::item() const { return drawn; }
+
 void LineProfileTool::activate()
 {
     if (active)

@@ -37,7 +37,7 @@ public:
     QLineF line() const { return current; }
     const LineProfile& profile() const { return last; }
     // The item that draws the line, null while there is none on the image.
-    LineProfileItem* item() const { return drawn; }
+    LineProfileItem* item() const;
 
 signals:
     void profileChanged(const rk::LineProfile& profile);

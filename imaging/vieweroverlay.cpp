@@ -17,13 +17,17 @@ QPointF pixelOrigin(const rkImgViewer* viewer)
 
 } // namespace
 
-bool placeOnImage(rkImgViewer* viewer, QGraphicsItem* item)
+bool placeOnImage(rkImgViewer* viewer, QGraphicsItem* item, OverlayOrigin origin)
 {
     if (!viewer || !viewer->pixmapItem || !item)
         return false;
     if (item->parentItem() != viewer->pixmapItem)
         item->setParentItem(viewer->pixmapItem);
-    item->setPos(pixelOrigin(viewer));
+    // The ROI editor maps value v to scene v - (size / 2, in whole pixels) over an image centred
+    // at the origin, as the viewer's image item is.
+    const QSize size = viewer->imageSize;
+    item->setPos(origin == OverlayOrigin::PixelCentres ? pixelOrigin(viewer)
+                                                       : QPointF(-(size.width() / 2), -(size.height() / 2)));
     return true;
 }
 

@@ -12,10 +12,15 @@ class rkImgViewer;
 
 namespace rk {
 
+// Where (0, 0) of an overlay lies on the image: the centre of the first pixel (measurements,
+// which sample pixels), or where the ROI editor puts ROI value (0, 0), so that ROI outlines
+// fall where the editor draws them.
+enum class OverlayOrigin { PixelCentres, RoiValues };
+
 // Puts an item under the viewer's image item, placed so that its own coordinates are image
 // pixels. False, and nothing changed, while the viewer shows no image. The scene owns the item
 // from then on: clearing the viewer deletes it.
-bool placeOnImage(rkImgViewer* viewer, QGraphicsItem* item);
+bool placeOnImage(rkImgViewer* viewer, QGraphicsItem* item, OverlayOrigin origin = OverlayOrigin::PixelCentres);
 
 // The image pixel coordinates of a point of the viewer's widget (its viewport); meaningful only
 // while the viewer shows an image.

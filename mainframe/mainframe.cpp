@@ -7,6 +7,7 @@
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
 #include "mainframe/runlog.h"
+#include "mainframe/tuningtools.h"
 #include "params/paramformat.h"
 #include "resources/rkresources.h"
 #include "ui_mainframe.h"
@@ -61,7 +62,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 CMainFrame::~CMainFrame()
 {
     // No camera may call back into a destroyed window.
-    unregisterCameras();
+    cameraFeed.stop();
     // The panels go first: they hold the dialogs and work on the form's tables.
     paramPanel.reset();
     algorithmPanel.reset();
@@ -99,6 +100,10 @@ void CMainFrame::connectSignals()
     connect(ui->gv_output, &rkImgViewer::imgMoved, ui->gv_input, &rkImgViewer::moveImg);
     connect(ui->gv_output, &rkImgViewer::pixelSelected, ui->gv_input, &rkImgViewer::selectPixel);
     connect(this, &CMainFrame::sgShowCameraImage, this, &CMainFrame::OnShowCameraImage);
+    // The feed signals on the camera's thread; the window's own signal queues the frame over.
+    connect(&cameraFeed, &rk::CameraFeed::frameReady, this, &CMainFrame::sgShowCameraImage, Qt::DirectConnection);
+    connect(ui->pushButton_stopCapture, &QPushButton::clicked, this, &CMainFrame::stopCapture);
+    connect(&cameraFeed, &rk::CameraFeed::runningChanged, ui->pushButton_stopCapture, &QPushButton::setEnabled);
 }
 
 bool CMainFrame::BindHost(IDesignerHost* newHost, void* newHostUser)
@@ -148,23 +153,14 @@ void CMainFrame::OnTrigger()
     saveCalibration(true);
 }
 
-void CMainFrame::cameraFrameCallback(void* receiver, const QImage& frame)
-{
-    // May run on a camera thread: copy the lent frame once and leave it as the newest pending
-    // one. Only a frame that found none pending is signalled; later ones replace it until the
-    // window takes it, so a slow window never queues frames up.
-    auto* window = static_cast<CMainFrame*>(receiver);
-    rk::OwnedFrame owned = rk::takeOverFrame(frame);
-    const QImage shown = owned.image;
-    if (window->pendingCameraFrame.put(std::move(owned)))
-        emit window->sgShowCameraImage(shown);
-}
-
 void CMainFrame::OnShowCameraImage(QImage img)
 {
     // The newest pending frame, which may be newer than the one signalled; a frame handed in
     // directly is taken over here.
-    std::optional<rk::OwnedFrame> pending = pendingCameraFrame.take();
+    bool fromStoppedCamera = false;
+    std::optional<rk::OwnedFrame> pending = cameraFeed.take(&fromStoppedCamera);
+    if (fromStoppedCamera)
+        return; // sent before its camera was stopped: neither stored nor shown
     const rk::OwnedFrame frame = pending ? std::move(*pending) : rk::takeOverFrame(img);
     // A frame that arrives with no current task is shown but stored nowhere.
     InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
@@ -178,21 +174,7 @@ void CMainFrame::OnShowCameraImage(QImage img)
         countLiveFrame();
 }
 
-quint64 CMainFrame::droppedCameraFrames() const { return pendingCameraFrame.dropped(); }
-
-void CMainFrame::registerCamera(ICamera* camera)
-{
-    camera->SetImageCallback(this, &CMainFrame::cameraFrameCallback);
-    registeredCameras.insert(camera);
-}
-
-void CMainFrame::unregisterCameras()
-{
-    // Never a null callback: a host may call whatever it was given.
-    for (ICamera* camera : qAsConst(registeredCameras))
-        camera->SetImageCallback(this, ignoreCameraFrame);
-    registeredCameras.clear();
-}
+quint64 CMainFrame::droppedCameraFrames() const { return cameraFeed.dropped(); }
 
 bool CMainFrame::OnSnapImage()
 {
@@ -205,6 +187,21 @@ bool CMainFrame::OnSnapImage()
     ICamera* camera = cameraManager->GetCamera(info->station, &error);
     if (!camera)
         return false;
-    registerCamera(camera);
+    // Every press registers: a camera that sends one frame per registration sends the next.
+    cameraFeed.start(camera, info->station);
     return true;
+}
+
+void CMainFrame::stopCapture()
+{
+    cameraFeed.stop();
+    OnShowStatus(tr("已停止拍摄"));
+}
+
+void CMainFrame::followStation()
+{
+    // Without a task there is no station to choose: frames are shown and stored nowhere.
+    const InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
+    if (info)
+        cameraFeed.keepStation(info->station);
 }

@@ -5,8 +5,7 @@
 #ifndef MAINFRAME_MAINFRAME_H
 #define MAINFRAME_MAINFRAME_H
 
-#include "imaging/cameraframe.h"
-#include "imaging/newestframe.h"
+#include "imaging/camerafeed.h"
 #include "mainframe/imagenames.h"
 #include "mainframe/livestatus.h"
 #include "mainframe/transienttext.h"
@@ -18,7 +17,6 @@
 #include <QMainWindow>
 #include <QPair>
 #include <QPoint>
-#include <QSet>
 #include <QStringList>
 
 #include <opencv2/core.hpp>
@@ -26,6 +24,9 @@
 #include <memory>
 
 class AlgorithmPanel;
+namespace rk {
+class TuningTools;
+}
 class CDsgHistogramWnd;
 class ParamPanel;
 class QAction;
@@ -106,12 +107,11 @@ public slots:
 private:
     friend class CMainFrameTestAccess;
 
-    // Camera frame callback: copies the frame and queues it to the window's thread.
-    static void cameraFrameCallback(void* receiver, const QImage& frame);
     void connectSignals();
-    // Registers the frame callback with a camera (replacing an earlier registration).
-    void registerCamera(ICamera* camera);
-    void unregisterCameras();
+    // "停止拍摄": the cameras stop streaming into the window; the last frame stays the working image.
+    void stopCapture();
+    // Only the camera of the current task's station streams into the window.
+    void followStation();
     // Writes the held calibration image back and hands modifiedTasks to the host;
     // the reported form shows the outcome beside the save button.
     bool saveCalibration(bool reported);
@@ -136,10 +136,9 @@ private:
     QStringList modifiedTasks;
     // Names of the images the window put into tasks, for the result log.
     rk::ImageNames imageNames;
-    // Cameras this window registered its frame callback with; unregistered on destruction.
-    QSet<ICamera*> registeredCameras;
-    // The newest camera frame not yet taken by the window (filled on the camera's thread).
-    rk::NewestFrame<rk::OwnedFrame> pendingCameraFrame;
+    // The cameras that stream into the window and the newest frame not yet taken; its frames
+    // reach OnShowCameraImage through sgShowCameraImage. Stopped on destruction.
+    rk::CameraFeed cameraFeed{this};
     // The outcome of a save beside the save button, cleared after a while.
     std::unique_ptr<TransientText> saveStatus;
     std::unique_ptr<AlgorithmPanel> algorithmPanel;
@@ -161,6 +160,8 @@ private:
     void showRunTime(qint64 nanoseconds);
 
     CDsgHistogramWnd* histogramWnd = nullptr; // created on first use, owned as a child window
+    // The line profile and ROI outlines over gv_input (tuningtools.h).
+    std::unique_ptr<rk::TuningTools> tuningTools;
     QLabel* runTimeLabel = nullptr;
     QLabel* frameRateLabel = nullptr;
     quint64 droppedBeforeLive = 0; // camera frames dropped before auto run was last turned on

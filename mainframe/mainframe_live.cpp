@@ -7,6 +7,7 @@
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
+#include "mainframe/tuningtools.h"
 #include "ui_mainframe.h"
 
 #include <QLabel>
@@ -16,6 +17,8 @@ void CMainFrame::setUpLiveTuning()
 {
     ui->toolButton_autoRun->setDefaultAction(ui->actionAutoRun);
     ui->toolButton_histogram->setDefaultAction(ui->actionHistogram);
+    ui->toolButton_lineProfile->setDefaultAction(ui->actionLineProfile);
+    tuningTools = std::make_unique<rk::TuningTools>(ui->actionLineProfile, ui->gv_input, this);
     connect(ui->actionAutoRun, &QAction::toggled, this, &CMainFrame::setAutoRun);
     connect(ui->actionHistogram, &QAction::triggered, this, &CMainFrame::showHistogram);
     // A change of the selected row, by click or key; an edit accepted in the parameter dialog
@@ -31,6 +34,11 @@ void CMainFrame::setUpLiveTuning()
     frameRateLabel->setObjectName(QStringLiteral("label_frameRate"));
     ui->statusBar->addPermanentWidget(frameRateLabel);
     ui->statusBar->addPermanentWidget(runTimeLabel);
+    // The rate of a stream that ended means nothing any more.
+    connect(&cameraFeed, &rk::CameraFeed::runningChanged, frameRateLabel, [this](bool running) {
+        if (!running)
+            frameRateLabel->clear();
+    });
     liveClock.start();
 }
 
@@ -73,6 +81,7 @@ bool CMainFrame::showInputImage(const cv::Mat& image)
 
 void CMainFrame::followInputImage(const cv::Mat& image)
 {
+    tuningTools->followImage(image);
     // A closed histogram window costs nothing; it reads the viewer's image when it opens.
     if (histogramWnd && histogramWnd->isVisible())
         histogramWnd->setImage(image);

@@ -146,6 +146,7 @@ bool CMainFrame::SyncSelection()
         context.currentTask = currentSolution->GetTask(node->data(0, Qt::UserRole).toInt());
         if (!context.currentTask)
             return false;
+        followStation();
     }
     return true;
 }

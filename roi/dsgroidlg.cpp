@@ -8,6 +8,7 @@
 #include "resources/rkresources.h"
 #include "roi/designeroptions.h"
 #include "roi/drawtools.h"
+#include "roi/extraitems.h"
 #include "roi/graphicsitems.h"
 #include "roi/numberfields.h"
 #include "roi/roicolor.h"
@@ -47,21 +48,7 @@ rk::OwnedFrame takeOverRoiFrame(const QImage& frame)
 
 } // namespace
 
-void cameraFrameCallback(void* receiver, const QImage& frame)
-{
-    if (!receiver)
-        return;
-    // The camera may reuse the frame's memory once the callback returns: it is copied once, into
-    // the matrix that becomes the image. Only a frame that found none pending is signalled; later
-    // ones replace it until the dialog takes it.
-    auto* dialog = static_cast<CDsgRoiDlg*>(receiver);
-    rk::OwnedFrame owned = takeOverRoiFrame(frame);
-    const QImage shown = owned.image;
-    if (dialog->pendingCameraFrame.put(std::move(owned)))
-        emit dialog->sgShowCameraImage(shown);
-}
-
-CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
+CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg), cameraFeed(this, &takeOverRoiFrame)
 {
     ui->setupUi(this);
     rkInitResources();
@@ -83,6 +70,10 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     connect(ui->pushButton_14, &QPushButton::clicked, this, &CDsgRoiDlg::OnSelectImage);
     connect(ui->pushButton_15, &QPushButton::clicked, this, &CDsgRoiDlg::OnSnapCameraImage);
     connect(this, &CDsgRoiDlg::sgShowCameraImage, this, &CDsgRoiDlg::OnShowCameraImage);
+    // The feed signals on the camera's thread; the dialog's own signal queues the frame over.
+    connect(&cameraFeed, &rk::CameraFeed::frameReady, this, &CDsgRoiDlg::sgShowCameraImage, Qt::DirectConnection);
+    connect(ui->pushButton_stopCamera, &QPushButton::clicked, this, &CDsgRoiDlg::stopCamera);
+    connect(&cameraFeed, &rk::CameraFeed::runningChanged, ui->pushButton_stopCamera, &QPushButton::setEnabled);
     connect(ui->pushButton_5, &QPushButton::clicked, this, &CDsgRoiDlg::OnShowTenFlag);
     connect(ui->pushButton_rotatedRect, &QPushButton::clicked, this, &CDsgRoiDlg::OnRotatedRect);
     connect(ui->pushButton_ring, &QPushButton::clicked, this, &CDsgRoiDlg::OnRing);
@@ -91,6 +82,10 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg)
     for (QLineEdit* field : {ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6, ui->lineEdit_7})
         rk::roifields::acceptWholeNumbers(field);
     rk::roifields::acceptRealNumbers(ui->lineEdit_angle);
+    rk::roifields::acceptRealNumbers(ui->lineEdit_innerRadius);
+    for (QLineEdit* field :
+         {ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6, ui->lineEdit_7, ui->lineEdit_angle, ui->lineEdit_innerRadius})
+        rk::roifields::applyOnEnter(field, [this] { OnSetItem(); });
     ui->pushButton_5->setText(tr("显示定位线"));
 
     editScene = new RoiScene(this);
@@ -148,6 +143,13 @@ void CDsgRoiDlg::showSelectedGeometry()
     ui->lineEdit_angle->setVisible(rotated);
     if (rotated)
         ui->lineEdit_angle->setText(QString::number(roi->rotation(), 'g', 6));
+    // Likewise the inner radius of a ring (image pixels).
+    const auto* ring =
+        roi && roi->shapeType == RoiShapeType::Ring ? static_cast<const GraphicsRingItem*>(roi) : nullptr;
+    ui->label_innerRadius->setVisible(ring);
+    ui->lineEdit_innerRadius->setVisible(ring);
+    if (ring)
+        ui->lineEdit_innerRadius->setText(QString::number(ring->innerRadius(), 'g', 6));
     if (!roi)
         return;
     // Whole pixels, as "确认" reads them back.
@@ -160,7 +162,7 @@ void CDsgRoiDlg::showSelectedGeometry()
 
 CDsgRoiDlg::~CDsgRoiDlg()
 {
-    unregisterCameras();
+    cameraFeed.stop();
     delete editScene;
     delete ui;
 }
@@ -202,7 +204,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
     const QWidget* desktop = QApplication::desktop();
     move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
     const int result = exec();
-    unregisterCameras();
+    cameraFeed.stop();
     editScene->contextMenuDisabled = true;
     if (result != QDialog::Accepted)
         return rois;
@@ -239,13 +241,7 @@ void CDsgRoiDlg::reloadScene()
     editScene->contextMenuDisabled = false;
 }
 
-void CDsgRoiDlg::unregisterCameras()
-{
-    // Never a null callback: a host may call whatever it was given.
-    for (ICamera* camera : registeredCameras)
-        camera->SetImageCallback(this, ignoreCameraFrame);
-    registeredCameras.clear();
-}
+void CDsgRoiDlg::stopCamera() { cameraFeed.stop(); }
 
 bool CDsgRoiDlg::OnOk()
 {
@@ -339,19 +335,31 @@ void CDsgRoiDlg::OnSetItem()
             return;
         }
     }
-    // An empty angle leaves the rectangle's turn as it is.
+    // An empty angle or inner radius leaves that value as it is.
     double angle = 0;
     const bool angleGiven = ui->lineEdit_angle->isVisibleTo(this) && !ui->lineEdit_angle->text().trimmed().isEmpty();
     if (angleGiven && !rk::roifields::readReal(ui->lineEdit_angle->text(), &angle)) {
         refuseField(ui->lineEdit_angle);
         return;
     }
+    double inner = 0;
+    const bool innerGiven =
+        ui->lineEdit_innerRadius->isVisibleTo(this) && !ui->lineEdit_innerRadius->text().trimmed().isEmpty();
+    if (innerGiven && !rk::roifields::readReal(ui->lineEdit_innerRadius->text(), &inner)) {
+        refuseField(ui->lineEdit_innerRadius);
+        return;
+    }
     editHistory->checkpoint();
     editScene->setSelectedGeometry(QPoint(int(x - editScene->imageHalfWidth), int(y - editScene->imageHalfHeight)),
                                    QRect(0, 0, w, h));
+    // A typed angle takes the form the handle gives, so field, drawing and value read alike.
     if (angleGiven)
-        editScene->setSelectedAngle(angle);
+        editScene->setSelectedAngle(normalisedAngle(angle));
+    GraphicsItem* roi = singleSelectedRoi(editScene);
+    if (innerGiven && roi && !roi->locked && roi->shapeType == RoiShapeType::Ring)
+        static_cast<GraphicsRingItem*>(roi)->setInnerRadius(inner);
     editHistory->checkpoint(RoiEdit::SetGeometry);
+    showSelectedGeometry();
 }
 
 void CDsgRoiDlg::refuseField(QLineEdit* field)
@@ -390,16 +398,17 @@ void CDsgRoiDlg::OnSnapCameraImage()
     ICamera* camera = cameraManager->GetCamera(info->station, &error);
     if (!camera || error != 0)
         return;
-    camera->SetImageCallback(this, cameraFrameCallback);
-    if (!registeredCameras.contains(camera))
-        registeredCameras.append(camera);
+    cameraFeed.start(camera, info->station);
 }
 
 void CDsgRoiDlg::OnShowCameraImage(QImage img)
 {
     // The newest pending frame, which may be newer than the one signalled; a frame handed in
     // directly is taken over here.
-    std::optional<rk::OwnedFrame> pending = pendingCameraFrame.take();
+    bool fromStoppedCamera = false;
+    std::optional<rk::OwnedFrame> pending = cameraFeed.take(&fromStoppedCamera);
+    if (fromStoppedCamera)
+        return; // sent before the camera was stopped
     editData.image = pending ? pending->mat : takeOverRoiFrame(img).mat;
     reloadScene();
 }

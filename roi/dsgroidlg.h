@@ -4,13 +4,11 @@
 #ifndef ROI_DSGROIDLG_H
 #define ROI_DSGROIDLG_H
 
-#include "imaging/cameraframe.h"
-#include "imaging/newestframe.h"
+#include "imaging/camerafeed.h"
 #include <rkdesigner/rkdesigner.h>
 
 #include <QDialog>
 #include <QImage>
-#include <QList>
 
 namespace rk {
 class DesignerOptions;
@@ -22,11 +20,6 @@ class QUndoStack;
 namespace Ui {
 class RoiDlg;
 }
-
-// Frame callback handed to the host camera: copies the frame once, keeps it as the receiver's (a
-// CDsgRoiDlg) newest pending frame and emits sgShowCameraImage when none was pending. Safe to
-// call on the camera's thread.
-void cameraFrameCallback(void* receiver, const QImage& frame);
 
 class CDsgRoiDlg : public QDialog {
     Q_OBJECT
@@ -78,7 +71,8 @@ private:
     void CollectRois(RK_DETECTOR_ROI_DATA& rois);
     void showColor(qint32 color);
     void reloadScene();
-    void unregisterCameras();
+    // "停止拍摄": the camera stops streaming into the editor; its last frame stays the image.
+    void stopCamera();
     void setupUndo();
     // The coordinate fields show the single selected ROI's centre (image pixels) and size.
     void showSelectedGeometry();
@@ -96,10 +90,9 @@ private:
     QUndoStack* commandStack;
     RoiEditHistory* editHistory;
     RK_DETECTOR_ROI_DATA editData;
-    QList<ICamera*> registeredCameras;
-    // Frames from the camera's thread; a reload slower than the camera drops older ones.
-    rk::NewestFrame<rk::OwnedFrame> pendingCameraFrame;
-    friend void cameraFrameCallback(void* receiver, const QImage& frame);
+    // The task's camera streaming into the editor; a reload slower than the camera drops older
+    // frames. Stopped when an edit ends and on destruction.
+    rk::CameraFeed cameraFeed;
 };
 
 #endif // ROI_DSGROIDLG_H

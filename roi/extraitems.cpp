@@ -14,7 +14,13 @@ namespace {
 constexpr double kRotateHandleDistance = 20.0;
 constexpr double kDegreesPerHalfTurn = 180.0;
 
-// Angle in (-180, 180].
+QPointF imageCentreOf(const QGraphicsItem* item, double halfWidth, double halfHeight)
+{
+    return item->pos() + QPointF(halfWidth, halfHeight);
+}
+
+} // namespace
+
 double normalisedAngle(double degrees)
 {
     double a = std::fmod(degrees, 2 * kDegreesPerHalfTurn);
@@ -24,13 +30,6 @@ double normalisedAngle(double degrees)
         a += 2 * kDegreesPerHalfTurn;
     return a;
 }
-
-QPointF imageCentreOf(const QGraphicsItem* item, double halfWidth, double halfHeight)
-{
-    return item->pos() + QPointF(halfWidth, halfHeight);
-}
-
-} // namespace
 
 // --- GraphicsRotatedRectItem ----------------------------------------------------------------
 

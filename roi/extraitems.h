@@ -12,6 +12,10 @@
 // Index of the handle that a rotated rectangle turns with and a ring's inner radius is set by.
 constexpr int kExtraHandle = kHandleCount;
 
+// The same turn as an angle in (-180, 180] degrees: the one form a rotated rectangle's angle takes,
+// whether it was set with the handle or typed.
+double normalisedAngle(double degrees);
+
 // A rectangle turned by the item's rotation (degrees, clockwise on screen). Its size handles work
 // along its own axes; a round handle outside the middle of the top edge turns it.
 class GraphicsRotatedRectItem : public GraphicsRectItem {

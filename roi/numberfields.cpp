@@ -3,12 +3,14 @@
 
 #include <QDoubleValidator>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <utility>
 
 namespace rk::roifields {
 
@@ -21,6 +23,26 @@ QLocale plainCLocale()
     c.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
     return c;
 }
+
+// Takes Return and Enter from the field it watches.
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject* field, std::function<void()> apply_) : QObject(field), apply(std::move(apply_)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        apply();
+        return true;
+    }
+
+private:
+    std::function<void()> apply;
+};
 
 } // namespace
 
@@ -61,6 +83,11 @@ void acceptRealNumbers(QLineEdit* field)
     validator->setNotation(QDoubleValidator::ScientificNotation);
     validator->setLocale(plainCLocale());
     field->setValidator(validator);
+}
+
+void applyOnEnter(QLineEdit* field, std::function<void()> apply)
+{
+    field->installEventFilter(new EnterFilter(field, std::move(apply)));
 }
 
 QString fieldName(const QLabel* label)

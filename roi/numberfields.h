@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 
@@ -19,6 +21,10 @@ bool readReal(const QString& text, double* value);
 // Gives the field a validator for whole or decimal numbers (C locale).
 void acceptWholeNumbers(QLineEdit* field);
 void acceptRealNumbers(QLineEdit* field);
+
+// Return or Enter in the field calls apply and goes no further (the dialog's default button
+// does not see it), whatever the field holds.
+void applyOnEnter(QLineEdit* field, std::function<void()> apply);
 
 // The name of a field as its label shows it, without the closing colon: "X", "宽", "角度".
 QString fieldName(const QLabel* label);

@@ -260,6 +260,10 @@
         <translation>Load calibration images</translation>
     </message>
     <message>
+        <source>已停止拍摄</source>
+        <translation>Capture stopped</translation>
+    </message>
+    <message>
         <source>工位%1</source>
         <translation>Station %1</translation>
     </message>
@@ -357,6 +361,10 @@
         <translation>Capture</translation>
     </message>
     <message>
+        <source>停止拍摄</source>
+        <translation>Stop capture</translation>
+    </message>
+    <message>
         <source>&gt;</source>
         <translation type="unfinished"></translation>
     </message>
@@ -407,6 +415,10 @@
     <message>
         <source>直方图</source>
         <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>线剖面</source>
+        <translation>Line profile</translation>
     </message>
 </context>
 <context>
@@ -521,6 +533,10 @@
         <translation>Angle:</translation>
     </message>
     <message>
+        <source>内半径:</source>
+        <translation>Inner radius:</translation>
+    </message>
+    <message>
         <source>十字标定线</source>
         <translation>Cross line</translation>
     </message>
@@ -587,6 +603,10 @@
     <message>
         <source>从相机获取图片</source>
         <translation>Image from camera</translation>
+    </message>
+    <message>
+        <source>停止拍摄</source>
+        <translation>Stop camera</translation>
     </message>
     <message>
         <source>确定</source>

@@ -5,6 +5,7 @@
 #include "roi/designeroptions.h"
 #include "roi/drawtools.h"
 #include "roi/dsgroidlg.h"
+#include "roi/extraitems.h"
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
 #include "roi/roihistory.h"
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <QtTest>
 
 #include <opencv2/core.hpp>
@@ -133,6 +135,8 @@ private slots:
     void cameraFrameFromOtherThread();
     void cameraFasterThanTheDialog();
     void cameraThatCallsAnyCallback();
+    void stopCameraKeepsTheLastFrame_data();
+    void stopCameraKeepsTheLastFrame();
     void noCamera();
     void undoButtons();
     void undoShortcuts();
@@ -144,6 +148,13 @@ private slots:
     void optionalTools();
     void newShapesWithoutOption();
     void angleField();
+    void rotationHandleSetsAngle_data();
+    void rotationHandleSetsAngle();
+    void typedAngleAgrees_data();
+    void typedAngleAgrees();
+    void innerRadiusField();
+    void enterAppliesField_data();
+    void enterAppliesField();
     void polygonKeysStayInTheEditor();
 
 private:
@@ -761,6 +772,56 @@ void TestDsgRoiDlg::cameraThatCallsAnyCallback()
     camera->deliver(frame); // nor the destroyed one; must not crash
 }
 
+void TestDsgRoiDlg::stopCameraKeepsTheLastFrame_data()
+{
+    QTest::addColumn<bool>("threaded");
+    QTest::newRow("frames on the GUI thread") << false;
+    QTest::newRow("frames from a camera thread") << true;
+}
+
+// "停止拍摄" beside "从相机获取图片": the last frame stays the image, later frames are ignored
+// (also one that waits for the event loop when the button is pressed); the camera starts again.
+void TestDsgRoiDlg::stopCameraKeepsTheLastFrame()
+{
+    QFETCH(bool, threaded);
+    rktest::TestCamera* camera = host->cameraManager.addCamera(3);
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    auto deliver = [&](int width) {
+        QImage frame(width, 60, QImage::Format_RGB32);
+        frame.fill(QColor(width, 0, 0));
+        if (!threaded)
+            return camera->deliver(frame);
+        std::thread worker([&] { camera->deliver(frame); });
+        worker.join();
+    };
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
+        QPushButton* stop = button(*dlg, "pushButton_stopCamera");
+        QVERIFY(stop);
+        QVERIFY(!stop->isEnabled());
+        click(*dlg, "pushButton_15");
+        QVERIFY(stop->isEnabled());
+        deliver(80);
+        QTRY_COMPARE(dlg->scene()->imageSize, QSize(80, 60));
+        deliver(90); // pending when the button is pressed, if it came from a thread
+        click(*dlg, "pushButton_stopCamera");
+        QVERIFY(camera->callbackOf(dlg.get()) == &ignoreCameraFrame);
+        QVERIFY(!stop->isEnabled());
+        deliver(100);
+        QCoreApplication::processEvents();
+        const int kept = threaded ? 80 : 90;
+        QCOMPARE(dlg->scene()->imageSize, QSize(kept, 60));
+        QCOMPARE(dlg->workingData().image.cols, kept);
+        click(*dlg, "pushButton_15");
+        deliver(110);
+        QTRY_COMPARE(dlg->scene()->imageSize, QSize(110, 60));
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(result.image.cols, 110);
+    QCOMPARE(camera->registrations, 4); // start, stop, start, stop when the edit ended
+    QCOMPARE(camera->nullRegistrations, 0);
+    QVERIFY(camera->callbackOf(dlg.get()) == &ignoreCameraFrame);
+}
+
 void TestDsgRoiDlg::cameraFrameFromOtherThread()
 {
     rktest::TestCamera* camera = host->cameraManager.addCamera(3);
@@ -1134,6 +1195,216 @@ void TestDsgRoiDlg::angleField()
     QCOMPARE(result.groups.size(), 2);
     QCOMPARE(result.groups[1][0].type, 3);
     QCOMPARE(result.groups[1][0].values, (QList<float>{200, 150, 80, 30, -22.5f}));
+}
+
+void TestDsgRoiDlg::rotationHandleSetsAngle_data()
+{
+    QTest::addColumn<QPointF>("towards"); // where the handle is dragged, from the centre
+    QTest::addColumn<double>("angle");    // clockwise from up, degrees
+    QTest::newRow("up and right, 53 degrees") << QPointF(80, -60) << 53.130102;
+    QTest::newRow("right") << QPointF(100, 0) << 90.0;
+    QTest::newRow("down and right") << QPointF(60, 80) << 143.130102;
+    QTest::newRow("down") << QPointF(0, 100) << 180.0;
+    QTest::newRow("down and left") << QPointF(-60, 80) << 216.869898;
+    QTest::newRow("left") << QPointF(-100, 0) << 270.0;
+    QTest::newRow("up and left") << QPointF(-80, -60) << 306.869898;
+    QTest::newRow("up") << QPointF(0, -100) << 0.0;
+}
+
+void TestDsgRoiDlg::rotationHandleSetsAngle()
+{
+    QFETCH(QPointF, towards);
+    QFETCH(double, angle);
+    // Two angles name the same turn when they differ by whole turns.
+    const auto sameTurn = [](double a, double b) {
+        const double d = std::remainder(a - b, 360.0);
+        return std::fabs(d) < 1e-3;
+    };
+    options.apply({{"roiShapes", QStringList{"rotatedRect"}}});
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    double shown = std::numeric_limits<double>::quiet_NaN();
+    QPointF handleDirection;
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
+        drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 320, 240), scenePoint(*dlg, 350, 260));
+        GraphicsItem* item = rois(dlg->scene()).first();
+        QVERIFY(item->isSelected());
+        const QPointF centre = item->scenePos();
+        const QPointF handle = item->mapToScene(item->handlePoint(item->handleCount() - 1));
+        QCOMPARE(item->handleAt(handle), item->handleCount() - 1);
+        move(drawingView(*dlg), handle); // hovering shows the handle's cursor, as a user sees it
+        // Press on the handle, drag it, and let the pointer rest at the end before the release:
+        // the handle follows one movement behind and catches up at the rest.
+        press(drawingView(*dlg), handle);
+        for (int i = 1; i <= 24; ++i)
+            move(drawingView(*dlg), handle + (centre + towards - handle) * (i / 24.0), Qt::LeftButton);
+        move(drawingView(*dlg), centre + towards, Qt::LeftButton);
+        release(drawingView(*dlg), centre + towards);
+        bool ok = false;
+        shown = field(*dlg, "lineEdit_angle")->text().toDouble(&ok);
+        QVERIFY(ok);
+        // The drawing: the handle now lies from the centre in the direction it was dragged.
+        handleDirection = item->mapToScene(item->handlePoint(item->handleCount() - 1)) - item->scenePos();
+        rktest::chooseMenuEntry("checkAction");
+        contextMenu(drawingView(*dlg), centre);
+        click(*dlg, "pushButton");
+    });
+    QVERIFY(sameTurn(shown, angle));
+    const double drawn = qRadiansToDegrees(std::atan2(handleDirection.x(), -handleDirection.y()));
+    QVERIFY2(sameTurn(drawn, angle), qPrintable(QString::number(drawn)));
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].type, 3);
+    QVERIFY2(sameTurn(result.groups[0][0].values[4], angle),
+             qPrintable(QString::number(result.groups[0][0].values[4])));
+    QVERIFY(sameTurn(result.groups[0][0].values[4], shown));
+}
+
+void TestDsgRoiDlg::typedAngleAgrees_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("angle"); // what the field, the handle and the value then say
+    QTest::newRow("53") << "53" << 53.0;
+    QTest::newRow("233 is down and left") << "233" << -127.0;
+    QTest::newRow("-127") << "-127" << -127.0;
+    QTest::newRow("413 is 53") << "413" << 53.0;
+    QTest::newRow("half turn") << "180" << 180.0;
+    QTest::newRow("minus half turn") << "-180" << 180.0;
+    QTest::newRow("whole turn") << "-360" << 0.0;
+    QTest::newRow("fraction") << "-22.5" << -22.5;
+}
+
+void TestDsgRoiDlg::typedAngleAgrees()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, angle);
+    options.apply({{"roiShapes", QStringList{"rotatedRect"}}});
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    QString shown;
+    QPointF handleDirection;
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
+        drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 320, 240), scenePoint(*dlg, 350, 260));
+        GraphicsItem* item = rois(dlg->scene()).first();
+        field(*dlg, "lineEdit_angle")->setText(typed);
+        click(*dlg, "pushButton_9");
+        shown = field(*dlg, "lineEdit_angle")->text();
+        handleDirection = item->mapToScene(item->handlePoint(item->handleCount() - 1)) - item->scenePos();
+        rktest::chooseMenuEntry("checkAction");
+        contextMenu(drawingView(*dlg), item->scenePos());
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(shown.toDouble(), angle);
+    const QPointF expected(std::sin(qDegreesToRadians(angle)), -std::cos(qDegreesToRadians(angle)));
+    const QPointF unit = handleDirection / std::hypot(handleDirection.x(), handleDirection.y());
+    QVERIFY2(std::hypot(unit.x() - expected.x(), unit.y() - expected.y()) < 1e-9,
+             qPrintable(QStringLiteral("%1,%2").arg(unit.x()).arg(unit.y())));
+    QCOMPARE(result.groups.size(), 1);
+    QCOMPARE(result.groups[0][0].values[4], float(angle));
+}
+
+void TestDsgRoiDlg::innerRadiusField()
+{
+    options.apply({{"roiShapes", QStringList{"ring"}}});
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
+        QLineEdit* inner = field(*dlg, "lineEdit_innerRadius");
+        QVERIFY(!inner->isVisible());
+        drawShape(*dlg, "pushButton_ring", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 340, 240));
+        auto* ring = static_cast<GraphicsRingItem*>(rois(dlg->scene()).first());
+        QCOMPARE(ring->shapeType, RoiShapeType::Ring);
+        // Shown while a ring is selected, like the angle of a rotated rectangle, with its label.
+        QVERIFY(inner->isVisible());
+        QCOMPARE(rktest::child<QLabel>(dlg.get(), "label_innerRadius")->text(), QString::fromUtf8("内半径:"));
+        QVERIFY(rktest::child<QLabel>(dlg.get(), "label_innerRadius")->isVisible());
+        QVERIFY(!field(*dlg, "lineEdit_angle")->isVisible());
+        QCOMPARE(inner->text().toDouble(), ring->innerRadius());
+
+        field(*dlg, "lineEdit_6")->setText("100");
+        inner->setText("30.5");
+        click(*dlg, "pushButton_9");
+        QCOMPARE(ring->rectWidth, 100.0);
+        QCOMPARE(ring->innerRadius(), 30.5);
+        QCOMPARE(inner->text(), QString("30.5"));
+        // A radius beyond the outer circle keeps the ring: the hole stays a pixel inside it.
+        inner->setText("80");
+        click(*dlg, "pushButton_9");
+        QCOMPARE(ring->innerRadius(), 49.0);
+        QCOMPARE(inner->text(), QString("49"));
+        dlg->history()->undo();
+        QCOMPARE(ring->innerRadius(), 30.5);
+        QCOMPARE(inner->text(), QString("30.5"));
+
+        // Text that is not a number is refused by name.
+        QString warning;
+        inner->setText("3,5");
+        rktest::runWhenModalOf<QMessageBox>([&warning](QMessageBox* box) {
+            warning = box->text();
+            box->accept();
+        });
+        click(*dlg, "pushButton_9");
+        QCOMPARE(warning, QString::fromUtf8("数值无效：内半径"));
+        QCOMPARE(ring->innerRadius(), 30.5);
+
+        // Another shape selected: no inner radius.
+        drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 500, 400), scenePoint(*dlg, 530, 420));
+        QVERIFY(!inner->isVisible());
+        for (const QPointF& p : {ring->scenePos() + QPointF(0, 40), scenePoint(*dlg, 500, 400)}) {
+            rktest::chooseMenuEntry("checkAction");
+            contextMenu(drawingView(*dlg), p);
+        }
+        click(*dlg, "pushButton");
+    });
+    QCOMPARE(result.groups.size(), 2);
+    const RoiShape ringShape = result.groups[0][0].type == 4 ? result.groups[0][0] : result.groups[1][0];
+    QCOMPARE(ringShape.type, 4);
+    QCOMPARE(ringShape.values[2], 30.5f);
+    QCOMPARE(ringShape.values[3], 50.0f);
+}
+
+void TestDsgRoiDlg::enterAppliesField_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<int>("key");
+    QTest::newRow("X, Return") << "lineEdit_4" << int(Qt::Key_Return);
+    QTest::newRow("Y, Enter") << "lineEdit_5" << int(Qt::Key_Enter);
+    QTest::newRow("width") << "lineEdit_6" << int(Qt::Key_Return);
+    QTest::newRow("height") << "lineEdit_7" << int(Qt::Key_Return);
+    QTest::newRow("angle") << "lineEdit_angle" << int(Qt::Key_Return);
+    QTest::newRow("inner radius") << "lineEdit_innerRadius" << int(Qt::Key_Enter);
+}
+
+void TestDsgRoiDlg::enterAppliesField()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(int, key);
+    const bool ring = fieldName != "lineEdit_angle";
+    options.apply({{"roiShapes", QStringList{"rotatedRect", "ring"}}});
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    bool stillOpen = false;
+    edit(roiData({}), [&] {
+        drawShape(*dlg, ring ? "pushButton_ring" : "pushButton_rotatedRect", scenePoint(*dlg, 300, 200),
+                  scenePoint(*dlg, 330, 230));
+        GraphicsItem* item = rois(dlg->scene()).first();
+        const QMap<QString, QString> typed{{"lineEdit_4", "120"},    {"lineEdit_5", "90"},
+                                           {"lineEdit_6", "80"},     {"lineEdit_7", "80"},
+                                           {"lineEdit_angle", "45"}, {"lineEdit_innerRadius", "12"}};
+        QLineEdit* edited = field(*dlg, fieldName.toLatin1().constData());
+        edited->setText(typed.value(fieldName));
+        QApplication::setActiveWindow(dlg.get());
+        edited->setFocus();
+        QTest::keyClick(edited, Qt::Key(key));
+        stillOpen = dlg->isVisible(); // Enter applies the fields; it does not end the edit
+        if (fieldName == "lineEdit_4")
+            QCOMPARE(item->pos().x(), scenePoint(*dlg, 120, 0).x());
+        else if (fieldName == "lineEdit_5")
+            QCOMPARE(item->pos().y(), scenePoint(*dlg, 0, 90).y());
+        else if (fieldName == "lineEdit_6" || fieldName == "lineEdit_7")
+            QCOMPARE(item->boundingRect().width(), 80.0);
+        else if (fieldName == "lineEdit_angle")
+            QCOMPARE(item->rotation(), 45.0);
+        else
+            QCOMPARE(static_cast<GraphicsRingItem*>(item)->innerRadius(), 12.0);
+        click(*dlg, "pushButton_2");
+    });
+    QVERIFY(stillOpen);
 }
 
 void TestDsgRoiDlg::polygonKeysStayInTheEditor()

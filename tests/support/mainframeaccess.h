@@ -13,6 +13,7 @@
 class CMainFrameTestAccess {
 public:
     static Ui::MainFrame* ui(CMainFrame& w) { return w.ui; }
+    static rk::TuningTools* tuningTools(CMainFrame& w) { return w.tuningTools.get(); }
     static ISolution*& currentSolution(CMainFrame& w) { return w.currentSolution; }
     static IInspectionTask*& currentTask(CMainFrame& w) { return w.context.currentTask; }
     static IInspectionTask*& calibTask(CMainFrame& w) { return w.calibTask; }
@@ -23,7 +24,7 @@ public:
     static ISolutionManager* solutionManager(CMainFrame& w) { return w.solutionManager; }
     static ICameraManager* cameraManager(CMainFrame& w) { return w.cameraManager; }
     static IDesignerHost* host(CMainFrame& w) { return w.context.host; }
-    static rk::NewestFrame<rk::OwnedFrame>& pendingCameraFrame(CMainFrame& w) { return w.pendingCameraFrame; }
+    static rk::NewestFrame<rk::OwnedFrame>& pendingCameraFrame(CMainFrame& w) { return w.cameraFeed.pendingFrames(); }
 };
 
 #endif // TESTS_SUPPORT_MAINFRAMEACCESS_H
