@@ -34,6 +34,7 @@ bool CMainFrame::OnGvInputWidgetPopMenu(const QPoint&)
                 calibImage = calibInfo->workingImage;
         }
         rk::addModifiedTask(modifiedTasks, info->name);
+        markChanged();
         autoRun();
     }
     return true;
@@ -46,6 +47,8 @@ bool CMainFrame::saveCalibration(bool reported)
     const bool saved = host && host->SaveCalibration(QStringList(modifiedTasks));
     if (saved) {
         modifiedTasks.clear();
+        saveState.changed = false;
+        showSaveState();
         if (reported)
             saveStatus->show(tr("     标定数据保存完成！"), kSaveDoneMs, [this]() { update(); });
         return true;

@@ -76,6 +76,7 @@ bool CMainFrame::OnBatchLoadImage(bool)
     imageNames.remember(info->workingImage, rk::fileNameOfPath(paths.first()));
     if (showInputImage(info->workingImage))
         info->imageName = rk::fileNameOfPath(paths.first());
+    markChanged(); // a new calibration image is held
     autoRun();
     return true;
 }
