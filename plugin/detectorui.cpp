@@ -30,6 +30,9 @@ bool CDetectorUI::SetOptions(QVariantMap options)
     hostOptions.apply(options);
     if (window)
         window->setReadOnly(hostOptions.readOnly());
+    // A limits file named now replaces the one the window reads.
+    if (window && options.contains(QLatin1String(rk::kLimitsFileOption)) && !hostOptions.limitsFile().isEmpty())
+        window->setLimitsFile(hostOptions.limitsFile());
     return true;
 }
 
