@@ -60,7 +60,8 @@ void CMainFrame::setAutoRun(bool on)
 
 bool CMainFrame::autoRun()
 {
-    if (!ui->actionAutoRun->isChecked() || autoRunHeld || runInProgress)
+    // A validation run owns the task's images until it ends.
+    if (!ui->actionAutoRun->isChecked() || autoRunHeld || runInProgress || validationRunning)
         return false;
     const InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
     if (!info || info->workingImage.empty() || !algorithmPanel->currentRow().algorithm)
