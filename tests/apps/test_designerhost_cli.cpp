@@ -278,6 +278,48 @@ private slots:
         QVERIFY2(r.out.contains("option language=zh\n"), r.out.constData());
     }
 
+    // The designer is the workspace's writer: a second one is refused naming the first, unless
+    // it only looks (--read-only); run needs no lock.
+    void oneWriterPerWorkspace_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free: the designer writes") << false << QStringList() << 0 << "option readOnly=false";
+        QTest::newRow("held: refused") << true << QStringList() << 1 << "workspace is open for writing by";
+        QTest::newRow("held, read-only: opens") << true << QStringList{"--read-only"} << 0 << "option readOnly=true";
+        QTest::newRow("free, read-only: no lock") << false << QStringList{"--read-only"} << 0 << "option readOnly=true";
+    }
+    void oneWriterPerWorkspace()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QStringList, extra);
+        QFETCH(int, code);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(copyTree(example(), dir.path()));
+        QString error;
+        std::unique_ptr<Workspace> holder;
+        if (locked) {
+            holder = Workspace::load(dir.path(), &error, {}, Workspace::Access::Write);
+            QVERIFY2(holder, qPrintable(error));
+        }
+        const Result r = runHost(QStringList{"--workspace", dir.path(), "--designer", RK_FAKE_DESIGNER, "--screenshot",
+                                             dir.filePath("shot.png")} +
+                                 extra);
+        QCOMPARE(r.code, code);
+        QVERIFY2((r.out + r.err).contains(expected.toUtf8()), (r.out + r.err).constData());
+        if (locked && code != 0)
+            QVERIFY2(r.err.contains(QByteArray("PID ") + QByteArray::number(QCoreApplication::applicationPid())),
+                     r.err.constData());
+        const Result run = runHost({"run", "--workspace", dir.path()});
+        QVERIFY2(run.code == 0, run.err.constData());
+        holder.reset();
+        // Nothing keeps the workspace locked once the programs are gone.
+        QVERIFY2(Workspace::load(dir.path(), &error, {}, Workspace::Access::Write), qPrintable(error));
+    }
+
     void screenshotOfAResizedWindow()
     {
         QTemporaryDir dir;
@@ -540,6 +582,36 @@ private slots:
         const QJsonObject line = jsonLines(r.out).value(0);
         QVERIFY2(line.value("ok").toBool(), qPrintable(line.value("error").toString()));
         QCOMPARE(line.value("outputs").toObject().value("count").toInt(), count);
+    }
+
+    // A ROI that does not fit its type fails the row instead of counting the whole image.
+    void shapeThatDoesNotFitFailsTheRow_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QList<float>>("values");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("ring inner = outer")
+            << 4 << QList<float>{256, 192, 60, 60} << "ROI 'ROI' shape 1: ring needs 0 <= inner < outer";
+        QTest::newRow("odd polygon") << 5 << QList<float>{10, 10, 500, 10, 500, 380, 10}
+                                     << "ROI 'ROI' shape 1: polygon needs an even number of values, has 7";
+    }
+    void shapeThatDoesNotFitFailsTheRow()
+    {
+        QFETCH(int, type);
+        QFETCH(QList<float>, values);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(copyTree(QStringLiteral(RK_EXAMPLE_DIR), dir.path()));
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)});
+        QVERIFY2(ws, qPrintable(error));
+        auto* algo = static_cast<HostAlgorithm*>(ws->solution(2)->FindTask("washer-face")->GetSelectedAlgorithm());
+        algo->FindInputParam("ROI")->value = QVariant::fromValue(rktest::roiOf({{rktest::roiShape(type, values)}}));
+        QVERIFY2(ws->saveCalibration({"washer-face"}, &error), qPrintable(error));
+        const Result r = runHost({"run", "--workspace", dir.path(), "--task", "washer-face"});
+        const QJsonObject line = jsonLines(r.out).value(0);
+        QVERIFY2(!line.value("ok").toBool(), r.out.constData());
+        QVERIFY2(line.value("error").toString().contains(reason), qPrintable(line.value("error").toString()));
     }
 
     void runOneTaskOfAnotherSolution()
