@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "imaging/profileplot.h"
 
-<<<<<<< HEAD
 #include "imaging/mouseposition.h"
-=======
 #include "imaging/plotaxis.h"
->>>>>>> main
 
 #include <QMouseEvent>
 #include <QPainter>
