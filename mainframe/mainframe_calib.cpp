@@ -4,6 +4,7 @@
 
 #include "imaging/matconvert.h"
 #include "mainframe/calibration.h"
+#include "mainframe/livepanel.h"
 #include "ui_mainframe.h"
 
 #include <QCursor>
@@ -34,7 +35,7 @@ bool CMainFrame::OnGvInputWidgetPopMenu(const QPoint&)
                 calibImage = calibInfo->workingImage;
         }
         rk::addModifiedTask(modifiedTasks, info->name);
-        autoRun();
+        livePanel->autoRun();
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/imageinput.h"
+#include "mainframe/livepanel.h"
 #include "mainframe/runlog.h"
 #include "params/hostlist.h"
 #include "ui_mainframe.h"
@@ -74,9 +75,9 @@ bool CMainFrame::OnBatchLoadImage(bool)
     info->workingImage = rk::readGreyImage(paths.first());
     calibImage = info->workingImage;
     imageNames.remember(info->workingImage, rk::fileNameOfPath(paths.first()));
-    if (showInputImage(info->workingImage))
+    if (livePanel->showInputImage(info->workingImage))
         info->imageName = rk::fileNameOfPath(paths.first());
-    autoRun();
+    livePanel->autoRun();
     return true;
 }
 
@@ -89,9 +90,9 @@ bool CMainFrame::OnListItemClick()
         const QString path = item->data(Qt::UserRole).toString();
         info->workingImage = rk::readGreyImage(path);
         imageNames.remember(info->workingImage, rk::fileNameOfPath(path));
-        if (showInputImage(info->workingImage))
+        if (livePanel->showInputImage(info->workingImage))
             info->imageName = rk::fileNameOfPath(path);
-        autoRun();
+        livePanel->autoRun();
     }
     return true;
 }
@@ -104,7 +105,7 @@ bool CMainFrame::OnNextBtnClick()
     if (list->currentRow() < list->count() - 1) {
         list->setCurrentRow(list->currentRow() + 1);
         // ">" runs by itself below: the new image must not run a second time.
-        const QScopedValueRollback<bool> hold(autoRunHeld, true);
+        const QScopedValueRollback<bool> hold = livePanel->holdAutoRun();
         OnListItemClick();
     }
     return OnRunAlgo();
@@ -129,10 +130,10 @@ bool CMainFrame::OnRunAlgo()
     runTime.start();
     bool succeeded = false;
     {
-        const QScopedValueRollback<bool> running(runInProgress, true);
+        const QScopedValueRollback<bool> running = livePanel->runGoingOn();
         succeeded = algorithm->Run();
     }
-    showRunTime(runTime.nsecsElapsed());
+    livePanel->showRunTime(runTime.nsecsElapsed());
     if (!succeeded) {
         ui->textEdit->append(rk::runFailureEntry());
         return false;
