@@ -37,76 +37,44 @@ QString HostAlgorithm::libraryKey(const AlgorithmInfo& info)
 
 int HostAlgorithm::nextParamId() const
 {
-    int top = 0;
-    for (const auto& p : inputs)
-        top = std::max(top, p->id);
-    for (const auto& p : outputs)
-        top = std::max(top, p->id);
+    int top = std::max(inputs.largestId(), outputs.largestId());
     for (const auto& p : retired)
         top = std::max(top, p->id); // a deleted parameter's id is not handed out again
     return top + 1;
-}
-
-ParamInfo* HostAlgorithm::findParam(const ParamList& list, int id) const
-{
-    for (const auto& p : list)
-        if (p->id == id)
-            return p.get();
-    return nullptr;
 }
 
 ParamInfo* HostAlgorithm::addParam(ParamList& list, const ParamInfo& param)
 {
     auto p = std::make_unique<ParamInfo>(param);
     p->id = nextParamId(); // the host assigns ids; a new id is the largest so far + 1
-    list.push_back(std::move(p));
-    return list.back().get();
+    return list.insert(std::move(p));
 }
 
 bool HostAlgorithm::deleteParam(ParamList& list, int id)
 {
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        if ((*it)->id == id) {
-            retired.push_back(std::move(*it));
-            list.erase(it);
-            return true;
-        }
-    }
-    return false;
+    std::unique_ptr<ParamInfo> taken = list.take(id);
+    if (!taken)
+        return false;
+    retired.push_back(std::move(taken));
+    return true;
 }
 
 ParamInfo* HostAlgorithm::insertParam(bool input, const ParamInfo& param)
 {
-    if (param.id <= 0 || findParam(inputs, param.id) || findParam(outputs, param.id))
+    if (param.id <= 0 || inputs.find(param.id) || outputs.find(param.id))
         return nullptr;
-    ParamList& list = input ? inputs : outputs;
-    list.push_back(std::make_unique<ParamInfo>(param));
-    ParamInfo* inserted = list.back().get();
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
-    return inserted;
+    return (input ? inputs : outputs).insert(std::make_unique<ParamInfo>(param));
 }
 
-QList<ParamInfo*> HostAlgorithm::inputParams() const
-{
-    QList<ParamInfo*> out;
-    for (const auto& p : inputs)
-        out.append(p.get());
-    return out;
-}
+QList<ParamInfo*> HostAlgorithm::inputParams() const { return inputs.items(); }
 
-QList<ParamInfo*> HostAlgorithm::outputParams() const
-{
-    QList<ParamInfo*> out;
-    for (const auto& p : outputs)
-        out.append(p.get());
-    return out;
-}
+QList<ParamInfo*> HostAlgorithm::outputParams() const { return outputs.items(); }
 
-ParamInfo* HostAlgorithm::outputParam(int id) const { return findParam(outputs, id); }
+ParamInfo* HostAlgorithm::outputParam(int id) const { return outputs.find(id); }
 
 ParamInfo* HostAlgorithm::AddInputParam(const ParamInfo& param, bool) { return addParam(inputs, param); }
 bool HostAlgorithm::DeleteInputParam(int id) { return deleteParam(inputs, id); }
-ParamInfo* HostAlgorithm::GetInputParam(int id) { return findParam(inputs, id); }
+ParamInfo* HostAlgorithm::GetInputParam(int id) { return inputs.find(id); }
 ParamInfo* HostAlgorithm::AddOutputParam(const ParamInfo& param, bool) { return addParam(outputs, param); }
 bool HostAlgorithm::DeleteOutputParam(int id) { return deleteParam(outputs, id); }
 
@@ -247,14 +215,14 @@ bool HostAlgorithm::SwapParams(int firstId, int secondId)
     // Swapping exchanges the two ids, so the enumeration order (by id) swaps the records
     // while each record keeps its address. Both must be inputs or both outputs.
     if (firstId == secondId)
-        return findParam(inputs, firstId) || findParam(outputs, firstId);
+        return inputs.find(firstId) || outputs.find(firstId);
     for (ParamList* list : {&inputs, &outputs}) {
-        ParamInfo* a = findParam(*list, firstId);
-        ParamInfo* b = findParam(*list, secondId);
+        ParamInfo* a = list->find(firstId);
+        ParamInfo* b = list->find(secondId);
         if (!a || !b)
             continue;
         std::swap(a->id, b->id);
-        std::stable_sort(list->begin(), list->end(), [](const auto& x, const auto& y) { return x->id < y->id; });
+        list->sortById();
         if (list == &outputs && ownerTask) {
             // Inputs of other algorithms that rely on these outputs follow them.
             for (HostAlgorithm* other : ownerTask->algorithms()) {

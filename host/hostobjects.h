@@ -5,6 +5,7 @@
 #ifndef HOST_HOSTOBJECTS_H
 #define HOST_HOSTOBJECTS_H
 
+#include "host/idlist.h"
 #include "host/rkhostglobal.h"
 #include <rkdesigner/rkdesigner.h>
 
@@ -65,12 +66,11 @@ public:
     ParamInfo* outputParam(int id) const;
 
 private:
-    using ParamList = std::vector<std::unique_ptr<ParamInfo>>;
+    using ParamList = IdList<ParamInfo>;
     ParamInfo* addParam(ParamList& list, const ParamInfo& param);
     bool deleteParam(ParamList& list, int id);
     bool importParams(ParamList& list, const QJsonArray& params);
     QByteArray exportParams(const ParamList& list);
-    ParamInfo* findParam(const ParamList& list, int id) const;
     int nextParamId() const;
 
     HostTask* ownerTask;
@@ -78,7 +78,7 @@ private:
     AlgorithmInfo infoRecord;
     ParamList inputs;  // ascending id
     ParamList outputs; // ascending id
-    ParamList retired;
+    std::vector<std::unique_ptr<ParamInfo>> retired;
     std::unique_ptr<AlgorithmLibrary> library;
     QString lastErrorText;
 };
@@ -113,7 +113,7 @@ private:
     int idNumber;
     InspectionTaskInfo infoRecord;
     int selectedAlgorithmId = -1;
-    std::vector<std::unique_ptr<HostAlgorithm>> algorithmList; // ascending id
+    IdList<HostAlgorithm> algorithmList;
     std::vector<std::unique_ptr<HostAlgorithm>> retired;
 };
 
@@ -144,7 +144,7 @@ private:
     Workspace* ownerWorkspace;
     int idNumber;
     SolutionInfo infoRecord;
-    std::vector<std::unique_ptr<HostTask>> taskList; // ascending id
+    IdList<HostTask> taskList;
     int enters = 0;
     int leaves = 0;
 };

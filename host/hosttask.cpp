@@ -20,55 +20,33 @@ HostTask::~HostTask() = default;
 
 IAlgorithm* HostTask::CreateAlgorithm(const AlgorithmInfo& info, bool)
 {
-    int top = 0;
-    for (const auto& a : algorithmList)
-        top = std::max(top, a->GetId());
+    int top = algorithmList.largestId();
     for (const auto& a : retired)
         top = std::max(top, a->GetId()); // a retired id is never handed out again
-    algorithmList.push_back(std::make_unique<HostAlgorithm>(this, top + 1, info));
-    return algorithmList.back().get();
+    return algorithmList.insert(std::make_unique<HostAlgorithm>(this, top + 1, info));
 }
 
 HostAlgorithm* HostTask::insertAlgorithm(int id, const AlgorithmInfo& info)
 {
     if (id <= 0 || algorithm(id))
         return nullptr;
-    algorithmList.push_back(std::make_unique<HostAlgorithm>(this, id, info));
-    HostAlgorithm* added = algorithmList.back().get();
-    std::stable_sort(algorithmList.begin(), algorithmList.end(),
-                     [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
-    return added;
+    return algorithmList.insert(std::make_unique<HostAlgorithm>(this, id, info));
 }
 
 bool HostTask::DeleteAlgorithm(int id)
 {
-    for (auto it = algorithmList.begin(); it != algorithmList.end(); ++it) {
-        if ((*it)->GetId() == id) {
-            if (selectedAlgorithmId == id)
-                selectedAlgorithmId = -1;
-            retired.push_back(std::move(*it));
-            algorithmList.erase(it);
-            return true;
-        }
-    }
-    return false;
+    std::unique_ptr<HostAlgorithm> taken = algorithmList.take(id);
+    if (!taken)
+        return false;
+    if (selectedAlgorithmId == id)
+        selectedAlgorithmId = -1;
+    retired.push_back(std::move(taken));
+    return true;
 }
 
-HostAlgorithm* HostTask::algorithm(int id) const
-{
-    for (const auto& a : algorithmList)
-        if (a->GetId() == id)
-            return a.get();
-    return nullptr;
-}
+HostAlgorithm* HostTask::algorithm(int id) const { return algorithmList.find(id); }
 
-QList<HostAlgorithm*> HostTask::algorithms() const
-{
-    QList<HostAlgorithm*> out;
-    for (const auto& a : algorithmList)
-        out.append(a.get());
-    return out;
-}
+QList<HostAlgorithm*> HostTask::algorithms() const { return algorithmList.items(); }
 
 IAlgorithm* HostTask::GetAlgorithm(int id) { return algorithm(id); }
 
@@ -109,36 +87,17 @@ HostSolution::HostSolution(Workspace* workspace, int id, const QString& name) : 
 
 HostSolution::~HostSolution() = default;
 
-HostTask* HostSolution::task(int id) const
-{
-    for (const auto& t : taskList)
-        if (t->GetId() == id)
-            return t.get();
-    return nullptr;
-}
+HostTask* HostSolution::task(int id) const { return taskList.find(id); }
 
-QList<HostTask*> HostSolution::tasks() const
-{
-    QList<HostTask*> out;
-    for (const auto& t : taskList)
-        out.append(t.get());
-    return out;
-}
+QList<HostTask*> HostSolution::tasks() const { return taskList.items(); }
 
 HostTask* HostSolution::addTask(int id, int station, const QString& name)
 {
-    if (id == 0) {
-        for (const auto& t : taskList)
-            id = std::max(id, t->GetId());
-        ++id;
-    }
+    if (id == 0)
+        id = taskList.largestId() + 1;
     if (id <= 0 || task(id))
         return nullptr;
-    taskList.push_back(std::make_unique<HostTask>(this, id, station, name));
-    HostTask* added = taskList.back().get();
-    std::stable_sort(taskList.begin(), taskList.end(),
-                     [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
-    return added;
+    return taskList.insert(std::make_unique<HostTask>(this, id, station, name));
 }
 
 IInspectionTask* HostSolution::FindTask(const QString& name)

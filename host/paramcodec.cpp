@@ -2,6 +2,7 @@
 #include "host/paramcodec.h"
 
 #include "host/imagebatch.h"
+#include "host/jsonread.h"
 #include "host/safefile.h"
 #include "imagefiles/imagefiles.h"
 
@@ -27,44 +28,6 @@ namespace {
 constexpr int kHashChars = 16;                     // hex digits of the content hash in image file names
 constexpr qint64 kMaxImageBytes = qint64(1) << 31; // largest matrix a value may hold
 constexpr int kMaxImageSide = 100000;              // largest width or height in pixels
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-// A failure at a member below the value being decoded: where gets its relative JSON path.
-bool failAt(QString* where, const QString& path, QString* error, const QString& text)
-{
-    if (where)
-        *where = path;
-    return fail(error, text);
-}
-
-// The first member of o that is not one of known; empty when there is none.
-QString unknownMember(const QJsonObject& o, const QStringList& known)
-{
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (!known.contains(it.key()))
-            return it.key();
-    return QString();
-}
-
-QString unknownMemberText(const QString& member, const QStringList& known)
-{
-    return QStringLiteral("unknown member \"%1\" (known: %2)").arg(member, known.join(", "));
-}
-
-// Refuses an object with a member this format does not define.
-bool checkMembers(const QJsonObject& o, const QStringList& known, const QString& path, QString* where, QString* error)
-{
-    const QString member = unknownMember(o, known);
-    if (member.isEmpty())
-        return true;
-    return failAt(where, path + "." + member, error, unknownMemberText(member, known));
-}
 
 QJsonValue encodeDouble(double v)
 {
@@ -97,14 +60,6 @@ bool decodeDouble(const QJsonValue& j, double* out)
     return false;
 }
 
-bool isInteger(const QJsonValue& j)
-{
-    if (!j.isDouble())
-        return false;
-    const double d = j.toDouble();
-    return std::floor(d) == d && std::fabs(d) <= 2147483647.0;
-}
-
 bool isIntRange(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
 
 bool numberArray(const QJsonValue& j, int count, bool integers, QList<double>* out)
@@ -113,7 +68,7 @@ bool numberArray(const QJsonValue& j, int count, bool integers, QList<double>* o
         return false;
     for (const QJsonValue& e : j.toArray()) {
         double d = 0;
-        if (integers ? !isInteger(e) : !decodeDouble(e, &d))
+        if (integers ? !isJsonInt(e) : !decodeDouble(e, &d))
             return false;
         out->append(integers ? e.toDouble() : d);
     }
@@ -144,9 +99,9 @@ bool encodeImageBytes(const cv::Mat& mat, ImageSink& sink, QJsonValue* out, QStr
     std::vector<uchar> buf;
     try {
         if (!rk::imagefiles::encode(".png", mat, buf))
-            return fail(error, QStringLiteral("cannot encode a %1x%2 image as PNG").arg(mat.cols).arg(mat.rows));
+            return failWith(error, QStringLiteral("cannot encode a %1x%2 image as PNG").arg(mat.cols).arg(mat.rows));
     } catch (const cv::Exception& e) {
-        return fail(error, QStringLiteral("cannot encode image: %1").arg(QString::fromLocal8Bit(e.what())));
+        return failWith(error, QStringLiteral("cannot encode image: %1").arg(QString::fromLocal8Bit(e.what())));
     }
     const QByteArray bytes(reinterpret_cast<const char*>(buf.data()), int(buf.size()));
     if (!sink.toFiles) {
@@ -163,10 +118,10 @@ bool encodeImageBytes(const cv::Mat& mat, ImageSink& sink, QJsonValue* out, QStr
 
 // A raw matrix: the size is checked with 64-bit arithmetic against the decoded bytes before
 // anything is allocated, so a header that claims a huge or wrapping size is refused.
-bool decodeRawMatrix(const QJsonObject& o, cv::Mat* out, QString* where, QString* error)
+bool decodeRawMatrix(const QJsonObject& o, cv::Mat* out, JsonReader& r)
 {
     static const QStringList known{"rows", "cols", "cvType", "raw"};
-    if (!checkMembers(o, known, QString(), where, error))
+    if (!r.knownMembers(o, known, QString()))
         return false;
     auto count = [&o](const char* key) {
         const QJsonValue v = o.value(QLatin1String(key));
@@ -175,36 +130,36 @@ bool decodeRawMatrix(const QJsonObject& o, cv::Mat* out, QString* where, QString
     };
     const double rowsValue = count("rows"), colsValue = count("cols"), typeValue = count("cvType");
     if (rowsValue < 0 || colsValue < 0 || typeValue < 0 || !o.value("raw").isString())
-        return fail(error, "raw matrix needs rows, cols, cvType (integers, not negative) and raw");
+        return r.fail(QString(), "raw matrix needs rows, cols, cvType (integers, not negative) and raw");
     if (typeValue >= CV_DEPTH_MAX * CV_CN_MAX || CV_MAT_DEPTH(int(typeValue)) > CV_16F)
-        return failAt(where, ".cvType", error, QStringLiteral("invalid matrix type %1").arg(typeValue));
+        return r.fail(".cvType", QStringLiteral("invalid matrix type %1").arg(typeValue));
     if (rowsValue > kMaxImageSide || colsValue > kMaxImageSide)
-        return fail(error, QStringLiteral("a %1 x %2 matrix is too large (at most %3 pixels a side)")
-                               .arg(rowsValue, 0, 'g', 15)
-                               .arg(colsValue, 0, 'g', 15)
-                               .arg(kMaxImageSide));
+        return r.fail(QString(), QStringLiteral("a %1 x %2 matrix is too large (at most %3 pixels a side)")
+                                     .arg(rowsValue, 0, 'g', 15)
+                                     .arg(colsValue, 0, 'g', 15)
+                                     .arg(kMaxImageSide));
     const int rows = int(rowsValue), cols = int(colsValue), type = int(typeValue);
     const qint64 bytes = qint64(rows) * qint64(cols) * qint64(CV_ELEM_SIZE(type));
     if (bytes > kMaxImageBytes)
-        return fail(error, QStringLiteral("a %1 x %2 matrix of type %3 is too large (%4 bytes, at most %5)")
-                               .arg(rows)
-                               .arg(cols)
-                               .arg(type)
-                               .arg(bytes)
-                               .arg(kMaxImageBytes));
+        return r.fail(QString(), QStringLiteral("a %1 x %2 matrix of type %3 is too large (%4 bytes, at most %5)")
+                                     .arg(rows)
+                                     .arg(cols)
+                                     .arg(type)
+                                     .arg(bytes)
+                                     .arg(kMaxImageBytes));
     const QString text = o.value("raw").toString();
     // Base64 needs 4 characters per 3 bytes: a text too short or too long cannot match.
     if (qint64(text.size()) > (bytes + 2) / 3 * 4 + 4)
-        return fail(error, "raw matrix data has the wrong size");
+        return r.fail(QString(), "raw matrix data has the wrong size");
     const QByteArray raw = QByteArray::fromBase64(text.toLatin1());
     if (qint64(raw.size()) != bytes)
-        return fail(error, QStringLiteral("raw matrix data has the wrong size (%1 bytes for %2 x %3 of type %4, "
-                                          "which needs %5)")
-                               .arg(raw.size())
-                               .arg(rows)
-                               .arg(cols)
-                               .arg(type)
-                               .arg(bytes));
+        return r.fail(QString(), QStringLiteral("raw matrix data has the wrong size (%1 bytes for %2 x %3 of type %4, "
+                                                "which needs %5)")
+                                     .arg(raw.size())
+                                     .arg(rows)
+                                     .arg(cols)
+                                     .arg(type)
+                                     .arg(bytes));
     if (bytes == 0) {
         *out = cv::Mat();
         return true;
@@ -215,42 +170,41 @@ bool decodeRawMatrix(const QJsonObject& o, cv::Mat* out, QString* where, QString
     return true;
 }
 
-bool readImageFile(const QString& rel, const QString& baseDir, QByteArray* bytes, QString* error)
+bool readImageFile(const QString& rel, const QString& baseDir, QByteArray* bytes, JsonReader& r)
 {
     if (baseDir.isEmpty())
-        return fail(error, QStringLiteral("image file %1 cannot be resolved here").arg(rel));
+        return r.fail(QString(), QStringLiteral("image file %1 cannot be resolved here").arg(rel));
     QString path, why;
     if (!resolveInside(baseDir, rel, &path, &why))
-        return fail(error, QStringLiteral("image file %1").arg(why));
+        return r.fail(QString(), QStringLiteral("image file %1").arg(why));
     if (!readRegularFile(path, kMaxImageFileBytes, bytes, &why))
-        return fail(error, QStringLiteral("cannot read image file %1").arg(why));
+        return r.fail(QString(), QStringLiteral("cannot read image file %1").arg(why));
     return true;
 }
 
-bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out, QString* where, QString* error,
-                      ImageBatch* images)
+bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out, JsonReader& r, ImageBatch* images)
 {
     if (j.isNull()) {
         *out = cv::Mat();
         return true;
     }
     if (!j.isObject())
-        return fail(error, "an image must be null or an object with \"file\", \"png\" or \"raw\"");
+        return r.fail(QString(), "an image must be null or an object with \"file\", \"png\" or \"raw\"");
     const QJsonObject o = j.toObject();
     if (o.contains("raw"))
-        return decodeRawMatrix(o, out, where, error);
+        return decodeRawMatrix(o, out, r);
     QByteArray bytes;
     if (o.value("png").isString()) {
-        if (!checkMembers(o, {"png"}, QString(), where, error))
+        if (!r.knownMembers(o, {"png"}, QString()))
             return false;
         bytes = QByteArray::fromBase64(o.value("png").toString().toLatin1());
     } else if (o.value("file").isString()) {
-        if (!checkMembers(o, {"file"}, QString(), where, error))
+        if (!r.knownMembers(o, {"file"}, QString()))
             return false;
-        if (!readImageFile(o.value("file").toString(), baseDir, &bytes, error))
+        if (!readImageFile(o.value("file").toString(), baseDir, &bytes, r))
             return false;
     } else {
-        return fail(error, "an image object needs \"file\", \"png\" or \"raw\"");
+        return r.fail(QString(), "an image object needs \"file\", \"png\" or \"raw\"");
     }
     if (images) {
         images->add(bytes, cv::IMREAD_UNCHANGED);
@@ -259,7 +213,7 @@ bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out,
     }
     const cv::Mat m = rk::imagefiles::decode(bytes, cv::IMREAD_UNCHANGED);
     if (m.empty())
-        return fail(error, "image data cannot be decoded");
+        return r.fail(QString(), "image data cannot be decoded");
     *out = m;
     return true;
 }
@@ -454,55 +408,105 @@ QVariant imageValue(int type, const cv::Mat& image)
     return image.empty() ? QVariant(QImage()) : QVariant(matToImageCopy(image));
 }
 
-bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant* out, QString* where, QString* error,
+// One shape of a ROI at path: {"type": integer, "values": [numbers]}. Its values are read as
+// they stand; whether they fit the type is decided when the shape is used.
+bool decodeRoiShape(const QJsonValue& s, const QString& path, RoiShape* shape, JsonReader& r)
+{
+    static const QStringList known{"type", "values"};
+    const QJsonObject o = s.toObject();
+    if (!s.isObject() || !isJsonInt(o.value("type")) || !o.value("values").isArray())
+        return r.fail(path, "ROI shape must be {\"type\": integer, \"values\": [numbers]}");
+    if (!r.knownMembers(o, known, path))
+        return false;
+    shape->type = o.value("type").toInt();
+    for (const QJsonValue& v : o.value("values").toArray()) {
+        double d = 0;
+        if (!decodeDouble(v, &d))
+            return r.fail(path + ".values", "ROI shape values must be numbers");
+        shape->values.append(float(d));
+    }
+    return true;
+}
+
+// A ROI value: {"groups": [[shape, ...], ...], "image": image}.
+bool decodeRoi(const QJsonValue& j, const QString& baseDir, QVariant* out, JsonReader& r, ImageBatch* images)
+{
+    static const QStringList known{"groups", "image"};
+    if (!j.isObject() || !j.toObject().value("groups").isArray())
+        return r.fail(QString(), "ROI value must be an object with \"groups\"");
+    if (!r.knownMembers(j.toObject(), known, QString()))
+        return false;
+    RK_DETECTOR_ROI_DATA roi;
+    const QJsonArray groups = j.toObject().value("groups").toArray();
+    for (int gi = 0; gi < groups.size(); ++gi) {
+        const QString groupPath = QStringLiteral(".groups[%1]").arg(gi);
+        if (!groups.at(gi).isArray())
+            return r.fail(groupPath, "ROI group must be an array of shapes");
+        const QJsonArray items = groups.at(gi).toArray();
+        QList<RoiShape> shapes;
+        for (int si = 0; si < items.size(); ++si) {
+            RoiShape shape;
+            if (!decodeRoiShape(items.at(si), QStringLiteral("%1[%2]").arg(groupPath).arg(si), &shape, r))
+                return false;
+            shapes.append(shape);
+        }
+        roi.groups.append(shapes);
+    }
+    if (!decodeImageBytes(j.toObject().value("image"), baseDir, &roi.image, r, images))
+        return r.error.below(".image");
+    *out = QVariant::fromValue(roi);
+    return true;
+}
+
+bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant* out, JsonReader& r,
                  ImageBatch* images)
 {
     QList<double> n;
     switch (type) {
     case INT:
-        if (!isInteger(j))
-            return fail(error, "INT value must be an integer");
+        if (!isJsonInt(j))
+            return r.fail(QString(), "INT value must be an integer");
         *out = j.toInt();
         return true;
     case BOOLEAN:
         if (!j.isBool())
-            return fail(error, "BOOLEAN value must be true or false");
+            return r.fail(QString(), "BOOLEAN value must be true or false");
         *out = j.toBool();
         return true;
     case STRING:
         if (!j.isString())
-            return fail(error, "STRING value must be a string");
+            return r.fail(QString(), "STRING value must be a string");
         *out = j.toString();
         return true;
     case DOUBLE: {
         double d = 0;
         if (!decodeDouble(j, &d))
-            return fail(error, "DOUBLE value must be a number");
+            return r.fail(QString(), "DOUBLE value must be a number");
         *out = d;
         return true;
     }
     case POINT:
         if (!numberArray(j, 2, true, &n))
-            return fail(error, "POINT value must be [x, y] with integers");
+            return r.fail(QString(), "POINT value must be [x, y] with integers");
         *out = QPoint(int(n[0]), int(n[1]));
         return true;
     case POINTF:
         if (!numberArray(j, 2, false, &n))
-            return fail(error, "POINTF value must be [x, y]");
+            return r.fail(QString(), "POINTF value must be [x, y]");
         *out = QPointF(n[0], n[1]);
         return true;
     case RECT:
         if (!numberArray(j, 4, true, &n))
-            return fail(error, "RECT value must be [x, y, width, height] with integers");
+            return r.fail(QString(), "RECT value must be [x, y, width, height] with integers");
         // QRect computes x + width, then the last column x + width - 1: both must be integers.
         if (!isIntRange(n[0] + n[2]) || !isIntRange(n[0] + n[2] - 1) || !isIntRange(n[1] + n[3]) ||
             !isIntRange(n[1] + n[3] - 1))
-            return fail(error, "RECT value reaches past the integer range");
+            return r.fail(QString(), "RECT value reaches past the integer range");
         *out = QRect(int(n[0]), int(n[1]), int(n[2]), int(n[3]));
         return true;
     case RECTF:
         if (!numberArray(j, 4, false, &n))
-            return fail(error, "RECTF value must be [x, y, width, height]");
+            return r.fail(QString(), "RECTF value must be [x, y, width, height]");
         *out = QRectF(n[0], n[1], n[2], n[3]);
         return true;
     case LIST_INT:
@@ -510,11 +514,11 @@ bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant
     case LIST_STRING:
     case LIST_DOUBLE: {
         if (!j.isArray())
-            return fail(error, QStringLiteral("%1 value must be an array").arg(paramTypeNames[type]));
+            return r.fail(QString(), QStringLiteral("%1 value must be an array").arg(paramTypeNames[type]));
         QVariantList list;
         for (const QJsonValue& e : j.toArray()) {
             double d = 0;
-            if (type == LIST_INT && isInteger(e))
+            if (type == LIST_INT && isJsonInt(e))
                 list.append(e.toInt());
             else if (type == LIST_BOOLEAN && e.isBool())
                 list.append(e.toBool());
@@ -523,61 +527,18 @@ bool decodeValue(int type, const QJsonValue& j, const QString& baseDir, QVariant
             else if (type == LIST_DOUBLE && decodeDouble(e, &d))
                 list.append(d);
             else
-                return fail(error,
-                            QStringLiteral("%1 value has an element of the wrong kind").arg(paramTypeNames[type]));
+                return r.fail(QString(),
+                              QStringLiteral("%1 value has an element of the wrong kind").arg(paramTypeNames[type]));
         }
         *out = list;
         return true;
     }
-    case ROI: {
-        static const QStringList known{"groups", "image"};
-        static const QStringList shapeKnown{"type", "values"};
-        if (!j.isObject() || !j.toObject().value("groups").isArray())
-            return fail(error, "ROI value must be an object with \"groups\"");
-        if (!checkMembers(j.toObject(), known, QString(), where, error))
-            return false;
-        RK_DETECTOR_ROI_DATA roi;
-        const QJsonArray groups = j.toObject().value("groups").toArray();
-        for (int gi = 0; gi < groups.size(); ++gi) {
-            const QJsonValue g = groups.at(gi);
-            const QString gPath = QStringLiteral(".groups[%1]").arg(gi);
-            if (!g.isArray())
-                return failAt(where, gPath, error, "ROI group must be an array of shapes");
-            QList<RoiShape> shapes;
-            const QJsonArray items = g.toArray();
-            for (int si = 0; si < items.size(); ++si) {
-                const QJsonValue s = items.at(si);
-                const QString sPath = QStringLiteral("%1[%2]").arg(gPath).arg(si);
-                const QJsonObject o = s.toObject();
-                if (!s.isObject() || !isInteger(o.value("type")) || !o.value("values").isArray())
-                    return failAt(where, sPath, error, "ROI shape must be {\"type\": integer, \"values\": [numbers]}");
-                if (!checkMembers(o, shapeKnown, sPath, where, error))
-                    return false;
-                RoiShape shape;
-                shape.type = o.value("type").toInt();
-                for (const QJsonValue& v : o.value("values").toArray()) {
-                    double d = 0;
-                    if (!decodeDouble(v, &d))
-                        return failAt(where, sPath + ".values", error, "ROI shape values must be numbers");
-                    shape.values.append(float(d));
-                }
-                shapes.append(shape);
-            }
-            roi.groups.append(shapes);
-        }
-        QString sub;
-        if (!decodeImageBytes(j.toObject().value("image"), baseDir, &roi.image, &sub, error, images)) {
-            if (where)
-                *where = ".image" + sub;
-            return false;
-        }
-        *out = QVariant::fromValue(roi);
-        return true;
-    }
+    case ROI:
+        return decodeRoi(j, baseDir, out, r, images);
     case IMAGE:
     case MAT: {
         cv::Mat m;
-        if (!decodeImageBytes(j, baseDir, &m, where, error, images))
+        if (!decodeImageBytes(j, baseDir, &m, r, images))
             return false;
         *out = imageValue(type, m);
         return true;
@@ -597,23 +558,25 @@ bool encodeParamValue(int type, const QVariant& value, ImageSink& sink, QJsonVal
     try {
         return encodeValue(type, value, sink, out, error);
     } catch (const std::exception& e) {
-        return fail(error, QStringLiteral("cannot encode the value: %1").arg(QString::fromLocal8Bit(e.what())));
+        return failWith(error, QStringLiteral("cannot encode the value: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 }
 
 bool decodeParamValue(int type, const QJsonValue& json, const QString& baseDir, QVariant* out, QString* error,
                       QString* where, ImageBatch* images)
 {
-    QString sub;
+    JsonReader r;
     bool ok = false;
     try {
-        ok = decodeValue(type, json, baseDir, out, &sub, error, images);
+        ok = decodeValue(type, json, baseDir, out, r, images);
     } catch (const std::exception& e) {
-        ok = fail(error, QStringLiteral("cannot decode the value: %1").arg(QString::fromLocal8Bit(e.what())));
+        r.fail(QString(), QStringLiteral("cannot decode the value: %1").arg(QString::fromLocal8Bit(e.what())));
     }
-    if (!ok && where)
-        *where = sub;
-    return ok;
+    if (ok)
+        return true;
+    if (where)
+        *where = r.error.path;
+    return failWith(error, r.error.what);
 }
 
 bool encodeParam(const ParamInfo& p, ImageSink& sink, QJsonObject* out, QString* error)
@@ -649,42 +612,46 @@ bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId,
     if (where)
         where->clear();
     if (!json.isObject())
-        return fail(error, "a parameter must be a JSON object");
+        return failWith(error, "a parameter must be a JSON object");
     const QJsonObject o = json.toObject();
-    if (!checkMembers(o, known, QString(), where, error))
-        return false;
+    JsonReader r;
+    if (!r.knownMembers(o, known, QString())) {
+        if (where)
+            *where = r.error.path;
+        return failWith(error, r.error.what);
+    }
     ParamInfo p;
     if (requireId) {
-        if (!isInteger(o.value("id")) || o.value("id").toInt() <= 0)
-            return fail(error, "\"id\" must be a positive integer");
+        if (!isJsonInt(o.value("id")) || o.value("id").toInt() <= 0)
+            return failWith(error, "\"id\" must be a positive integer");
         p.id = o.value("id").toInt();
     }
     if (!o.value("name").isString() || o.value("name").toString().isEmpty())
-        return fail(error, "\"name\" must be a non-empty string");
+        return failWith(error, "\"name\" must be a non-empty string");
     p.name = o.value("name").toString();
     const QJsonValue t = o.value("type");
     if (t.isString()) {
         p.type = paramTypeFromName(t.toString());
         if (p.type < 0)
-            return fail(error, QStringLiteral("parameter %1: unknown type \"%2\"").arg(p.name, t.toString()));
-    } else if (isInteger(t)) {
+            return failWith(error, QStringLiteral("parameter %1: unknown type \"%2\"").arg(p.name, t.toString()));
+    } else if (isJsonInt(t)) {
         p.type = t.toInt(); // a code outside the table is carried as USER-like JSON
     } else {
-        return fail(error, QStringLiteral("parameter %1: \"type\" must be a type name").arg(p.name));
+        return failWith(error, QStringLiteral("parameter %1: \"type\" must be a type name").arg(p.name));
     }
     if (!o.contains("value"))
-        return fail(error, QStringLiteral("parameter %1: \"value\" is missing").arg(p.name));
+        return failWith(error, QStringLiteral("parameter %1: \"value\" is missing").arg(p.name));
     QString why, sub;
     if (!decodeParamValue(p.type, o.value("value"), baseDir, &p.value, &why, &sub, images)) {
         if (where)
             *where = ".value" + sub;
-        return fail(error, QStringLiteral("parameter %1: %2").arg(p.name, why));
+        return failWith(error, QStringLiteral("parameter %1: %2").arg(p.name, why));
     }
     auto optInt = [&](const char* key, qint32* field) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined())
             return true;
-        if (!isInteger(v))
+        if (!isJsonInt(v))
             return false;
         *field = v.toInt();
         return true;
@@ -700,17 +667,17 @@ bool decodeParam(const QJsonValue& json, const QString& baseDir, bool requireId,
     };
     if (!optInt("hostTag", &p.hostTag) || !optInt("relyOnAlgoId", &p.relyOnAlgoId) ||
         !optInt("relyOnParamId", &p.relyOnParamId))
-        return fail(error,
-                    QStringLiteral("parameter %1: hostTag/relyOnAlgoId/relyOnParamId must be integers").arg(p.name));
+        return failWith(
+            error, QStringLiteral("parameter %1: hostTag/relyOnAlgoId/relyOnParamId must be integers").arg(p.name));
     if (!optBool("save", &p.save) || !optBool("locked", &p.locked))
-        return fail(error, QStringLiteral("parameter %1: save/locked must be true or false").arg(p.name));
+        return failWith(error, QStringLiteral("parameter %1: save/locked must be true or false").arg(p.name));
     const QJsonValue d = o.value("description");
     if (!d.isUndefined() && !d.isString())
-        return fail(error, QStringLiteral("parameter %1: \"description\" must be a string").arg(p.name));
+        return failWith(error, QStringLiteral("parameter %1: \"description\" must be a string").arg(p.name));
     p.description = d.toString();
     const QJsonValue a = o.value("attributes");
     if (!a.isUndefined() && !a.isObject())
-        return fail(error, QStringLiteral("parameter %1: \"attributes\" must be an object").arg(p.name));
+        return failWith(error, QStringLiteral("parameter %1: \"attributes\" must be an object").arg(p.name));
     p.attributes = a.toObject().toVariantMap();
     *out = p;
     return true;

@@ -5,6 +5,7 @@
 #include "host/filetransaction.h"
 #include "host/hostpaths.h"
 #include "host/imagebatch.h"
+#include "host/jsonread.h"
 #include "host/paramcodec.h"
 #include "host/safefile.h"
 #include "imagefiles/imagefiles.h"
@@ -41,17 +42,6 @@ const QStringList kSolutionMembers{"id", "name", "tasks"};
 const QStringList kTaskMembers{"id", "station", "name", "imageFolder", "imageName", "selectedAlgorithm", "algorithms"};
 const QStringList kAlgorithmMembers{"id", "name", "description", "libraryPath", "roiNumber", "inputs", "outputs"};
 
-// Error while reading the content of workspace.json, with the JSON path where it happened.
-struct LoadError {
-    QString path;
-    QString what;
-};
-
-bool isInt(const QJsonValue& v)
-{
-    return v.isDouble() && std::floor(v.toDouble()) == v.toDouble() && std::fabs(v.toDouble()) <= 2147483647.0;
-}
-
 QString lineColumn(const QByteArray& bytes, int offset)
 {
     int line = 1, column = 1;
@@ -68,60 +58,9 @@ QString lineColumn(const QByteArray& bytes, int offset)
 
 // Reads the content of workspace.json into a workspace. With images, the image files are read
 // and queued there, and their records get them once decoded.
-class Reader {
+class Reader : public JsonReader {
 public:
     Reader(QString folder, ImageBatch* imageBatch) : dir(std::move(folder)), images(imageBatch) {}
-    LoadError error;
-
-    bool fail(const QString& path, const QString& what)
-    {
-        error = {path, what};
-        return false;
-    }
-    bool requireInt(const QJsonObject& o, const char* key, const QString& path, int* out, bool optional = false,
-                    int fallback = 0)
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined() && optional) {
-            *out = fallback;
-            return true;
-        }
-        if (!isInt(v))
-            return fail(path + "." + key, "must be an integer");
-        *out = v.toInt();
-        return true;
-    }
-    bool requireString(const QJsonObject& o, const char* key, const QString& path, QString* out, bool optional = false)
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined() && optional) {
-            out->clear();
-            return true;
-        }
-        if (!v.isString())
-            return fail(path + "." + key, "must be a string");
-        *out = v.toString();
-        return true;
-    }
-    bool knownMembers(const QJsonObject& o, const QStringList& known, const QString& path)
-    {
-        for (auto it = o.begin(); it != o.end(); ++it)
-            if (!known.contains(it.key()))
-                return fail(path + "." + it.key(), QStringLiteral("unknown member (known: %1)").arg(known.join(", ")));
-        return true;
-    }
-    bool array(const QJsonObject& o, const char* key, const QString& path, QJsonArray* out, bool optional = false)
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined() && optional) {
-            *out = QJsonArray();
-            return true;
-        }
-        if (!v.isArray())
-            return fail(path + "." + key, "must be an array");
-        *out = v.toArray();
-        return true;
-    }
 
     bool readAlgorithm(HostTask* task, const QJsonValue& value, const QString& path)
     {
@@ -334,35 +273,16 @@ QStringList Workspace::librarySearchDirs() const
 
 HostSolution* Workspace::addSolution(int id, const QString& name)
 {
-    if (id == 0) {
-        for (const auto& s : solutionList)
-            id = std::max(id, s->GetId());
-        ++id;
-    }
+    if (id == 0)
+        id = solutionList.largestId() + 1;
     if (id <= 0 || solution(id))
         return nullptr;
-    solutionList.push_back(std::make_unique<HostSolution>(this, id, name));
-    HostSolution* added = solutionList.back().get();
-    std::stable_sort(solutionList.begin(), solutionList.end(),
-                     [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
-    return added;
+    return solutionList.insert(std::make_unique<HostSolution>(this, id, name));
 }
 
-HostSolution* Workspace::solution(int id) const
-{
-    for (const auto& s : solutionList)
-        if (s->GetId() == id)
-            return s.get();
-    return nullptr;
-}
+HostSolution* Workspace::solution(int id) const { return solutionList.find(id); }
 
-QList<HostSolution*> Workspace::solutions() const
-{
-    QList<HostSolution*> out;
-    for (const auto& s : solutionList)
-        out.append(s.get());
-    return out;
-}
+QList<HostSolution*> Workspace::solutions() const { return solutionList.items(); }
 
 ISolution* Workspace::GetSolution(int id) { return solution(id); }
 
@@ -450,35 +370,30 @@ bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, QString* e
 {
     const QString file = jsonPath();
     Workspace* ws = this;
-    auto fail = [&](const QString& what) {
-        if (error)
-            *error = what;
-        return false;
-    };
     QJsonParseError perr;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &perr);
     if (perr.error != QJsonParseError::NoError)
-        return fail(QStringLiteral("%1:%2: %3 (offset %4)")
-                        .arg(file, lineColumn(bytes, perr.offset), perr.errorString())
-                        .arg(perr.offset));
+        return failWith(error, QStringLiteral("%1:%2: %3 (offset %4)")
+                                   .arg(file, lineColumn(bytes, perr.offset), perr.errorString())
+                                   .arg(perr.offset));
     if (!doc.isObject())
-        return fail(QStringLiteral("%1: the top level must be an object").arg(file));
+        return failWith(error, QStringLiteral("%1: the top level must be an object").arg(file));
     const QJsonObject root = doc.object();
     Reader r(ws->directoryPath, images);
     auto contentError = [&]() {
-        return fail(QStringLiteral("%1: %2: %3").arg(file, r.error.path, r.error.what));
+        return failWith(error, QStringLiteral("%1: %2: %3").arg(file, r.error.path, r.error.what));
     };
     int version = 0;
     if (!r.knownMembers(root, kRootMembers, "$") || !r.requireInt(root, "version", "$", &version))
         return contentError();
     if (version != kWorkspaceFormatVersion)
-        return fail(QStringLiteral("%1: $.version: unsupported workspace version %2 (this host reads %3)")
-                        .arg(file)
-                        .arg(version)
-                        .arg(kWorkspaceFormatVersion));
+        return failWith(error, QStringLiteral("%1: $.version: unsupported workspace version %2 (this host reads %3)")
+                                   .arg(file)
+                                   .arg(version)
+                                   .arg(kWorkspaceFormatVersion));
     const QJsonValue format = root.value("format");
     if (!format.isUndefined() && format.toString() != QLatin1String(kFormatName))
-        return fail(QStringLiteral("%1: $.format: expected \"%2\"").arg(file, kFormatName));
+        return failWith(error, QStringLiteral("%1: $.format: expected \"%2\"").arg(file, kFormatName));
 
     QJsonArray cameras, solutions;
     if (!r.array(root, "cameras", "$", &cameras, true) || !r.array(root, "solutions", "$", &solutions))

@@ -84,7 +84,7 @@ private:
 
     QString directoryPath;
     QStringList libraryDirs;
-    std::vector<std::unique_ptr<HostSolution>> solutionList; // ascending id
+    IdList<HostSolution> solutionList;
     int runId = -1;
     QMap<int, QString> folderByStation; // as written in the file (relative or absolute)
     QMap<int, GenicamSettings> genicamByStation;

@@ -64,8 +64,10 @@ CDsgAlgoDlg& AlgorithmPanel::algorithmDialog()
 
 CDsgAlgorithmParamMgrDlg& AlgorithmPanel::paramManager()
 {
-    if (!paramMgrDlg)
+    if (!paramMgrDlg) {
         paramMgrDlg.emplace();
+        connect(&*paramMgrDlg, &CDsgAlgorithmParamMgrDlg::sgParamsChanged, this, &AlgorithmPanel::sgRecordsChanged);
+    }
     // The window may have been given its options after the dialog was made.
     paramMgrDlg->setOptions(context.options);
     return *paramMgrDlg;
@@ -183,6 +185,7 @@ bool AlgorithmPanel::selectAlgorithm()
     if (selected && selected->GetId() == id) {
         task->SetSelectedAlgorithm(-1);
         item->setText(QString::number(id));
+        emit sgRecordsChanged();
         return true;
     }
     if (selected) {
@@ -197,6 +200,7 @@ bool AlgorithmPanel::selectAlgorithm()
     }
     task->SetSelectedAlgorithm(id);
     item->setText(QString::number(id) + rk::checkMark());
+    emit sgRecordsChanged();
     return true;
 }
 
@@ -217,6 +221,8 @@ bool AlgorithmPanel::editAlgorithm()
         rk::setCellText(algorithmTable, row, kRoiColumn, QString::number(info->roiNumber));
     }
     emit sgAlgorithmRowChanged();
+    if (algorithmDialog().lastEditApplied())
+        emit sgRecordsChanged();
     return true;
 }
 
@@ -233,6 +239,7 @@ bool AlgorithmPanel::addAlgorithm()
     setRow(row, algorithm, nullptr);
     algorithmTable->setCurrentCell(row, kRoiColumn);
     emit sgAlgorithmRowChanged();
+    emit sgRecordsChanged();
     return true;
 }
 
@@ -247,6 +254,7 @@ bool AlgorithmPanel::deleteAlgorithm()
         return false;
     algorithmTable->removeRow(row);
     emit sgAlgorithmRowChanged();
+    emit sgRecordsChanged();
     return true;
 }
 
@@ -277,6 +285,7 @@ bool AlgorithmPanel::updateRelated()
     if (updated.isEmpty())
         return false;
     emit sgRelatedUpdated();
+    emit sgRecordsChanged();
     return true;
 }
 

@@ -69,6 +69,9 @@ signals:
     void sgParamsImported();
     // A failure the user must read in the window's status bar.
     void sgShowStatus(QString text);
+    // The host's records changed: an algorithm added, applied, deleted or selected, related
+    // algorithms updated, parameters imported or changed in the parameter manager.
+    void sgRecordsChanged();
 
 private:
     QAction* addMenuAction(const char* objectName);

@@ -71,5 +71,6 @@ bool AlgorithmPanel::importParams(ParamDirection direction)
         return false;
     }
     emit sgParamsImported();
+    emit sgRecordsChanged();
     return true;
 }

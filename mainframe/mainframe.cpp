@@ -84,6 +84,8 @@ void CMainFrame::connectSignals()
     connect(algorithmPanel.get(), &AlgorithmPanel::sgAlgorithmRowChanged, this, &CMainFrame::OnInitCurrentAlgoParam);
     connect(algorithmPanel.get(), &AlgorithmPanel::sgRelatedUpdated, this, &CMainFrame::markCurrentTaskModified);
     connect(algorithmPanel.get(), &AlgorithmPanel::sgShowStatus, this, &CMainFrame::OnShowStatus);
+    connect(algorithmPanel.get(), &AlgorithmPanel::sgRecordsChanged, this, &CMainFrame::markChanged);
+    connect(paramPanel.get(), &ParamPanel::sgRecordsChanged, this, &CMainFrame::markChanged);
     connect(paramPanel.get(), &ParamPanel::sgParamEditStarting, this, &CMainFrame::writeBackCalibration);
     connect(paramPanel.get(), &ParamPanel::sgParamEditFinished, this, &CMainFrame::markCalibTaskModified);
     connect(ui->tableWidget, &QTableWidget::cellChanged, this, &CMainFrame::OnCellChanged);

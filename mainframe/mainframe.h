@@ -7,6 +7,7 @@
 
 #include "imaging/camerafeed.h"
 #include "mainframe/imagenames.h"
+#include "mainframe/savestate.h"
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
 #include <rkdesigner/rkdesigner.h>
@@ -99,8 +100,24 @@ public slots:
     bool OnNextBtnClick();
     void OnShowCameraImage(QImage img);
 
+protected:
+    // Closing while edits are not saved asks whether to save them; a kept close stores the
+    // window's state in the settings file.
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     friend class CMainFrameTestAccess;
+
+    // Unsaved edits and the window's kept state (mainframe_state.cpp).
+    void markChanged();
+    void showSaveState();
+    // Asks about unsaved edits; true if the window may close (saved, or not to be saved).
+    bool confirmClose();
+    void storeWindowState();
+    void restoreWindowGeometry();
+    // Expands the kept nodes and makes the kept node current, where the tree still has them.
+    void restoreTreeState();
 
     void connectSignals();
     // "停止拍摄": the cameras stop streaming into the window; the last frame stays the working image.
@@ -128,6 +145,8 @@ private:
     IInspectionTask* calibTask = nullptr;
     QLabel* saveStatusLabel = nullptr;
     QStringList modifiedTasks;
+    rk::SaveState saveState;
+    bool windowStateRestored = false;
     // Names of the images the window put into tasks, for the result log.
     rk::ImageNames imageNames;
     // The cameras that stream into the window and the newest frame not yet taken; its frames

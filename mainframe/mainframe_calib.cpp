@@ -35,6 +35,7 @@ bool CMainFrame::OnGvInputWidgetPopMenu(const QPoint&)
                 calibImage = calibInfo->workingImage;
         }
         rk::addModifiedTask(modifiedTasks, info->name);
+        markChanged();
         livePanel->autoRun();
     }
     return true;
@@ -47,6 +48,8 @@ bool CMainFrame::saveCalibration(bool reported)
     const bool saved = host && host->SaveCalibration(QStringList(modifiedTasks));
     if (saved) {
         modifiedTasks.clear();
+        saveState.changed = false;
+        showSaveState();
         if (reported)
             saveStatus->show(tr("     标定数据保存完成！"), kSaveDoneMs, [this]() { update(); });
         return true;

@@ -77,6 +77,7 @@ bool CMainFrame::OnBatchLoadImage(bool)
     imageNames.remember(info->workingImage, rk::fileNameOfPath(paths.first()));
     if (livePanel->showInputImage(info->workingImage))
         info->imageName = rk::fileNameOfPath(paths.first());
+    markChanged(); // a new calibration image is held
     livePanel->autoRun();
     return true;
 }

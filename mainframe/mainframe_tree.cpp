@@ -112,6 +112,7 @@ bool CMainFrame::FillSolutionTree()
         runNode->setExpanded(true);
         tree->setCurrentItem(runNode);
     }
+    restoreTreeState();
 
     if (!RefreshSelection())
         return false;
@@ -221,11 +222,13 @@ bool CMainFrame::OnSetRunSolution()
     if (run && run->GetId() == chosen->GetId()) {
         solutionManager->SetRunSolution(-1);
         setNodeText(chosen, false);
+        markChanged();
         return true;
     }
     if (run)
         setNodeText(run, false);
     solutionManager->SetRunSolution(chosen->GetId());
     setNodeText(chosen, true);
+    markChanged();
     return true;
 }

@@ -134,6 +134,7 @@ bool ParamPanel::editParam()
     if (paramDialog().editParam(record)) {
         setRow(row, items.at(0) ? items.at(0)->text() : QString(), *record);
         emit sgParamEditAccepted();
+        emit sgRecordsChanged();
     }
     emit sgParamEditFinished();
     return true;
@@ -150,6 +151,7 @@ bool ParamPanel::addParam()
     paramTable->setRowCount(row + 1);
     setRow(row, QString::number(record->id), *record);
     emit sgParamEditAccepted();
+    emit sgRecordsChanged();
     return true;
 }
 
@@ -168,5 +170,6 @@ bool ParamPanel::deleteParam()
     if (!algorithm->DeleteInputParam(id))
         return false;
     paramTable->removeRow(row);
+    emit sgRecordsChanged();
     return true;
 }

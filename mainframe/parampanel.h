@@ -55,6 +55,8 @@ signals:
     void sgParamEditAccepted();
     // The edit dialog has closed, accepted or not.
     void sgParamEditFinished();
+    // A parameter was added, edited (accepted) or deleted.
+    void sgRecordsChanged();
 
 private:
     // Empties the table and applies its selection and edit settings.

@@ -37,6 +37,7 @@ bool CDsgAlgoDlg::setHostObjects(IDesignerHost* host_, IInspectionTask* task)
 
 IAlgorithm* CDsgAlgoDlg::editAlgorithm(IAlgorithm* algorithm)
 {
+    applied = false;
     if (!targetTask)
         return nullptr;
 
@@ -70,6 +71,7 @@ IAlgorithm* CDsgAlgoDlg::editAlgorithm(IAlgorithm* algorithm)
         if (!algorithm)
             return nullptr;
     }
+    applied = true;
 
     if (!algorithm->LoadAlgorithmLibrary(algorithmLoadKey(info.libraryPath, info.name)))
         QMessageBox::information(nullptr, tr("错误提示"), tr("加载算法库失败"), QMessageBox::Ok);

@@ -21,6 +21,8 @@ public:
     bool setHostObjects(IDesignerHost* host, IInspectionTask* task);
     // Edits the given algorithm (or adds one for null), modally; returns it, the new one, or null.
     IAlgorithm* editAlgorithm(IAlgorithm* algorithm);
+    // Whether the last editAlgorithm handed the form to the host (set or created an algorithm).
+    bool lastEditApplied() const { return applied; }
 
 public slots:
     bool OnOk();
@@ -32,6 +34,7 @@ private:
     IDesignerHost* host = nullptr;
     IInspectionTask* targetTask = nullptr;
     bool libraryChosen = false;
+    bool applied = false;
 };
 
 #endif // PARAMS_DSGALGODLG_H

@@ -185,6 +185,7 @@ bool CDsgAlgorithmParamMgrDlg::OnAddParam()
     const int row = ui->tableWidget->rowCount();
     ui->tableWidget->insertRow(row);
     writeRow(row, added);
+    emit sgParamsChanged();
     return true;
 }
 
@@ -219,6 +220,7 @@ bool CDsgAlgorithmParamMgrDlg::OnDeleteParam()
         return false;
     ui->tableWidget->removeRow(row);
     renumberRows();
+    emit sgParamsChanged();
     return true;
 }
 
@@ -233,8 +235,10 @@ bool CDsgAlgorithmParamMgrDlg::OnEditParam()
         return false;
     if (!paramDlg.initChoices())
         return false;
-    paramDlg.editParam(param);
+    const bool accepted = paramDlg.editParam(param) != nullptr;
     writeRow(row, param);
+    if (accepted)
+        emit sgParamsChanged();
     return true;
 }
 
@@ -271,6 +275,7 @@ bool CDsgAlgorithmParamMgrDlg::moveRow(int step)
     writeRow(row, b);
     writeRow(neighbour, a);
     table->setCurrentItem(table->item(neighbour, kNumberColumn));
+    emit sgParamsChanged();
     return true;
 }
 

@@ -38,6 +38,10 @@ public slots:
     bool OnUpMove();
     bool OnDownMove();
 
+signals:
+    // The host's parameters changed: one was added, deleted, edited (accepted) or moved.
+    void sgParamsChanged();
+
 private:
     // Records of the current direction, as the host enumerates them (null entries kept).
     std::vector<ParamInfo*> enumParams() const;

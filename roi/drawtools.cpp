@@ -10,6 +10,7 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QPen>
 
 namespace {
@@ -30,7 +31,7 @@ bool inScene(QGraphicsScene* scene, const QGraphicsItem* item)
 // radial line (and written back into the event) in radial mode.
 void trackLastPoint(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 {
-    DrawToolState& s = DrawTool::shared();
+    rk::DrawToolState& s = DrawTool::shared();
     if (!scene->radialMode) {
         s.lastPoint = event->scenePos();
         return;
@@ -39,35 +40,70 @@ void trackLastPoint(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     event->setPos(s.lastPoint);
 }
 
-// The program's tools, registered in this order at start-up.
-SelectTool theSelectTool;
-RectTool theRectangleTool(DrawKind::Rectangle);
-RectTool theCircleTool(DrawKind::Circle);
-RectTool theEllipseTool(DrawKind::Ellipse);
-RectTool theRotatedRectTool(DrawKind::RotatedRect);
-RectTool theRingTool(DrawKind::Ring);
-PolygonTool thePolygonTool;
-
 } // namespace
 
-void DrawToolState::reset()
+// --- DrawToolbox ----------------------------------------------------------------------------
+
+namespace rk {
+
+DrawToolbox::DrawToolbox()
+    : registered{&selectTool, &rectangleTool, &circleTool, &ellipseTool, &rotatedRectTool, &ringTool, &polygonTool}
 {
-    currentDrawKind = DrawKind::Select;
-    editMode = EditMode::None;
-    activeHandle = NoHandle;
-    pressPoint = QPointF();
-    lastPoint = QPointF();
 }
+
+DrawToolbox& DrawToolbox::instance()
+{
+    static DrawToolbox toolbox;
+    return toolbox;
+}
+
+void DrawToolbox::setCurrentDrawKind(DrawKind kind)
+{
+    if (kind == drawKind)
+        return;
+    DrawTool* leaving = toolFor(drawKind);
+    drawKind = kind;
+    if (leaving)
+        leaving->deactivate();
+    if (DrawTool* arriving = toolFor(kind))
+        arriving->activate();
+}
+
+DrawTool* DrawToolbox::toolFor(DrawKind kind) const
+{
+    for (DrawTool* tool : registered)
+        if (tool->kind == kind)
+            return tool;
+    return nullptr;
+}
+
+void DrawToolbox::releaseScene(ToolScene*)
+{
+    // Only one scene takes gestures at a time (the dialogs are modal), so whatever a tool holds
+    // is on the scene that goes.
+    for (DrawTool* tool : registered)
+        tool->deactivate();
+}
+
+void DrawToolbox::reset()
+{
+    for (DrawTool* tool : registered)
+        tool->deactivate();
+    drawKind = DrawKind::Select;
+    gesture = DrawToolState();
+}
+
+} // namespace rk
 
 // --- DrawTool -------------------------------------------------------------------------------
 
-DrawTool::DrawTool(DrawKind kind_) : kind(kind_) { shared().tools.append(this); }
+DrawTool::DrawTool(DrawKind kind_) : kind(kind_) {}
 
-DrawToolState& DrawTool::shared()
-{
-    static DrawToolState state;
-    return state;
-}
+rk::DrawToolState& DrawTool::shared() { return rk::DrawToolbox::instance().state(); }
+
+ToolEventResult DrawTool::onDoubleClick(QGraphicsSceneMouseEvent*, ToolScene*) { return ToolEventResult::Ignored; }
+
+ToolEventResult DrawTool::onKey(QKeyEvent*, ToolScene*) { return ToolEventResult::Ignored; }
 
 void DrawTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene*)
 {
@@ -87,17 +123,9 @@ void DrawTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     if (!event || !scene)
         return;
     if (samePoint(event->scenePos(), shared().pressPoint))
-        shared().currentDrawKind = DrawKind::Select;
+        setCurrentDrawKind(DrawKind::Select);
     setViewCursor(scene, QCursor(Qt::ArrowCursor));
     trackLastPoint(event, scene);
-}
-
-DrawTool* toolFor(DrawKind kind)
-{
-    for (DrawTool* tool : DrawTool::shared().tools)
-        if (tool->kind == kind)
-            return tool;
-    return nullptr;
 }
 
 void markDrawingView(QGraphicsView* view)
@@ -121,6 +149,15 @@ void setViewCursor(QGraphicsScene* scene, const QCursor& cursor)
 
 SelectTool::SelectTool() : DrawTool(DrawKind::Select) {}
 
+void SelectTool::deactivate()
+{
+    if (outlineScene)
+        removeOutline(outlineScene);
+    outlineItem = nullptr;
+    outlineScene = nullptr;
+    overHandle = false;
+}
+
 void SelectTool::removeOutline(ToolScene* scene)
 {
     // The outline may already be gone with a cleared scene; only a live one is deleted.
@@ -135,7 +172,7 @@ void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 {
     if (!event || !scene)
         return;
-    DrawToolState& s = shared();
+    rk::DrawToolState& s = shared();
     // Over a handle the press is kept from Qt so that the item does not start to move.
     if (!overHandle)
         scene->passToDefault(event);
@@ -157,6 +194,7 @@ void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     if (s.editMode == EditMode::Move && item) {
         removeOutline(scene);
         outlineItem = new QGraphicsPathItem(item->shape());
+        outlineScene = scene;
         outlineItem->setPen(QPen(QBrush(contrastColor()), kOutlineWidth, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
         outlineItem->setPos(item->pos());
         outlineItem->setTransformOriginPoint(item->transformOriginPoint());
@@ -171,7 +209,7 @@ void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 {
     if (!event || !scene)
         return;
-    DrawToolState& s = shared();
+    rk::DrawToolState& s = shared();
     if (GraphicsItem* item = singleSelectedRoi(scene)) {
         if (s.activeHandle == NoHandle && s.editMode == EditMode::None) {
             // Hovering with no button pressed: show which handle a press would take.
@@ -198,7 +236,7 @@ void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 {
     if (!event || !scene)
         return;
-    DrawToolState& s = shared();
+    rk::DrawToolState& s = shared();
     GraphicsItem* item = singleSelectedRoi(scene);
     if (item && !item->locked && s.editMode == EditMode::Move && scene->radialMode)
         item->setPos(s.lastPoint);
@@ -220,9 +258,9 @@ void RectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 {
     if (!event || !scene)
         return;
-    DrawToolState& s = shared();
+    rk::DrawToolState& s = shared();
     scene->clearSelection();
-    GraphicsItem* item = createRoiItem(roiShapeTypeOf(s.currentDrawKind), QSize(0, 0));
+    GraphicsItem* item = createRoiItem(roiShapeTypeOf(currentDrawKind()), QSize(0, 0));
     if (!item)
         return;
     newItem = item;
@@ -248,7 +286,7 @@ void RectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 {
     if (!event || !scene)
         return;
-    DrawToolState& s = shared();
+    rk::DrawToolState& s = shared();
     // A click without movement makes no shape.
     if (newItem && samePoint(event->scenePos(), s.pressPoint) && inScene(scene, newItem)) {
         scene->removeItem(newItem);
@@ -256,21 +294,26 @@ void RectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     }
     // The gesture is over: a drawn shape now belongs to the scene alone.
     newItem = nullptr;
-    s.currentDrawKind = DrawKind::Select;
+    setCurrentDrawKind(DrawKind::Select);
     toolFor(DrawKind::Select)->onRelease(event, scene);
 }
+
+void RectTool::deactivate() { newItem = nullptr; }
 
 // --- PolygonTool ----------------------------------------------------------------------------
 
 PolygonTool::PolygonTool() : DrawTool(DrawKind::Polygon) {}
 
-bool PolygonTool::drawing(ToolScene* scene) const { return !vertices.isEmpty() && inScene(scene, preview); }
+bool PolygonTool::drawing(ToolScene* scene) const
+{
+    return scene && scene == drawingScene && !vertices.isEmpty() && inScene(scene, preview);
+}
 
-void PolygonTool::removePreview(ToolScene* scene)
+void PolygonTool::removePreview()
 {
     // The line may already be gone with a cleared scene; only a live one is deleted.
-    if (preview && inScene(scene, preview)) {
-        scene->removeItem(preview);
+    if (preview && drawingScene && inScene(drawingScene, preview)) {
+        drawingScene->removeItem(preview);
         delete preview;
     }
     preview = nullptr;
@@ -298,6 +341,7 @@ void PolygonTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         // A new outline; a line left from a cleared scene is forgotten.
         preview = nullptr;
         vertices.clear();
+        drawingScene = scene;
         scene->clearSelection();
     }
     const QPointF p = event->scenePos();
@@ -319,16 +363,39 @@ void PolygonTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 
 void PolygonTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene*)
 {
-    // The outline goes on until it is closed or abandoned.
+    // The outline goes on until it is made into a polygon or the kind changes.
     if (event)
         shared().lastPoint = event->scenePos();
 }
 
-bool PolygonTool::close(ToolScene* scene)
+ToolEventResult PolygonTool::onDoubleClick(QGraphicsSceneMouseEvent*, ToolScene* scene)
+{
+    // The press before it placed the last vertex; the double click adds none.
+    return makePolygon(scene) ? ToolEventResult::ShapeMade : ToolEventResult::Handled;
+}
+
+ToolEventResult PolygonTool::onKey(QKeyEvent* event, ToolScene* scene)
+{
+    // Enter makes the polygon, Escape gives it up; the dialog sees neither.
+    switch (event ? event->key() : 0) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return makePolygon(scene) ? ToolEventResult::ShapeMade : ToolEventResult::Handled;
+    case Qt::Key_Escape:
+        setCurrentDrawKind(DrawKind::Select); // deactivates this tool
+        if (scene)
+            setViewCursor(scene, QCursor(Qt::ArrowCursor));
+        return ToolEventResult::Handled;
+    default:
+        return ToolEventResult::Ignored;
+    }
+}
+
+bool PolygonTool::makePolygon(ToolScene* scene)
 {
     if (!scene || !drawing(scene) || vertices.size() < kPolygonMinVertices)
         return false;
-    removePreview(scene);
+    removePreview();
     QPointF centre;
     auto* item = new GraphicsPolygonItem(centredPolygon(vertices, &centre));
     item->shapeType = RoiShapeType::Polygon;
@@ -338,20 +405,14 @@ bool PolygonTool::close(ToolScene* scene)
     item->setPos(centre);
     item->setSelected(true);
     vertices.clear();
-    shared().currentDrawKind = DrawKind::Select;
+    setCurrentDrawKind(DrawKind::Select);
     setViewCursor(scene, QCursor(Qt::ArrowCursor));
     return true;
 }
 
-void PolygonTool::discard(ToolScene* scene)
+void PolygonTool::deactivate()
 {
-    removePreview(scene);
+    removePreview();
     vertices.clear();
-}
-
-void PolygonTool::abandon(ToolScene* scene)
-{
-    discard(scene);
-    shared().currentDrawKind = DrawKind::Select;
-    setViewCursor(scene, QCursor(Qt::ArrowCursor));
+    drawingScene = nullptr;
 }

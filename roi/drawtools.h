@@ -18,23 +18,29 @@ class GraphicsItem;
 class QGraphicsPathItem;
 class QGraphicsSceneMouseEvent;
 class QGraphicsView;
+class QKeyEvent;
 
 // What the press of the current gesture started.
 enum class EditMode : int { None = 0, RubberBand = 1, Move = 2, Resize = 3 };
 
-// State shared by the ROI dialog, the scene and all tools. There is one copy for the whole
-// program, owned by DrawTool (DrawTool::shared()).
+// What a tool made of a key or a double click it was offered.
+enum class ToolEventResult : int {
+    Ignored,   // not the tool's: the scene's own handling runs
+    Handled,   // taken, nothing new on the scene
+    ShapeMade, // taken, and a new ROI is on the scene, selected
+};
+
+namespace rk {
+
+// The gesture state shared by all tools (one copy for the program, held by DrawToolbox).
 struct DrawToolState {
-    DrawKind currentDrawKind = DrawKind::Select;
     EditMode editMode = EditMode::None;
     HandleDirection activeHandle = NoHandle;
     QPointF pressPoint; // scene position of the last press handled by a tool
     QPointF lastPoint;  // of the last move or release; in radial mode the constrained one
-    QList<DrawTool*> tools;
-
-    // Back to the idle state (kind Select, no edit), keeping the registered tools.
-    void reset();
 };
+
+} // namespace rk
 
 class DrawTool {
 public:
@@ -43,8 +49,16 @@ public:
     virtual void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene);
     virtual void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene);
     virtual void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene);
+    // The drawing kind has become this tool's, or has left it: a tool drops what it holds of an
+    // unfinished gesture when it is deactivated. Neither changes the drawing kind.
+    virtual void activate() {}
+    virtual void deactivate() {}
+    // A double click or a key while this tool's kind is armed; Ignored by default.
+    virtual ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, ToolScene* scene);
+    virtual ToolEventResult onKey(QKeyEvent* event, ToolScene* scene);
 
-    static DrawToolState& shared();
+    // The program's gesture state, held by the toolbox.
+    static rk::DrawToolState& shared();
 
     const DrawKind kind;
 
@@ -59,14 +73,20 @@ public:
     void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
     void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
     void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    // Drops the drag outline and forgets the hovered handle.
+    void deactivate() override;
 
-    // Dashed outline shown while the selected ROI is dragged.
-    QGraphicsPathItem* outlineItem = nullptr;
     // The mouse hovers over a handle of the selected ROI: the next press resizes.
-    bool overHandle = false;
+    bool hoversHandle() const { return overHandle; }
 
 private:
+    friend class DrawToolTestAccess;
     void removeOutline(ToolScene* scene);
+
+    // Dashed outline shown while the selected ROI is dragged, and the scene it is on.
+    QGraphicsPathItem* outlineItem = nullptr;
+    ToolScene* outlineScene = nullptr;
+    bool overHandle = false;
 };
 
 class RectTool final : public DrawTool {
@@ -75,41 +95,90 @@ public:
     void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
     void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
     void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    // Forgets the shape of a gesture that did not end; the shape stays with its scene.
+    void deactivate() override;
 
+private:
+    friend class DrawToolTestAccess;
     // The shape created by the current drawing gesture; null outside a gesture.
     GraphicsItem* newItem = nullptr;
 };
 
-// Draws a polygon: each left press adds a vertex, close() makes the polygon (at least three
-// vertices), abandon() drops it. A dashed line shows the vertices and the way to the pointer.
+// Draws a polygon: each left press adds a vertex; Enter or a double click makes the polygon (at
+// least three vertices) and arms Select, Escape arms Select without one. Leaving the kind
+// (deactivate) drops the vertices. A dashed line shows the vertices and the way to the pointer.
 class PolygonTool final : public DrawTool {
 public:
     PolygonTool();
     void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
     void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
     void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void deactivate() override;
+    ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    ToolEventResult onKey(QKeyEvent* event, ToolScene* scene) override;
 
-    // Adds the polygon of the vertices so far to the scene, selected, and arms Select; false (and
-    // nothing changes) with fewer than three vertices.
-    bool close(ToolScene* scene);
-    // Forgets the vertices and arms Select.
-    void abandon(ToolScene* scene);
-    // Forgets the vertices, leaving the drawing kind as it is.
-    void discard(ToolScene* scene);
     // A polygon is being drawn on this scene.
     bool drawing(ToolScene* scene) const;
 
-    // Scene positions of the vertices placed so far.
+private:
+    friend class DrawToolTestAccess;
+    // Adds the polygon of the vertices so far to the scene, selected, and arms Select; false (and
+    // nothing changes) with fewer than three vertices.
+    bool makePolygon(ToolScene* scene);
+    void showPreview(ToolScene* scene, const QPointF& pointer);
+    void removePreview();
+
+    // Scene positions of the vertices placed so far, on drawingScene.
     QPolygonF vertices;
     QGraphicsPathItem* preview = nullptr;
-
-private:
-    void showPreview(ToolScene* scene, const QPointF& pointer);
-    void removePreview(ToolScene* scene);
+    ToolScene* drawingScene = nullptr;
 };
 
+namespace rk {
+
+// The one owner of the drawing tools and their shared state: the drawing kind, the gesture
+// state and one tool per kind. It lives as long as the program.
+class DrawToolbox {
+public:
+    static DrawToolbox& instance();
+
+    DrawKind currentDrawKind() const { return drawKind; }
+    // Arms a kind: the tool of the old kind is deactivated, the new one activated; arming the
+    // armed kind again changes nothing.
+    void setCurrentDrawKind(DrawKind kind);
+    DrawToolState& state() { return gesture; }
+    // The first tool of that kind, or null.
+    DrawTool* toolFor(DrawKind kind) const;
+    const QList<DrawTool*>& tools() const { return registered; }
+    // A scene is about to be cleared or destroyed: every tool drops what it holds of a gesture
+    // (outlines, vertices) so that nothing points into it afterwards.
+    void releaseScene(ToolScene* scene);
+    // Back to the idle start: kind Select, no gesture, every tool deactivated. Tests call it
+    // before each case, since the toolbox outlives them all.
+    void reset();
+
+private:
+    DrawToolbox();
+
+    DrawKind drawKind = DrawKind::Select;
+    DrawToolState gesture;
+    SelectTool selectTool;
+    RectTool rectangleTool{DrawKind::Rectangle};
+    RectTool circleTool{DrawKind::Circle};
+    RectTool ellipseTool{DrawKind::Ellipse};
+    RectTool rotatedRectTool{DrawKind::RotatedRect};
+    RectTool ringTool{DrawKind::Ring};
+    PolygonTool polygonTool;
+    QList<DrawTool*> registered;
+};
+
+} // namespace rk
+
+// The armed drawing kind, and arming one (see DrawToolbox::setCurrentDrawKind).
+inline DrawKind currentDrawKind() { return rk::DrawToolbox::instance().currentDrawKind(); }
+inline void setCurrentDrawKind(DrawKind kind) { rk::DrawToolbox::instance().setCurrentDrawKind(kind); }
 // The first registered tool of that kind, or null.
-DrawTool* toolFor(DrawKind kind);
+inline DrawTool* toolFor(DrawKind kind) { return rk::DrawToolbox::instance().toolFor(kind); }
 
 // Marks a view as the drawing view whose cursor the tools change.
 void markDrawingView(QGraphicsView* view);

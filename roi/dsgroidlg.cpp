@@ -263,17 +263,17 @@ bool CDsgRoiDlg::OnCancel()
     return true;
 }
 
-void CDsgRoiDlg::OnRectangle() { DrawTool::shared().currentDrawKind = DrawKind::Rectangle; }
+void CDsgRoiDlg::OnRectangle() { setCurrentDrawKind(DrawKind::Rectangle); }
 
-void CDsgRoiDlg::OnEllipse() { DrawTool::shared().currentDrawKind = DrawKind::Ellipse; }
+void CDsgRoiDlg::OnEllipse() { setCurrentDrawKind(DrawKind::Ellipse); }
 
-void CDsgRoiDlg::OnCircle() { DrawTool::shared().currentDrawKind = DrawKind::Circle; }
+void CDsgRoiDlg::OnCircle() { setCurrentDrawKind(DrawKind::Circle); }
 
-void CDsgRoiDlg::OnRotatedRect() { DrawTool::shared().currentDrawKind = DrawKind::RotatedRect; }
+void CDsgRoiDlg::OnRotatedRect() { setCurrentDrawKind(DrawKind::RotatedRect); }
 
-void CDsgRoiDlg::OnRing() { DrawTool::shared().currentDrawKind = DrawKind::Ring; }
+void CDsgRoiDlg::OnRing() { setCurrentDrawKind(DrawKind::Ring); }
 
-void CDsgRoiDlg::OnPolygon() { DrawTool::shared().currentDrawKind = DrawKind::Polygon; }
+void CDsgRoiDlg::OnPolygon() { setCurrentDrawKind(DrawKind::Polygon); }
 
 void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
 {

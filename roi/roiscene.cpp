@@ -35,23 +35,16 @@ RoiScene::RoiScene(QObject* parent) : ToolScene(parent) {}
 // for undo are deleted here.
 RoiScene::~RoiScene()
 {
-    dropUnfinishedPolygon();
+    // The tools, which outlive the scene, must keep nothing of it (an outline being drawn).
+    rk::DrawToolbox::instance().releaseScene(this);
     qDeleteAll(retiredRois);
-}
-
-void RoiScene::dropUnfinishedPolygon()
-{
-    // The drawing line goes with the scene; the tool, which outlives it, must not keep it.
-    if (auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon)))
-        if (tool->drawing(this))
-            tool->discard(this);
 }
 
 // --- loading --------------------------------------------------------------------------------
 
 bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
 {
-    dropUnfinishedPolygon();
+    rk::DrawToolbox::instance().releaseScene(this);
     removeLine(radialLineItem);
     removeLine(crossLineH);
     removeLine(crossLineV);
@@ -234,11 +227,8 @@ void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     emit sgGestureStarting();
     mouseGesture = true;
-    const DrawKind kind = DrawTool::shared().currentDrawKind;
+    const DrawKind kind = currentDrawKind();
     pressEdit = RoiEdit::Move;
-    // An outline left unfinished when another tool was chosen is dropped.
-    if (kind != DrawKind::Polygon)
-        dropUnfinishedPolygon();
     if (kind != DrawKind::Select) {
         pressEdit = RoiEdit::Draw;
         radialMode = false;
@@ -259,7 +249,7 @@ void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 void RoiScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    const DrawKind kind = DrawTool::shared().currentDrawKind;
+    const DrawKind kind = currentDrawKind();
     if (kind == DrawKind::Select) {
         GraphicsItem* roi = singleSelectedRoi(this);
         if (!roi || roi->bound)
@@ -277,53 +267,51 @@ void RoiScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 
 void RoiScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (DrawTool* tool = toolFor(DrawTool::shared().currentDrawKind))
+    if (DrawTool* tool = toolFor(currentDrawKind()))
         tool->onRelease(event, this);
     if (GraphicsItem* roi = singleSelectedRoi(this)) {
         refreshEntry(roi, toPixel(event->scenePos()));
-        DrawTool::shared().currentDrawKind = DrawKind::Select;
+        setCurrentDrawKind(DrawKind::Select);
         QGraphicsScene::mouseReleaseEvent(event);
     }
     mouseGesture = false;
     emit sgEdited(pressEdit, singleSelectedRoi(this));
 }
 
-bool RoiScene::closePolygon()
+void RoiScene::enterMadeShape()
 {
-    auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
-    if (!tool || !tool->close(this))
-        return false;
     if (GraphicsItem* roi = singleSelectedRoi(this))
         refreshEntry(roi, toPixel(roi->scenePos()));
-    return true;
 }
 
 void RoiScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (DrawTool::shared().currentDrawKind != DrawKind::Polygon) {
+    DrawTool* tool = toolFor(currentDrawKind());
+    const ToolEventResult result = tool ? tool->onDoubleClick(event, this) : ToolEventResult::Ignored;
+    if (result == ToolEventResult::Ignored) {
         QGraphicsScene::mouseDoubleClickEvent(event);
         return;
     }
-    // The press before it placed the last vertex; the double click adds none.
     event->accept();
-    if (closePolygon())
+    if (result == ToolEventResult::ShapeMade) {
+        enterMadeShape();
         emit sgEdited(RoiEdit::Draw, singleSelectedRoi(this));
+    }
 }
 
 void RoiScene::keyPressEvent(QKeyEvent* event)
 {
     emit sgGestureStarting();
-    if (DrawTool::shared().currentDrawKind == DrawKind::Polygon) {
-        // Enter closes the polygon being drawn, Escape abandons it; the dialog sees neither.
-        const int key = event->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            const bool closed = key != Qt::Key_Escape && closePolygon();
-            if (key == Qt::Key_Escape)
-                static_cast<PolygonTool*>(toolFor(DrawKind::Polygon))->abandon(this);
-            event->accept();
-            emit sgEdited(closed ? RoiEdit::Draw : RoiEdit::Other, singleSelectedRoi(this));
-            return;
-        }
+    // The armed tool may take the key (Enter and Escape while a polygon is drawn); the dialog
+    // then sees none of it.
+    DrawTool* tool = toolFor(currentDrawKind());
+    const ToolEventResult result = tool ? tool->onKey(event, this) : ToolEventResult::Ignored;
+    if (result != ToolEventResult::Ignored) {
+        if (result == ToolEventResult::ShapeMade)
+            enterMadeShape();
+        event->accept();
+        emit sgEdited(result == ToolEventResult::ShapeMade ? RoiEdit::Draw : RoiEdit::Other, singleSelectedRoi(this));
+        return;
     }
     GraphicsItem* roi = singleSelectedRoi(this);
     RoiEdit edit = RoiEdit::KeyNudge;

@@ -144,10 +144,8 @@ private:
     // Edit reported at the release of a mouse gesture, by what its press started.
     RoiEdit gestureEdit(DrawKind drawKind) const;
     void refreshEntry(GraphicsItem* roi, const QPoint& pixel);
-    // Closes the polygon being drawn and gives it its entry; false when it cannot be closed.
-    bool closePolygon();
-    // Forgets a polygon outline being drawn on this scene.
-    void dropUnfinishedPolygon();
+    // A tool has made a shape, left selected: it gets its entry.
+    void enterMadeShape();
     // Binding effects of the menu.
     void makeEditable(GraphicsItem* roi);
     void makeFixed(GraphicsItem* roi);

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "roi/toolscene.h"
 
+#include "roi/drawtools.h"
+
 #include <QGraphicsSceneMouseEvent>
+
+ToolScene::~ToolScene() { rk::DrawToolbox::instance().releaseScene(this); }
 
 void ToolScene::passToDefault(QGraphicsSceneMouseEvent* event)
 {

@@ -13,6 +13,8 @@ class QGraphicsSceneMouseEvent;
 class ToolScene : public QGraphicsScene {
 public:
     using QGraphicsScene::QGraphicsScene;
+    // The drawing tools drop what they hold on the scene before it goes.
+    ~ToolScene() override;
 
     // Hands a mouse event to the base QGraphicsScene handler of its type (move, press or
     // release), bypassing any override; other event types are ignored.

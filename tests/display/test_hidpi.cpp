@@ -122,7 +122,7 @@ private slots:
         QFETCH(QPoint, drag);
         QTemporaryDir dir;
         setRoiSettingsPath(dir.filePath(QStringLiteral("set.ini")));
-        DrawTool::shared().reset();
+        rk::DrawToolbox::instance().reset();
         rktest::TestHost host;
         rktest::TestTask task(1, 1, QStringLiteral("task"));
         rktest::TestAlgorithm algorithm(1, QStringLiteral("algo"));

@@ -273,10 +273,10 @@ private slots:
         QTest::newRow("MAT empty with data")
             << int(MAT) << QByteArray("{\"rows\":0,\"cols\":0,\"cvType\":0,\"raw\":\"AAAA\"}") << "wrong size";
         QTest::newRow("IMAGE unknown member")
-            << int(IMAGE) << QByteArray("{\"png\":\"AAAA\",\"scale\":2}") << "unknown member \"scale\" (known: png)";
+            << int(IMAGE) << QByteArray("{\"png\":\"AAAA\",\"scale\":2}") << "unknown member (known: png)";
         QTest::newRow("ROI shape with a typo")
             << int(ROI) << QByteArray("{\"groups\":[[{\"type\":0,\"values\":[1,2,3,4],\"valuse\":[]}]]}")
-            << "unknown member \"valuse\" (known: type, values)";
+            << "unknown member (known: type, values)";
     }
     void rawMatricesAreCheckedBeforeAllocation()
     {
@@ -415,15 +415,15 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("record") << QByteArray("{\"name\":\"a\",\"type\":\"INT\",\"value\":1,\"lockdd\":true}")
                                 << ".lockdd"
-                                << "unknown member \"lockdd\" (known: id, name, type, value,";
+                                << "unknown member (known: id, name, type, value,";
         QTest::newRow("ROI shape") << QByteArray("{\"name\":\"r\",\"type\":\"ROI\",\"value\":{\"groups\":[[],[{"
                                                  "\"type\":1,\"values\":[1,1,1],\"x\":0}]]}}")
                                    << ".value.groups[1][0].x"
-                                   << "unknown member \"x\"";
+                                   << "unknown member (known: type, values)";
         QTest::newRow("ROI image") << QByteArray("{\"name\":\"r\",\"type\":\"ROI\",\"value\":{\"groups\":[],"
                                                  "\"image\":{\"png\":\"\",\"alpha\":1}}}")
                                    << ".value.image.alpha"
-                                   << "unknown member \"alpha\" (known: png)";
+                                   << "unknown member (known: png)";
     }
     void unknownMembersAreNamedWithTheirPath()
     {

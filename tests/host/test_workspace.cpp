@@ -265,7 +265,7 @@ private slots:
             "$.solutions[0].task: unknown member (known: id, name, tasks)",
             "$.solutions[0].tasks[0].imagefolder: unknown member",
             "$.solutions[0].tasks[0].algorithms[0].roiNumbr: unknown member",
-            "$.solutions[0].tasks[0].algorithms[0].inputs[0].lockdd: unknown member \"lockdd\""};
+            "$.solutions[0].tasks[0].algorithms[0].inputs[0].lockdd: unknown member (known: id, name, type,"};
         for (int i = 0; i < typos.size(); ++i) {
             QByteArray typo(kMinimal);
             typo.replace(typos[i].first, typos[i].second);

@@ -5,11 +5,13 @@
 #ifndef TESTS_MAINFRAME_WINDOWFIXTURE_H
 #define TESTS_MAINFRAME_WINDOWFIXTURE_H
 
+#include "roi/roisettings.h"
 #include "support/mainframeaccess.h"
 #include "support/menudriver.h"
 #include "support/testhost.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -17,7 +19,17 @@
 
 using Access = CMainFrameTestAccess;
 
+// Points the designer's settings file into a directory of its own for as long as it lives, so
+// what one window keeps (its geometry, the selected node) never reaches another test.
+struct OwnSettings {
+    QTemporaryDir dir;
+    OwnSettings() { setRoiSettingsPath(dir.filePath(QStringLiteral("set.ini"))); }
+    ~OwnSettings() { setRoiSettingsPath(QString()); }
+    QString path() const { return dir.filePath(QStringLiteral("set.ini")); }
+};
+
 struct WindowFixture {
+    OwnSettings settings;
     rktest::TestHost host;
     // Destroyed before the host, so the window can still unregister from the host's cameras.
     std::unique_ptr<CMainFrame> window = std::make_unique<CMainFrame>();

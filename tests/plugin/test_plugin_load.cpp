@@ -32,6 +32,8 @@ int solutionRows()
 class TestPluginLoad : public QObject {
     Q_OBJECT
     QLibrary library{QStringLiteral(RKDESIGNER_LIBRARY)};
+    // The designer keeps set.ini in the current directory: this suite's own, not the build's.
+    QTemporaryDir workDir;
     RkDesignerNewInstanceFn newInstance = nullptr;
     RkDesignerDeleteInstanceFn deleteInstance = nullptr;
     RkDesignerDestroyInstanceFn destroyInstance = nullptr;
@@ -39,6 +41,7 @@ class TestPluginLoad : public QObject {
 private slots:
     void initTestCase()
     {
+        QVERIFY(workDir.isValid() && QDir::setCurrent(workDir.path()));
         QVERIFY2(library.load(), qPrintable(library.errorString()));
         newInstance = reinterpret_cast<RkDesignerNewInstanceFn>(library.resolve(RKDESIGNER_NEW_INSTANCE_SYMBOL));
         deleteInstance =

@@ -53,8 +53,7 @@ struct RoiSceneFixture {
     {
         if (!sceneRect.isNull())
             scene.setSceneRect(sceneRect);
-        DrawTool::shared().reset();
-        static_cast<SelectTool*>(toolFor(DrawKind::Select))->overHandle = false;
+        rk::DrawToolbox::instance().reset();
         markDrawingView(&view);
         scene.view = &view;
         scene.readoutLabel = &label;

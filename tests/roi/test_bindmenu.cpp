@@ -278,9 +278,9 @@ void TestBindMenu::deleteTakesSelected()
     RoiSceneFixture f;
     QVERIFY(f.exposed());
     f.scene.loadRois(roiData({}));
-    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    setCurrentDrawKind(DrawKind::Rectangle);
     drag(&f.view, QPointF(-200, -100), QPointF(-170, -80), 6);
-    DrawTool::shared().currentDrawKind = DrawKind::Circle;
+    setCurrentDrawKind(DrawKind::Circle);
     drag(&f.view, QPointF(100, 100), QPointF(130, 130), 6);
     QCOMPARE(f.scene.roiEntries.size(), 2);
     GraphicsItem* circle = nullptr;
@@ -374,7 +374,7 @@ void TestBindMenu::bindDrawnRoi()
     RoiSceneFixture f;
     QVERIFY(f.exposed());
     f.scene.loadRois(roiData({}));
-    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    setCurrentDrawKind(DrawKind::Rectangle);
     drag(&f.view, QPointF(0, 0), QPointF(40, 30), 8);
     GraphicsItem* item = f.rois().first();
     QCOMPARE(f.scene.roiEntries[item].state, Unbound);

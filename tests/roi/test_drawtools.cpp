@@ -5,6 +5,7 @@
 #include "roi/graphicsitems.h"
 #include "roi/roicolor.h"
 #include "scenefixture.h"
+#include "support/roiaccess.h"
 #include "support/scene_events.h"
 
 #include <QGraphicsPathItem>
@@ -35,8 +36,7 @@ class TestDrawTools : public QObject {
 private slots:
     void init()
     {
-        DrawTool::shared().reset();
-        selectTool()->overHandle = false;
+        rk::DrawToolbox::instance().reset();
         roiColor = -1;
     }
     void registry_data();
@@ -85,14 +85,14 @@ void TestDrawTools::registry()
         QCOMPARE(dynamic_cast<SelectTool*>(found) != nullptr, tool == "select");
         QCOMPARE(dynamic_cast<PolygonTool*>(found) != nullptr, tool == "polygon");
     }
-    QCOMPARE(DrawTool::shared().tools.size(), 7);
+    QCOMPARE(rk::DrawToolbox::instance().tools().size(), 7);
 }
 
 void TestDrawTools::clickWithoutMovementLeavesNothing()
 {
     RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    setCurrentDrawKind(DrawKind::Rectangle);
     press(&f.view, QPointF(200, 150));
     QList<GraphicsItem*> items = f.rois();
     QCOMPARE(items.size(), 1);
@@ -111,7 +111,7 @@ void TestDrawTools::clickWithoutMovementLeavesNothing()
     move(&f.view, QPointF(250, 190), Qt::LeftButton);
     release(&f.view, QPointF(200, 150));
     QVERIFY(f.rois().isEmpty());
-    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
+    QCOMPARE(currentDrawKind(), DrawKind::Select);
     QCOMPARE(DrawTool::shared().editMode, EditMode::None);
     QCOMPARE(DrawTool::shared().activeHandle, NoHandle);
     QCOMPARE(f.view.viewport()->cursor().shape(), Qt::ArrowCursor);
@@ -134,7 +134,7 @@ void TestDrawTools::drawShapes()
     QFETCH(bool, ellipse);
     RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    DrawTool::shared().currentDrawKind = DrawKind(kind);
+    setCurrentDrawKind(DrawKind(kind));
     const QPointF centre(-50, 20);
     press(&f.view, centre);
     // A drag towards the lower right, then along x only: the shape grows behind the mouse.
@@ -156,18 +156,18 @@ void TestDrawTools::drawShapes()
         QCOMPARE(size.width(), size.height());
     else
         QVERIFY(size.width() > size.height()); // the drag went further in x than in y
-    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
-    QVERIFY(!static_cast<RectTool*>(toolFor(DrawKind(kind)))->newItem);
+    QCOMPARE(currentDrawKind(), DrawKind::Select);
+    QVERIFY(!DrawToolTestAccess::newItem(*static_cast<RectTool*>(toolFor(DrawKind(kind)))));
 }
 
 void TestDrawTools::nextPressSelects()
 {
     RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    setCurrentDrawKind(DrawKind::Rectangle);
     drag(&f.view, QPointF(0, 0), QPointF(60, 60), 8);
     QCOMPARE(f.rois().size(), 1);
-    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
+    QCOMPARE(currentDrawKind(), DrawKind::Select);
     press(&f.view, QPointF(-200, -200));
     release(&f.view, QPointF(-200, -200));
     QCOMPARE(f.rois().size(), 1);
@@ -184,7 +184,7 @@ void TestDrawTools::hoverHandleThenResize()
     GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(0, 0), QSize(60, 40));
     move(&f.view, QPointF(30, 0)); // over the "Right" handle
     QCOMPARE(f.view.viewport()->cursor().shape(), Qt::SizeHorCursor);
-    QVERIFY(selectTool()->overHandle);
+    QVERIFY(selectTool()->hoversHandle());
     press(&f.view, QPointF(30, 0));
     QCOMPARE(DrawTool::shared().editMode, EditMode::Resize);
     QCOMPARE(DrawTool::shared().activeHandle, Right);
@@ -194,10 +194,10 @@ void TestDrawTools::hoverHandleThenResize()
     QCOMPARE(item->pos(), QPointF(0, 0)); // resized, not moved
     QVERIFY(item->rectWidth > 60);
     QCOMPARE(item->rectHeight, 40.0);
-    QVERIFY(!selectTool()->overHandle);
+    QVERIFY(!selectTool()->hoversHandle());
     move(&f.view, QPointF(0, 0)); // off the handles
     QCOMPARE(f.view.viewport()->cursor().shape(), Qt::ArrowCursor);
-    QVERIFY(!selectTool()->overHandle);
+    QVERIFY(!selectTool()->hoversHandle());
 }
 
 void TestDrawTools::bodyPressShowsOutline()
@@ -208,7 +208,7 @@ void TestDrawTools::bodyPressShowsOutline()
     addSelectedRect(f.scene, QPointF(10, 10), QSize(60, 40));
     press(&f.view, QPointF(10, 10));
     QCOMPARE(DrawTool::shared().editMode, EditMode::Move);
-    QGraphicsPathItem* outline = selectTool()->outlineItem;
+    QGraphicsPathItem* outline = DrawToolTestAccess::outlineItem(*selectTool());
     QVERIFY(outline);
     QVERIFY(f.scene.items().contains(outline));
     QCOMPARE(outline->pos(), QPointF(10, 10));
@@ -217,7 +217,7 @@ void TestDrawTools::bodyPressShowsOutline()
     QCOMPARE(outline->pen().widthF(), 3.0);
     QCOMPARE(outline->path().boundingRect(), QRectF(-30, -20, 60, 40));
     release(&f.view, QPointF(10, 10));
-    QVERIFY(!selectTool()->outlineItem);
+    QVERIFY(!DrawToolTestAccess::outlineItem(*selectTool()));
     for (QGraphicsItem* i : f.scene.items())
         QVERIFY(!qgraphicsitem_cast<QGraphicsPathItem*>(i));
 }
@@ -304,7 +304,7 @@ void TestDrawTools::missingArguments()
     RoiSceneFixture f(imageArea());
     QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseRelease);
     event.setScenePos(QPointF(5, 5));
-    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    setCurrentDrawKind(DrawKind::Rectangle);
     DrawTool::shared().pressPoint = QPointF(5, 5);
     for (DrawKind kind : {DrawKind::Select, DrawKind::Rectangle, DrawKind::Circle, DrawKind::Ellipse}) {
         DrawTool* tool = toolFor(DrawKind(kind));
@@ -315,7 +315,7 @@ void TestDrawTools::missingArguments()
         tool->onRelease(&event, nullptr);
         tool->onPress(&event, nullptr);
     }
-    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Rectangle);
+    QCOMPARE(currentDrawKind(), DrawKind::Rectangle);
     QVERIFY(f.scene.items().isEmpty());
 }
 
@@ -341,7 +341,7 @@ void TestDrawTools::foreignItemNotHandled()
     other->setSelected(true);
     press(&f.view, QPointF(0, 0));
     QVERIFY(DrawTool::shared().editMode != EditMode::Move && DrawTool::shared().editMode != EditMode::Resize);
-    QVERIFY(!selectTool()->outlineItem);
+    QVERIFY(!DrawToolTestAccess::outlineItem(*selectTool()));
     release(&f.view, QPointF(0, 0));
     QCOMPARE(other->pos(), QPointF(0, 0));
 }
@@ -351,15 +351,15 @@ void TestDrawTools::staleItemAfterClear()
     // A drawn shape deleted with its scene must never be touched by the tool again.
     RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    DrawTool::shared().currentDrawKind = DrawKind::Circle;
+    setCurrentDrawKind(DrawKind::Circle);
     drag(&f.view, QPointF(0, 0), QPointF(40, 40), 4);
     QCOMPARE(f.rois().size(), 1);
     f.scene.clear();
-    DrawTool::shared().currentDrawKind = DrawKind::Circle;
+    setCurrentDrawKind(DrawKind::Circle);
     DrawTool::shared().pressPoint = QPointF(0, 0);
     release(&f.view, QPointF(0, 0)); // a release without a press of this gesture
     QVERIFY(f.scene.items().isEmpty());
-    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
+    QCOMPARE(currentDrawKind(), DrawKind::Select);
 }
 
 QTEST_MAIN(TestDrawTools)

@@ -175,7 +175,7 @@ void TestDsgRoiDlg::init()
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     setRoiSettingsPath(dir->filePath("set.ini"));
-    DrawTool::shared().reset();
+    rk::DrawToolbox::instance().reset();
     host = std::make_unique<rktest::TestHost>();
     task = std::make_unique<rktest::TestTask>(1, 3, "task");
     algorithm = std::make_unique<rktest::TestAlgorithm>(1, "algo");

@@ -330,7 +330,7 @@ void TestRoiScene::drawnRoiEntersUnbound()
     QVERIFY(f.exposed());
     f.scene.loadRois(roiData({}));
     QSignalSpy spy(&f.scene, &RoiScene::sgResetItem);
-    DrawTool::shared().currentDrawKind = DrawKind::Ellipse;
+    setCurrentDrawKind(DrawKind::Ellipse);
     const QPointF centre = RoiSceneFixture::scenePointOf(200, 200);
     drag(&f.view, centre, centre + QPointF(40, 20), 10);
     QCOMPARE(f.rois().size(), 1);
@@ -339,7 +339,7 @@ void TestRoiScene::drawnRoiEntersUnbound()
     QCOMPARE(f.scene.roiEntries[item].state, Unbound);
     QCOMPARE(f.scene.roiEntries[item].pixelRect, f.scene.pixelRectOf(item));
     QVERIFY(!item->bound);
-    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
+    QCOMPARE(currentDrawKind(), DrawKind::Select);
     QVERIFY(spy.count() >= 1);
     QCOMPARE(spy.last().at(0).toPoint(), QPoint(240, 220)); // the pixel under the release point
     QCOMPARE(spy.last().at(1).toRect(), item->boundingRect().toRect());
@@ -403,7 +403,7 @@ void TestRoiScene::pressWithArmedKindStopsRadial()
     QVERIFY(f.exposed());
     f.scene.loadRois(roiData({}));
     f.scene.radialMode = true;
-    DrawTool::shared().currentDrawKind = DrawKind::Rectangle;
+    setCurrentDrawKind(DrawKind::Rectangle);
     press(&f.view, QPointF(0, 0));
     QCOMPARE(f.scene.radialMode, 0);
     release(&f.view, QPointF(0, 0));
@@ -507,7 +507,7 @@ void TestRoiScene::readout()
     RoiSceneFixture f;
     QVERIFY(f.exposed());
     f.scene.loadRois(roiData({}));
-    DrawTool::shared().currentDrawKind = DrawKind::Rectangle; // armed: moves are read out
+    setCurrentDrawKind(DrawKind::Rectangle); // armed: moves are read out
     move(&f.view, RoiSceneFixture::scenePointOf(100, 50));
     const QColor hsv = QColor(7, 50, 100).toHsv();
     QCOMPARE(f.label.text(), QString("Position:[100, 50]  Color(RGB):[7, 50, 100] (HSV):[%1, %2, %3]")
@@ -515,7 +515,7 @@ void TestRoiScene::readout()
                                  .arg(hsv.hsvSaturation())
                                  .arg(hsv.value()));
     QCOMPARE(f.scene.cursorPixel, QPoint(100, 50));
-    DrawTool::shared().currentDrawKind = DrawKind::Select;
+    setCurrentDrawKind(DrawKind::Select);
 }
 
 void TestRoiScene::readoutNotUpdatedWhenIdle()

@@ -6,6 +6,7 @@
 #include "roi/roihistory.h"
 #include "scenefixture.h"
 #include "support/menudriver.h"
+#include "support/roiaccess.h"
 #include "support/scene_events.h"
 
 #include <QGraphicsPathItem>
@@ -73,7 +74,7 @@ void doubleClick(QGraphicsView* view, const QPointF& p)
 
 void drawBox(RoiSceneFixture& f, DrawKind kind, const QPointF& from, const QPointF& to)
 {
-    DrawTool::shared().currentDrawKind = kind;
+    setCurrentDrawKind(kind);
     drag(&f.view, from, to, 8);
 }
 
@@ -90,7 +91,7 @@ QList<QPointF> polygonOf(const RoiShape& shape)
 class TestRoiShapes : public QObject {
     Q_OBJECT
 private slots:
-    void init() { DrawTool::shared().reset(); }
+    void init() { rk::DrawToolbox::instance().reset(); }
     void rotatedRect();
     void ring();
     void ringPaintsOnlyBetweenCircles();
@@ -103,6 +104,8 @@ private slots:
     void coordinateFields_data();
     void coordinateFields();
     void unfinishedPolygonDroppedByAnotherTool();
+    void kindChangeDeactivatesTheTool_data();
+    void kindChangeDeactivatesTheTool();
     void undoRedo_data();
     void undoRedo();
 };
@@ -205,7 +208,7 @@ void TestRoiShapes::polygon()
     RoiSceneFixture f;
     f.scene.loadRois(roiData({}));
     QVERIFY(f.exposed());
-    DrawTool::shared().currentDrawKind = DrawKind::Polygon;
+    setCurrentDrawKind(DrawKind::Polygon);
     clickAt(&f.view, {px(200, 100), px(300, 100), px(300, 180)});
     QVERIFY(f.rois().isEmpty()); // still being drawn
     doubleClick(&f.view, px(200, 200));
@@ -214,7 +217,7 @@ void TestRoiShapes::polygon()
     QVERIFY(item);
     QVERIFY(item->isSelected());
     QCOMPARE(item->shapeType, RoiShapeType::Polygon);
-    QCOMPARE(DrawTool::shared().currentDrawKind, DrawKind::Select);
+    QCOMPARE(currentDrawKind(), DrawKind::Select);
     QCOMPARE(item->pos(), px(250, 150)); // centre of the bounding box
     QCOMPARE(valueOf(item).values, (QList<float>{200, 100, 300, 100, 300, 180, 200, 200}));
     QCOMPARE(f.scene.roiEntries.value(item).state, Unbound);
@@ -257,7 +260,7 @@ void TestRoiShapes::polygonClosing()
     RoiSceneFixture f;
     f.scene.loadRois(roiData({}));
     QVERIFY(f.exposed());
-    DrawTool::shared().currentDrawKind = DrawKind::Polygon;
+    setCurrentDrawKind(DrawKind::Polygon);
     const QList<QPointF> corners{{100, 100}, {200, 100}, {200, 200}, {100, 200}};
     for (const QPointF& c : corners.mid(0, clicks))
         clickAt(&f.view, {px(c.x(), c.y())});
@@ -279,7 +282,7 @@ void TestRoiShapes::polygonClosing()
         QCOMPARE(polygonOf(valueOf(f.rois().first())), corners.mid(0, vertices));
     auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
     QCOMPARE(tool->drawing(&f.scene), stillDrawing);
-    QCOMPARE(DrawTool::shared().currentDrawKind, stillDrawing ? DrawKind::Polygon : DrawKind::Select);
+    QCOMPARE(currentDrawKind(), stillDrawing ? DrawKind::Polygon : DrawKind::Select);
     if (!stillDrawing)
         return;
     // The outline goes on: one more vertex and Enter close it.
@@ -379,7 +382,7 @@ void TestRoiShapes::unfinishedPolygonDroppedByAnotherTool()
     RoiSceneFixture f;
     f.scene.loadRois(roiData({}));
     QVERIFY(f.exposed());
-    DrawTool::shared().currentDrawKind = DrawKind::Polygon;
+    setCurrentDrawKind(DrawKind::Polygon);
     clickAt(&f.view, {px(100, 100), px(200, 100)});
     drawBox(f, DrawKind::Rectangle, px(400, 300), px(440, 330));
     QCOMPARE(f.rois().size(), 1);
@@ -389,15 +392,55 @@ void TestRoiShapes::unfinishedPolygonDroppedByAnotherTool()
         QVERIFY(!qgraphicsitem_cast<QGraphicsPathItem*>(i));
 
     // A reload forgets an outline too: the next clicks start a new one.
-    DrawTool::shared().currentDrawKind = DrawKind::Polygon;
+    setCurrentDrawKind(DrawKind::Polygon);
     clickAt(&f.view, {px(100, 100), px(200, 100)});
     f.scene.loadRois(roiData({}));
     QVERIFY(!static_cast<PolygonTool*>(toolFor(DrawKind::Polygon))->drawing(&f.scene));
-    DrawTool::shared().currentDrawKind = DrawKind::Polygon;
+    setCurrentDrawKind(DrawKind::Polygon);
     clickAt(&f.view, {px(300, 300), px(400, 300), px(400, 400)});
     QTest::keyClick(&f.view, Qt::Key_Enter);
     QCOMPARE(f.rois().size(), 1);
     QCOMPARE(valueOf(f.rois().first()).values, (QList<float>{300, 300, 400, 300, 400, 400}));
+}
+
+void TestRoiShapes::kindChangeDeactivatesTheTool_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("kept"); // the outline goes on
+    QTest::newRow("another kind armed") << "rectangle" << false;
+    QTest::newRow("select armed") << "select" << false;
+    QTest::newRow("polygon armed again") << "polygon" << true;
+    QTest::newRow("toolbox reset") << "reset" << false;
+}
+
+void TestRoiShapes::kindChangeDeactivatesTheTool()
+{
+    // Leaving the polygon kind drops the outline at once, before any press on the scene.
+    QFETCH(QString, change);
+    QFETCH(bool, kept);
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData({}));
+    QVERIFY(f.exposed());
+    setCurrentDrawKind(DrawKind::Polygon);
+    clickAt(&f.view, {px(100, 100), px(200, 100)});
+    auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
+    QVERIFY(tool->drawing(&f.scene));
+    if (change == "rectangle")
+        setCurrentDrawKind(DrawKind::Rectangle);
+    else if (change == "select")
+        setCurrentDrawKind(DrawKind::Select);
+    else if (change == "polygon")
+        setCurrentDrawKind(DrawKind::Polygon);
+    else
+        rk::DrawToolbox::instance().reset();
+    QCOMPARE(tool->drawing(&f.scene), kept);
+    QCOMPARE(DrawToolTestAccess::vertices(*tool).size(), kept ? 2 : 0);
+    int lines = 0;
+    for (QGraphicsItem* i : f.scene.items())
+        lines += qgraphicsitem_cast<QGraphicsPathItem*>(i) ? 1 : 0;
+    QCOMPARE(lines, kept ? 1 : 0);
+    if (change == "reset")
+        QCOMPARE(currentDrawKind(), DrawKind::Select);
 }
 
 void TestRoiShapes::undoRedo_data()
@@ -417,7 +460,7 @@ void TestRoiShapes::undoRedo()
     f.scene.loadRois(roiData({}));
     QVERIFY(f.exposed());
     if (DrawKind(kind) == DrawKind::Polygon) {
-        DrawTool::shared().currentDrawKind = DrawKind::Polygon;
+        setCurrentDrawKind(DrawKind::Polygon);
         clickAt(&f.view, {px(200, 100), px(300, 100)});
         doubleClick(&f.view, px(250, 200));
     } else {

@@ -28,7 +28,7 @@ struct UndoFixture : RoiSceneFixture {
     // Draws a shape of a drawing kind by a drag from `from` to `to` (scene points).
     void draw(DrawKind kind, const QPointF& from, const QPointF& to)
     {
-        DrawTool::shared().currentDrawKind = kind;
+        setCurrentDrawKind(kind);
         drag(&view, from, to, 6);
     }
     void click(const QPointF& at)
@@ -208,7 +208,7 @@ Q_DECLARE_METATYPE(Step)
 class TestRoiUndo : public QObject {
     Q_OBJECT
 private slots:
-    void init() { DrawTool::shared().reset(); }
+    void init() { rk::DrawToolbox::instance().reset(); }
     void cleanup() { rktest::cancelPendingModalActions(); }
     void eachEdit_data();
     void eachEdit();
@@ -277,7 +277,7 @@ void TestRoiUndo::nothingChangedPushesNothing_data()
         drag(&f.view, c, c + QPointF(30, 30));
     });
     QTest::newRow("drawing click without a drag") << Step([](UndoFixture&) {}) << Step([](UndoFixture& f) {
-        DrawTool::shared().currentDrawKind = DrawKind::Circle;
+        setCurrentDrawKind(DrawKind::Circle);
         f.click(RoiSceneFixture::scenePointOf(300, 200));
     });
     QTest::newRow("menu dismissed") << oneDrawn << Step([](UndoFixture& f) {
