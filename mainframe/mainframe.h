@@ -133,6 +133,8 @@ private:
     void markCalibTaskModified();
     void markCurrentTaskModified();
     void clearViews();
+    // One message naming the chosen files that did not read as images.
+    void showUnreadableFiles(const QStringList& names);
 
     Ui::MainFrame* ui = nullptr;
     // The host, the host's second pointer and the current task, as the panels read them.

@@ -2,6 +2,7 @@
 // Image inputs, running algorithms and the result log.
 #include "mainframe/mainframe.h"
 
+#include "imagefiles/imagefiles.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/imageinput.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScopedValueRollback>
 
 #include <vector>
@@ -54,10 +56,12 @@ bool CMainFrame::OnBatchLoadImage(bool)
     if (!info)
         return false;
     const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("open file"), info->imageFolder,
-                                                            QStringLiteral("Images (*.bmp *.png *.xpm *.jpg)"));
+                                                            rk::imagefiles::imageFileFilter());
     if (paths.isEmpty())
         return false;
 
+    // Files that do not read as images are left out of the list and named once the rest is in.
+    const rk::ImageSelection chosen = rk::readImageSelection(paths);
     QListWidget* list = ui->listWidget;
     list->clear();
     list->setViewMode(QListView::IconMode);
@@ -65,21 +69,33 @@ bool CMainFrame::OnBatchLoadImage(bool)
     list->setWrapping(false);
     list->setMovement(QListView::Static);
     list->setSpacing(kImageListSpacing);
-    for (const QString& path : paths) {
+    for (const QString& path : chosen.readable) {
         auto* item = new QListWidgetItem(QStringLiteral("Test"), list);
         item->setData(Qt::UserRole, path);
         item->setText(rk::fileNameOfPath(path));
     }
 
-    // The first file becomes the working image and the held calibration image.
-    info->workingImage = rk::readGreyImage(paths.first());
+    // The first readable file becomes the working image and the held calibration image.
+    const QString firstName = chosen.readable.isEmpty() ? QString() : rk::fileNameOfPath(chosen.readable.first());
+    info->workingImage = chosen.first;
     calibImage = info->workingImage;
-    imageNames.remember(info->workingImage, rk::fileNameOfPath(paths.first()));
+    imageNames.remember(info->workingImage, firstName);
     if (livePanel->showInputImage(info->workingImage))
-        info->imageName = rk::fileNameOfPath(paths.first());
+        info->imageName = firstName;
     markChanged(); // a new calibration image is held
     livePanel->autoRun();
+    if (!chosen.unreadable.isEmpty())
+        showUnreadableFiles(chosen.unreadable);
     return true;
+}
+
+void CMainFrame::showUnreadableFiles(const QStringList& names)
+{
+    // File names are shown as they are, never as markup.
+    QMessageBox box(QMessageBox::Warning, tr("警告"),
+                    tr("以下文件无法读取为图片：\n%1").arg(names.join(QLatin1Char('\n'))), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 bool CMainFrame::OnListItemClick()

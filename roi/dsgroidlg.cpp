@@ -36,7 +36,6 @@ namespace {
 
 // Colour of ROIs when no colour has been chosen: opaque red.
 const qint32 kDefaultRoiColor = qint32(qRgb(255, 0, 0));
-constexpr const char* kImageFilter = "Images (*.bmp *.png *.xpm *.jpg)";
 
 // A camera frame as the editor's image, copied once: what qImageToMat takes as it maps it, grey
 // frames (which it does not take) as ARGB32, as the editor has always shown them.
@@ -380,7 +379,7 @@ void CDsgRoiDlg::OnZoomOut() { editScene->zoomStep(false); }
 void CDsgRoiDlg::OnSelectImage()
 {
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(), QLatin1String(kImageFilter));
+        QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(), rk::imagefiles::imageFileFilter());
     if (path.isEmpty())
         return;
     editData.image = rk::imagefiles::read(path.toLocal8Bit().constData(), cv::IMREAD_UNCHANGED);

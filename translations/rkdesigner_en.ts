@@ -288,6 +288,16 @@
         <translation>camera image</translation>
     </message>
     <message>
+        <source>以下文件无法读取为图片：
+%1</source>
+        <translation>These files could not be read as images:
+%1</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
         <source>有未保存的修改</source>
         <translation>There are unsaved changes</translation>
     </message>
