@@ -81,10 +81,12 @@ void LivePanel::followInputImage(const cv::Mat& image)
         histogramWnd->setImage(image);
 }
 
-void LivePanel::cameraFrameShown()
+bool LivePanel::cameraFrameShown()
 {
-    if (autoRun())
-        countLiveFrame();
+    if (!autoRun())
+        return false;
+    countLiveFrame();
+    return true;
 }
 
 void LivePanel::showHistogram()

@@ -54,8 +54,8 @@ public:
     // The input viewer shows this image now (empty: none); the open histogram window follows.
     void followInputImage(const cv::Mat& image);
     // A camera frame was taken: it runs live when auto run allows, and is then counted for the
-    // frame-rate text.
-    void cameraFrameShown();
+    // frame-rate text. True if it ran.
+    bool cameraFrameShown();
     void showRunTime(qint64 nanoseconds);
 
 signals:

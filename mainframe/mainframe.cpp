@@ -58,6 +58,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     // Older entries leave the top of the log once it holds its capacity.
     ui->textEdit->document()->setMaximumBlockCount(rk::kRunLogCapacity);
     setUpLiveTuning();
+    setUpVerdicts();
 }
 
 CMainFrame::~CMainFrame()
@@ -127,7 +128,10 @@ bool CMainFrame::BindHost(IDesignerHost* newHost, void* newHostUser)
     service = nullptr;
     newHost->GetService(RK_SERVICE_CAMERA_MANAGER, &service);
     cameraManager = static_cast<ICameraManager*>(service);
-    return cameraManager != nullptr;
+    if (!cameraManager)
+        return false;
+    loadLimitsOnce();
+    return true;
 }
 
 void CMainFrame::OnShowStatus(QString text) { ui->statusBar->showMessage(text); }
@@ -164,8 +168,8 @@ void CMainFrame::OnShowCameraImage(QImage img)
     }
     showImageInViewer(&frame.image, ui->gv_input);
     livePanel->followInputImage(frame.mat);
-    if (info)
-        livePanel->cameraFrameShown();
+    if (info && livePanel->cameraFrameShown())
+        countLiveVerdict();
 }
 
 quint64 CMainFrame::droppedCameraFrames() const { return cameraFeed.dropped(); }
