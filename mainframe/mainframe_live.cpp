@@ -9,12 +9,24 @@
 #include "mainframe/tuningtools.h"
 #include "ui_mainframe.h"
 
+#include <QTableWidget>
+
 void CMainFrame::setUpLiveTuning()
 {
     ui->toolButton_autoRun->setDefaultAction(ui->actionAutoRun);
     ui->toolButton_histogram->setDefaultAction(ui->actionHistogram);
     ui->toolButton_lineProfile->setDefaultAction(ui->actionLineProfile);
     tuningTools = std::make_unique<rk::TuningTools>(ui->actionLineProfile, ui->gv_input, this);
+    // The ROI outlines over the input image show the selected algorithm's ROIs as they are now:
+    // after a change of the selected row (before a run it may start), an accepted edit and
+    // parameters the host took from a file.
+    auto outlineRois = [this] {
+        tuningTools->showRoisOf(algorithmPanel->currentRow().algorithm);
+    };
+    connect(algorithmPanel->table(), &QTableWidget::itemSelectionChanged, this, outlineRois);
+    connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, outlineRois);
+    connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, outlineRois);
+
     livePanel = std::make_unique<LivePanel>(
         LivePanel::Widgets{ui->actionAutoRun, ui->actionHistogram, ui->statusBar, ui->gv_input, this}, context,
         *algorithmPanel, cameraFeed);
