@@ -98,7 +98,7 @@ void LivePanel::showHistogram()
         histogramWnd->activateWindow();
         return;
     }
-    const QImage* shown = widgets.input->pixmapItem ? widgets.input->mpImg : nullptr;
+    const QImage* shown = widgets.input->pixmapItem ? widgets.input->shownImage() : nullptr;
     histogramWnd->setImage(shown ? *shown : QImage());
     histogramWnd->show();
 }
