@@ -47,7 +47,7 @@ void LivePanel::setAutoRun(bool on)
 
 bool LivePanel::autoRun()
 {
-    if (!widgets.autoRun->isChecked() || autoRunHeld || runInProgress)
+    if (!widgets.autoRun->isChecked() || autoRunHeld || runInProgress || autoRunBlocked)
         return false;
     const InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
     if (!info || info->workingImage.empty() || !algorithms.currentRow().algorithm)

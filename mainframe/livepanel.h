@@ -47,6 +47,8 @@ public:
     // While the returned object lives, changes do not trigger runs (an operation that runs by
     // itself, a refresh of the tree), and a run that is going on is not started again.
     [[nodiscard]] QScopedValueRollback<bool> holdAutoRun() { return QScopedValueRollback<bool>(autoRunHeld, true); }
+    // While blocked (a validation run owns the task's images), changes do not trigger runs.
+    void setAutoRunBlocked(bool blocked) { autoRunBlocked = blocked; }
     [[nodiscard]] QScopedValueRollback<bool> runGoingOn() { return QScopedValueRollback<bool>(runInProgress, true); }
 
     // Shows an image in the input viewer and follows it; true if shown (not empty).
@@ -82,6 +84,7 @@ private:
     QElapsedTimer liveClock;
     bool autoRunHeld = false;
     bool runInProgress = false;
+    bool autoRunBlocked = false;
     // The algorithm row (row, algorithm id) seen last, so only a change of row triggers a run.
     QPair<int, int> seenAlgorithmRow{-1, -1};
 };

@@ -51,6 +51,7 @@ void TestLivePanel::asksForARun_data()
     QTest::newRow("auto run off") << "off" << false;
     QTest::newRow("held back") << "held" << false;
     QTest::newRow("a run going on") << "running" << false;
+    QTest::newRow("blocked by a validation run") << "blocked" << false;
     QTest::newRow("no task") << "task" << false;
     QTest::newRow("no working image") << "image" << false;
     QTest::newRow("no algorithm row") << "row" << false;
@@ -71,6 +72,7 @@ void TestLivePanel::asksForARun()
         f.task.info.workingImage = cv::Mat();
     if (condition == QLatin1String("row"))
         f.algorithms.clear();
+    f.live.setAutoRunBlocked(condition == QLatin1String("blocked"));
     bool asked = false;
     if (condition == QLatin1String("held")) {
         const QScopedValueRollback<bool> hold = f.live.holdAutoRun();
