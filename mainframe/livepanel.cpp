@@ -91,8 +91,10 @@ bool LivePanel::cameraFrameShown()
 
 void LivePanel::showHistogram()
 {
-    if (!histogramWnd)
+    if (!histogramWnd) {
         histogramWnd = new CDsgHistogramWnd(widgets.window);
+        emit sgHistogramCreated(histogramWnd);
+    }
     if (histogramWnd->isVisible()) {
         histogramWnd->raise();
         histogramWnd->activateWindow();

@@ -65,6 +65,8 @@ signals:
     void sgRunRequested();
     // The image the input viewer shows now, for what else follows it.
     void sgInputImageShown(const cv::Mat& image);
+    // The histogram window was made (on its first opening), for the tools that work with it.
+    void sgHistogramCreated(CDsgHistogramWnd* window);
 
 private:
     void setAutoRun(bool on);

@@ -26,12 +26,14 @@ void CMainFrame::setUpLiveTuning()
     connect(algorithmPanel->table(), &QTableWidget::itemSelectionChanged, this, outlineRois);
     connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, outlineRois);
     connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, outlineRois);
+    connect(tuningTools.get(), &rk::TuningTools::sgApplyNumbers, paramPanel.get(), &ParamPanel::writeNumbers);
 
     livePanel = std::make_unique<LivePanel>(
         LivePanel::Widgets{ui->actionAutoRun, ui->actionHistogram, ui->statusBar, ui->gv_input, this}, context,
         *algorithmPanel, cameraFeed);
     connect(livePanel.get(), &LivePanel::sgRunRequested, this, &CMainFrame::OnRunAlgo);
     connect(livePanel.get(), &LivePanel::sgInputImageShown, tuningTools.get(), &rk::TuningTools::followImage);
+    connect(livePanel.get(), &LivePanel::sgHistogramCreated, tuningTools.get(), &rk::TuningTools::attachHistogram);
     // An edit accepted in the parameter dialog (ROI edits included); parameters the host took
     // from a file.
     connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, livePanel.get(), &LivePanel::autoRun);

@@ -206,6 +206,18 @@
         <source>灰度 %1：</source>
         <translation>Grey %1: </translation>
     </message>
+    <message>
+        <source>高于阈值</source>
+        <translation>Above threshold</translation>
+    </message>
+    <message>
+        <source>低于等于阈值</source>
+        <translation>At or below threshold</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
 </context>
 <context>
     <name>CDsgLimitsDlg</name>
@@ -397,6 +409,26 @@
     <message>
         <source>直方图</source>
         <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>仅 ROI</source>
+        <translation>ROI only</translation>
+    </message>
+    <message>
+        <source>对数</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>阈值参数</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
     </message>
 </context>
 <context>
