@@ -6,6 +6,7 @@
 #ifndef MAINFRAME_LIVEPANEL_H
 #define MAINFRAME_LIVEPANEL_H
 
+#include "imaging/dsghistogramwnd.h"
 #include "mainframe/livestatus.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <opencv2/core.hpp>
 
 class AlgorithmPanel;
-class CDsgHistogramWnd;
 class QAction;
 class QLabel;
 class QStatusBar;
