@@ -89,8 +89,9 @@ bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonO
     if (!options.imageFile.isEmpty()) {
         // The same safe open as a workspace's files: a FIFO or device is refused, not waited on.
         QByteArray bytes;
-        if (!readRegularFile(options.imageFile, kMaxImageFileBytes, &bytes, &why)) {
-            *error = why;
+        if (!readRegularFile(options.imageFile, kMaxImageFileBytes, &bytes, &why) ||
+            !imageHeaderFits(bytes, ws.maxImagePixels(), &why)) {
+            *error = why.startsWith(options.imageFile) ? why : QStringLiteral("%1: %2").arg(options.imageFile, why);
             return false;
         }
         try {
