@@ -4,6 +4,7 @@
 // `designer-host cameras` lists the cameras found.
 #include "apps/designerscript.h"
 #include "apps/loadeddesigner.h"
+#include "apps/validatecommand.h"
 #include "host/camerabackend.h"
 #include "host/cameras.h"
 #include "host/designerhost.h"
@@ -318,7 +319,8 @@ int designerOptions(const QApplication& app, DesignerOptions* options)
     parser.addOption({"radial-unlock", "Then radially unlock the smaller ROI of the editor's pair."});
     const char* const runUsage =
         "\n  designer-host run --workspace DIR [--task NAME] [--image FILE]   headless inspection\n"
-        "  designer-host cameras                                             list GenICam and video devices\n";
+        "  designer-host cameras                                             list GenICam and video devices\n"
+        "  designer-host validate --workspace DIR --task NAME --images DIR   validation on a labelled image set\n";
     if (const int exitCode = parseCommandLine(parser, app, runUsage); exitCode >= 0)
         return exitCode;
     if (!parser.positionalArguments().isEmpty()) {
@@ -476,5 +478,9 @@ int main(int argc, char** argv)
         return runHeadless(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "cameras")
         return listCameras(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "validate")
+        return runValidate(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "validate-worker")
+        return runValidateWorker(argc, argv);
     return runDesigner(argc, argv);
 }
