@@ -271,6 +271,7 @@ QString scriptOptions(const QCommandLineParser& parser, DesignerScriptOptions* s
     script->runAlgorithm = parser.isSet("run-algorithm");
     script->roiParameter = parser.value("roi-editor");
     script->radialUnlock = parser.isSet("radial-unlock");
+    script->validateFolder = parser.value("validate-folder");
     script->screenshotFile = parser.value("screenshot");
     if (parser.isSet("window-size")) {
         const QStringList parts = parser.value("window-size").split('x');
@@ -286,6 +287,8 @@ QString scriptOptions(const QCommandLineParser& parser, DesignerScriptOptions* s
         return "--run-algorithm and --roi-editor need --algorithm";
     if (script->radialUnlock && script->roiParameter.isEmpty())
         return "--radial-unlock needs --roi-editor";
+    if (!script->validateFolder.isEmpty() && script->algorithm.isEmpty())
+        return "--validate-folder needs --algorithm";
     return QString();
 }
 
@@ -317,6 +320,7 @@ int designerOptions(const QApplication& app, DesignerOptions* options)
     parser.addOption({"run-algorithm", "Then run the algorithm."});
     parser.addOption({"roi-editor", "Then open the ROI editor of this input parameter.", "PARAM"});
     parser.addOption({"radial-unlock", "Then radially unlock the smaller ROI of the editor's pair."});
+    parser.addOption({"validate-folder", "Then open 批量验证 and run it on the images of this folder.", "DIR"});
     const char* const runUsage =
         "\n  designer-host run --workspace DIR [--task NAME] [--image FILE]   headless inspection\n"
         "  designer-host cameras                                             list GenICam and video devices\n"
@@ -348,6 +352,8 @@ int designerOptions(const QApplication& app, DesignerOptions* options)
         QFileInfo(parser.isSet("designer") ? parser.value("designer") : defaultDesignerLibrary()).absoluteFilePath();
     if (!options->script.screenshotFile.isEmpty())
         options->script.screenshotFile = QFileInfo(options->script.screenshotFile).absoluteFilePath();
+    if (!options->script.validateFolder.isEmpty())
+        options->script.validateFolder = QFileInfo(options->script.validateFolder).absoluteFilePath();
     options->workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
     if (!parser.isSet("workspace") && !seedDefaultWorkspace(options->workspaceDir))
         return kExitFailure;
