@@ -151,26 +151,33 @@ bool CMainFrame::OnRunAlgo()
     }
     showRunTime(runTime.nsecsElapsed());
     if (!succeeded) {
+        judgeRun(algorithm, false, {});
         ui->textEdit->append(rk::runFailureEntry());
         return false;
     }
 
     const std::vector<ParamInfo*> records = rk::hostList(algorithm, &IAlgorithm::EnumOutputParams);
-    if (records.empty())
-        return true;
-
     QList<rk::RunLogOutput> outputs;
+    QList<rk::JudgedOutput> judged;
     for (const ParamInfo* record : records) {
         if (!record)
             continue;
         if (record->type == IMAGE)
             showOutputImage(record->value, ui->gv_output);
         outputs.append({record->name, record->type, record->value});
+        judged.append({record->name, record->type, record->value});
     }
+    const QString verdictPart = judgeRun(algorithm, true, judged);
+    if (records.empty())
+        return true;
 
     const AlgorithmInfo* algorithmInfo = algorithm->GetInfo();
     const QString name = algorithmInfo ? tr(algorithmInfo->name.toLocal8Bit().constData()) : QString();
-    ui->textEdit->append(rk::buildRunLogEntry(QDateTime::currentDateTime(), name, imageName, outputs));
+    QString entry = rk::buildRunLogEntry(QDateTime::currentDateTime(), name, imageName, outputs);
+    // The verdict follows the entry's own parts, which stay as they are.
+    if (!verdictPart.isEmpty())
+        entry += QLatin1Char(',') + verdictPart;
+    ui->textEdit->append(entry);
     return true;
 }
 

@@ -86,6 +86,10 @@
         <source>参数未被接受</source>
         <translation>the parameters were not accepted</translation>
     </message>
+    <message>
+        <source>判定条件...</source>
+        <translation>Limits...</translation>
+    </message>
 </context>
 <context>
     <name>AlgorithmParamMgrDialog</name>
@@ -204,6 +208,21 @@
     </message>
 </context>
 <context>
+    <name>CDsgLimitsDlg</name>
+    <message>
+        <source>不限</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>须为真</source>
+        <translation>Must be true</translation>
+    </message>
+    <message>
+        <source>须为假</source>
+        <translation>Must be false</translation>
+    </message>
+</context>
+<context>
     <name>CDsgParamDlg</name>
     <message>
         <source>警告</source>
@@ -317,12 +336,71 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>点击清零</source>
+        <translation>Click to reset</translation>
+    </message>
+    <message>
+        <source>判定条件文件无法读取，按无判定条件处理：%1</source>
+        <translation>The limits file cannot be read and is treated as empty: %1</translation>
+    </message>
+    <message>
+        <source>判定条件无法保存：%1</source>
+        <translation>The limits cannot be saved: %1</translation>
+    </message>
+    <message>
+        <source>判定:</source>
+        <translation>Verdict:</translation>
+    </message>
 </context>
 <context>
     <name>HistogramWnd</name>
     <message>
         <source>直方图</source>
         <translation>Histogram</translation>
+    </message>
+</context>
+<context>
+    <name>LimitsDlg</name>
+    <message>
+        <source>判定条件</source>
+        <translation>Limits</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>上次值</source>
+        <translation>Last value</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>布尔</source>
+        <translation>Boolean</translation>
+    </message>
+    <message>
+        <source>空白表示不限；最小值与最大值都包含在内。</source>
+        <translation>Empty means no limit; minimum and maximum are inclusive.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -735,6 +813,21 @@
     <message>
         <source>径向绑定</source>
         <translation>Bind radially</translation>
+    </message>
+</context>
+<context>
+    <name>Verdict</name>
+    <message>
+        <source>须为真</source>
+        <translation>Must be true</translation>
+    </message>
+    <message>
+        <source>须为假</source>
+        <translation>Must be false</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
     </message>
 </context>
 </TS>

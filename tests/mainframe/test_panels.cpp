@@ -284,9 +284,9 @@ void TestPanels::menusInEnglish()
     QCoreApplication::removeTranslator(&english);
 
     QCOMPARE(algorithmMenu.names, (QStringList{"runAction", "-", "selectAlgoAction", "editAction", "setAction",
-                                               "outParamAction", "updateRelyOnAlgoAciton"}));
+                                               "outParamAction", "updateRelyOnAlgoAciton", "limitsAction"}));
     QCOMPARE(algorithmMenu.texts, (QStringList{"Run", "-", "Select algorithm", "Edit", "Input parameters",
-                                               "Output parameters", "Update related parameters"}));
+                                               "Output parameters", "Update related parameters", "Limits..."}));
     QCOMPARE(paramMenu.names, QStringList{"editParamAction"});
     QCOMPARE(paramMenu.texts, QStringList{"Edit"});
 
