@@ -26,6 +26,12 @@ void CMainFrame::setUpLiveTuning()
     connect(algorithmPanel->table(), &QTableWidget::itemSelectionChanged, this,
             &CMainFrame::onAlgorithmSelectionChanged);
     connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, &CMainFrame::autoRun);
+    // The ROI outlines over the input image show the selected algorithm's ROIs as they are now.
+    auto outlineRois = [this] {
+        tuningTools->showRoisOf(algorithmPanel->currentRow().algorithm);
+    };
+    connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, outlineRois);
+    connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, outlineRois);
     connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, &CMainFrame::autoRun);
 
     runTimeLabel = new QLabel(this);
@@ -64,6 +70,7 @@ bool CMainFrame::autoRun()
 
 void CMainFrame::onAlgorithmSelectionChanged()
 {
+    tuningTools->showRoisOf(algorithmPanel->currentRow().algorithm);
     const QTableWidgetItem* item = algorithmPanel->currentRow().item;
     const QPair<int, int> row(item ? item->row() : -1, item ? item->data(Qt::UserRole).toInt() : -1);
     if (row == seenAlgorithmRow)

@@ -4,6 +4,12 @@
 #include "imaging/dsglineprofilewnd.h"
 #include "imaging/lineprofiletool.h"
 #include "imaging/rkimgviewer.h"
+#include "imaging/roioutlineitem.h"
+#include "imaging/vieweroverlay.h"
+#include "params/hostlist.h"
+#include "roi/roicolor.h"
+
+#include <rkdesigner/rkdesigner.h>
 
 #include <QAction>
 
@@ -20,7 +26,42 @@ TuningTools::~TuningTools() = default;
 
 CDsgLineProfileWnd* TuningTools::lineProfileWindow() const { return profileWnd; }
 
-void TuningTools::followImage(const cv::Mat& image) { profileTool->setImage(image); }
+RoiOutlineItem* TuningTools::roiOutline() const { return outline; }
+
+void TuningTools::followImage(const cv::Mat& image)
+{
+    profileTool->setImage(image);
+    placeOutline();
+}
+
+void TuningTools::showRoisOf(IAlgorithm* algorithm)
+{
+    outlinedShapes.clear();
+    if (algorithm) {
+        for (ParamInfo* param : hostList(algorithm, &IAlgorithm::EnumInputParams)) {
+            if (!param || param->type != ROI || !param->value.canConvert<RK_DETECTOR_ROI_DATA>())
+                continue;
+            for (const QList<RoiShape>& group : param->value.value<RK_DETECTOR_ROI_DATA>().groups)
+                outlinedShapes += group;
+        }
+    }
+    placeOutline();
+}
+
+void TuningTools::placeOutline()
+{
+    // The viewer's clear deletes its items (the pointer then reads null); the item is made
+    // again for the next image.
+    if (outlinedShapes.isEmpty() || !input->pixmapItem) {
+        delete outline.data();
+        return;
+    }
+    if (!outline)
+        outline = new RoiOutlineItem;
+    placeOnImage(input, outline, OverlayOrigin::RoiValues);
+    outline->setColour(roiDrawColor());
+    outline->setShapes(outlinedShapes);
+}
 
 void TuningTools::setLineProfileOn(bool on)
 {

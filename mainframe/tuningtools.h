@@ -12,6 +12,7 @@
 
 #include <opencv2/core.hpp>
 
+class IAlgorithm;
 class QAction;
 class rkImgViewer;
 
@@ -30,6 +31,9 @@ public:
 
     // The image gv_input shows now (shared, read only; empty when it shows none).
     void followImage(const cv::Mat& image);
+    // Outlines every shape of the algorithm's ROI inputs over the image (none for null).
+    void showRoisOf(IAlgorithm* algorithm);
+    RoiOutlineItem* roiOutline() const;
 
     LineProfileTool* lineProfile() const { return profileTool.get(); }
     CDsgLineProfileWnd* lineProfileWindow() const;
@@ -42,6 +46,12 @@ private:
     QWidget* windowParent = nullptr;
     std::unique_ptr<LineProfileTool> profileTool;
     QPointer<CDsgLineProfileWnd> profileWnd; // created on first use
+    // Owned by the viewer's scene, which deletes it when the viewer is cleared; the shapes stay
+    // here to draw again on the next image.
+    QPointer<RoiOutlineItem> outline;
+    QList<RoiShape> outlinedShapes;
+
+    void placeOutline();
 };
 
 } // namespace rk

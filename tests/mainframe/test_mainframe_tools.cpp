@@ -5,6 +5,8 @@
 #include "imaging/dsglineprofilewnd.h"
 #include "imaging/lineprofiletool.h"
 #include "imaging/rkimgviewer.h"
+#include "imaging/roioutlineitem.h"
+#include "mainframe/parampanel.h"
 #include "mainframe/tuningtools.h"
 #include "support/viewer_events.h"
 #include "windowfixture.h"
@@ -37,6 +39,7 @@ class TestMainFrameTools : public QObject {
     Q_OBJECT
 private slots:
     void lineProfileFollowsTheTaskImage();
+    void roiOutlinesOfTheSelectedAlgorithm();
 };
 
 void TestMainFrameTools::lineProfileFollowsTheTaskImage()
@@ -89,6 +92,51 @@ void TestMainFrameTools::lineProfileFollowsTheTaskImage()
     ev::mouseMove(input, to, Qt::LeftButton);
     ev::mouseRelease(input, to);
     QVERIFY(input->pixmapItem->pos() != before);
+}
+
+void TestMainFrameTools::roiOutlinesOfTheSelectedAlgorithm()
+{
+    FrameFixture f;
+    f.taskA->info.workingImage = stepImage(80);
+    rktest::TestAlgorithm* withRois = f.taskA->addAlgorithm(1, QStringLiteral("blobs"), 2);
+    RK_DETECTOR_ROI_DATA rois;
+    RoiShape rect;
+    rect.type = 0;
+    rect.values = {50, 40, 20, 10};
+    RoiShape ring;
+    ring.type = 4;
+    ring.values = {120, 50, 5, 15};
+    RoiShape oddPolygon; // does not fit: never drawn
+    oddPolygon.type = 5;
+    oddPolygon.values = {1, 2, 3, 4, 5};
+    rois.groups = {{rect}, {ring, oddPolygon}};
+    ParamInfo* roiParam = withRois->addInput(1, QStringLiteral("roi"), ROI, QVariant::fromValue(rois));
+    withRois->addInput(2, QStringLiteral("threshold"), INT, 128);
+    f.taskA->addAlgorithm(2, QStringLiteral("plain"))->addInput(1, QStringLiteral("threshold"), INT, 10);
+    QVERIFY(f.open());
+    QVERIFY(f.clickTask(f.taskA));
+    rk::TuningTools* tools = Access::tuningTools(*f.window);
+    f.clickAlgorithm(1);
+    QVERIFY(!tools->roiOutline());
+
+    f.clickAlgorithm(0);
+    QVERIFY(tools->roiOutline());
+    QCOMPARE(tools->roiOutline()->shownShapes(), 2);
+    QCOMPARE(tools->roiOutline()->parentItem(), static_cast<QGraphicsItem*>(f.ui()->gv_input->pixmapItem));
+    QVERIFY(f.ui()->gv_output->scene()->items().isEmpty() || !f.ui()->gv_output->pixmapItem ||
+            f.ui()->gv_output->pixmapItem->childItems().isEmpty());
+
+    // Another algorithm without ROIs: no outline; back: the outline again.
+    f.clickAlgorithm(1);
+    QVERIFY(!tools->roiOutline());
+    f.clickAlgorithm(0);
+    QVERIFY(tools->roiOutline());
+
+    // An edit of the ROI value shows at once (as an accepted edit in the parameter dialog does).
+    rois.groups = {{rect}};
+    roiParam->value = QVariant::fromValue(rois);
+    emit Access::paramPanelOf(*f.window)->sgParamEditAccepted();
+    QCOMPARE(tools->roiOutline()->shownShapes(), 1);
 }
 
 QTEST_MAIN(TestMainFrameTools)
