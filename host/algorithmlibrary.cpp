@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRectF>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -331,7 +332,7 @@ bool buildInputs(const RkAlgoDescriptor& desc, const std::function<const ParamIn
         }
         case ROI: {
             if (!in->shapes[k].build(qvariant_cast<RK_DETECTOR_ROI_DATA>(v), desc.abiVersion, why)) {
-                *why = QStringLiteral("ROI parameter %1 %2").arg(QString::fromUtf8(d.name), *why);
+                *why = QStringLiteral("ROI '%1' %2").arg(QString::fromUtf8(d.name), *why);
                 return false;
             }
             a.shapeCount = in->shapes[k].count();
@@ -353,6 +354,108 @@ bool buildInputs(const RkAlgoDescriptor& desc, const std::function<const ParamIn
     return true;
 }
 
+// A library's number as text in a message: nan, inf, -inf, or up to 17 significant digits.
+QString numberText(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return QString::number(v, 'g', 17);
+}
+
+bool fitsInt(double v) { return v >= double(INT_MIN) && v <= double(INT_MAX); }
+
+// The numbers of one output converted to the host's types, each checked first: finite, within
+// the target type's range (integers after the rounding or truncation that type takes), NaN only
+// for a DOUBLE the library marks with RKALGO_NAN_MEANT.
+class OutputNumbers {
+public:
+    OutputNumbers(const RkAlgoParamDesc& desc, QString* why) : d(desc), reason(why) {}
+
+    bool refuse(const QString& value, const char* detail = nullptr)
+    {
+        *reason = QStringLiteral("output '%1' value %2 does not fit %3")
+                      .arg(QString::fromUtf8(d.name), value, QLatin1String(paramTypeNames[d.type]));
+        if (detail)
+            *reason += QStringLiteral(" (%1)").arg(QLatin1String(detail));
+        return false;
+    }
+    bool finite(double v) { return std::isfinite(v) || refuse(numberText(v)); }
+    // A 32-bit integer from a floating-point member, after rounding (POINT) or truncation (RECT).
+    bool integer(double v, bool round, int* out)
+    {
+        if (!std::isfinite(v))
+            return refuse(numberText(v));
+        const double whole = round ? std::round(v) : std::trunc(v);
+        if (!fitsInt(whole))
+            return refuse(numberText(v));
+        *out = int(whole);
+        return true;
+    }
+    bool convert(const RkAlgoValue& a, QVariant* v)
+    {
+        switch (d.type) {
+        case INT:
+            if (a.i < INT_MIN || a.i > INT_MAX)
+                return refuse(QString::number(a.i));
+            *v = int(a.i);
+            return true;
+        case BOOLEAN:
+            *v = a.i != 0;
+            return true;
+        case DOUBLE:
+            if (std::isnan(a.d[0]) && a.i == RKALGO_NAN_MEANT) {
+                *v = a.d[0];
+                return true;
+            }
+            if (!finite(a.d[0]))
+                return false;
+            *v = a.d[0];
+            return true;
+        case POINT: {
+            int x = 0, y = 0;
+            if (!integer(a.d[0], true, &x) || !integer(a.d[1], true, &y))
+                return false;
+            *v = QPoint(x, y);
+            return true;
+        }
+        case POINTF:
+            if (!finite(a.d[0]) || !finite(a.d[1]))
+                return false;
+            *v = QPointF(a.d[0], a.d[1]);
+            return true;
+        case RECT: {
+            int r[4] = {0, 0, 0, 0};
+            for (int c = 0; c < 4; ++c)
+                if (!integer(a.d[c], false, &r[c]))
+                    return false;
+            // QRect keeps x + width - 1 and y + height - 1: those edges must be integers too.
+            for (int c = 0; c < 2; ++c) {
+                const double end = double(r[c]) + double(r[c + 2]);
+                if (!fitsInt(end) || !fitsInt(end - 1))
+                    return refuse(numberText(a.d[c]),
+                                  c == 0 ? "x + width past the integer range" : "y + height past the integer range");
+            }
+            *v = QRect(r[0], r[1], r[2], r[3]);
+            return true;
+        }
+        case RECTF:
+            for (int c = 0; c < 4; ++c)
+                if (!finite(a.d[c]))
+                    return false;
+            *v = QRectF(a.d[0], a.d[1], a.d[2], a.d[3]);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    const RkAlgoParamDesc& d;
+    QString* reason;
+};
+
 bool readOutputs(const RkAlgoDescriptor& desc, const std::vector<RkAlgoValue>& out, QList<ParamInfo>* results,
                  QString* why)
 {
@@ -366,28 +469,17 @@ bool readOutputs(const RkAlgoDescriptor& desc, const std::vector<RkAlgoValue>& o
         }
         switch (d.type) {
         case INT:
-            v = int(a.i);
-            break;
         case BOOLEAN:
-            v = a.i != 0;
-            break;
         case DOUBLE:
-            v = a.d[0];
+        case POINT:
+        case POINTF:
+        case RECT:
+        case RECTF:
+            if (!OutputNumbers(d, why).convert(a, &v))
+                return false;
             break;
         case STRING:
             v = QString::fromUtf8(a.s ? a.s : "");
-            break;
-        case POINT:
-            v = QPoint(int(std::lround(a.d[0])), int(std::lround(a.d[1])));
-            break;
-        case POINTF:
-            v = QPointF(a.d[0], a.d[1]);
-            break;
-        case RECT:
-            v = QRect(int(a.d[0]), int(a.d[1]), int(a.d[2]), int(a.d[3]));
-            break;
-        case RECTF:
-            v = QRectF(a.d[0], a.d[1], a.d[2], a.d[3]);
             break;
         case IMAGE:
             v = matToImageCopy(fromAbiImage(a.image));

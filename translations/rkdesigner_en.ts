@@ -593,6 +593,10 @@
         <source>(√)</source>
         <translation>(√)</translation>
     </message>
+    <message>
+        <source>含无效形状</source>
+        <translation>holds invalid shapes</translation>
+    </message>
 </context>
 <context>
     <name>RoiDlg</name>
