@@ -42,8 +42,8 @@ public:
     QSize imageSize;
     // Label that receives the pixel read-out; not owned, set by the owner.
     QLabel* readoutLabel = nullptr;
-    // The viewer's own copy of the image last set; owned.
-    QImage* mpImg = nullptr;
+    // The viewer's own copy of the image shown; null while none is shown.
+    const QImage* shownImage() const { return mpImg; }
 
 signals:
     void imgScaled(QTransform tf, QPointF center);
@@ -62,6 +62,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The viewer's own copy of the image last set; owned.
+    QImage* mpImg = nullptr;
     cv::Mat greyLevels;
 };
 

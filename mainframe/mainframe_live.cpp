@@ -103,7 +103,7 @@ void CMainFrame::showHistogram()
         histogramWnd->activateWindow();
         return;
     }
-    const QImage* shown = ui->gv_input->pixmapItem ? ui->gv_input->mpImg : nullptr;
+    const QImage* shown = ui->gv_input->pixmapItem ? ui->gv_input->shownImage() : nullptr;
     histogramWnd->setImage(shown ? *shown : QImage());
     histogramWnd->show();
 }

@@ -95,8 +95,8 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg), c
     ui->pushButton_5->setText(tr("显示定位线"));
 
     editScene = new RoiScene(this);
-    editScene->view = ui->graphicsView;
-    editScene->readoutLabel = ui->label_pixel_info;
+    editScene->setView(ui->graphicsView);
+    editScene->setReadoutLabel(ui->label_pixel_info);
     setupUndo();
     showOfferedTools();
 }
@@ -175,8 +175,8 @@ void CDsgRoiDlg::showSelectedGeometry()
         return;
     // Whole pixels, as "确认" reads them back.
     const QSizeF size = roi->boundingRect().size();
-    ui->lineEdit_4->setText(QString::number(qRound(roi->pos().x() + editScene->imageHalfWidth)));
-    ui->lineEdit_5->setText(QString::number(qRound(roi->pos().y() + editScene->imageHalfHeight)));
+    ui->lineEdit_4->setText(QString::number(qRound(roi->pos().x() + editScene->halfWidth())));
+    ui->lineEdit_5->setText(QString::number(qRound(roi->pos().y() + editScene->halfHeight())));
     ui->lineEdit_6->setText(QString::number(qRound(size.width())));
     ui->lineEdit_7->setText(QString::number(qRound(size.height())));
 }
@@ -226,7 +226,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
     move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
     const int result = exec();
     cameraFeed.stop();
-    editScene->contextMenuDisabled = true;
+    editScene->setContextMenuDisabled(true);
     if (result != QDialog::Accepted)
         return rois;
 
@@ -241,7 +241,7 @@ void CDsgRoiDlg::showEvent(QShowEvent*)
     // Placement was done by EditRois; the scene is rebuilt for every showing.
     showOfferedTools();
     editScene->loadRois(editData);
-    editScene->contextMenuDisabled = false;
+    editScene->setContextMenuDisabled(false);
     ui->lineEdit_4->clear();
     ui->lineEdit_5->clear();
     ui->lineEdit_6->clear();
@@ -259,7 +259,7 @@ void CDsgRoiDlg::showColor(qint32 color)
 void CDsgRoiDlg::reloadScene()
 {
     editScene->loadRois(editData);
-    editScene->contextMenuDisabled = false;
+    editScene->setContextMenuDisabled(false);
 }
 
 void CDsgRoiDlg::stopCamera() { cameraFeed.stop(); }
@@ -270,7 +270,7 @@ bool CDsgRoiDlg::OnOk()
     for (QGraphicsItem* item : editScene->items())
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
             bound += roi->bound ? 1 : 0;
-    if (bound == editScene->roiEntries.size()) {
+    if (bound == editScene->entries().size()) {
         accept();
         return true;
     }
@@ -306,13 +306,13 @@ void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
                 kept << roi;
     const QSize imageSize = isEmptyMat(rois.image) ? QSize() : QSize(rois.image.cols, rois.image.rows);
     for (GraphicsItem* roi : kept) {
-        const RoiShape shape = roi->toRoiShape(editScene->imageHalfWidth, editScene->imageHalfHeight, imageSize);
+        const RoiShape shape = roi->toRoiShape(editScene->halfWidth(), editScene->halfHeight(), imageSize);
         if (shape.type >= 0)
             rois.groups.append(QList<RoiShape>{shape});
         editScene->removeRoi(roi);
     }
     sortRoiGroups(rois.groups);
-    rois.groups += editScene->keptAsideGroups; // shapes that never became items go back as they came
+    rois.groups += editScene->setAsideGroups(); // shapes that never became items go back as they came
 }
 
 void CDsgRoiDlg::OnShowColorDlg()
@@ -371,7 +371,7 @@ void CDsgRoiDlg::OnSetItem()
         return;
     }
     editHistory->checkpoint();
-    editScene->setSelectedGeometry(QPoint(int(x - editScene->imageHalfWidth), int(y - editScene->imageHalfHeight)),
+    editScene->setSelectedGeometry(QPoint(int(x - editScene->halfWidth()), int(y - editScene->halfHeight())),
                                    QRect(0, 0, w, h));
     // A typed angle takes the form the handle gives, so field, drawing and value read alike.
     if (angleGiven)

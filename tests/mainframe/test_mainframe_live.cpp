@@ -348,7 +348,7 @@ void TestMainFrameLive::cameraFasterThanRuns()
     QCOMPARE(quint64(ran) + f.window->droppedCameraFrames(), quint64(kFrames));
     // The last frame is the working image and is shown.
     QCOMPARE(numberOf(f.taskA->info.workingImage), kFrames);
-    QCOMPARE(numberOf(*f.ui()->gv_input->mpImg), kFrames);
+    QCOMPARE(numberOf(*f.ui()->gv_input->shownImage()), kFrames);
     // The frame rate text appeared during the second the frames took, with dropped frames.
     const QRegularExpression rate(QStringLiteral("^(\\d+\\.\\d) 帧/秒，丢弃 (\\d+)$"));
     const QRegularExpressionMatch match = rate.match(statusLabelNamed(f, "label_frameRate")->text());
