@@ -264,6 +264,7 @@ void TestHistogramTuning::overlayAboveImageLeavesPixels()
     overlay->setMask(leftHalf, QColor(255, 0, 0, 200));
     for (double zoom : {1.0, 3.0}) {
         viewer.zoomTo(viewer.transform().m11() * zoom);
+        viewer.centerOn(viewer.pixmapItem->mapToScene(QPointF(0, 0)));
         const QImage shot = viewer.viewport()->grab().toImage();
         const QPoint masked = viewer.mapFromScene(viewer.pixmapItem->mapToScene(QPointF(-5, 0)));
         const QPoint clear = viewer.mapFromScene(viewer.pixmapItem->mapToScene(QPointF(5, 0)));
