@@ -565,11 +565,6 @@ bool Workspace::writeCalibration(const QStringList& taskNames, QString* error)
 
 bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* error)
 {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     ImageSink sink;
     sink.toFiles = true;
     QByteArray json;
@@ -578,10 +573,10 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
 
     const QDir dir(directoryPath);
     if (!dir.exists())
-        return fail(QStringLiteral("%1: workspace folder does not exist").arg(directoryPath));
+        return failWith(error, QStringLiteral("%1: workspace folder does not exist").arg(directoryPath));
     const bool imagesExisted = QFileInfo(dir.filePath("images")).exists();
     if (!imagesExisted && (!sink.files.isEmpty() || !extraFiles.isEmpty()) && !dir.mkpath("images"))
-        return fail(QStringLiteral("%1: cannot create images folder").arg(dir.filePath("images")));
+        return failWith(error, QStringLiteral("%1: cannot create images folder").arg(dir.filePath("images")));
 
     QStringList created; // parameter images new in this save; removed again on failure
     auto rollback = [&](const QString& why) {
@@ -589,7 +584,7 @@ bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* err
             QFile::remove(dir.filePath(f));
         if (!imagesExisted)
             dir.rmdir("images");
-        return fail(why);
+        return failWith(error, why);
     };
     // Content-named parameter images: a file that exists already holds the same bytes.
     for (auto it = sink.files.begin(); it != sink.files.end(); ++it) {

@@ -374,7 +374,11 @@ void TestDsgRoiDlg::okHandsBackUnusableShapes()
                                           {roiShape(2, {100, 100, 1e10f, 15})},
                                           {roiShape(0, {100, 100, 1e10f, 20})},
                                           {roiShape(2, {100, -1e10f, 30, 15})},
-                                          {roiShape(0, {100, 100, 40})}};
+                                          {roiShape(0, {100, 100, 40})},
+                                          // an odd polygon list: three vertices and one value more
+                                          {roiShape(5, {10, 10, 90, 15, 60, 70, 5})},
+                                          {roiShape(4, {200, 150, 40, 40})},
+                                          {roiShape(3, {120, 80, 60, 30})}};
     QList<QList<RoiShape>> input{{roiShape(1, {320, 240, 25})}};
     input += unusable;
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
