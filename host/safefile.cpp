@@ -106,10 +106,10 @@ bool imageHeaderFits(const QByteArray& bytes, qint64 maxPixels, QString* why)
     qint64 width = 0, height = 0;
     if (!declaredSize(bytes, &width, &height) || width * height <= maxPixels)
         return true;
-    return fail(why, QStringLiteral("image of %1 x %2 pixels is larger than the limit of %3 pixels")
-                         .arg(width)
-                         .arg(height)
-                         .arg(maxPixels));
+    return failWith(why, QStringLiteral("image of %1 x %2 pixels is larger than the limit of %3 pixels")
+                             .arg(width)
+                             .arg(height)
+                             .arg(maxPixels));
 }
 
 bool syncDirectory(const QString& path)
