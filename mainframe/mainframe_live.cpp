@@ -4,6 +4,7 @@
 #include "mainframe/mainframe.h"
 
 #include "imaging/dsghistogramwnd.h"
+#include "imaging/screenfit.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/parampanel.h"
@@ -98,6 +99,7 @@ void CMainFrame::showHistogram()
     }
     const QImage* shown = ui->gv_input->pixmapItem ? ui->gv_input->mpImg : nullptr;
     histogramWnd->setImage(shown ? *shown : QImage());
+    rk::fitIntoScreen(histogramWnd);
     histogramWnd->show();
 }
 

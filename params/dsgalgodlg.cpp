@@ -2,12 +2,12 @@
 // Algorithm dialog: edits an algorithm's descriptor or adds an algorithm, then loads its library.
 #include "params/dsgalgodlg.h"
 
+#include "imaging/screenfit.h"
 #include "params/algoloadkey.h"
 #include "resources/rkresources.h"
 #include "ui_dsgalgodlg.h"
 
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QFileDialog>
 #include <QIcon>
 #include <QMessageBox>
@@ -54,8 +54,7 @@ IAlgorithm* CDsgAlgoDlg::editAlgorithm(IAlgorithm* algorithm)
         ui->lineEdit_4->clear();
     }
 
-    const QWidget* desktop = QApplication::desktop();
-    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+    rk::centreInScreen(this);
 
     // OK applies the form once a library has been chosen in this dialog or the library path
     // field holds a path (an edit keeps the algorithm's own); otherwise nothing reaches the host.

@@ -2,6 +2,7 @@
 // Parameter dialog: creates or edits one parameter of an algorithm, working on the host's records.
 #include "params/dsgparamdlg.h"
 
+#include "imaging/screenfit.h"
 #include "params/hostlist.h"
 #include "params/numbertext.h"
 #include "params/paramvalue.h"
@@ -9,7 +10,6 @@
 #include "ui_dsgparamdlg.h"
 
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMessageBox>
@@ -184,8 +184,7 @@ ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
         roiData.groups.clear();
     }
 
-    const QWidget* desktop = QApplication::desktop();
-    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+    rk::centreInScreen(this);
 
     if (exec() != QDialog::Accepted)
         return nullptr;

@@ -5,6 +5,7 @@
 #include "imagefiles/imagefiles.h"
 #include "imaging/cameraframe.h"
 #include "imaging/matconvert.h"
+#include "imaging/screenfit.h"
 #include "resources/rkresources.h"
 #include "roi/designeroptions.h"
 #include "roi/drawtools.h"
@@ -20,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
-#include <QDesktopWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,8 +201,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
         roiColor = kDefaultRoiColor;
     showColor(roiColor);
 
-    const QWidget* desktop = QApplication::desktop();
-    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+    rk::centreInScreen(this);
     const int result = exec();
     cameraFeed.stop();
     editScene->contextMenuDisabled = true;

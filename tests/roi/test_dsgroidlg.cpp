@@ -51,6 +51,9 @@ namespace {
 
 using rktest::roiShape;
 
+// The dialog's size in its form.
+constexpr QSize kFormSize(816, 590);
+
 RK_DETECTOR_ROI_DATA roiData(const QList<QList<RoiShape>>& groups, int width = 640, int height = 480)
 {
     return rktest::roiOf(groups, width > 0 ? cv::Mat(height, width, CV_8UC3, cv::Scalar(10, 20, 30)) : cv::Mat());
@@ -202,6 +205,9 @@ RK_DETECTOR_ROI_DATA TestDsgRoiDlg::edit(const RK_DETECTOR_ROI_DATA& data, const
         if (dlg->isVisible())
             dlg->reject(); // a failed step must not leave the edit open
     });
+    // The steps' positions are in the form-sized view: a screen smaller than the form (the one
+    // at QT_SCALE_FACTOR=2) would open the dialog shrunk into it.
+    dlg->setMinimumSize(kFormSize);
     const RK_DETECTOR_ROI_DATA result = dlg->EditRois(data);
     rktest::cancelPendingModalActions(); // nothing the edit scheduled may wait past it
     return result;
