@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "host/algorithmlibrary.h"
 
+#include "host/jsonread.h"
 #include "host/paramcodec.h"
 #include "host/roishapes.h"
 
@@ -12,6 +13,7 @@
 #include <QRect>
 #include <QRectF>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -195,14 +197,9 @@ QStringList AlgorithmLibrary::candidates(const QString& key, const QStringList& 
 
 bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, QString* error)
 {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     const QStringList files = candidates(key, searchDirs);
     if (files.isEmpty())
-        return fail(QStringLiteral("empty algorithm library key"));
+        return failWith(error, QStringLiteral("empty algorithm library key"));
     QString found;
     for (const QString& f : files) {
         if (QFileInfo(f).isFile()) {
@@ -211,49 +208,52 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
         }
     }
     if (found.isEmpty())
-        return fail(QStringLiteral("algorithm library \"%1\" not found (tried %2)")
-                        .arg(key.size() > kMaxListedPathChars ? key.left(kMaxListedPathChars) + "..." : key,
-                             listCandidates(files)));
+        return failWith(error, QStringLiteral("algorithm library \"%1\" not found (tried %2)")
+                                   .arg(key.size() > kMaxListedPathChars ? key.left(kMaxListedPathChars) + "..." : key,
+                                        listCandidates(files)));
 
     auto lib = std::make_unique<QLibrary>(found);
     if (!lib->load())
-        return fail(QStringLiteral("cannot load %1: %2").arg(found, lib->errorString()));
+        return failWith(error, QStringLiteral("cannot load %1: %2").arg(found, lib->errorString()));
     auto describe = reinterpret_cast<RkAlgoDescribeFn>(lib->resolve(RKALGO_DESCRIBE_SYMBOL));
     auto run = reinterpret_cast<RkAlgoRunFn>(lib->resolve(RKALGO_RUN_SYMBOL));
     auto release = reinterpret_cast<RkAlgoReleaseFn>(lib->resolve(RKALGO_RELEASE_SYMBOL));
     if (!describe || !run || !release)
-        return fail(QStringLiteral("%1 is not an algorithm library (it lacks %2, %3 or %4)")
-                        .arg(found, RKALGO_DESCRIBE_SYMBOL, RKALGO_RUN_SYMBOL, RKALGO_RELEASE_SYMBOL));
+        return failWith(error, QStringLiteral("%1 is not an algorithm library (it lacks %2, %3 or %4)")
+                                   .arg(found, RKALGO_DESCRIBE_SYMBOL, RKALGO_RUN_SYMBOL, RKALGO_RELEASE_SYMBOL));
     // Every call into a library is guarded: an exception must not cross the C ABI into the host.
     const RkAlgoDescriptor* d = nullptr;
     try {
         d = describe();
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("%1: %2 threw: %3").arg(found, RKALGO_DESCRIBE_SYMBOL, exceptionText(&e)));
+        return failWith(error,
+                        QStringLiteral("%1: %2 threw: %3").arg(found, RKALGO_DESCRIBE_SYMBOL, exceptionText(&e)));
     } catch (...) {
-        return fail(QStringLiteral("%1: %2 threw: %3").arg(found, RKALGO_DESCRIBE_SYMBOL, exceptionText(nullptr)));
+        return failWith(error,
+                        QStringLiteral("%1: %2 threw: %3").arg(found, RKALGO_DESCRIBE_SYMBOL, exceptionText(nullptr)));
     }
     if (!d)
-        return fail(QStringLiteral("%1 describes no algorithm").arg(found));
+        return failWith(error, QStringLiteral("%1 describes no algorithm").arg(found));
     if (d->abiVersion < RKALGO_ABI_VERSION_OLDEST || d->abiVersion > RKALGO_ABI_VERSION)
-        return fail(QStringLiteral("%1 has algorithm ABI version %2, the host runs %3 to %4")
-                        .arg(found)
-                        .arg(d->abiVersion)
-                        .arg(RKALGO_ABI_VERSION_OLDEST)
-                        .arg(RKALGO_ABI_VERSION));
+        return failWith(error, QStringLiteral("%1 has algorithm ABI version %2, the host runs %3 to %4")
+                                   .arg(found)
+                                   .arg(d->abiVersion)
+                                   .arg(RKALGO_ABI_VERSION_OLDEST)
+                                   .arg(RKALGO_ABI_VERSION));
     if (d->inputCount < 0 || d->outputCount < 0 || (d->inputCount && !d->inputs) || (d->outputCount && !d->outputs))
-        return fail(QStringLiteral("%1 has an invalid descriptor").arg(found));
+        return failWith(error, QStringLiteral("%1 has an invalid descriptor").arg(found));
     for (int i = 0; i < d->inputCount + d->outputCount; ++i) {
         const RkAlgoParamDesc& p = i < d->inputCount ? d->inputs[i] : d->outputs[i - d->inputCount];
         if (!p.name || !*p.name || p.type < 0 || p.type >= kParamTypeCount)
-            return fail(QStringLiteral("%1 declares a parameter without name or with an unknown type").arg(found));
+            return failWith(error,
+                            QStringLiteral("%1 declares a parameter without name or with an unknown type").arg(found));
     }
     for (const bool inputs : {true, false})
         if (const char* twice =
                 inputs ? duplicateName(d->inputs, d->inputCount) : duplicateName(d->outputs, d->outputCount))
-            return fail(
-                QStringLiteral("%1 declares the %2 \"%3\" twice")
-                    .arg(found, inputs ? QStringLiteral("input") : QStringLiteral("output"), QString::fromUtf8(twice)));
+            return failWith(error, QStringLiteral("%1 declares the %2 \"%3\" twice")
+                                       .arg(found, inputs ? QStringLiteral("input") : QStringLiteral("output"),
+                                            QString::fromUtf8(twice)));
     library = std::move(lib);
     libraryFileName = found;
     loadedDescriptor = d;
@@ -331,7 +331,7 @@ bool buildInputs(const RkAlgoDescriptor& desc, const std::function<const ParamIn
         }
         case ROI: {
             if (!in->shapes[k].build(qvariant_cast<RK_DETECTOR_ROI_DATA>(v), desc.abiVersion, why)) {
-                *why = QStringLiteral("ROI parameter %1 %2").arg(QString::fromUtf8(d.name), *why);
+                *why = QStringLiteral("ROI '%1' %2").arg(QString::fromUtf8(d.name), *why);
                 return false;
             }
             a.shapeCount = in->shapes[k].count();
@@ -353,6 +353,108 @@ bool buildInputs(const RkAlgoDescriptor& desc, const std::function<const ParamIn
     return true;
 }
 
+// A library's number as text in a message: nan, inf, -inf, or up to 17 significant digits.
+QString numberText(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return QString::number(v, 'g', 17);
+}
+
+bool fitsInt(double v) { return v >= double(INT_MIN) && v <= double(INT_MAX); }
+
+// The numbers of one output converted to the host's types, each checked first: finite, within
+// the target type's range (integers after the rounding or truncation that type takes), NaN only
+// for a DOUBLE the library marks with RKALGO_NAN_MEANT.
+class OutputNumbers {
+public:
+    OutputNumbers(const RkAlgoParamDesc& desc, QString* why) : d(desc), reason(why) {}
+
+    bool refuse(const QString& value, const char* detail = nullptr)
+    {
+        *reason = QStringLiteral("output '%1' value %2 does not fit %3")
+                      .arg(QString::fromUtf8(d.name), value, QLatin1String(paramTypeNames[d.type]));
+        if (detail)
+            *reason += QStringLiteral(" (%1)").arg(QLatin1String(detail));
+        return false;
+    }
+    bool finite(double v) { return std::isfinite(v) || refuse(numberText(v)); }
+    // A 32-bit integer from a floating-point member, after rounding (POINT) or truncation (RECT).
+    bool integer(double v, bool round, int* out)
+    {
+        if (!std::isfinite(v))
+            return refuse(numberText(v));
+        const double whole = round ? std::round(v) : std::trunc(v);
+        if (!fitsInt(whole))
+            return refuse(numberText(v));
+        *out = int(whole);
+        return true;
+    }
+    bool convert(const RkAlgoValue& a, QVariant* v)
+    {
+        switch (d.type) {
+        case INT:
+            if (a.i < INT_MIN || a.i > INT_MAX)
+                return refuse(QString::number(a.i));
+            *v = int(a.i);
+            return true;
+        case BOOLEAN:
+            *v = a.i != 0;
+            return true;
+        case DOUBLE:
+            if (std::isnan(a.d[0]) && a.i == RKALGO_NAN_MEANT) {
+                *v = a.d[0];
+                return true;
+            }
+            if (!finite(a.d[0]))
+                return false;
+            *v = a.d[0];
+            return true;
+        case POINT: {
+            int x = 0, y = 0;
+            if (!integer(a.d[0], true, &x) || !integer(a.d[1], true, &y))
+                return false;
+            *v = QPoint(x, y);
+            return true;
+        }
+        case POINTF:
+            if (!finite(a.d[0]) || !finite(a.d[1]))
+                return false;
+            *v = QPointF(a.d[0], a.d[1]);
+            return true;
+        case RECT: {
+            int r[4] = {0, 0, 0, 0};
+            for (int c = 0; c < 4; ++c)
+                if (!integer(a.d[c], false, &r[c]))
+                    return false;
+            // QRect keeps x + width - 1 and y + height - 1: those edges must be integers too.
+            for (int c = 0; c < 2; ++c) {
+                const double end = double(r[c]) + double(r[c + 2]);
+                if (!fitsInt(end) || !fitsInt(end - 1))
+                    return refuse(numberText(a.d[c]),
+                                  c == 0 ? "x + width past the integer range" : "y + height past the integer range");
+            }
+            *v = QRect(r[0], r[1], r[2], r[3]);
+            return true;
+        }
+        case RECTF:
+            for (int c = 0; c < 4; ++c)
+                if (!finite(a.d[c]))
+                    return false;
+            *v = QRectF(a.d[0], a.d[1], a.d[2], a.d[3]);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    const RkAlgoParamDesc& d;
+    QString* reason;
+};
+
 bool readOutputs(const RkAlgoDescriptor& desc, const std::vector<RkAlgoValue>& out, QList<ParamInfo>* results,
                  QString* why)
 {
@@ -366,28 +468,17 @@ bool readOutputs(const RkAlgoDescriptor& desc, const std::vector<RkAlgoValue>& o
         }
         switch (d.type) {
         case INT:
-            v = int(a.i);
-            break;
         case BOOLEAN:
-            v = a.i != 0;
-            break;
         case DOUBLE:
-            v = a.d[0];
+        case POINT:
+        case POINTF:
+        case RECT:
+        case RECTF:
+            if (!OutputNumbers(d, why).convert(a, &v))
+                return false;
             break;
         case STRING:
             v = QString::fromUtf8(a.s ? a.s : "");
-            break;
-        case POINT:
-            v = QPoint(int(std::lround(a.d[0])), int(std::lround(a.d[1])));
-            break;
-        case POINTF:
-            v = QPointF(a.d[0], a.d[1]);
-            break;
-        case RECT:
-            v = QRect(int(a.d[0]), int(a.d[1]), int(a.d[2]), int(a.d[3]));
-            break;
-        case RECTF:
-            v = QRectF(a.d[0], a.d[1], a.d[2], a.d[3]);
             break;
         case IMAGE:
             v = matToImageCopy(fromAbiImage(a.image));
@@ -452,20 +543,15 @@ bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const Param
 bool AlgorithmLibrary::runOnce(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
                                QList<ParamInfo>* outputs, QString* error) const
 {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (!loadedDescriptor || !runEntry)
-        return fail(QStringLiteral("no algorithm library is loaded"));
+        return failWith(error, QStringLiteral("no algorithm library is loaded"));
     const cv::Mat input = runCopy(image);
     if (input.empty())
-        return fail(QStringLiteral("the run image is empty"));
+        return failWith(error, QStringLiteral("the run image is empty"));
     RunInputs in;
     QString why;
     if (!buildInputs(*loadedDescriptor, lookupInput, &in, &why))
-        return fail(why);
+        return failWith(error, why);
 
     std::vector<RkAlgoValue> out = emptyOutputs(*loadedDescriptor);
     char reason[kErrorBufferSize] = {0};
@@ -477,13 +563,13 @@ bool AlgorithmLibrary::runOnce(const cv::Mat& image, const std::function<const P
     } catch (...) {
         // What the library failed to free is its loss; the host goes on.
         if (rc == 0 && readOk)
-            return fail(QStringLiteral("%1 threw an exception").arg(RKALGO_RELEASE_SYMBOL));
+            return failWith(error, QStringLiteral("%1 threw an exception").arg(RKALGO_RELEASE_SYMBOL));
     }
     if (rc != 0)
-        return fail(QStringLiteral("the algorithm reported failure: %1")
-                        .arg(reason[0] ? QString::fromUtf8(reason) : QStringLiteral("no reason given")));
+        return failWith(error, QStringLiteral("the algorithm reported failure: %1")
+                                   .arg(reason[0] ? QString::fromUtf8(reason) : QStringLiteral("no reason given")));
     if (!readOk)
-        return fail(why);
+        return failWith(error, why);
     *outputs = results;
     return true;
 }

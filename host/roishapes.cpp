@@ -11,23 +11,50 @@ constexpr int kValuesOfVersion1 = 4;
 
 } // namespace
 
+QString roiShapeProblem(const RoiShape& s, int abiVersion)
+{
+    const rkroi::Fit fit = rkroi::shapeFit(s.type, s.values);
+    const QString name = QString::fromLatin1(rkroi::shapeName(s.type));
+    switch (fit) {
+    case rkroi::Fit::Fits:
+        break;
+    case rkroi::Fit::UnknownType:
+        return QStringLiteral("unknown shape type %1").arg(s.type);
+    case rkroi::Fit::TooFewValues:
+        return QStringLiteral("%1 needs %2 values, has %3")
+            .arg(name)
+            .arg(rkroi::usedValueCount(s.type, s.values.size()))
+            .arg(s.values.size());
+    case rkroi::Fit::OddPolygon:
+        return QStringLiteral("%1, has %2").arg(QLatin1String(rkroi::fitReason(fit))).arg(s.values.size());
+    case rkroi::Fit::FewVertices:
+        return QStringLiteral("%1, has %2").arg(QLatin1String(rkroi::fitReason(fit))).arg(s.values.size() / 2);
+    case rkroi::Fit::InvalidValue:
+    case rkroi::Fit::RingRadii:
+        return QString::fromLatin1(rkroi::fitReason(fit));
+    }
+    if (abiVersion < 2 && s.type > RKALGO_SHAPE_LAST_OF_VERSION_1)
+        return QStringLiteral("a library of ABI version %1 takes no %2").arg(abiVersion).arg(name);
+    return QString();
+}
+
 bool AbiShapes::build(const RK_DETECTOR_ROI_DATA& roi, int abiVersion, QString* why)
 {
     v1 = abiVersion < 2;
     valueStore.clear();
     shapes.clear();
     shapesV1.clear();
-    for (const QList<RoiShape>& g : roi.groups) {
+    for (int gi = 0; gi < roi.groups.size(); ++gi) {
+        const QList<RoiShape>& g = roi.groups.at(gi);
         if (g.isEmpty())
             continue;
+        // Only the first shape of a ROI reaches the library; it must fit, or the run stops.
         const RoiShape& s = g.first();
-        const rkroi::Fit fit = rkroi::shapeFit(s.type, s.values);
-        if (fit == rkroi::Fit::InvalidValue) {
-            *why = QStringLiteral("holds a shape with invalid values");
+        const QString problem = roiShapeProblem(s, abiVersion);
+        if (!problem.isEmpty()) {
+            *why = QStringLiteral("shape %1: %2").arg(gi + 1).arg(problem);
             return false;
         }
-        if (fit != rkroi::Fit::Fits || (v1 && s.type > RKALGO_SHAPE_LAST_OF_VERSION_1))
-            continue;
         const int n = rkroi::usedValueCount(s.type, s.values.size());
         valueStore.emplace_back(s.values.begin(), s.values.begin() + n);
         shapes.push_back(RkAlgoShape{s.type, n, nullptr});

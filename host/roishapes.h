@@ -15,13 +15,18 @@
 
 namespace rkhost {
 
-// The shapes of one ROI input as a library reads them: the first shape of each ROI that fits
-// its code, in order. Libraries of ABI version 1 get that version's layout (at most four
-// inline values) and none of the codes it did not have (3 and later).
+// Why a shape cannot reach a library of that ABI version, in words with its counts ("polygon
+// needs an even number of values, has 7", "a library of ABI version 1 takes no ring"); empty
+// when it can. The rule is the SDK's fit rule; version 1 knew only the codes 0 to 2.
+RKHOST_EXPORT QString roiShapeProblem(const RoiShape& shape, int abiVersion);
+
+// The shapes of one ROI input as a library reads them: the first shape of each ROI, in order
+// (empty ROIs are passed over). Libraries of ABI version 1 get that version's layout (at most
+// four inline values).
 class RKHOST_EXPORT AbiShapes {
 public:
-    // Fails, with the reason, when a fitting shape holds values that are no image
-    // coordinates (NaN, infinite or huge).
+    // Fails when the first shape of a ROI does not fit its type or the library's ABI, with
+    // the reason: "shape <ROI number from 1>: <problem>". Shapes are never dropped.
     bool build(const RK_DETECTOR_ROI_DATA& roi, int abiVersion, QString* why);
 
     int count() const;

@@ -126,6 +126,13 @@ cv::Mat readGreyWithQt(QIODevice& device, int flags)
 
 } // namespace
 
+QString imageFileFilter()
+{
+    // OpenEXR is left out: OpenCV reads it only when the environment enables it.
+    return QStringLiteral("Images (*.bmp *.dib *.png *.jpg *.jpeg *.jpe *.tif *.tiff *.webp *.jp2 *.pbm *.pgm *.ppm "
+                          "*.pnm *.pfm *.sr *.ras *.hdr *.pic)");
+}
+
 cv::Mat read(const std::string& path, int flags)
 {
     cv::Mat mat;

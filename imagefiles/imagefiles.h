@@ -8,6 +8,7 @@
 #define IMAGEFILES_IMAGEFILES_H
 
 #include <QByteArray>
+#include <QString>
 
 #include <opencv2/core.hpp>
 
@@ -24,6 +25,10 @@ cv::Mat decode(const QByteArray& bytes, int flags);
 bool encode(const std::string& extension, const cv::Mat& mat, std::vector<uchar>& out);
 // cv::imwrite(path, mat).
 bool write(const std::string& path, const cv::Mat& mat);
+
+// The file dialog filter of the image files read here: every format the codecs read, TIFF
+// included ("Images (*.bmp *.png ... )").
+QString imageFileFilter();
 
 // True once the codec module has been loaded in this process.
 bool codecModuleLoaded();

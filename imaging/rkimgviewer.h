@@ -36,8 +36,8 @@ public:
     QSize imageSize;
     // Label that receives the pixel read-out; not owned, set by the owner.
     QLabel* readoutLabel = nullptr;
-    // The viewer's own copy of the image last set; owned.
-    QImage* mpImg = nullptr;
+    // The viewer's own copy of the image shown; null while none is shown.
+    const QImage* shownImage() const { return mpImg; }
 
 signals:
     void imgScaled(QTransform tf, QPointF center);
@@ -54,6 +54,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The viewer's own copy of the image last set; owned.
+    QImage* mpImg = nullptr;
 };
 
 #endif // IMAGING_RKIMGVIEWER_H

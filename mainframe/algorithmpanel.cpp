@@ -40,6 +40,7 @@ AlgorithmPanel::AlgorithmPanel(QTableWidget* table, QLabel* statusLabel, const W
     inputsAction = addMenuAction("setAction");
     outputsAction = addMenuAction("outParamAction");
     updateRelyAction = addMenuAction("updateRelyOnAlgoAciton");
+    limitsAction = addMenuAction("limitsAction");
     retranslateMenu();
 
     connect(runAction, &QAction::triggered, this, &AlgorithmPanel::sgRunRequested);
@@ -48,6 +49,7 @@ AlgorithmPanel::AlgorithmPanel(QTableWidget* table, QLabel* statusLabel, const W
     connect(inputsAction, &QAction::triggered, this, [this]() { showParamManager(ParamDirection::Input); });
     connect(outputsAction, &QAction::triggered, this, [this]() { showParamManager(ParamDirection::Output); });
     connect(updateRelyAction, &QAction::triggered, this, &AlgorithmPanel::updateRelatedReported);
+    connect(limitsAction, &QAction::triggered, this, &AlgorithmPanel::sgLimitsRequested);
 
     algorithmTable->setContextMenuPolicy(Qt::CustomContextMenu);
     algorithmTable->horizontalHeader()->setStretchLastSection(true);
@@ -89,6 +91,7 @@ void AlgorithmPanel::retranslateMenu()
     inputsAction->setText(tr("输入参数设置"));
     outputsAction->setText(tr("输出参数设置"));
     updateRelyAction->setText(tr("更新关联算法参数"));
+    limitsAction->setText(tr("判定条件..."));
 }
 
 void AlgorithmPanel::prepare()

@@ -72,6 +72,8 @@ signals:
     // The host's records changed: an algorithm added, applied, deleted or selected, related
     // algorithms updated, parameters imported or changed in the parameter manager.
     void sgRecordsChanged();
+    // "判定条件..." chosen: the window opens the limits of the selected algorithm.
+    void sgLimitsRequested();
 
 private:
     QAction* addMenuAction(const char* objectName);
@@ -95,6 +97,7 @@ private:
     QAction* inputsAction = nullptr;
     QAction* outputsAction = nullptr;
     QAction* updateRelyAction = nullptr;
+    QAction* limitsAction = nullptr;
     TransientText relyStatus;
 };
 

@@ -57,6 +57,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     // Older entries leave the top of the log once it holds its capacity.
     ui->textEdit->document()->setMaximumBlockCount(rk::kRunLogCapacity);
     setUpLiveTuning();
+    setUpVerdicts();
 }
 
 CMainFrame::~CMainFrame()
@@ -124,7 +125,10 @@ bool CMainFrame::BindHost(IDesignerHost* newHost, void* newHostUser)
     service = nullptr;
     newHost->GetService(RK_SERVICE_CAMERA_MANAGER, &service);
     cameraManager = static_cast<ICameraManager*>(service);
-    return cameraManager != nullptr;
+    if (!cameraManager)
+        return false;
+    loadLimitsOnce();
+    return true;
 }
 
 void CMainFrame::OnShowStatus(QString text) { ui->statusBar->showMessage(text); }
@@ -161,8 +165,10 @@ void CMainFrame::OnShowCameraImage(QImage img)
     }
     showImageInViewer(&frame.image, ui->gv_input);
     followInputImage(frame.mat);
-    if (info && autoRun())
+    if (info && autoRun()) {
         countLiveFrame();
+        countLiveVerdict();
+    }
 }
 
 quint64 CMainFrame::droppedCameraFrames() const { return cameraFeed.dropped(); }

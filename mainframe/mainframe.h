@@ -11,6 +11,8 @@
 #include "mainframe/savestate.h"
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
+#include "verdict/limitsfile.h"
+#include "verdict/validation.h"
 #include <rkdesigner/rkdesigner.h>
 
 #include <QElapsedTimer>
@@ -29,6 +31,10 @@ namespace rk {
 class TuningTools;
 }
 class CDsgHistogramWnd;
+class CDsgLimitsDlg;
+class CDsgValidateWnd;
+class QPushButton;
+class VerdictBadge;
 class ParamPanel;
 class QAction;
 class QLabel;
@@ -61,6 +67,21 @@ public:
     // The algorithm table and the parameter table; the slots of both forward to them.
     AlgorithmPanel* algorithms() const { return algorithmPanel.get(); }
     ParamPanel* params() const { return paramPanel.get(); }
+
+    // The limits file used from now on (read at once) instead of limits.json in the current
+    // directory; a host names it with SetOptions' "limitsFile".
+    void setLimitsFile(const QString& path);
+    const rk::LimitsFile& limits() const { return limitsFile; }
+    // The limits dialog, made on first use.
+    CDsgLimitsDlg& limitsDialog();
+    // Opens the limits of the selected algorithm row; false without a task or algorithm.
+    bool editLimits();
+    // The verdict of the last run (None without limits), and the live counts over camera frames.
+    rk::Verdict lastVerdict() const { return lastRunVerdict; }
+    const rk::LiveCounts& liveVerdicts() const { return liveCounts; }
+    // The validation window ("批量验证"), made and shown on first use; null before.
+    CDsgValidateWnd* validationWindow() const { return validateWnd; }
+    CDsgValidateWnd* showValidation();
 
 signals:
     void sgShowStatus(QString text);
@@ -136,6 +157,8 @@ private:
     void markCalibTaskModified();
     void markCurrentTaskModified();
     void clearViews();
+    // One message naming the chosen files that did not read as images.
+    void showUnreadableFiles(const QStringList& names);
 
     Ui::MainFrame* ui = nullptr;
     // The host, the host's second pointer and the current task, as the panels read them.
@@ -187,6 +210,31 @@ private:
     bool runInProgress = false;
     // The algorithm row (row, algorithm id) seen last, so only a change of row triggers a run.
     QPair<int, int> seenAlgorithmRow{-1, -1};
+
+    // Verdicts (mainframe_verdict.cpp): limits, the badge over gv_output, live counts.
+    void setUpVerdicts();
+    // Reads limits.json of the current directory on the first binding, unless a file was named.
+    void loadLimitsOnce();
+    void reportBrokenLimits();
+    // Judges a run of algorithm, shows the badge and returns the log part (empty: no verdict).
+    QString judgeRun(IAlgorithm* algorithm, bool succeeded, const QList<rk::JudgedOutput>& outputs);
+    void countLiveVerdict();
+    // The validation window follows the current task and algorithm row.
+    void followValidationTarget();
+    // A row of the validation window clicked: its image becomes the working image and runs.
+    void showValidatedImage(const QString& path);
+    // After an accepted edit or a change of limits, when "修改后自动验证" is on.
+    void autoValidate();
+
+    rk::LimitsFile limitsFile;
+    bool limitsLoaded = false;
+    CDsgLimitsDlg* limitsDlg = nullptr; // created on first use, owned as a child window
+    VerdictBadge* verdictBadge = nullptr;
+    QPushButton* liveCountsButton = nullptr;
+    rk::LiveCounts liveCounts;
+    rk::Verdict lastRunVerdict = rk::Verdict::None;
+    CDsgValidateWnd* validateWnd = nullptr; // created on first use, owned as a child window
+    bool validationRunning = false;
 };
 
 #endif // MAINFRAME_MAINFRAME_H

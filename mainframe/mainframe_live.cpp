@@ -27,6 +27,13 @@ void CMainFrame::setUpLiveTuning()
     connect(algorithmPanel->table(), &QTableWidget::itemSelectionChanged, this,
             &CMainFrame::onAlgorithmSelectionChanged);
     connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, &CMainFrame::autoRun);
+    // The ROI outlines over the input image show the selected algorithm's ROIs as they are now.
+    auto outlineRois = [this] {
+        tuningTools->showRoisOf(algorithmPanel->currentRow().algorithm);
+    };
+    connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, outlineRois);
+    connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, outlineRois);
+    connect(tuningTools.get(), &rk::TuningTools::sgApplyNumbers, paramPanel.get(), &ParamPanel::writeNumbers);
     connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, &CMainFrame::autoRun);
 
     runTimeLabel = new QLabel(this);
@@ -54,7 +61,8 @@ void CMainFrame::setAutoRun(bool on)
 
 bool CMainFrame::autoRun()
 {
-    if (!ui->actionAutoRun->isChecked() || autoRunHeld || runInProgress)
+    // A validation run owns the task's images until it ends.
+    if (!ui->actionAutoRun->isChecked() || autoRunHeld || runInProgress || validationRunning)
         return false;
     const InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
     if (!info || info->workingImage.empty() || !algorithmPanel->currentRow().algorithm)
@@ -65,6 +73,7 @@ bool CMainFrame::autoRun()
 
 void CMainFrame::onAlgorithmSelectionChanged()
 {
+    tuningTools->showRoisOf(algorithmPanel->currentRow().algorithm);
     const QTableWidgetItem* item = algorithmPanel->currentRow().item;
     const QPair<int, int> row(item ? item->row() : -1, item ? item->data(Qt::UserRole).toInt() : -1);
     if (row == seenAlgorithmRow)
@@ -90,14 +99,16 @@ void CMainFrame::followInputImage(const cv::Mat& image)
 
 void CMainFrame::showHistogram()
 {
-    if (!histogramWnd)
+    if (!histogramWnd) {
         histogramWnd = new CDsgHistogramWnd(this);
+        tuningTools->attachHistogram(histogramWnd);
+    }
     if (histogramWnd->isVisible()) {
         histogramWnd->raise();
         histogramWnd->activateWindow();
         return;
     }
-    const QImage* shown = ui->gv_input->pixmapItem ? ui->gv_input->mpImg : nullptr;
+    const QImage* shown = ui->gv_input->pixmapItem ? ui->gv_input->shownImage() : nullptr;
     histogramWnd->setImage(shown ? *shown : QImage());
     rk::fitIntoScreen(histogramWnd);
     histogramWnd->show();

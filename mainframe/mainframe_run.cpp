@@ -2,6 +2,7 @@
 // Image inputs, running algorithms and the result log.
 #include "mainframe/mainframe.h"
 
+#include "imagefiles/imagefiles.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/imageinput.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScopedValueRollback>
 
 #include <vector>
@@ -53,10 +55,12 @@ bool CMainFrame::OnBatchLoadImage(bool)
     if (!info)
         return false;
     const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("open file"), info->imageFolder,
-                                                            QStringLiteral("Images (*.bmp *.png *.xpm *.jpg)"));
+                                                            rk::imagefiles::imageFileFilter());
     if (paths.isEmpty())
         return false;
 
+    // Files that do not read as images are left out of the list and named once the rest is in.
+    const rk::ImageSelection chosen = rk::readImageSelection(paths);
     QListWidget* list = ui->listWidget;
     list->clear();
     list->setViewMode(QListView::IconMode);
@@ -64,21 +68,33 @@ bool CMainFrame::OnBatchLoadImage(bool)
     list->setWrapping(false);
     list->setMovement(QListView::Static);
     list->setSpacing(kImageListSpacing);
-    for (const QString& path : paths) {
+    for (const QString& path : chosen.readable) {
         auto* item = new QListWidgetItem(QStringLiteral("Test"), list);
         item->setData(Qt::UserRole, path);
         item->setText(rk::fileNameOfPath(path));
     }
 
-    // The first file becomes the working image and the held calibration image.
-    info->workingImage = rk::readGreyImage(paths.first());
+    // The first readable file becomes the working image and the held calibration image.
+    const QString firstName = chosen.readable.isEmpty() ? QString() : rk::fileNameOfPath(chosen.readable.first());
+    info->workingImage = chosen.first;
     calibImage = info->workingImage;
-    imageNames.remember(info->workingImage, rk::fileNameOfPath(paths.first()));
+    imageNames.remember(info->workingImage, firstName);
     if (showInputImage(info->workingImage))
-        info->imageName = rk::fileNameOfPath(paths.first());
+        info->imageName = firstName;
     markChanged(); // a new calibration image is held
     autoRun();
+    if (!chosen.unreadable.isEmpty())
+        showUnreadableFiles(chosen.unreadable);
     return true;
+}
+
+void CMainFrame::showUnreadableFiles(const QStringList& names)
+{
+    // File names are shown as they are, never as markup.
+    QMessageBox box(QMessageBox::Warning, tr("警告"),
+                    tr("以下文件无法读取为图片：\n%1").arg(names.join(QLatin1Char('\n'))), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 bool CMainFrame::OnListItemClick()
@@ -135,26 +151,33 @@ bool CMainFrame::OnRunAlgo()
     }
     showRunTime(runTime.nsecsElapsed());
     if (!succeeded) {
+        judgeRun(algorithm, false, {});
         ui->textEdit->append(rk::runFailureEntry());
         return false;
     }
 
     const std::vector<ParamInfo*> records = rk::hostList(algorithm, &IAlgorithm::EnumOutputParams);
-    if (records.empty())
-        return true;
-
     QList<rk::RunLogOutput> outputs;
+    QList<rk::JudgedOutput> judged;
     for (const ParamInfo* record : records) {
         if (!record)
             continue;
         if (record->type == IMAGE)
             showOutputImage(record->value, ui->gv_output);
         outputs.append({record->name, record->type, record->value});
+        judged.append({record->name, record->type, record->value});
     }
+    const QString verdictPart = judgeRun(algorithm, true, judged);
+    if (records.empty())
+        return true;
 
     const AlgorithmInfo* algorithmInfo = algorithm->GetInfo();
     const QString name = algorithmInfo ? tr(algorithmInfo->name.toLocal8Bit().constData()) : QString();
-    ui->textEdit->append(rk::buildRunLogEntry(QDateTime::currentDateTime(), name, imageName, outputs));
+    QString entry = rk::buildRunLogEntry(QDateTime::currentDateTime(), name, imageName, outputs);
+    // The verdict follows the entry's own parts, which stay as they are.
+    if (!verdictPart.isEmpty())
+        entry += QLatin1Char(',') + verdictPart;
+    ui->textEdit->append(entry);
     return true;
 }
 

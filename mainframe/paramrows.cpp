@@ -23,7 +23,7 @@ std::vector<ParamInfo*> orderParamsById(const std::vector<ParamInfo*>& records)
 
 QStringList paramRowTexts(const QString& firstColumn, const ParamInfo& record)
 {
-    return {firstColumn, record.name, paramTypeName(record.type), formatParamValue(record.type, record.value)};
+    return {firstColumn, record.name, paramTypeName(record.type), paramEntryText(record.type, record.value)};
 }
 
 } // namespace rk

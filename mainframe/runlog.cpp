@@ -68,4 +68,14 @@ QString runFailureEntry()
     return kRed + localized(QT_TRANSLATE_NOOP("CMainFrame", "加载算法失败,请检查是否配置相应的算法库")) + kEnd;
 }
 
+QString verdictLogPart(Verdict verdict, const QString& failedLimit)
+{
+    if (verdict == Verdict::None)
+        return QString();
+    QString text = localized(QT_TRANSLATE_NOOP("CMainFrame", "判定:")) + verdictText(verdict);
+    if (!failedLimit.isEmpty())
+        text += QLatin1Char('(') + failedLimit + QLatin1Char(')');
+    return kRed + text.toHtmlEscaped() + kEnd;
+}
+
 } // namespace rk

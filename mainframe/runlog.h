@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "verdict/limits.h"
+
 namespace rk {
 
 // The log keeps the newest entries only, so hours of live runs neither exhaust memory nor slow
@@ -33,6 +35,10 @@ QString buildRunLogEntry(const QDateTime& time, const QString& algorithmName, co
 
 // The red entry of a run the algorithm reported as failed.
 QString runFailureEntry();
+
+// The red part that follows a run's entry when its algorithm has limits: "判定:OK", or with
+// the missed limit "判定:NG(count=14<15)"; empty without a verdict. Escaped as the entry is.
+QString verdictLogPart(Verdict verdict, const QString& failedLimit);
 
 } // namespace rk
 

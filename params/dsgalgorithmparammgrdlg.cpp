@@ -128,7 +128,7 @@ void CDsgAlgorithmParamMgrDlg::writeRow(int row, const ParamInfo* param)
     number->setData(Qt::UserRole, param->id);
     cell(kNameColumn)->setText(param->name);
     cell(2)->setText(paramTypeName(param->type));
-    cell(3)->setText(formatParamValue(param->type, param->value));
+    cell(3)->setText(paramEntryText(param->type, param->value));
     cell(4)->setText(param->description);
 }
 

@@ -2,7 +2,10 @@
 // Display text of parameter values, shared by the parameter tables and the run log.
 #include "params/paramformat.h"
 
+#include <rkdesigner/rkroishape.h>
+
 #include <QImage>
+#include <QObject>
 #include <QPoint>
 #include <QPointF>
 
@@ -11,33 +14,19 @@ namespace {
 // General format with 6 significant digits: 0.5, 100, 1.23457e-05.
 QString formatReal(double x) { return QString::number(x, 'g', 6); }
 
-// Minimum polygon: three vertices of two values each.
-constexpr int kPolygonMinValues = 6;
-
-// Number of values of a ROI shape that its text shows; 0 for a type the designer ignores or a
-// list too short for its type.
+// Number of values of a ROI shape that its text shows: those its type uses, when the list holds
+// them all (by the SDK's shape format; an odd polygon list does not); 0 for a type the format
+// does not define or a list too short for its type. What the values are is not judged here.
 int roiValueCount(const RoiShape& shape)
 {
-    const int size = shape.values.size();
-    int needed = 0;
-    switch (shape.type) {
-    case 0: // rectangle: cx, cy, w, h
-    case 2: // ellipse: cx, cy, a, b
-    case 4: // ring: cx, cy, inner, outer
-        needed = 4;
-        break;
-    case 1: // circle: cx, cy, r
-        needed = 3;
-        break;
-    case 3: // rotated rectangle: cx, cy, w, h, angle
-        needed = 5;
-        break;
-    case 5: // polygon: every vertex, x and y
-        return size >= kPolygonMinValues ? size - size % 2 : 0;
+    switch (rkroi::shapeFit(shape.type, shape.values)) {
+    case rkroi::Fit::Fits:
+    case rkroi::Fit::InvalidValue:
+    case rkroi::Fit::RingRadii:
+        return rkroi::usedValueCount(shape.type, shape.values.size());
     default:
         return 0;
     }
-    return size >= needed ? needed : 0;
 }
 
 // Text of the first usable shape; a shape of an unknown type or with too few values is skipped,
@@ -112,4 +101,19 @@ void registerParamMetaTypes()
 {
     qRegisterMetaType<RK_DETECTOR_ROI_DATA>("RK_DETECTOR_ROI_DATA");
     qRegisterMetaType<cv::Mat>("cv::Mat");
+}
+
+bool roiHoldsUnfitShape(const RK_DETECTOR_ROI_DATA& roi)
+{
+    for (const QList<RoiShape>& group : roi.groups)
+        if (!group.isEmpty() && !rkroi::shapeFits(group.first().type, group.first().values))
+            return true;
+    return false;
+}
+
+QString paramEntryText(int type, const QVariant& value)
+{
+    if (type == ROI && roiHoldsUnfitShape(qvariant_cast<RK_DETECTOR_ROI_DATA>(value)))
+        return QObject::tr("含无效形状");
+    return formatParamValue(type, value);
 }

@@ -4,7 +4,6 @@
 #include "roi/extraitems.h"
 #include "roi/extrashapes.h"
 #include "roi/graphicsitems.h"
-#include "roi/radialmath.h"
 #include "roi/roicolor.h"
 
 #include <QGraphicsPathItem>
@@ -32,11 +31,11 @@ bool inScene(QGraphicsScene* scene, const QGraphicsItem* item)
 void trackLastPoint(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 {
     rk::DrawToolState& s = DrawTool::shared();
-    if (!scene->radialMode) {
+    if (!scene->radialSliding()) {
         s.lastPoint = event->scenePos();
         return;
     }
-    s.lastPoint = radialConstrain(scene->radialAnchor, scene->radialOrigin, event->scenePos(), scene->sceneRect());
+    s.lastPoint = scene->constrainRadially(event->scenePos());
     event->setPos(s.lastPoint);
 }
 
@@ -183,7 +182,7 @@ void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         s.activeHandle = item->handleAt(event->scenePos());
         s.editMode = s.activeHandle != NoHandle ? EditMode::Resize : EditMode::Move;
         // Only the sliding ROI follows the line; a fixed (locked) ROI never moves.
-        if (scene->radialMode && !item->locked)
+        if (scene->radialSliding() && !item->locked)
             item->setPos(s.lastPoint);
     }
     if (s.editMode == EditMode::None) {
@@ -219,9 +218,8 @@ void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         } else if (s.editMode == EditMode::Resize) {
             item->dragHandleTo(s.activeHandle, s.lastPoint);
         }
-        if (scene->radialMode && !item->locked) {
-            s.lastPoint =
-                radialConstrain(scene->radialAnchor, scene->radialOrigin, event->scenePos(), scene->sceneRect());
+        if (scene->radialSliding() && !item->locked) {
+            s.lastPoint = scene->constrainRadially(event->scenePos());
             item->setPos(s.lastPoint);
         }
         if (s.editMode == EditMode::Move && outlineItem)
@@ -238,7 +236,7 @@ void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         return;
     rk::DrawToolState& s = shared();
     GraphicsItem* item = singleSelectedRoi(scene);
-    if (item && !item->locked && s.editMode == EditMode::Move && scene->radialMode)
+    if (item && !item->locked && s.editMode == EditMode::Move && scene->radialSliding())
         item->setPos(s.lastPoint);
     if (s.editMode == EditMode::RubberBand && !scene->views().isEmpty())
         scene->views().first()->setDragMode(QGraphicsView::NoDrag);

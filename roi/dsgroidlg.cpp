@@ -36,7 +36,6 @@ namespace {
 
 // Colour of ROIs when no colour has been chosen: opaque red.
 const qint32 kDefaultRoiColor = qint32(qRgb(255, 0, 0));
-constexpr const char* kImageFilter = "Images (*.bmp *.png *.xpm *.jpg)";
 
 // A camera frame as the editor's image, copied once: what qImageToMat takes as it maps it, grey
 // frames (which it does not take) as ARGB32, as the editor has always shown them.
@@ -89,8 +88,8 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg), c
     ui->pushButton_5->setText(tr("显示定位线"));
 
     editScene = new RoiScene(this);
-    editScene->view = ui->graphicsView;
-    editScene->readoutLabel = ui->label_pixel_info;
+    editScene->setView(ui->graphicsView);
+    editScene->setReadoutLabel(ui->label_pixel_info);
     setupUndo();
     showOfferedTools();
 }
@@ -154,8 +153,8 @@ void CDsgRoiDlg::showSelectedGeometry()
         return;
     // Whole pixels, as "确认" reads them back.
     const QSizeF size = roi->boundingRect().size();
-    ui->lineEdit_4->setText(QString::number(qRound(roi->pos().x() + editScene->imageHalfWidth)));
-    ui->lineEdit_5->setText(QString::number(qRound(roi->pos().y() + editScene->imageHalfHeight)));
+    ui->lineEdit_4->setText(QString::number(qRound(roi->pos().x() + editScene->halfWidth())));
+    ui->lineEdit_5->setText(QString::number(qRound(roi->pos().y() + editScene->halfHeight())));
     ui->lineEdit_6->setText(QString::number(qRound(size.width())));
     ui->lineEdit_7->setText(QString::number(qRound(size.height())));
 }
@@ -204,7 +203,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
     rk::centreInScreen(this);
     const int result = exec();
     cameraFeed.stop();
-    editScene->contextMenuDisabled = true;
+    editScene->setContextMenuDisabled(true);
     if (result != QDialog::Accepted)
         return rois;
 
@@ -219,7 +218,7 @@ void CDsgRoiDlg::showEvent(QShowEvent*)
     // Placement was done by EditRois; the scene is rebuilt for every showing.
     showOfferedTools();
     editScene->loadRois(editData);
-    editScene->contextMenuDisabled = false;
+    editScene->setContextMenuDisabled(false);
     ui->lineEdit_4->clear();
     ui->lineEdit_5->clear();
     ui->lineEdit_6->clear();
@@ -237,7 +236,7 @@ void CDsgRoiDlg::showColor(qint32 color)
 void CDsgRoiDlg::reloadScene()
 {
     editScene->loadRois(editData);
-    editScene->contextMenuDisabled = false;
+    editScene->setContextMenuDisabled(false);
 }
 
 void CDsgRoiDlg::stopCamera() { cameraFeed.stop(); }
@@ -248,7 +247,7 @@ bool CDsgRoiDlg::OnOk()
     for (QGraphicsItem* item : editScene->items())
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
             bound += roi->bound ? 1 : 0;
-    if (bound == editScene->roiEntries.size()) {
+    if (bound == editScene->entries().size()) {
         accept();
         return true;
     }
@@ -284,13 +283,13 @@ void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
                 kept << roi;
     const QSize imageSize = isEmptyMat(rois.image) ? QSize() : QSize(rois.image.cols, rois.image.rows);
     for (GraphicsItem* roi : kept) {
-        const RoiShape shape = roi->toRoiShape(editScene->imageHalfWidth, editScene->imageHalfHeight, imageSize);
+        const RoiShape shape = roi->toRoiShape(editScene->halfWidth(), editScene->halfHeight(), imageSize);
         if (shape.type >= 0)
             rois.groups.append(QList<RoiShape>{shape});
         editScene->removeRoi(roi);
     }
     sortRoiGroups(rois.groups);
-    rois.groups += editScene->keptAsideGroups; // shapes that never became items go back as they came
+    rois.groups += editScene->setAsideGroups(); // shapes that never became items go back as they came
 }
 
 void CDsgRoiDlg::OnShowColorDlg()
@@ -349,7 +348,7 @@ void CDsgRoiDlg::OnSetItem()
         return;
     }
     editHistory->checkpoint();
-    editScene->setSelectedGeometry(QPoint(int(x - editScene->imageHalfWidth), int(y - editScene->imageHalfHeight)),
+    editScene->setSelectedGeometry(QPoint(int(x - editScene->halfWidth()), int(y - editScene->halfHeight())),
                                    QRect(0, 0, w, h));
     // A typed angle takes the form the handle gives, so field, drawing and value read alike.
     if (angleGiven)
@@ -379,7 +378,7 @@ void CDsgRoiDlg::OnZoomOut() { editScene->zoomStep(false); }
 void CDsgRoiDlg::OnSelectImage()
 {
     const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(), QLatin1String(kImageFilter));
+        QFileDialog::getOpenFileName(this, QStringLiteral("open file"), QString(), rk::imagefiles::imageFileFilter());
     if (path.isEmpty())
         return;
     editData.image = rk::imagefiles::read(path.toLocal8Bit().constData(), cv::IMREAD_UNCHANGED);

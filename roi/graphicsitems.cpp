@@ -172,7 +172,7 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
         // in); asking an unset scene rectangle would walk every item on each move.
         if (toolScene && !toolScene->hasSceneBounds())
             return QAbstractGraphicsShapeItem::itemChange(change, value);
-        const QRectF bounds = toolScene ? toolScene->sceneBounds : scene()->sceneRect();
+        const QRectF bounds = toolScene ? toolScene->bounds() : scene()->sceneRect();
         const QPointF proposed = value.toPointF();
         const QPointF clamped = clampCentreToScene(proposed, bounds, extentSize());
         if (clamped != proposed)

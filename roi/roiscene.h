@@ -96,23 +96,25 @@ public:
     // Draws or removes the blue line through the radial pair's centres.
     void updateRadialLine();
 
-    bool positioningLinesShown = false;
-    QPoint cursorPixel;
-    QGraphicsPixmapItem* pixmapItem = nullptr;
-    bool contextMenuDisabled = true;
-    QGraphicsView* view = nullptr;
-    QLabel* readoutLabel = nullptr;
-    QSize imageSize;
-    double imageHalfWidth = 0;
-    double imageHalfHeight = 0;
-    std::unique_ptr<QImage> image;
-    QMap<GraphicsItem*, RoiEntry> roiEntries;
+    // The view that shows the scene (fitting and zooming) and the label of the pixel read-out;
+    // set by the owner right after construction.
+    void setView(QGraphicsView* shownIn) { view = shownIn; }
+    void setReadoutLabel(QLabel* label) { readoutLabel = label; }
+    // While disabled, right-clicks are ignored; the owner enables the menu when it shows the
+    // scene and disables it when its dialog closes.
+    void setContextMenuDisabled(bool disabled) { contextMenuDisabled = disabled; }
+    bool isContextMenuDisabled() const { return contextMenuDisabled; }
+    // One entry per ROI the scene knows, ordered by the item's address.
+    const QMap<GraphicsItem*, RoiEntry>& entries() const { return roiEntries; }
+    // Half the background's width and height (integer halves), which convert between scene and
+    // image coordinates, and its size (invalid before any background).
+    double halfWidth() const { return imageHalfWidth; }
+    double halfHeight() const { return imageHalfHeight; }
+    QSize backgroundSize() const { return imageSize; }
+    bool positioningLinesVisible() const { return positioningLinesShown; }
     // Groups of the last load whose shape could not become an item (too few values, a value that
     // is not finite or too large), unchanged; the dialog hands them back with its result.
-    QList<QList<RoiShape>> keptAsideGroups;
-    QGraphicsLineItem* radialLineItem = nullptr;
-    QGraphicsLineItem* crossLineH = nullptr;
-    QGraphicsLineItem* crossLineV = nullptr;
+    const QList<QList<RoiShape>>& setAsideGroups() const { return keptAsideGroups; }
 
 signals:
     void sgResetItem(QPoint pos, QRect size);
@@ -134,6 +136,32 @@ protected:
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
 
 private:
+    friend class RoiSceneTestAccess;
+
+    bool positioningLinesShown = false;
+    QPoint cursorPixel;
+    QGraphicsPixmapItem* pixmapItem = nullptr;
+    bool contextMenuDisabled = true;
+    QGraphicsView* view = nullptr;
+    QLabel* readoutLabel = nullptr;
+    QSize imageSize;
+    double imageHalfWidth = 0;
+    double imageHalfHeight = 0;
+    std::unique_ptr<QImage> image;
+    QMap<GraphicsItem*, RoiEntry> roiEntries;
+    QList<QList<RoiShape>> keptAsideGroups;
+    QGraphicsLineItem* radialLineItem = nullptr;
+    QGraphicsLineItem* crossLineH = nullptr;
+    QGraphicsLineItem* crossLineV = nullptr;
+
+    // Phases of restoreState, in order.
+    void restoreMembership(const RoiSceneState& state);
+    void restoreGeometry(const RoiSceneState& state);
+    void restoreStacking(const RoiSceneState& state);
+    void restoreEntries(const RoiSceneState& state);
+    void restoreSelectionAndHandles(const RoiSceneState& state);
+    void restoreRadialState(const RoiSceneState& state);
+
     void setBackground(const cv::Mat& mat);
     void updatePixelInfo();
     void fitToView(double scale);

@@ -53,8 +53,8 @@ RoiItemState itemState(const RoiScene& scene, GraphicsItem* item)
 {
     RoiItemState s;
     s.item = item;
-    const auto entry = scene.roiEntries.constFind(item);
-    if (entry != scene.roiEntries.constEnd()) {
+    const auto entry = scene.entries().constFind(item);
+    if (entry != scene.entries().constEnd()) {
         s.hasEntry = true;
         s.entryPixelRect = entry->pixelRect;
         s.entryState = entry->state;
@@ -129,6 +129,17 @@ void RoiScene::retireRoi(GraphicsItem* roi)
 
 void RoiScene::restoreState(const RoiSceneState& state)
 {
+    restoreMembership(state);
+    restoreGeometry(state);
+    restoreStacking(state);
+    restoreEntries(state);
+    restoreSelectionAndHandles(state);
+    restoreRadialState(state);
+    update();
+}
+
+void RoiScene::restoreMembership(const RoiSceneState& state)
+{
     // ROIs that the state does not hold on the scene leave it; they are kept for a later redo.
     for (QGraphicsItem* i : items())
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i)) {
@@ -136,16 +147,22 @@ void RoiScene::restoreState(const RoiSceneState& state)
             if (!s || !s->inScene)
                 retireRoi(roi);
         }
+    for (const auto& record : state.items) {
+        GraphicsItem* roi = record->item;
+        if (roi && record->inScene && roi->scene() != this) {
+            retiredRois.removeAll(roi);
+            addItem(roi);
+        }
+    }
+}
 
+void RoiScene::restoreGeometry(const RoiSceneState& state)
+{
     for (const auto& record : state.items) {
         const RoiItemState& s = *record;
         GraphicsItem* roi = s.item;
         if (!roi)
             continue;
-        if (s.inScene && roi->scene() != this) {
-            retiredRois.removeAll(roi);
-            addItem(roi);
-        }
         roi->shapeType = s.shapeType;
         roi->setShapeValues(s.shapeValues);
         roi->setZValue(s.z);
@@ -158,7 +175,10 @@ void RoiScene::restoreState(const RoiSceneState& state)
         roi->locked = s.locked;
         roi->bound = s.bound;
     }
+}
 
+void RoiScene::restoreStacking(const RoiSceneState& state)
+{
     std::vector<GraphicsItem*> stacking;
     for (QGraphicsItem* i : items(Qt::AscendingOrder))
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i))
@@ -166,7 +186,10 @@ void RoiScene::restoreState(const RoiSceneState& state)
     if (stacking != state.stacking)
         for (std::size_t i = state.stacking.size(); i-- > 1;)
             state.stacking[i - 1]->stackBefore(state.stacking[i]);
+}
 
+void RoiScene::restoreEntries(const RoiSceneState& state)
+{
     roiEntries.clear();
     for (const auto& record : state.items)
         if (record->hasEntry) {
@@ -174,7 +197,10 @@ void RoiScene::restoreState(const RoiSceneState& state)
             entry.pixelRect = record->entryPixelRect;
             entry.state = record->entryState;
         }
+}
 
+void RoiScene::restoreSelectionAndHandles(const RoiSceneState& state)
+{
     // Selection moves the handles, so the handles' own states are put back after it.
     clearSelection();
     for (const auto& record : state.items)
@@ -197,12 +223,14 @@ void RoiScene::restoreState(const RoiSceneState& state)
             handle->setVisible(record->handleVisible[d]);
         }
     }
+}
 
+void RoiScene::restoreRadialState(const RoiSceneState& state)
+{
     radialMode = state.radialMode;
     radialAnchor = state.radialAnchor;
     radialOrigin = state.radialOrigin;
     removeLine(radialLineItem);
     if (state.hasRadialLine)
         showRadialLine(state.radialLine);
-    update();
 }

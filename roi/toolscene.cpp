@@ -2,6 +2,7 @@
 #include "roi/toolscene.h"
 
 #include "roi/drawtools.h"
+#include "roi/radialmath.h"
 
 #include <QGraphicsSceneMouseEvent>
 
@@ -24,6 +25,11 @@ void ToolScene::passToDefault(QGraphicsSceneMouseEvent* event)
     default:
         break;
     }
+}
+
+QPointF ToolScene::constrainRadially(const QPointF& scenePoint) const
+{
+    return radialConstrain(radialAnchor, radialOrigin, scenePoint, sceneRect());
 }
 
 void ToolScene::setSceneRect(const QRectF& rect)

@@ -26,13 +26,23 @@ public:
     void setSceneRect(qreal x, qreal y, qreal w, qreal h) { setSceneRect(QRectF(x, y, w, h)); }
     // Whether a scene rectangle has been set; without one, ROIs are not held anywhere.
     bool hasSceneBounds() const { return !sceneBounds.isNull(); }
+    // The rectangle given to setSceneRect; null while none is set.
+    QRectF bounds() const { return sceneBounds; }
 
+    // Whether a ROI slides along the radial line; the point on that line the tools move it to
+    // for a scene position (kept inside the scene rectangle).
+    bool radialSliding() const { return radialMode; }
+    QPointF constrainRadially(const QPointF& scenePoint) const;
+
+protected:
     // True while a ROI slides along the line through radialAnchor (A, the fixed ROI's centre) and
     // radialOrigin (C, the sliding ROI's centre when radial editing began).
     bool radialMode = false;
     QPointF radialAnchor;
     QPointF radialOrigin;
-    // The rectangle given to setSceneRect; null while none is set.
+
+private:
+    friend class RoiSceneTestAccess;
     QRectF sceneBounds;
 };
 

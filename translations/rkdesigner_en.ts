@@ -86,6 +86,10 @@
         <source>参数未被接受</source>
         <translation>the parameters were not accepted</translation>
     </message>
+    <message>
+        <source>判定条件...</source>
+        <translation>Limits...</translation>
+    </message>
 </context>
 <context>
     <name>AlgorithmParamMgrDialog</name>
@@ -202,6 +206,33 @@
         <source>灰度 %1：</source>
         <translation>Grey %1: </translation>
     </message>
+    <message>
+        <source>高于阈值</source>
+        <translation>Above threshold</translation>
+    </message>
+    <message>
+        <source>低于等于阈值</source>
+        <translation>At or below threshold</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+</context>
+<context>
+    <name>CDsgLimitsDlg</name>
+    <message>
+        <source>不限</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>须为真</source>
+        <translation>Must be true</translation>
+    </message>
+    <message>
+        <source>须为假</source>
+        <translation>Must be false</translation>
+    </message>
 </context>
 <context>
     <name>CDsgParamDlg</name>
@@ -235,6 +266,45 @@
     <message>
         <source>隐藏定位线</source>
         <translation>Hide cross</translation>
+    </message>
+</context>
+<context>
+    <name>CDsgValidateWnd</name>
+    <message>
+        <source>批量验证 - %1</source>
+        <translation>Validate set - %1</translation>
+    </message>
+    <message>
+        <source>添加文件夹...</source>
+        <translation>Add folder...</translation>
+    </message>
+    <message>
+        <source>导出 CSV...</source>
+        <translation>Export CSV...</translation>
+    </message>
+    <message>
+        <source>%1 张图片：%2</source>
+        <translation>%1 images: %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2，%3 张/秒，剩余 %4 s</source>
+        <translation>%1 / %2, %3 images/s, %4 s left</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>判定</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>变化</source>
+        <translation>Change</translation>
     </message>
 </context>
 <context>
@@ -288,6 +358,16 @@
         <translation>camera image</translation>
     </message>
     <message>
+        <source>以下文件无法读取为图片：
+%1</source>
+        <translation>These files could not be read as images:
+%1</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
         <source>有未保存的修改</source>
         <translation>There are unsaved changes</translation>
     </message>
@@ -307,12 +387,91 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>点击清零</source>
+        <translation>Click to reset</translation>
+    </message>
+    <message>
+        <source>判定条件文件无法读取，按无判定条件处理：%1</source>
+        <translation>The limits file cannot be read and is treated as empty: %1</translation>
+    </message>
+    <message>
+        <source>判定条件无法保存：%1</source>
+        <translation>The limits cannot be saved: %1</translation>
+    </message>
+    <message>
+        <source>判定:</source>
+        <translation>Verdict:</translation>
+    </message>
 </context>
 <context>
     <name>HistogramWnd</name>
     <message>
         <source>直方图</source>
         <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>仅 ROI</source>
+        <translation>ROI only</translation>
+    </message>
+    <message>
+        <source>对数</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>阈值参数</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>LimitsDlg</name>
+    <message>
+        <source>判定条件</source>
+        <translation>Limits</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>上次值</source>
+        <translation>Last value</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>布尔</source>
+        <translation>Boolean</translation>
+    </message>
+    <message>
+        <source>空白表示不限；最小值与最大值都包含在内。</source>
+        <translation>Empty means no limit; minimum and maximum are inclusive.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -436,6 +595,10 @@
         <source>线剖面</source>
         <translation>Line profile</translation>
     </message>
+    <message>
+        <source>批量验证</source>
+        <translation>Validate set</translation>
+    </message>
 </context>
 <context>
     <name>ParamDlg</name>
@@ -504,6 +667,10 @@
     <message>
         <source>(√)</source>
         <translation>(√)</translation>
+    </message>
+    <message>
+        <source>含无效形状</source>
+        <translation>holds invalid shapes</translation>
     </message>
 </context>
 <context>
@@ -725,6 +892,60 @@
     <message>
         <source>径向绑定</source>
         <translation>Bind radially</translation>
+    </message>
+</context>
+<context>
+    <name>ValidateWnd</name>
+    <message>
+        <source>批量验证</source>
+        <translation>Validate set</translation>
+    </message>
+    <message>
+        <source>添加文件夹...</source>
+        <translation>Add folder...</translation>
+    </message>
+    <message>
+        <source>使用图片列表</source>
+        <translation>Use image list</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>全部运行</source>
+        <translation>Run all</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>只看不符</source>
+        <translation>Only mismatches</translation>
+    </message>
+    <message>
+        <source>修改后自动验证</source>
+        <translation>Validate after changes</translation>
+    </message>
+    <message>
+        <source>导出 CSV...</source>
+        <translation>Export CSV...</translation>
+    </message>
+</context>
+<context>
+    <name>Verdict</name>
+    <message>
+        <source>须为真</source>
+        <translation>Must be true</translation>
+    </message>
+    <message>
+        <source>须为假</source>
+        <translation>Must be false</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
     </message>
 </context>
 </TS>

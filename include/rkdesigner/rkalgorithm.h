@@ -15,7 +15,7 @@
 
 #define RKALGO_ABI_VERSION 2
 /* The host still runs libraries of version 1: they get shapes in that version's layout
- * (type, valueCount, float values[4]) and only the types 0 to 2. */
+ * (type, valueCount, float values[4]); a ROI holding a type beyond 2 fails their run. */
 #define RKALGO_ABI_VERSION_OLDEST 1
 #define RKALGO_DESCRIBE_SYMBOL "rkalgo_describe"
 #define RKALGO_RUN_SYMBOL "rkalgo_run"
@@ -62,7 +62,12 @@ typedef struct RkAlgoShape {
 /* A value. Which members count depends on the type:
  * INT, BOOLEAN: i; DOUBLE: d[0]; POINT, POINTF: d[0], d[1]; RECT, RECTF: d[0..3];
  * STRING: s (UTF-8); ROI: shapeCount shapes (the first shape of each ROI, in order);
- * IMAGE, MAT: image. */
+ * IMAGE, MAT: image.
+ * An output must fit its type: finite numbers, INT within 32 bits, POINT and RECT members
+ * within 32 bits once rounded (POINT) or truncated (RECT), x + width and y + height too;
+ * otherwise the run fails naming the output and the value. A DOUBLE output may be NaN only
+ * when the library sets i to RKALGO_NAN_MEANT (for instance "nothing measured"). */
+#define RKALGO_NAN_MEANT 1
 typedef struct RkAlgoValue {
     int type;
     int shapeCount;

@@ -37,6 +37,12 @@ QVariant roi(const QList<RoiShape>& shapes)
     return QVariant::fromValue(r);
 }
 
+} // namespace
+
+Q_DECLARE_METATYPE(RoiShape)
+
+namespace {
+
 void noise(cv::Mat& img, int seed)
 {
     cv::Mat n(img.size(), CV_16SC1);
@@ -276,17 +282,32 @@ private slots:
         QVERIFY2(r.error().contains("invalid values"), qPrintable(r.error()));
     }
 
-    void shapesWithTooFewValuesAreSkipped()
+    // A shape that does not fit its type stops the run instead of being passed over, which
+    // left blobcount counting without it (or, with no shape left, over the whole image).
+    void shapesThatDoNotFitStopTheRun_data()
     {
+        QTest::addColumn<QList<RoiShape>>("shapes");
+        QTest::addColumn<QString>("reason");
         RoiShape shortRect;
         shortRect.type = 0;
         shortRect.values = {10, 10};
         RoiShape unknown = rect(300, 220, 80, 80);
         unknown.type = 7;
+        QTest::newRow("too few values") << QList<RoiShape>{shortRect, circle(60, 60, 40)}
+                                        << "ROI 'ROI' shape 1: rectangle needs 4 values, has 2";
+        QTest::newRow("unknown type after a good circle")
+            << QList<RoiShape>{circle(60, 60, 40), unknown} << "ROI 'ROI' shape 2: unknown shape type 7";
+        QTest::newRow("the only shape a ring without room")
+            << QList<RoiShape>{ring(60, 60, 40, 40)} << "ROI 'ROI' shape 1: ring needs 0 <= inner < outer";
+    }
+    void shapesThatDoNotFitStopTheRun()
+    {
+        QFETCH(QList<RoiShape>, shapes);
+        QFETCH(QString, reason);
         Runner r("blobcount");
-        r.set("ROI", roi({shortRect, unknown, circle(60, 60, 40)}));
-        QVERIFY2(r.run(disks({{60, 60}, {300, 220}}, 20, kBright, kDark)), qPrintable(r.error()));
-        QCOMPARE(r.out("count").toInt(), 1); // only the circle restricts
+        r.set("ROI", roi(shapes));
+        QVERIFY(!r.run(disks({{60, 60}, {300, 220}}, 20, kBright, kDark)));
+        QVERIFY2(r.error().contains(reason), qPrintable(r.error()));
     }
 
     void largeButValidSizesFinish()

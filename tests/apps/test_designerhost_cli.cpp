@@ -444,6 +444,36 @@ private slots:
         QCOMPARE(line.value("outputs").toObject().value("count").toInt(), count);
     }
 
+    // A ROI that does not fit its type fails the row instead of counting the whole image.
+    void shapeThatDoesNotFitFailsTheRow_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QList<float>>("values");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("ring inner = outer")
+            << 4 << QList<float>{256, 192, 60, 60} << "ROI 'ROI' shape 1: ring needs 0 <= inner < outer";
+        QTest::newRow("odd polygon") << 5 << QList<float>{10, 10, 500, 10, 500, 380, 10}
+                                     << "ROI 'ROI' shape 1: polygon needs an even number of values, has 7";
+    }
+    void shapeThatDoesNotFitFailsTheRow()
+    {
+        QFETCH(int, type);
+        QFETCH(QList<float>, values);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(copyTree(QStringLiteral(RK_EXAMPLE_DIR), dir.path()));
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)});
+        QVERIFY2(ws, qPrintable(error));
+        auto* algo = static_cast<HostAlgorithm*>(ws->solution(2)->FindTask("washer-face")->GetSelectedAlgorithm());
+        algo->FindInputParam("ROI")->value = QVariant::fromValue(rktest::roiOf({{rktest::roiShape(type, values)}}));
+        QVERIFY2(ws->saveCalibration({"washer-face"}, &error), qPrintable(error));
+        const Result r = runHost({"run", "--workspace", dir.path(), "--task", "washer-face"});
+        const QJsonObject line = jsonLines(r.out).value(0);
+        QVERIFY2(!line.value("ok").toBool(), r.out.constData());
+        QVERIFY2(line.value("error").toString().contains(reason), qPrintable(line.value("error").toString()));
+    }
+
     void runOneTaskOfAnotherSolution()
     {
         const Result r = runHost(

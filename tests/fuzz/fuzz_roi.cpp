@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (g_dialog->result() != QDialog::Accepted)
         return 0; // cancelled: the value handed in comes back unchanged
     // Shapes that never became items come back as they were, after those made from items.
-    const int fromItems = back.groups.size() - g_dialog->scene()->keptAsideGroups.size();
+    const int fromItems = back.groups.size() - g_dialog->scene()->setAsideGroups().size();
     if (fromItems < 0)
         rktest::fuzz::broken("the ROI dialog lost shapes it kept aside");
     for (int g = 0; g < fromItems; ++g)

@@ -39,6 +39,28 @@ struct Fixture {
 
 QJsonArray parseArray(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).array(); }
 
+// A number output's value as text: integers in decimal, floating point as 'g' with 6 digits.
+QString shown(const ParamInfo& p)
+{
+    auto real = [](double v) {
+        return QString::number(v, 'g', 6);
+    };
+    switch (p.type) {
+    case INT:
+        return QString::number(p.value.toInt());
+    case BOOLEAN:
+        return p.value.toBool() ? "true" : "false";
+    case DOUBLE:
+        return real(p.value.toDouble());
+    case POINT:
+        return QStringLiteral("(%1,%2)").arg(p.value.toPoint().x()).arg(p.value.toPoint().y());
+    case POINTF:
+        return QStringLiteral("(%1,%2)").arg(real(p.value.toPointF().x()), real(p.value.toPointF().y()));
+    default:
+        return p.value.toString();
+    }
+}
+
 } // namespace
 
 class TestHostAlgorithm : public QObject {
@@ -215,24 +237,18 @@ private slots:
         QTest::newRow("every code")
             << "shapeecho" << all
             << "0:10,20,30,40;1:5,6,7;2:1,2,3,4;3:50,60,20,10,30;4:70,80,5,15;5:0,0,10,0,10,10,0,10";
-        QTest::newRow("version 1 gets the codes it knew") << "shapeecho_v1" << all << "0:10,20,30,40;1:5,6,7;2:1,2,3,4";
+        QTest::newRow("version 1 gets the codes it knew")
+            << "shapeecho_v1" << all.mid(0, 3) << "0:10,20,30,40;1:5,6,7;2:1,2,3,4";
         QTest::newRow("values past the code's count are left out")
             << "shapeecho" << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4, 5, 6})}, {roiShape(4, {1, 2, 3, 4, 5})}}
             << "3:1,2,3,4,5;4:1,2,3,4";
         QTest::newRow("only the first shape of a ROI")
             << "shapeecho" << QList<QList<RoiShape>>{{roiShape(4, {1, 2, 3, 4}), roiShape(1, {9, 9, 9})}}
             << "4:1,2,3,4";
-        QTest::newRow("shapes that do not fit are kept aside")
-            << "shapeecho"
-            << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4})},             // no angle
-                                      {roiShape(4, {1, 2, 8, 8})},             // inner = outer
-                                      {roiShape(4, {1, 2, -1, 8})},            // negative inner
-                                      {roiShape(5, {0, 0, 10, 0})},            // two vertices
-                                      {roiShape(5, {0, 0, 10, 0, 10, 10, 0})}, // odd list
-                                      {roiShape(6, {1, 2, 3, 4, 5})},          // unknown code
-                                      {},                                      // empty ROI
-                                      {roiShape(4, {1, 2, 0, 8})}}
-            << "4:1,2,0,8";
+        QTest::newRow("empty ROIs are passed over")
+            << "shapeecho" << QList<QList<RoiShape>>{{}, {roiShape(4, {1, 2, 0, 8})}, {}} << "4:1,2,0,8";
+        QTest::newRow("negative radius as it stands")
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(1, {5, 6, -7})}} << "1:5,6,-7";
     }
     void shapesReachTheLibrary()
     {
@@ -246,6 +262,155 @@ private slots:
         f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
         QVERIFY2(f.first->Run(), qPrintable(f.first->lastError()));
         QCOMPARE(f.first->FindOutputParam("echo")->value.toString(), echo);
+    }
+
+    // A ROI input holding a shape that does not fit its type, or that the library's ABI cannot
+    // take, fails the run before the library is called, naming the parameter, the ROI (counted
+    // from 1) and the reason; the outputs keep what the last good run wrote.
+    void shapesThatDoNotFitFailTheRun_data()
+    {
+        using rktest::roiShape;
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QList<QList<RoiShape>>>("groups");
+        QTest::addColumn<QString>("reason");
+        const QList<RoiShape> circle{roiShape(1, {5, 6, 7})};
+        QTest::newRow("polygon of no vertices") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(5, {})}}
+                                                << "ROI 'ROI' shape 1: polygon needs at least 3 vertices, has 0";
+        QTest::newRow("polygon of one vertex") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(5, {0, 0})}}
+                                               << "ROI 'ROI' shape 1: polygon needs at least 3 vertices, has 1";
+        QTest::newRow("polygon of two vertices")
+            << "shapeecho" << QList<QList<RoiShape>>{circle, {roiShape(5, {0, 0, 10, 0})}}
+            << "ROI 'ROI' shape 2: polygon needs at least 3 vertices, has 2";
+        QTest::newRow("odd polygon list")
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(5, {0, 0, 10, 0, 10, 10, 0})}}
+            << "ROI 'ROI' shape 1: polygon needs an even number of values, has 7";
+        QTest::newRow("odd polygon before a good circle in one ROI")
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(5, {0, 0, 10, 0, 10, 10, 0}), circle.first()}}
+            << "ROI 'ROI' shape 1: polygon needs an even number of values";
+        QTest::newRow("ring inner = outer")
+            << "shapeecho" << QList<QList<RoiShape>>{circle, {roiShape(4, {1, 2, 8, 8})}}
+            << "ROI 'ROI' shape 2: ring needs 0 <= inner < outer";
+        QTest::newRow("ring inner > outer") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(4, {1, 2, 9, 8})}}
+                                            << "ROI 'ROI' shape 1: ring needs 0 <= inner < outer";
+        QTest::newRow("ring negative inner") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(4, {1, 2, -1, 8})}}
+                                             << "ROI 'ROI' shape 1: ring needs 0 <= inner < outer";
+        QTest::newRow("rotated rectangle of 4 values")
+            << "shapeecho" << QList<QList<RoiShape>>{{roiShape(3, {1, 2, 3, 4})}}
+            << "ROI 'ROI' shape 1: rotated rectangle needs 5 values, has 4";
+        QTest::newRow("circle of 2 values") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(1, {1, 2})}}
+                                            << "ROI 'ROI' shape 1: circle needs 3 values, has 2";
+        QTest::newRow("unknown type") << "shapeecho" << QList<QList<RoiShape>>{{roiShape(6, {1, 2, 3, 4, 5})}}
+                                      << "ROI 'ROI' shape 1: unknown shape type 6";
+        QTest::newRow("a ring for ABI version 1")
+            << "shapeecho_v1" << QList<QList<RoiShape>>{circle, {roiShape(4, {70, 80, 5, 15})}}
+            << "ROI 'ROI' shape 2: a library of ABI version 1 takes no ring";
+        QTest::newRow("a polygon for ABI version 1")
+            << "shapeecho_v1" << QList<QList<RoiShape>>{{roiShape(5, {0, 0, 10, 0, 10, 10})}}
+            << "ROI 'ROI' shape 1: a library of ABI version 1 takes no polygon";
+        QTest::newRow("a bad shape for ABI version 1")
+            << "shapeecho_v1" << QList<QList<RoiShape>>{{roiShape(2, {1, 2, 3})}}
+            << "ROI 'ROI' shape 1: ellipse needs 4 values, has 3";
+    }
+    void shapesThatDoNotFitFailTheRun()
+    {
+        QFETCH(QString, library);
+        QFETCH(QList<QList<RoiShape>>, groups);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY2(f.first->LoadAlgorithmLibrary(library), qPrintable(f.first->lastError()));
+        f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
+        f.first->FindInputParam("ROI")->value =
+            QVariant::fromValue(rktest::roiOf({{rktest::roiShape(0, {1, 1, 2, 2})}}));
+        QVERIFY2(f.first->Run(), qPrintable(f.first->lastError()));
+        f.first->FindInputParam("ROI")->value = QVariant::fromValue(rktest::roiOf(groups));
+        QVERIFY(!f.first->Run());
+        QVERIFY2(f.first->lastError().contains(reason), qPrintable(f.first->lastError()));
+        QCOMPARE(f.first->FindOutputParam("echo")->value.toString(), QString("0:1,1,2,2"));
+    }
+
+    // Every number a library hands back is checked against its output's type: finite, within
+    // the range of the host's type, NaN only for a DOUBLE the library marks. One that does not
+    // fit fails the run naming the output and the value; a run that fits shows the value.
+    // INT and BOOLEAN travel in the 64-bit member i, which holds no NaN or infinity.
+    void outputNumbersMustFitTheirType_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("component");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("nanMeant");
+        QTest::addColumn<QString>("result"); // the value shown, or the failure's reason
+        const QStringList special{"nan", "inf", "-inf"};
+        const QStringList huge{"2147483648", "1099511627776", "-9223372036854775808"};
+        const QStringList hugeText{"2147483648", "1099511627776", "-9.2233720368547758e+18"};
+        for (int k = 0; k < huge.size(); ++k) {
+            QTest::addRow("int %s", qPrintable(huge[k]))
+                << "int" << 0 << huge[k] << false << QString("output 'int' value %1 does not fit INT").arg(huge[k]);
+            QTest::addRow("bool %s", qPrintable(huge[k])) << "bool" << 0 << huge[k] << false << "true";
+        }
+        QTest::newRow("int 2^31 - 1") << "int" << 0 << "2147483647" << false << "2147483647";
+        QTest::newRow("int -2^31") << "int" << 0 << "-2147483648" << false << "-2147483648";
+        for (const QString& n : special) {
+            QTest::addRow("double %s", qPrintable(n))
+                << "double" << 0 << n << false << QString("output 'double' value %1 does not fit DOUBLE").arg(n);
+            for (const char* name : {"point", "pointf", "rect", "rectf"})
+                for (int c = 0; c < (QByteArray(name).startsWith("point") ? 2 : 4); ++c)
+                    QTest::addRow("%s[%d] %s", name, c, qPrintable(n))
+                        << name << c << n << false
+                        << QString("output '%1' value %2 does not fit %3").arg(name, n, QString(name).toUpper());
+        }
+        QTest::newRow("double nan on purpose") << "double" << 0 << "nan" << true << "nan";
+        QTest::newRow("double inf even when nan is meant")
+            << "double" << 0 << "inf" << true << "output 'double' value inf does not fit DOUBLE";
+        for (int k = 0; k < huge.size(); ++k) {
+            QTest::addRow("double %s", qPrintable(huge[k]))
+                << "double" << 0 << huge[k] << false << QString::number(huge[k].toDouble(), 'g', 6);
+            for (int c = 0; c < 2; ++c)
+                QTest::addRow("point[%d] %s", c, qPrintable(huge[k]))
+                    << "point" << c << huge[k] << false
+                    << QString("output 'point' value %1 does not fit POINT").arg(hugeText[k]);
+            for (int c = 0; c < 4; ++c)
+                QTest::addRow("rect[%d] %s", c, qPrintable(huge[k]))
+                    << "rect" << c << huge[k] << false
+                    << QString("output 'rect' value %1 does not fit RECT").arg(hugeText[k]);
+        }
+        QTest::newRow("pointf 2^40") << "pointf" << 1 << "1099511627776" << false << "(1,1.09951e+12)";
+        QTest::newRow("point 2^31 - 1") << "point" << 0 << "2147483647" << false << "(2147483647,2)";
+        QTest::newRow("point rounds -2^31 - 0.4") << "point" << 1 << "-2147483648.4" << false << "(1,-2147483648)";
+        // QRect keeps x + width - 1: the right and bottom edges must fit too.
+        QTest::newRow("rect reaching past the range")
+            << "rect" << 0 << "2147483646" << false << "output 'rect' value 2147483646 does not fit RECT";
+        QTest::newRow("rect ending at the range") << "rect" << 0 << "2147483644" << false << "OK";
+    }
+    void outputNumbersMustFitTheirType()
+    {
+        QFETCH(QString, output);
+        QFETCH(int, component);
+        QFETCH(QString, number);
+        QFETCH(bool, nanMeant);
+        QFETCH(QString, result);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY2(f.first->LoadAlgorithmLibrary("numberecho"), qPrintable(f.first->lastError()));
+        f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
+        QVERIFY2(f.first->Run(), qPrintable(f.first->lastError())); // every output plain
+        const ParamInfo* out = f.first->FindOutputParam(output);
+        QVERIFY(out);
+        const QString before = shown(*out);
+        f.first->FindInputParam("output")->value = output;
+        f.first->FindInputParam("number")->value = number;
+        f.first->FindInputParam("component")->value = component;
+        f.first->FindInputParam("nanMeant")->value = nanMeant;
+        const bool ok = f.first->Run();
+        if (result.contains("does not fit")) {
+            QVERIFY2(!ok, qPrintable(shown(*out)));
+            QVERIFY2(f.first->lastError().contains(result), qPrintable(f.first->lastError()));
+            QCOMPARE(shown(*out), before); // a failed run writes nothing
+        } else {
+            QVERIFY2(ok, qPrintable(f.first->lastError()));
+            if (result != QLatin1String("OK"))
+                QCOMPARE(shown(*out), result);
+        }
     }
 
     void invalidValuesOfANewShapeFailTheRun_data()

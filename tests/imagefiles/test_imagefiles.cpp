@@ -111,6 +111,35 @@ private slots:
         QCOMPARE(int(read.at<uchar>(0, 0)), 245);
     }
 
+    void filterOffersReadableFormats_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        const QString filter = rk::imagefiles::imageFileFilter();
+        QVERIFY(filter.startsWith(QLatin1String("Images (")) && filter.endsWith(QLatin1Char(')')));
+        const QStringList patterns =
+            filter.mid(int(qstrlen("Images (")), filter.size() - int(qstrlen("Images ()"))).split(QLatin1Char(' '));
+        for (const char* wanted : {"*.bmp", "*.png", "*.jpg", "*.tif", "*.tiff"})
+            QVERIFY2(patterns.contains(QLatin1String(wanted)), wanted);
+        for (const QString& pattern : patterns)
+            QTest::newRow(qPrintable(pattern)) << pattern;
+    }
+
+    // Every pattern the file dialog offers names a format that is read: an image written in it
+    // (grey, or colour where the format's writer takes only colour) reads back with its size.
+    void filterOffersReadableFormats()
+    {
+        QFETCH(QString, pattern);
+        QVERIFY(pattern.startsWith(QLatin1String("*.")));
+        const std::string file = dir.filePath(QStringLiteral("offered") + pattern.mid(1)).toLocal8Bit().toStdString();
+        constexpr int kSide = 64; // large enough for JPEG 2000's tiles
+        const cv::Mat grey(kSide, kSide, CV_8UC1, cv::Scalar(90));
+        const cv::Mat colour(kSide, kSide, CV_8UC3, cv::Scalar(90, 40, 200));
+        QVERIFY2(rk::imagefiles::write(file, grey) || rk::imagefiles::write(file, colour), file.c_str());
+        const cv::Mat read = rk::imagefiles::read(file, cv::IMREAD_GRAYSCALE);
+        QCOMPARE(read.cols, kSide);
+        QCOMPARE(read.rows, kSide);
+    }
+
     void unreadableInputGivesEmptyMatrix()
     {
         QVERIFY(rk::imagefiles::read(path("missing.png"), cv::IMREAD_GRAYSCALE).empty());

@@ -122,7 +122,7 @@ void TestRkImgViewer::startsEmpty()
     QVERIFY(!viewer.imageSize.isValid());
     QCOMPARE(viewer.imageSize, QSize(-1, -1));
     QVERIFY(viewer.readoutLabel == nullptr);
-    QVERIFY(viewer.mpImg == nullptr);
+    QVERIFY(viewer.shownImage() == nullptr);
     QVERIFY(viewer.scene() != nullptr);
     QCOMPARE(viewer.resizeAnchor(), QGraphicsView::AnchorUnderMouse);
     QCOMPARE(viewer.transformationAnchor(), QGraphicsView::AnchorUnderMouse);
@@ -191,11 +191,11 @@ void TestRkImgViewer::setImageKeepsOwnCopy()
     ViewerFixture f;
     QImage image = filledImage(QSize(8, 4), Qt::red);
     f.viewer->setImage(&image);
-    QVERIFY(f.viewer->mpImg != nullptr);
-    QVERIFY(f.viewer->mpImg != &image);
+    QVERIFY(f.viewer->shownImage() != nullptr);
+    QVERIFY(f.viewer->shownImage() != &image);
     image.fill(Qt::green); // the caller's later changes do not reach the viewer's copy
-    QCOMPARE(f.viewer->mpImg->pixel(3, 2), qRgb(255, 0, 0));
-    QCOMPARE(f.viewer->mpImg->size(), QSize(8, 4));
+    QCOMPARE(f.viewer->shownImage()->pixel(3, 2), qRgb(255, 0, 0));
+    QCOMPARE(f.viewer->shownImage()->size(), QSize(8, 4));
 }
 
 void TestRkImgViewer::setImageReusesItem()
@@ -211,7 +211,7 @@ void TestRkImgViewer::setImageReusesItem()
     QCOMPARE(item->offset(), QPointF(-15, -30));
     QCOMPARE(item->pixmap().size(), QSize(30, 60));
     QCOMPARE(f.viewer->imageSize, QSize(30, 60));
-    QCOMPARE(f.viewer->mpImg->pixel(0, 0), qRgb(0, 0, 255));
+    QCOMPARE(f.viewer->shownImage()->pixel(0, 0), qRgb(0, 0, 255));
 }
 
 void TestRkImgViewer::setImageRejectsNothing_data()
@@ -233,7 +233,7 @@ void TestRkImgViewer::setImageRejectsNothing()
     const QImage none;
     QVERIFY(f.viewer->setImage(nullPointer ? nullptr : &none) == nullptr);
     QVERIFY(f.viewer->pixmapItem == nullptr);
-    QVERIFY(f.viewer->mpImg == nullptr);
+    QVERIFY(f.viewer->shownImage() == nullptr);
     QVERIFY(f.viewer->scene()->items().isEmpty());
     QCOMPARE(scaled.count(), 0);
     QCOMPARE(f.viewer->transform(), before);
@@ -365,7 +365,7 @@ void TestRkImgViewer::readoutAfterClear()
     f.viewer->readoutLabel = &label;
     f.showFilled(QSize(100, 50), Qt::red);
     f.viewer->clearImage();
-    QVERIFY(f.viewer->mpImg == nullptr);
+    QVERIFY(f.viewer->shownImage() == nullptr);
     QVERIFY(f.viewer->pixmapItem == nullptr);
     QVERIFY(f.viewer->scene()->items().isEmpty());
     QCOMPARE(f.viewer->imageSize, QSize(100, 50)); // kept after clearing
@@ -570,12 +570,12 @@ void TestRkImgViewer::showMat()
     QCOMPARE(showMatInViewer(mat, f.viewer), shown);
     if (!shown) {
         QVERIFY(f.viewer->pixmapItem == nullptr);
-        QVERIFY(f.viewer->mpImg == nullptr);
+        QVERIFY(f.viewer->shownImage() == nullptr);
         return;
     }
-    QVERIFY(f.viewer->mpImg != nullptr);
+    QVERIFY(f.viewer->shownImage() != nullptr);
     QCOMPARE(f.viewer->imageSize, QSize(30, rows));
-    const QRgb px = f.viewer->mpImg->pixel(29, rows - 1);
+    const QRgb px = f.viewer->shownImage()->pixel(29, rows - 1);
     QCOMPARE(qBlue(px), 10);
     QCOMPARE(qRed(px), mat.channels() == 1 ? 10 : 30);
 }
@@ -601,10 +601,10 @@ void TestRkImgViewer::shownMatSharesPixmapPixels()
     ViewerFixture f;
     cv::Mat mat(6, 10, matType, cv::Scalar(40, 80, 120, 255));
     QVERIFY(showMatInViewer(mat, f.viewer));
-    QCOMPARE(int(f.viewer->mpImg->format()), format);
-    QVERIFY(f.viewer->mpImg->constBits() != mat.data); // the viewer's own copy
+    QCOMPARE(int(f.viewer->shownImage()->format()), format);
+    QVERIFY(f.viewer->shownImage()->constBits() != mat.data); // the viewer's own copy
     const QImage drawn = f.viewer->pixmapItem->pixmap().toImage();
-    QCOMPARE(drawn.constBits() == f.viewer->mpImg->constBits(), shared);
+    QCOMPARE(drawn.constBits() == f.viewer->shownImage()->constBits(), shared);
     const QRgb px = drawn.pixel(9, 5);
     QCOMPARE(qRed(px), mat.channels() == 1 ? 40 : 120);
     QCOMPARE(qBlue(px), 40);

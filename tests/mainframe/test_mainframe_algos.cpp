@@ -148,9 +148,9 @@ void TestMainFrameAlgos::algorithmMenuEntries()
     rktest::captureMenu(&entries);
     QVERIFY(!f.window->OnParamPopMenu(QPoint()));
     QCOMPARE(entries.names, (QStringList{"runAction", "-", "selectAlgoAction", "editAction", "setAction",
-                                         "outParamAction", "updateRelyOnAlgoAciton"}));
-    QCOMPARE(entries.texts,
-             (QStringList{"运行", "-", "选择算法", "编辑", "输入参数设置", "输出参数设置", "更新关联算法参数"}));
+                                         "outParamAction", "updateRelyOnAlgoAciton", "limitsAction"}));
+    QCOMPARE(entries.texts, (QStringList{"运行", "-", "选择算法", "编辑", "输入参数设置", "输出参数设置",
+                                         "更新关联算法参数", "判定条件..."}));
 
     rktest::MenuEntries paramEntries;
     rktest::captureMenu(&paramEntries);

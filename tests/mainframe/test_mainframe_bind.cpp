@@ -363,7 +363,7 @@ private slots:
         QTRY_VERIFY(!task->info.workingImage.empty());
         QCOMPARE(int(task->info.workingImage.at<cv::Vec3b>(0, 0)[2]), 50); // the fifth frame, B G R
         rkImgViewer* viewer = Access::ui(w)->gv_input;
-        QCOMPARE(viewer->mpImg->pixel(0, 0), qRgb(50, 0, 0));
+        QCOMPARE(viewer->shownImage()->pixel(0, 0), qRgb(50, 0, 0));
         QCoreApplication::processEvents();
         QCOMPARE(int(task->info.workingImage.at<cv::Vec3b>(0, 0)[2]), 50); // no older frame follows
     }

@@ -181,7 +181,7 @@ void TestMainFrameCapture::pendingFrameOfTheLeftStationIsDropped()
     QCoreApplication::processEvents();
     QCOMPARE(f.bracket->info.workingImage.data, bracketImage.data);
     QCOMPARE(f.board->info.workingImage.data, boardImage.data);
-    QCOMPARE(f.ui()->gv_input->mpImg->pixel(0, 0), qRgb(2, 2, 2)); // station 2's own image
+    QCOMPARE(f.ui()->gv_input->shownImage()->pixel(0, 0), qRgb(2, 2, 2)); // station 2's own image
 }
 
 void TestMainFrameCapture::noTaskKeepsTheStream()
@@ -248,7 +248,7 @@ void TestMainFrameCapture::stopFreezesTheLastFrame()
     if (!threaded)
         f.camera1->deliver(numberedFrame(1, 42)); // reaches the ignoring callback only
     QVERIFY(staysFor(f.board->info.workingImage, held, kQuietMs));
-    QCOMPARE(f.ui()->gv_input->mpImg->pixel(0, 0), qRgb(1, (numberOf(held) >> 8) & 0xff, numberOf(held) & 0xff));
+    QCOMPARE(f.ui()->gv_input->shownImage()->pixel(0, 0), qRgb(1, (numberOf(held) >> 8) & 0xff, numberOf(held) & 0xff));
     QVERIFY(frameRate->text().isEmpty());
 
     // "拍摄" starts again.

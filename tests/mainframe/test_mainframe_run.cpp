@@ -6,8 +6,10 @@
 #include "mainframe/runlog.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -48,6 +50,8 @@ private slots:
     void listMenu();
     void loadThreeFiles();
     void loadCancelledKeepsList();
+    void selectionKeepsEveryReadableFile_data();
+    void selectionKeepsEveryReadableFile();
     void colourPngLoadsGrey();
     void listItemClick();
     void nextButton_data();
@@ -82,6 +86,13 @@ void TestMainFrameRun::initTestCase()
     writeGrey(dir, QStringLiteral("a.bmp"), 11, 10);
     writeGrey(dir, QStringLiteral("b.bmp"), 12, 20);
     writeGrey(dir, QStringLiteral("c.bmp"), 13, 30);
+    writeGrey(dir, QStringLiteral("d.tif"), 14, 40);
+    writeGrey(dir, QStringLiteral("e.tiff"), 15, 50);
+    for (const QString& name : {QStringLiteral("broken.png"), QStringLiteral("broken.jpg")}) {
+        QFile junk(dir.filePath(name));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not an image at all");
+    }
 }
 
 bool TestMainFrameRun::openWithAlgorithm(FrameFixture& f)
@@ -113,8 +124,73 @@ void TestMainFrameRun::listMenu()
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("open file"));
     QCOMPARE(seen.directory, QDir(dir.path()).absolutePath());
-    QCOMPARE(seen.nameFilters, QStringList{"Images (*.bmp *.png *.xpm *.jpg)"});
+    // Every format the image reader reads, TIFF among them (xpm, which it cannot read, is not offered).
+    QCOMPARE(seen.nameFilters,
+             QStringList{"Images (*.bmp *.dib *.png *.jpg *.jpeg *.jpe *.tif *.tiff *.webp *.jp2 *.pbm "
+                         "*.pgm *.ppm *.pnm *.pfm *.sr *.ras *.hdr *.pic)"});
     QCOMPARE(f.ui()->listWidget->count(), 2);
+}
+
+void TestMainFrameRun::selectionKeepsEveryReadableFile_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("named"); // files the message names; none: no message
+    QTest::addColumn<int>("width");         // of the working image; 0: empty
+    QTest::newRow("bmp then tif") << QStringList{"a.bmp", "d.tif"} << QStringList{"a.bmp", "d.tif"} << QStringList{}
+                                  << 11;
+    QTest::newRow("tiff first") << QStringList{"e.tiff", "b.bmp"} << QStringList{"e.tiff", "b.bmp"} << QStringList{}
+                                << 15;
+    QTest::newRow("unreadable between") << QStringList{"a.bmp", "broken.png", "d.tif"} << QStringList{"a.bmp", "d.tif"}
+                                        << QStringList{"broken.png"} << 11;
+    QTest::newRow("unreadable first") << QStringList{"broken.png", "c.bmp"} << QStringList{"c.bmp"}
+                                      << QStringList{"broken.png"} << 13;
+    QTest::newRow("two unreadable") << QStringList{"broken.png", "a.bmp", "broken.jpg"} << QStringList{"a.bmp"}
+                                    << QStringList{"broken.png", "broken.jpg"} << 11;
+    QTest::newRow("nothing readable") << QStringList{"broken.jpg"} << QStringList{} << QStringList{"broken.jpg"} << 0;
+}
+
+void TestMainFrameRun::selectionKeepsEveryReadableFile()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, named);
+    QFETCH(int, width);
+    FrameFixture f;
+    QVERIFY(openWithAlgorithm(f));
+    QStringList quoted;
+    for (const QString& name : chosen)
+        quoted << QStringLiteral("\"%1\"").arg(name);
+    rktest::answerFileDialog(quoted.join(QLatin1Char(' ')));
+    int messages = 0;
+    QString message;
+    int listedWhenNamed = -1;
+    if (!named.isEmpty())
+        rktest::runWhenModalOf<QMessageBox>([&](QMessageBox* box) {
+            ++messages;
+            message = box->text();
+            listedWhenNamed = f.ui()->listWidget->count(); // the others are loaded first
+            box->accept();
+        });
+    QVERIFY(f.window->OnBatchLoadImage(true));
+    QTest::qWait(50); // a second message would have shown by now
+    rktest::cancelPendingModalActions();
+
+    QStringList texts;
+    for (int i = 0; i < f.ui()->listWidget->count(); ++i)
+        texts << f.ui()->listWidget->item(i)->text();
+    QCOMPARE(texts, listed);
+    QCOMPARE(f.taskA->info.workingImage.cols, width);
+    if (width > 0)
+        QCOMPARE(f.taskA->info.imageName, listed.first());
+    QCOMPARE(messages, named.isEmpty() ? 0 : 1);
+    if (named.isEmpty())
+        return;
+    QCOMPARE(listedWhenNamed, listed.size());
+    for (const QString& name : named)
+        QVERIFY2(message.contains(name), qPrintable(message));
+    for (const QString& name : listed)
+        QVERIFY2(!message.contains(name), qPrintable(message));
 }
 
 void TestMainFrameRun::loadThreeFiles()

@@ -3,10 +3,13 @@
 // signals for each operation, and their menus in English.
 #include "dialoganswers.h"
 #include "panelfixture.h"
+#include "support/roidata.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTranslator>
+
+Q_DECLARE_METATYPE(QList<QList<RoiShape>>)
 
 namespace {
 
@@ -44,6 +47,8 @@ private slots:
     void refusedFillKeepsDialogObjects_data();
     void refusedFillKeepsDialogObjects();
     void menusInEnglish();
+    void roiEntryShowsUnfitShapes_data();
+    void roiEntryShowsUnfitShapes();
 
 private:
     QTemporaryDir dir;
@@ -284,9 +289,9 @@ void TestPanels::menusInEnglish()
     QCoreApplication::removeTranslator(&english);
 
     QCOMPARE(algorithmMenu.names, (QStringList{"runAction", "-", "selectAlgoAction", "editAction", "setAction",
-                                               "outParamAction", "updateRelyOnAlgoAciton"}));
+                                               "outParamAction", "updateRelyOnAlgoAciton", "limitsAction"}));
     QCOMPARE(algorithmMenu.texts, (QStringList{"Run", "-", "Select algorithm", "Edit", "Input parameters",
-                                               "Output parameters", "Update related parameters"}));
+                                               "Output parameters", "Update related parameters", "Limits..."}));
     QCOMPARE(paramMenu.names, QStringList{"editParamAction"});
     QCOMPARE(paramMenu.texts, QStringList{"Edit"});
 
@@ -297,4 +302,28 @@ void TestPanels::menusInEnglish()
 }
 
 QTEST_MAIN(TestPanels)
+// The value cell of a ROI parameter says when the ROI holds a shape that does not fit its type,
+// which the editor keeps aside and every run refuses.
+void TestPanels::roiEntryShowsUnfitShapes_data()
+{
+    QTest::addColumn<QList<QList<RoiShape>>>("groups");
+    QTest::addColumn<QString>("text");
+    using rktest::roiShape;
+    QTest::newRow("circle") << QList<QList<RoiShape>>{{roiShape(1, {10, 10, 5})}} << "(10,10,5)";
+    QTest::newRow("odd polygon after a circle")
+        << QList<QList<RoiShape>>{{roiShape(1, {10, 10, 5})}, {roiShape(5, {0, 0, 9, 0, 9, 9, 0})}} << "含无效形状";
+    QTest::newRow("ring inner = outer") << QList<QList<RoiShape>>{{roiShape(4, {10, 10, 5, 5})}} << "含无效形状";
+}
+
+void TestPanels::roiEntryShowsUnfitShapes()
+{
+    QFETCH(QList<QList<RoiShape>>, groups);
+    QFETCH(QString, text);
+    PanelFixture f;
+    f.blob->addInput(40, QStringLiteral("roi"), ROI, QVariant::fromValue(rktest::roiOf(groups)));
+    QVERIFY(f.open(0));
+    QCOMPARE(f.paramTable->rowCount(), 4);
+    QCOMPARE(f.paramTable->item(3, 3)->text(), text);
+}
+
 #include "test_panels.moc"

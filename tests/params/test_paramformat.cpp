@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 using rktest::roiShape;
@@ -79,8 +81,11 @@ private slots:
         QTest::newRow("roi polygon") << int(ROI)
                                      << roiValue({{roiShape(5, {1.f, 2.f, 30.f, 2.f, 15.5f, 40.f, 1.f, 35.f})}})
                                      << "(1,2,30,2,15.5,40,1,35)";
-        QTest::newRow("roi polygon odd last value dropped")
-            << int(ROI) << roiValue({{roiShape(5, {1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f})}}) << "(1,2,3,4,5,6)";
+        // An odd list does not fit: the polygon is skipped as a whole, not shown without its last value.
+        QTest::newRow("roi odd polygon skipped")
+            << int(ROI)
+            << roiValue({{roiShape(5, {1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f})}, {roiShape(1, {10.f, 10.f, 5.f})}})
+            << "(10,10,5)";
         QTest::newRow("roi short new shapes skipped")
             << int(ROI)
             << roiValue({{roiShape(3, {1.f, 2.f, 3.f, 4.f}), roiShape(4, {1.f, 2.f, 3.f}),
@@ -116,6 +121,37 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, text);
         QCOMPARE(formatParamValue(type, value), text);
+    }
+
+    // The tables' entry of a ROI value that holds a shape that does not fit reads "含无效形状";
+    // every other value shows its text.
+    void entryText_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fitting ROI") << int(ROI) << roiValue({{roiShape(1, {10.f, 10.f, 5.f})}}) << "(10,10,5)";
+        QTest::newRow("empty ROI") << int(ROI) << roiValue({}) << "";
+        QTest::newRow("empty inner lists") << int(ROI) << roiValue({{}, {}}) << "";
+        QTest::newRow("odd polygon") << int(ROI) << roiValue({{roiShape(5, {1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f})}})
+                                     << "含无效形状";
+        QTest::newRow("ring inner > outer after a circle")
+            << int(ROI) << roiValue({{roiShape(1, {10.f, 10.f, 5.f})}, {roiShape(4, {1.f, 1.f, 9.f, 8.f})}})
+            << "含无效形状";
+        QTest::newRow("unknown type") << int(ROI) << roiValue({{roiShape(7, {1.f, 2.f, 3.f, 4.f})}}) << "含无效形状";
+        QTest::newRow("NaN centre") << int(ROI) << roiValue({{roiShape(1, {std::nanf(""), 10.f, 5.f})}})
+                                    << "含无效形状";
+        QTest::newRow("a second shape of a ROI is not used")
+            << int(ROI) << roiValue({{roiShape(1, {10.f, 10.f, 5.f}), roiShape(4, {1.f, 1.f, 9.f, 8.f})}})
+            << "(10,10,5)";
+        QTest::newRow("not a ROI") << int(INT) << QVariant(QStringLiteral("42")) << "42";
+    }
+    void entryText()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(paramEntryText(type, value), text);
     }
 
     void typeName_data()

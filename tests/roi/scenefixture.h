@@ -55,9 +55,9 @@ struct RoiSceneFixture {
             scene.setSceneRect(sceneRect);
         rk::DrawToolbox::instance().reset();
         markDrawingView(&view);
-        scene.view = &view;
-        scene.readoutLabel = &label;
-        scene.contextMenuDisabled = false;
+        scene.setView(&view);
+        scene.setReadoutLabel(&label);
+        scene.setContextMenuDisabled(false);
         // Hover moves reach the scene only from a tracking viewport, as in the dialog.
         view.viewport()->setMouseTracking(true);
         showOneToOne(&view, QSize(640, 480));

@@ -7,6 +7,7 @@
 
 #include "roi/graphicsitems.h"
 #include "roi/roiscene.h"
+#include "support/roiaccess.h"
 
 #include <QGraphicsLineItem>
 #include <QStringList>
@@ -67,7 +68,8 @@ inline QString text(RoiScene& scene, Detail detail = Detail::Full, bool byAddres
     // Entries in map order by address; by stacking place when items are named by place.
     std::map<QString, QString> entries;
     int order = 0;
-    for (auto it = scene.roiEntries.cbegin(); it != scene.roiEntries.cend(); ++it, ++order) {
+    for (auto it = RoiSceneTestAccess::roiEntries(scene).cbegin(); it != RoiSceneTestAccess::roiEntries(scene).cend();
+         ++it, ++order) {
         const QString key = byAddress ? QStringLiteral("%1").arg(order, 6, 10, QChar('0')) : name(it.key());
         entries[key] +=
             QStringLiteral("entry %1 rect %2 state %3;").arg(name(it.key()), rect(it->pixelRect)).arg(it->state);
@@ -75,9 +77,9 @@ inline QString text(RoiScene& scene, Detail detail = Detail::Full, bool byAddres
     for (const auto& e : entries)
         out << e.second;
     out << QStringLiteral("radial mode %1 anchor %2 origin %3")
-               .arg(scene.radialMode)
-               .arg(point(scene.radialAnchor), point(scene.radialOrigin));
-    if (QGraphicsLineItem* line = scene.radialLineItem)
+               .arg(RoiSceneTestAccess::radialMode(scene))
+               .arg(point(RoiSceneTestAccess::radialAnchor(scene)), point(RoiSceneTestAccess::radialOrigin(scene)));
+    if (QGraphicsLineItem* line = RoiSceneTestAccess::radialLineItem(scene))
         out << QStringLiteral("line %1 %2 width %3 colour %4")
                    .arg(point(line->line().p1()), point(line->line().p2()), num(line->pen().widthF()),
                         line->pen().color().name());

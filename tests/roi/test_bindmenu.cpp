@@ -4,6 +4,7 @@
 #include "roi/bindmenu.h"
 #include "scenefixture.h"
 #include "support/menudriver.h"
+#include "support/roiaccess.h"
 #include "support/scene_events.h"
 
 #include <QGraphicsLineItem>
@@ -149,15 +150,15 @@ void TestBindMenu::radialUnlockThenBind()
     QVERIFY(editable(small));
     QCOMPARE(small->sizeHandles[0]->state, 2);
     QVERIFY(small->sizeHandles[0]->isVisible());
-    QCOMPARE(f.scene.roiEntries[small].state, RadiusUnlocked);
-    QCOMPARE(f.scene.radialMode, 1);
-    QCOMPARE(f.scene.radialOrigin, small->pos());
-    QCOMPARE(f.scene.radialAnchor, large->pos());
-    QVERIFY(f.scene.radialLineItem);
-    QCOMPARE(f.scene.radialLineItem->pen().color(), QColor(Qt::blue));
-    QCOMPARE(f.scene.radialLineItem->pen().widthF(), 2.0);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RadiusUnlocked);
+    QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 1);
+    QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), small->pos());
+    QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), large->pos());
+    QVERIFY(RoiSceneTestAccess::radialLineItem(f.scene));
+    QCOMPARE(RoiSceneTestAccess::radialLineItem(f.scene)->pen().color(), QColor(Qt::blue));
+    QCOMPARE(RoiSceneTestAccess::radialLineItem(f.scene)->pen().widthF(), 2.0);
     // Through both centres, from the left border of the scene to its right border.
-    const QLineF line = f.scene.radialLineItem->line();
+    const QLineF line = RoiSceneTestAccess::radialLineItem(f.scene)->line();
     QCOMPARE(line.x1(), -320.0);
     QCOMPARE(line.x2(), 320.0);
     const auto onLine = [&](const QPointF& p) {
@@ -168,10 +169,10 @@ void TestBindMenu::radialUnlockThenBind()
     QVERIFY(onLine(large->pos()));
 
     QCOMPARE(menuAt(f, kSmallCentre, "checkAction").names, (QStringList{"checkAction", "unCheckAction"}));
-    QVERIFY(!f.scene.radialLineItem);
-    QCOMPARE(f.scene.radialMode, 0);
-    QCOMPARE(f.scene.roiEntries[small].state, Bound);
-    QCOMPARE(f.scene.roiEntries[large].state, Bound);
+    QVERIFY(!RoiSceneTestAccess::radialLineItem(f.scene));
+    QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 0);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[large].state, Bound);
     QVERIFY(small->bound && small->locked);
     for (QGraphicsItem* i : f.scene.items())
         QVERIFY(!qgraphicsitem_cast<QGraphicsLineItem*>(i));
@@ -183,7 +184,8 @@ void TestBindMenu::unbindLargerOfPair()
     QVERIFY(f.exposed());
     loadPair(f);
     QVERIFY(menuAt(f, kLargeCentre, "unCheckAction").shown);
-    for (auto it = f.scene.roiEntries.begin(); it != f.scene.roiEntries.end(); ++it) {
+    for (auto it = RoiSceneTestAccess::roiEntries(f.scene).begin(); it != RoiSceneTestAccess::roiEntries(f.scene).end();
+         ++it) {
         QCOMPARE(it.value().state, Unbound);
         QVERIFY(editable(it.key()));
     }
@@ -211,13 +213,14 @@ void TestBindMenu::radialOfferEqualAreas()
     f.scene.loadRois(roiData({{roiShape(0, {150, 150, 100, 40})}, {roiShape(0, {450, 300, 40, 100})}}));
     const QPointF a = RoiSceneFixture::scenePointOf(150, 150), b = RoiSceneFixture::scenePointOf(450, 300);
     // Unbinding the bound (larger-counted) one of the pair frees both.
-    GraphicsItem* boundOne =
-        f.scene.roiEntries.first().state == Bound ? f.scene.roiEntries.firstKey() : f.scene.roiEntries.lastKey();
-    QCOMPARE(f.scene.roiEntries[boundOne].state, Bound);
+    GraphicsItem* boundOne = RoiSceneTestAccess::roiEntries(f.scene).first().state == Bound
+                                 ? RoiSceneTestAccess::roiEntries(f.scene).firstKey()
+                                 : RoiSceneTestAccess::roiEntries(f.scene).lastKey();
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[boundOne].state, Bound);
     QVERIFY(menuAt(f, boundOne->pos(), "unCheckAction").shown);
-    for (const RoiEntry& e : f.scene.roiEntries)
+    for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
         QCOMPARE(e.state, Unbound);
-    GraphicsItem* first = f.scene.roiEntries.firstKey();
+    GraphicsItem* first = RoiSceneTestAccess::roiEntries(f.scene).firstKey();
     const QPointF firstAt = first->pos() == a ? a : b;
     const QPointF lastAt = firstAt == a ? b : a;
     QVERIFY(menuAt(f, firstAt).names.contains("radiusFixAction"));
@@ -233,14 +236,14 @@ void TestBindMenu::radialBindSlides()
     GraphicsItem* small = f.roiOfSize(QSizeF(40, 40));
     GraphicsItem* large = f.roiOfSize(QSizeF(100, 100));
     QVERIFY(menuAt(f, kSmallCentre, "radiusFixAction").shown);
-    QCOMPARE(f.scene.radialMode, 1);
-    QCOMPARE(f.scene.roiEntries[small].state, RadiusUnlocked);
-    QCOMPARE(f.scene.roiEntries[large].state, Bound);
-    QCOMPARE(f.scene.radialAnchor, large->pos());
-    QCOMPARE(f.scene.radialOrigin, small->pos());
+    QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 1);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RadiusUnlocked);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[large].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), large->pos());
+    QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), small->pos());
     QVERIFY(large->locked && large->bound);
     QVERIFY(!(large->flags() & QGraphicsItem::ItemIsSelectable));
-    QVERIFY(f.scene.radialLineItem);
+    QVERIFY(RoiSceneTestAccess::radialLineItem(f.scene));
     // Select the small ROI and hover: it slides along the line, never off it.
     press(&f.view, kSmallCentre);
     release(&f.view, kSmallCentre);
@@ -262,15 +265,15 @@ void TestBindMenu::radialBindSameCentre()
     // The first entry in map order is found under the shared centre: the radially locked one.
     QCOMPARE(menuAt(f, centre, "radiusUnfixAction").names, QStringList{"radiusUnfixAction"});
     QCOMPARE(menuAt(f, centre, "unCheckAction").names, (QStringList{"checkAction", "unCheckAction"}));
-    for (const RoiEntry& e : f.scene.roiEntries)
+    for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
         QCOMPARE(e.state, Unbound);
-    f.scene.radialAnchor = QPointF(7, 7);
+    RoiSceneTestAccess::radialAnchor(f.scene) = QPointF(7, 7);
     QVERIFY(menuAt(f, centre, "radiusFixAction").shown);
-    for (const RoiEntry& e : f.scene.roiEntries)
+    for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
         QCOMPARE(e.state, RadiusUnlocked);
-    QCOMPARE(f.scene.radialAnchor, QPointF(7, 7));
-    QCOMPARE(f.scene.radialOrigin, centre);
-    QCOMPARE(f.scene.radialMode, 1);
+    QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), QPointF(7, 7));
+    QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), centre);
+    QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 1);
 }
 
 void TestBindMenu::deleteTakesSelected()
@@ -282,7 +285,7 @@ void TestBindMenu::deleteTakesSelected()
     drag(&f.view, QPointF(-200, -100), QPointF(-170, -80), 6);
     setCurrentDrawKind(DrawKind::Circle);
     drag(&f.view, QPointF(100, 100), QPointF(130, 130), 6);
-    QCOMPARE(f.scene.roiEntries.size(), 2);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), 2);
     GraphicsItem* circle = nullptr;
     GraphicsItem* rect = nullptr;
     for (GraphicsItem* g : f.rois())
@@ -293,8 +296,8 @@ void TestBindMenu::deleteTakesSelected()
     QVERIFY(r.names.contains("deleteAction"));
     QCOMPARE(f.rois().size(), 1);
     QCOMPARE(f.rois().first(), circle);
-    QCOMPARE(f.scene.roiEntries.size(), 1);
-    QVERIFY(f.scene.roiEntries.contains(circle));
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), 1);
+    QVERIFY(RoiSceneTestAccess::roiEntries(f.scene).contains(circle));
 }
 
 void TestBindMenu::deleteRefusesBound()
@@ -306,10 +309,10 @@ void TestBindMenu::deleteRefusesBound()
     GraphicsItem* a = f.roiOfSize(QSizeF(60, 60));
     menuAt(f, a->pos(), "unCheckAction");           // a is unbound now
     f.roiOfSize(QSizeF(40, 40))->setSelected(true); // a bound ROI is the selection
-    f.scene.radialMode = true;
+    RoiSceneTestAccess::radialMode(f.scene) = true;
     QVERIFY(menuAt(f, a->pos(), "deleteAction").shown);
     QCOMPARE(f.rois().size(), 3);
-    QCOMPARE(f.scene.radialMode, 0);
+    QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 0);
 }
 
 void TestBindMenu::noRadialWithThree()
@@ -336,12 +339,12 @@ void TestBindMenu::loneRadiusLockedBecomesBound()
     QVERIFY(f.exposed());
     loadPair(f);
     f.scene.removeRoi(f.roiOfSize(QSizeF(100, 100)));
-    f.scene.radialMode = true;
+    RoiSceneTestAccess::radialMode(f.scene) = true;
     GraphicsItem* small = f.roiOfSize(QSizeF(40, 40));
-    QCOMPARE(f.scene.roiEntries[small].state, RadiusLocked);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RadiusLocked);
     QCOMPARE(menuAt(f, kSmallCentre).names, QStringList{"unCheckAction"});
-    QCOMPARE(f.scene.roiEntries[small].state, Bound);
-    QCOMPARE(f.scene.radialMode, 0);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 0);
 }
 
 void TestBindMenu::noMenuOutsideOrDisabled()
@@ -350,7 +353,7 @@ void TestBindMenu::noMenuOutsideOrDisabled()
     QVERIFY(f.exposed());
     loadPair(f);
     QVERIFY(!menuAt(f, RoiSceneFixture::scenePointOf(20, 450)).shown);
-    f.scene.contextMenuDisabled = true;
+    RoiSceneTestAccess::contextMenuDisabled(f.scene) = true;
     QVERIFY(!menuAt(f, kLargeCentre).shown);
     QTest::qWait(50);
     QVERIFY(!QApplication::activePopupWidget());
@@ -361,12 +364,12 @@ void TestBindMenu::cancelChangesNothing()
     RoiSceneFixture f;
     QVERIFY(f.exposed());
     loadPair(f);
-    const auto before = f.scene.roiEntries;
+    const auto before = RoiSceneTestAccess::roiEntries(f.scene);
     QVERIFY(menuAt(f, kSmallCentre).shown);
-    QCOMPARE(f.scene.roiEntries.size(), before.size());
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), before.size());
     for (auto it = before.begin(); it != before.end(); ++it)
-        QCOMPARE(f.scene.roiEntries[it.key()].state, it.value().state);
-    QCOMPARE(f.scene.radialMode, 0);
+        QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[it.key()].state, it.value().state);
+    QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 0);
 }
 
 void TestBindMenu::bindDrawnRoi()
@@ -377,9 +380,9 @@ void TestBindMenu::bindDrawnRoi()
     setCurrentDrawKind(DrawKind::Rectangle);
     drag(&f.view, QPointF(0, 0), QPointF(40, 30), 8);
     GraphicsItem* item = f.rois().first();
-    QCOMPARE(f.scene.roiEntries[item].state, Unbound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, Unbound);
     QVERIFY(menuAt(f, QPointF(0, 0), "checkAction").shown);
-    QCOMPARE(f.scene.roiEntries[item].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, Bound);
     QVERIFY(item->bound && item->locked);
     QVERIFY(!(item->flags() & QGraphicsItem::ItemIsMovable));
     QVERIFY(!item->sizeHandles[0]->isVisible());

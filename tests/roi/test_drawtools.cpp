@@ -251,9 +251,9 @@ void TestDrawTools::radialDragLandsOnLine()
 {
     RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    f.scene.radialMode = true;
-    f.scene.radialAnchor = QPointF(0, 0);
-    f.scene.radialOrigin = QPointF(100, 0);
+    RoiSceneTestAccess::radialMode(f.scene) = true;
+    RoiSceneTestAccess::radialAnchor(f.scene) = QPointF(0, 0);
+    RoiSceneTestAccess::radialOrigin(f.scene) = QPointF(100, 0);
     GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(100, 0), QSize(40, 40));
     move(&f.view, QPointF(100, 0)); // hover: the item sits on the line under the mouse
     QCOMPARE(item->pos(), QPointF(100, 0));
@@ -271,9 +271,9 @@ void TestDrawTools::radialHoverSlides()
 {
     RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    f.scene.radialMode = true;
-    f.scene.radialAnchor = QPointF(-100, -100);
-    f.scene.radialOrigin = QPointF(0, 0);
+    RoiSceneTestAccess::radialMode(f.scene) = true;
+    RoiSceneTestAccess::radialAnchor(f.scene) = QPointF(-100, -100);
+    RoiSceneTestAccess::radialOrigin(f.scene) = QPointF(0, 0);
     GraphicsRectItem* item = addSelectedRect(f.scene, QPointF(0, 0), QSize(30, 30));
     move(&f.view, QPointF(60, 40));
     // Projection of (60, 40) onto the diagonal is about (50, 50).
@@ -286,9 +286,9 @@ void TestDrawTools::radialLeavesLockedRoi()
     // In radial mode only the sliding ROI follows the line; a fixed one is never moved.
     RoiSceneFixture f(imageArea());
     QVERIFY(f.exposed());
-    f.scene.radialMode = true;
-    f.scene.radialAnchor = QPointF(0, 0);
-    f.scene.radialOrigin = QPointF(100, 0);
+    RoiSceneTestAccess::radialMode(f.scene) = true;
+    RoiSceneTestAccess::radialAnchor(f.scene) = QPointF(0, 0);
+    RoiSceneTestAccess::radialOrigin(f.scene) = QPointF(100, 0);
     DrawTool::shared().lastPoint = QPointF(-150, 90);
     GraphicsRectItem* fixed = addSelectedRect(f.scene, QPointF(-50, 50), QSize(40, 40));
     fixed->locked = fixed->bound = true;

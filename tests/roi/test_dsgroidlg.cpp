@@ -12,6 +12,7 @@
 #include "roi/roiscene.h"
 #include "roi/roisettings.h"
 #include "support/menudriver.h"
+#include "support/roiaccess.h"
 #include "support/roidata.h"
 #include "support/scene_events.h"
 #include "support/testhost.h"
@@ -84,7 +85,8 @@ QList<GraphicsItem*> rois(RoiScene* scene)
 // Scene point of the centre of image pixel (x, y) on the dialog's scene.
 QPointF scenePoint(CDsgRoiDlg& dlg, double x, double y)
 {
-    return QPointF(x - dlg.scene()->imageHalfWidth, y - dlg.scene()->imageHalfHeight);
+    return QPointF(x - RoiSceneTestAccess::imageHalfWidth(*dlg.scene()),
+                   y - RoiSceneTestAccess::imageHalfHeight(*dlg.scene()));
 }
 
 // Draws a shape of the given kind by its button and a drag in the drawing view.
@@ -239,9 +241,9 @@ void TestDsgRoiDlg::form()
         QVERIFY2(field(*dlg, name), name);
     QLabel* label = dlg->findChild<QLabel*>("label_pixel_info");
     QVERIFY(label);
-    QCOMPARE(dlg->scene()->readoutLabel, label);
-    QCOMPARE(dlg->scene()->view, drawingView(*dlg));
-    QVERIFY(dlg->scene()->contextMenuDisabled);
+    QCOMPARE(RoiSceneTestAccess::readoutLabel(*dlg->scene()), label);
+    QCOMPARE(RoiSceneTestAccess::view(*dlg->scene()), drawingView(*dlg));
+    QVERIFY(RoiSceneTestAccess::contextMenuDisabled(*dlg->scene()));
     QCOMPARE(roiColor, qint32(qRgb(255, 0, 0)));
 }
 
@@ -275,7 +277,7 @@ void TestDsgRoiDlg::initPreparesView()
     QVERIFY(view->renderHints() & QPainter::Antialiasing);
     QCOMPARE(view->transformationAnchor(), QGraphicsView::AnchorUnderMouse);
     QCOMPARE(view->resizeAnchor(), QGraphicsView::AnchorUnderMouse);
-    QVERIFY(!dlg->scene()->positioningLinesShown);
+    QVERIFY(!RoiSceneTestAccess::positioningLinesShown(*dlg->scene()));
 }
 
 void TestDsgRoiDlg::loadedPairOkAtOnce()
@@ -283,8 +285,8 @@ void TestDsgRoiDlg::loadedPairOkAtOnce()
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     const RK_DETECTOR_ROI_DATA input = roiData({{roiShape(1, {200, 200, 50})}, {roiShape(1, {450, 300, 20})}});
     const RK_DETECTOR_ROI_DATA result = edit(input, [&] {
-        QVERIFY(!dlg->scene()->contextMenuDisabled);
-        QCOMPARE(dlg->scene()->roiEntries.size(), 2);
+        QVERIFY(!RoiSceneTestAccess::contextMenuDisabled(*dlg->scene()));
+        QCOMPARE(RoiSceneTestAccess::roiEntries(*dlg->scene()).size(), 2);
         click(*dlg, "pushButton");
     });
     QVERIFY(acted);
@@ -294,9 +296,9 @@ void TestDsgRoiDlg::loadedPairOkAtOnce()
     QCOMPARE(result.groups[0][0].values, (QList<float>{450, 300, 20}));
     QCOMPARE(result.groups[1][0].values, (QList<float>{200, 200, 50}));
     QCOMPARE(result.image.data, input.image.data); // the image is shared, not copied
-    QVERIFY(dlg->scene()->contextMenuDisabled);
+    QVERIFY(RoiSceneTestAccess::contextMenuDisabled(*dlg->scene()));
     QVERIFY(rois(dlg->scene()).isEmpty()); // collected items leave the scene
-    QVERIFY(dlg->scene()->roiEntries.isEmpty());
+    QVERIFY(RoiSceneTestAccess::roiEntries(*dlg->scene()).isEmpty());
 }
 
 void TestDsgRoiDlg::unboundRoiWarnsUntilBound()
@@ -409,7 +411,7 @@ void TestDsgRoiDlg::cancelReturnsInput()
     QCOMPARE(result.groups.size(), 1);
     QCOMPARE(result.groups[0][0].values, (QList<float>{100, 100, 40, 40}));
     QCOMPARE(result.image.data, input.image.data);
-    QVERIFY(dlg->scene()->contextMenuDisabled);
+    QVERIFY(RoiSceneTestAccess::contextMenuDisabled(*dlg->scene()));
     QVERIFY(!QFile::exists(dir->filePath("set.ini")) ||
             !QSettings(dir->filePath("set.ini"), QSettings::IniFormat).contains("roi_color"));
 }
@@ -561,7 +563,8 @@ void TestDsgRoiDlg::coordinateFields()
         QCOMPARE(item->pos(), scenePoint(*dlg, 100, 50));
         QCOMPARE(item->boundingRect().size(), QSizeF(40, 20));
         // The hit area moved with the ROI: a right-click at its new place opens the menu.
-        QCOMPARE(dlg->scene()->roiEntries.value(item).pixelRect, QRectF(QPointF(80, 40), QPointF(120, 60)));
+        QCOMPARE(RoiSceneTestAccess::roiEntries(*dlg->scene()).value(item).pixelRect,
+                 QRectF(QPointF(80, 40), QPointF(120, 60)));
         rktest::MenuEntries menu;
         rktest::chooseMenuEntry("checkAction", &menu);
         contextMenu(drawingView(*dlg), scenePoint(*dlg, 100, 50));
@@ -676,17 +679,17 @@ void TestDsgRoiDlg::positioningLinesButton()
     edit(roiData({}), [&] {
         click(*dlg, "pushButton_5");
         QCOMPARE(button(*dlg, "pushButton_5")->text(), QString::fromUtf8("隐藏定位线"));
-        QVERIFY(dlg->scene()->crossLineH && dlg->scene()->crossLineV);
+        QVERIFY(RoiSceneTestAccess::crossLineH(*dlg->scene()) && RoiSceneTestAccess::crossLineV(*dlg->scene()));
         click(*dlg, "pushButton_5");
         QCOMPARE(button(*dlg, "pushButton_5")->text(), QString::fromUtf8("显示定位线"));
-        QVERIFY(!dlg->scene()->crossLineH);
+        QVERIFY(!RoiSceneTestAccess::crossLineH(*dlg->scene()));
         click(*dlg, "pushButton_5");
         click(*dlg, "pushButton_2");
     });
     // The next edit starts with the cross hidden.
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     QCOMPARE(button(*dlg, "pushButton_5")->text(), QString::fromUtf8("显示定位线"));
-    QVERIFY(!dlg->scene()->positioningLinesShown);
+    QVERIFY(!RoiSceneTestAccess::positioningLinesShown(*dlg->scene()));
 }
 
 void TestDsgRoiDlg::imageFromFileDropsNewRois()
@@ -698,14 +701,14 @@ void TestDsgRoiDlg::imageFromFileDropsNewRois()
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     const RK_DETECTOR_ROI_DATA result = edit(roiData({{roiShape(1, {100, 50, 10})}}), [&] {
         drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 400, 300), scenePoint(*dlg, 430, 330));
-        QCOMPARE(dlg->scene()->roiEntries.size(), 2);
+        QCOMPARE(RoiSceneTestAccess::roiEntries(*dlg->scene()).size(), 2);
         rktest::FileDialogSeen files;
         chooseFile(path, &files);
         click(*dlg, "pushButton_14");
         QVERIFY(files.shown);
-        QCOMPARE(dlg->scene()->imageSize, QSize(200, 100));
-        QCOMPARE(dlg->scene()->roiEntries.size(), 1); // the drawn ROI is gone
-        QVERIFY(!dlg->scene()->contextMenuDisabled);
+        QCOMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(200, 100));
+        QCOMPARE(RoiSceneTestAccess::roiEntries(*dlg->scene()).size(), 1); // the drawn ROI is gone
+        QVERIFY(!RoiSceneTestAccess::contextMenuDisabled(*dlg->scene()));
         click(*dlg, "pushButton");
     });
     QCOMPARE(result.image.cols, 200);
@@ -725,7 +728,7 @@ void TestDsgRoiDlg::unreadableImageFile()
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
         chooseFile(path);
         click(*dlg, "pushButton_14");
-        QVERIFY(!dlg->scene()->pixmapItem);
+        QVERIFY(!RoiSceneTestAccess::pixmapItem(*dlg->scene()));
         click(*dlg, "pushButton");
     });
     QVERIFY(result.image.empty());
@@ -742,8 +745,8 @@ void TestDsgRoiDlg::cameraFrame()
         QImage frame(320, 240, QImage::Format_Grayscale8);
         frame.fill(77);
         camera->deliver(frame);
-        QCOMPARE(dlg->scene()->imageSize, QSize(320, 240));
-        QCOMPARE(dlg->scene()->roiEntries.size(), 1);
+        QCOMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(320, 240));
+        QCOMPARE(RoiSceneTestAccess::roiEntries(*dlg->scene()).size(), 1);
         click(*dlg, "pushButton");
     });
     QCOMPARE(host->cameraManager.requestedIds, QList<int>{3});
@@ -807,7 +810,7 @@ void TestDsgRoiDlg::stopCameraKeepsTheLastFrame()
         click(*dlg, "pushButton_15");
         QVERIFY(stop->isEnabled());
         deliver(80);
-        QTRY_COMPARE(dlg->scene()->imageSize, QSize(80, 60));
+        QTRY_COMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(80, 60));
         deliver(90); // pending when the button is pressed, if it came from a thread
         click(*dlg, "pushButton_stopCamera");
         QVERIFY(camera->callbackOf(dlg.get()) == &ignoreCameraFrame);
@@ -815,11 +818,11 @@ void TestDsgRoiDlg::stopCameraKeepsTheLastFrame()
         deliver(100);
         QCoreApplication::processEvents();
         const int kept = threaded ? 80 : 90;
-        QCOMPARE(dlg->scene()->imageSize, QSize(kept, 60));
+        QCOMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(kept, 60));
         QCOMPARE(dlg->workingData().image.cols, kept);
         click(*dlg, "pushButton_15");
         deliver(110);
-        QTRY_COMPARE(dlg->scene()->imageSize, QSize(110, 60));
+        QTRY_COMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(110, 60));
         click(*dlg, "pushButton");
     });
     QCOMPARE(result.image.cols, 110);
@@ -840,7 +843,7 @@ void TestDsgRoiDlg::cameraFrameFromOtherThread()
             camera->deliver(frame);
         });
         worker.join();
-        QTRY_COMPARE(dlg->scene()->imageSize, QSize(160, 120));
+        QTRY_COMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(160, 120));
         QCOMPARE(dlg->workingData().image.cols, 160);
         click(*dlg, "pushButton_2");
     });
@@ -865,9 +868,9 @@ void TestDsgRoiDlg::cameraFasterThanTheDialog()
             }
         });
         worker.join();
-        QTRY_COMPARE(dlg->scene()->imageSize, QSize(100 + kBurst, 80));
+        QTRY_COMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(100 + kBurst, 80));
         QCoreApplication::processEvents();
-        QCOMPARE(dlg->scene()->imageSize, QSize(100 + kBurst, 80));
+        QCOMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(100 + kBurst, 80));
         QCOMPARE(int(dlg->workingData().image.at<cv::Vec4b>(5, 5)[2]), kBurst);
         click(*dlg, "pushButton_2");
     });
@@ -880,7 +883,7 @@ void TestDsgRoiDlg::noCamera()
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     edit(roiData({}, 64, 48), [&] {
         click(*dlg, "pushButton_15");
-        QCOMPARE(dlg->scene()->imageSize, QSize(64, 48));
+        QCOMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(64, 48));
         click(*dlg, "pushButton_2");
     });
     QCOMPARE(host->cameraManager.requestedIds, QList<int>{3});
@@ -901,8 +904,8 @@ QStringList fields(CDsgRoiDlg& dlg)
 QStringList fieldsOf(CDsgRoiDlg& dlg, const GraphicsItem* roi)
 {
     const QSizeF size = roi->boundingRect().size();
-    return {QString::number(qRound(roi->pos().x() + dlg.scene()->imageHalfWidth)),
-            QString::number(qRound(roi->pos().y() + dlg.scene()->imageHalfHeight)),
+    return {QString::number(qRound(roi->pos().x() + RoiSceneTestAccess::imageHalfWidth(*dlg.scene()))),
+            QString::number(qRound(roi->pos().y() + RoiSceneTestAccess::imageHalfHeight(*dlg.scene()))),
             QString::number(qRound(size.width())), QString::number(qRound(size.height()))};
 }
 
@@ -1063,7 +1066,7 @@ void TestDsgRoiDlg::reloadEmptiesHistory()
         QVERIFY(enabled(*dlg, "pushButton_undo"));
         chooseFile(path);
         click(*dlg, "pushButton_14");
-        QCOMPARE(dlg->scene()->imageSize, QSize(200, 100));
+        QCOMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(200, 100));
         QCOMPARE(dlg->undoStack()->count(), 0);
         QVERIFY(!enabled(*dlg, "pushButton_undo"));
         drawShape(*dlg, "pushButton_3", scenePoint(*dlg, 100, 50), scenePoint(*dlg, 120, 60));

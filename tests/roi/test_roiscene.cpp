@@ -2,6 +2,7 @@
 // The ROI scene with real events: loading ROI values, routing to the tools, keys, zoom,
 // positioning cross and pixel read-out.
 #include "scenefixture.h"
+#include "support/roiaccess.h"
 #include "support/scene_events.h"
 #include "support/viewer_events.h"
 
@@ -65,8 +66,8 @@ void TestRoiScene::loadFirstShapeOfGroup()
     QVERIFY(item->bound && item->locked);
     QCOMPARE(item->zValue(), 1.0);
     QCOMPARE(item->pen().style(), Qt::NoPen);
-    QCOMPARE(f.scene.roiEntries.size(), 1);
-    QCOMPARE(f.scene.roiEntries.first().state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), 1);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).first().state, Bound);
 }
 
 void TestRoiScene::loadCreatesItems_data()
@@ -136,11 +137,11 @@ void TestRoiScene::loadSkipsIncomplete()
                               {roiShape(2, {300, 200, 30, 20})}}));
     QCOMPARE(f.rois().size(), 1);
     QCOMPARE(int(f.rois().first()->shapeType), int(RoiShapeType::Ellipse));
-    QCOMPARE(f.scene.roiEntries.size(), 1);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), 1);
     // Too few values of a known type are kept aside; an unknown type or an empty group is not.
-    QCOMPARE(f.scene.keptAsideGroups.size(), 2);
-    QCOMPARE(f.scene.keptAsideGroups[0].first().values, (QList<float>{1, 2, 3}));
-    QCOMPARE(f.scene.keptAsideGroups[1].first().values, (QList<float>{1, 2}));
+    QCOMPARE(RoiSceneTestAccess::keptAsideGroups(f.scene).size(), 2);
+    QCOMPARE(RoiSceneTestAccess::keptAsideGroups(f.scene)[0].first().values, (QList<float>{1, 2, 3}));
+    QCOMPARE(RoiSceneTestAccess::keptAsideGroups(f.scene)[1].first().values, (QList<float>{1, 2}));
 }
 
 void TestRoiScene::loadKeepsAsideUnusableValues_data()
@@ -173,10 +174,11 @@ void TestRoiScene::loadKeepsAsideUnusableValues()
         RoiSceneFixture f;
         f.scene.loadRois(roiData({{roiShape(1, {300, 200, 20})}, bad}, withImage ? 640 : 0, withImage ? 480 : 0));
         QCOMPARE(f.rois().size(), 1); // only the usable circle became an item
-        QCOMPARE(f.scene.roiEntries.size(), 1);
+        QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), 1);
         QCOMPARE(f.rois().first()->boundingRect().size(), QSizeF(40, 40));
-        QCOMPARE(f.scene.keptAsideGroups.size(), 1);
-        QCOMPARE(rktest::shapeBits(f.scene.keptAsideGroups.first()), rktest::shapeBits(bad)); // whole, unchanged
+        QCOMPARE(RoiSceneTestAccess::keptAsideGroups(f.scene).size(), 1);
+        QCOMPARE(rktest::shapeBits(RoiSceneTestAccess::keptAsideGroups(f.scene).first()),
+                 rktest::shapeBits(bad)); // whole, unchanged
     }
 }
 
@@ -188,9 +190,9 @@ void TestRoiScene::loadKeepsAsideLimits()
         roiData({{roiShape(0, {-1000000.f, 1000000.f, 40, 20})}, {roiShape(1, {0, 0, -1000064.f})}}, 0, 0));
     QCOMPARE(f.rois().size(), 1);
     QCOMPARE(int(f.rois().first()->shapeType), int(RoiShapeType::Rectangle));
-    QCOMPARE(f.scene.keptAsideGroups.size(), 1);
+    QCOMPARE(RoiSceneTestAccess::keptAsideGroups(f.scene).size(), 1);
     f.scene.loadRois(roiData({}));
-    QVERIFY(f.scene.keptAsideGroups.isEmpty()); // every load starts afresh
+    QVERIFY(RoiSceneTestAccess::keptAsideGroups(f.scene).isEmpty()); // every load starts afresh
 }
 
 void TestRoiScene::loadPair_data()
@@ -207,22 +209,22 @@ void TestRoiScene::loadPair()
     QFETCH(QSize, firstSize);
     QFETCH(QSize, secondSize);
     RoiSceneFixture f;
-    f.scene.radialMode = true;
+    RoiSceneTestAccess::radialMode(f.scene) = true;
     f.scene.loadRois(roiData({{roiShape(0, {200, 200, float(firstSize.width()), float(firstSize.height())})},
                               {roiShape(0, {400, 300, float(secondSize.width()), float(secondSize.height())})}}));
-    QCOMPARE(f.scene.roiEntries.size(), 2);
-    GraphicsItem* first = f.scene.roiEntries.firstKey();
-    GraphicsItem* last = f.scene.roiEntries.lastKey();
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), 2);
+    GraphicsItem* first = RoiSceneTestAccess::roiEntries(f.scene).firstKey();
+    GraphicsItem* last = RoiSceneTestAccess::roiEntries(f.scene).lastKey();
     const auto area = [](GraphicsItem* g) {
         return qint64(g->boundingRect().width() * g->boundingRect().height());
     };
     GraphicsItem* smaller = area(first) <= area(last) ? first : last;
     GraphicsItem* larger = smaller == first ? last : first;
-    QCOMPARE(f.scene.roiEntries[smaller].state, RadiusLocked);
-    QCOMPARE(f.scene.roiEntries[larger].state, Bound);
-    QCOMPARE(f.scene.radialAnchor, larger->pos());
-    QCOMPARE(f.scene.radialOrigin, smaller->pos());
-    QCOMPARE(f.scene.radialMode, 1); // left as it was
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[smaller].state, RadiusLocked);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[larger].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), larger->pos());
+    QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), smaller->pos());
+    QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 1); // left as it was
     if (firstSize.width() * firstSize.height() == secondSize.width() * secondSize.height())
         QCOMPARE(smaller, first);
 }
@@ -230,33 +232,33 @@ void TestRoiScene::loadPair()
 void TestRoiScene::loadOtherCountResetsRadial()
 {
     RoiSceneFixture f;
-    f.scene.radialMode = true;
-    f.scene.radialAnchor = QPointF(3, 4);
-    f.scene.radialOrigin = QPointF(5, 6);
+    RoiSceneTestAccess::radialMode(f.scene) = true;
+    RoiSceneTestAccess::radialAnchor(f.scene) = QPointF(3, 4);
+    RoiSceneTestAccess::radialOrigin(f.scene) = QPointF(5, 6);
     f.scene.loadRois(
         roiData({{roiShape(1, {100, 100, 20})}, {roiShape(1, {300, 100, 30})}, {roiShape(1, {500, 100, 40})}}));
-    QCOMPARE(f.scene.roiEntries.size(), 3);
-    QCOMPARE(f.scene.radialMode, 0);
-    QCOMPARE(f.scene.radialAnchor, QPointF(0, 0));
-    QCOMPARE(f.scene.radialOrigin, QPointF(0, 0));
-    for (const RoiEntry& e : f.scene.roiEntries)
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), 3);
+    QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 0);
+    QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), QPointF(0, 0));
+    QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), QPointF(0, 0));
+    for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
         QCOMPARE(e.state, Bound);
 }
 
 void TestRoiScene::loadEmptyImage()
 {
     RoiSceneFixture f;
-    QCOMPARE(f.scene.imageSize, QSize(-1, -1));
-    QCOMPARE(f.scene.imageHalfWidth, 0.0);
+    QCOMPARE(RoiSceneTestAccess::imageSize(f.scene), QSize(-1, -1));
+    QCOMPARE(RoiSceneTestAccess::imageHalfWidth(f.scene), 0.0);
     f.scene.loadRois(roiData({}, 640, 480));
-    QVERIFY(f.scene.pixmapItem);
+    QVERIFY(RoiSceneTestAccess::pixmapItem(f.scene));
     f.scene.loadRois(roiData({{roiShape(0, {100, 100, 40, 40})}}, 0, 0));
-    QVERIFY(!f.scene.pixmapItem);
-    QVERIFY(!f.scene.image);
+    QVERIFY(!RoiSceneTestAccess::pixmapItem(f.scene));
+    QVERIFY(!RoiSceneTestAccess::image(f.scene));
     QCOMPARE(f.scene.toPixel(QPointF(10, 10)), QPoint(0, 0));
-    QCOMPARE(f.scene.imageHalfWidth, 320.0);
-    QCOMPARE(f.scene.imageHalfHeight, 240.0);
-    QCOMPARE(f.scene.imageSize, QSize(640, 480));
+    QCOMPARE(RoiSceneTestAccess::imageHalfWidth(f.scene), 320.0);
+    QCOMPARE(RoiSceneTestAccess::imageHalfHeight(f.scene), 240.0);
+    QCOMPARE(RoiSceneTestAccess::imageSize(f.scene), QSize(640, 480));
     QCOMPARE(f.rois().size(), 1);
     QCOMPARE(f.rois().first()->pos(), QPointF(100 - 320, 100 - 240));
     // The wheel does nothing without a background.
@@ -299,17 +301,17 @@ void TestRoiScene::background()
 {
     RoiSceneFixture f;
     f.scene.loadRois(roiData({}, 320, 240)); // half the view: fitted at scale 2
-    QVERIFY(f.scene.pixmapItem);
-    QCOMPARE(f.scene.pixmapItem->offset(), QPointF(-160, -120));
-    QCOMPARE(f.scene.pixmapItem->pos(), QPointF(0, 0));
+    QVERIFY(RoiSceneTestAccess::pixmapItem(f.scene));
+    QCOMPARE(RoiSceneTestAccess::pixmapItem(f.scene)->offset(), QPointF(-160, -120));
+    QCOMPARE(RoiSceneTestAccess::pixmapItem(f.scene)->pos(), QPointF(0, 0));
     QCOMPARE(f.scene.sceneRect(), QRectF(-160, -120, 320, 240));
     QCOMPARE(f.view.transform(), QTransform::fromScale(2, 2));
-    QCOMPARE(f.scene.imageSize, QSize(320, 240));
-    QVERIFY(f.scene.image);
-    QCOMPARE(f.scene.image->size(), QSize(320, 240));
+    QCOMPARE(RoiSceneTestAccess::imageSize(f.scene), QSize(320, 240));
+    QVERIFY(RoiSceneTestAccess::image(f.scene));
+    QCOMPARE(RoiSceneTestAccess::image(f.scene)->size(), QSize(320, 240));
     // Odd sizes: integer halves.
     f.scene.loadRois(roiData({}, 641, 481));
-    QCOMPARE(f.scene.imageHalfWidth, 320.0);
+    QCOMPARE(RoiSceneTestAccess::imageHalfWidth(f.scene), 320.0);
     QCOMPARE(f.scene.sceneRect(), QRectF(-320, -240, 641, 481));
 }
 
@@ -318,9 +320,10 @@ void TestRoiScene::pixelRect()
     RoiSceneFixture f;
     f.scene.loadRois(roiData({{roiShape(0, {100, 50, 40, 20})}}));
     GraphicsItem* item = f.rois().first();
-    QCOMPARE(f.scene.toPixel(f.scene.pixmapItem->mapToScene(QPointF(-320 + 100.5, -240 + 50.5))), QPoint(100, 50));
+    QCOMPARE(f.scene.toPixel(RoiSceneTestAccess::pixmapItem(f.scene)->mapToScene(QPointF(-320 + 100.5, -240 + 50.5))),
+             QPoint(100, 50));
     QCOMPARE(f.scene.pixelRectOf(item), QRectF(QPointF(80, 40), QPointF(120, 60)));
-    QCOMPARE(f.scene.roiEntries.first().pixelRect, QRectF(QPointF(80, 40), QPointF(120, 60)));
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).first().pixelRect, QRectF(QPointF(80, 40), QPointF(120, 60)));
     QCOMPARE(f.scene.pixelRectOf(nullptr), QRectF());
 }
 
@@ -335,9 +338,9 @@ void TestRoiScene::drawnRoiEntersUnbound()
     drag(&f.view, centre, centre + QPointF(40, 20), 10);
     QCOMPARE(f.rois().size(), 1);
     GraphicsItem* item = f.rois().first();
-    QVERIFY(f.scene.roiEntries.contains(item));
-    QCOMPARE(f.scene.roiEntries[item].state, Unbound);
-    QCOMPARE(f.scene.roiEntries[item].pixelRect, f.scene.pixelRectOf(item));
+    QVERIFY(RoiSceneTestAccess::roiEntries(f.scene).contains(item));
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, Unbound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].pixelRect, f.scene.pixelRectOf(item));
     QVERIFY(!item->bound);
     QCOMPARE(currentDrawKind(), DrawKind::Select);
     QVERIFY(spy.count() >= 1);
@@ -380,7 +383,7 @@ void TestRoiScene::arrowKeys()
     QCOMPARE(item->pos(), before + 2 * delta);
     if (!locked && !delta.isNull()) {
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(f.scene.roiEntries[item].pixelRect, f.scene.pixelRectOf(item));
+        QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].pixelRect, f.scene.pixelRectOf(item));
     }
 }
 
@@ -402,10 +405,10 @@ void TestRoiScene::pressWithArmedKindStopsRadial()
     RoiSceneFixture f;
     QVERIFY(f.exposed());
     f.scene.loadRois(roiData({}));
-    f.scene.radialMode = true;
+    RoiSceneTestAccess::radialMode(f.scene) = true;
     setCurrentDrawKind(DrawKind::Rectangle);
     press(&f.view, QPointF(0, 0));
-    QCOMPARE(f.scene.radialMode, 0);
+    QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 0);
     release(&f.view, QPointF(0, 0));
 }
 
@@ -481,23 +484,23 @@ void TestRoiScene::positioningCross()
     RoiSceneFixture f;
     f.scene.loadRois(roiData({}, 640, 480));
     f.scene.setPositioningLines(true);
-    QVERIFY(f.scene.crossLineH && f.scene.crossLineV);
-    QCOMPARE(f.scene.crossLineH->line(), QLineF(-320, 0, 320, 0));
-    QCOMPARE(f.scene.crossLineV->line(), QLineF(0, -240, 0, 240));
-    QCOMPARE(f.scene.crossLineH->pen().color(), QColor(Qt::green));
-    QCOMPARE(f.scene.crossLineH->pen().widthF(), 5.0);
-    QCOMPARE(f.scene.crossLineV->pen().capStyle(), Qt::SquareCap);
+    QVERIFY(RoiSceneTestAccess::crossLineH(f.scene) && RoiSceneTestAccess::crossLineV(f.scene));
+    QCOMPARE(RoiSceneTestAccess::crossLineH(f.scene)->line(), QLineF(-320, 0, 320, 0));
+    QCOMPARE(RoiSceneTestAccess::crossLineV(f.scene)->line(), QLineF(0, -240, 0, 240));
+    QCOMPARE(RoiSceneTestAccess::crossLineH(f.scene)->pen().color(), QColor(Qt::green));
+    QCOMPARE(RoiSceneTestAccess::crossLineH(f.scene)->pen().widthF(), 5.0);
+    QCOMPARE(RoiSceneTestAccess::crossLineV(f.scene)->pen().capStyle(), Qt::SquareCap);
     // Kept across a reload, drawn for the new image.
     f.scene.loadRois(roiData({}, 200, 100));
-    QVERIFY(f.scene.positioningLinesShown);
-    QVERIFY(f.scene.crossLineH);
-    QCOMPARE(f.scene.crossLineH->line(), QLineF(-100, 0, 100, 0));
+    QVERIFY(RoiSceneTestAccess::positioningLinesShown(f.scene));
+    QVERIFY(RoiSceneTestAccess::crossLineH(f.scene));
+    QCOMPARE(RoiSceneTestAccess::crossLineH(f.scene)->line(), QLineF(-100, 0, 100, 0));
     int lines = 0;
     for (QGraphicsItem* i : f.scene.items())
         lines += qgraphicsitem_cast<QGraphicsLineItem*>(i) ? 1 : 0;
     QCOMPARE(lines, 2);
     f.scene.setPositioningLines(false);
-    QVERIFY(!f.scene.crossLineH && !f.scene.crossLineV);
+    QVERIFY(!RoiSceneTestAccess::crossLineH(f.scene) && !RoiSceneTestAccess::crossLineV(f.scene));
     for (QGraphicsItem* i : f.scene.items())
         QVERIFY(!qgraphicsitem_cast<QGraphicsLineItem*>(i));
 }
@@ -514,7 +517,7 @@ void TestRoiScene::readout()
                                  .arg(hsv.hsvHue())
                                  .arg(hsv.hsvSaturation())
                                  .arg(hsv.value()));
-    QCOMPARE(f.scene.cursorPixel, QPoint(100, 50));
+    QCOMPARE(RoiSceneTestAccess::cursorPixel(f.scene), QPoint(100, 50));
     setCurrentDrawKind(DrawKind::Select);
 }
 

@@ -59,7 +59,7 @@ void moveNudgeBind(RoiSceneFixture& f, GraphicsItem* item, const QPointF& inside
     contextMenu(&f.view, inside + QPointF(21, 10));
     QVERIFY(menu.shown);
     QVERIFY(item->bound && item->locked);
-    QCOMPARE(f.scene.roiEntries.value(item).state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).value(item).state, Bound);
 }
 
 // A double click as the window system delivers it: press, release, press, double click, release.
@@ -197,7 +197,7 @@ void TestRoiShapes::ringPaintsOnlyBetweenCircles()
     QPainter painter(&withRing);
     f.scene.render(&painter, QRectF(QPointF(), QSizeF(kImage)), f.scene.sceneRect());
     painter.end();
-    const QImage background = f.scene.image->convertToFormat(QImage::Format_ARGB32);
+    const QImage background = RoiSceneTestAccess::image(f.scene)->convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(withRing.pixel(332, 252), background.pixel(332, 252));      // in the hole
     QVERIFY(withRing.pixel(348, 268) != background.pixel(348, 268));     // between the circles
     QCOMPARE(withRing.pixel(380, 240 + 50), background.pixel(380, 290)); // outside
@@ -220,7 +220,7 @@ void TestRoiShapes::polygon()
     QCOMPARE(currentDrawKind(), DrawKind::Select);
     QCOMPARE(item->pos(), px(250, 150)); // centre of the bounding box
     QCOMPARE(valueOf(item).values, (QList<float>{200, 100, 300, 100, 300, 180, 200, 200}));
-    QCOMPARE(f.scene.roiEntries.value(item).state, Unbound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).value(item).state, Unbound);
     QCOMPARE(int(item->sizeHandles.size()), 4);
     for (SizeHandleRect* handle : item->sizeHandles)
         QVERIFY(handle->isVisible());
@@ -277,7 +277,7 @@ void TestRoiShapes::polygonClosing()
 
     QCOMPARE(f.rois().size(), vertices > 0 ? 1 : 0);
     if (vertices > 0)
-        QCOMPARE(f.scene.roiEntries.value(f.rois().first()).state, Unbound);
+        QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).value(f.rois().first()).state, Unbound);
     if (vertices > 0)
         QCOMPARE(polygonOf(valueOf(f.rois().first())), corners.mid(0, vertices));
     auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
@@ -320,7 +320,7 @@ void TestRoiShapes::noRadialPairWithNewShapes()
     RoiSceneFixture f;
     f.scene.loadRois(roiData({{roiShape(0, {200, 200, 100, 100})}, {roiShape(4, {450, 300, 5, 20})}}));
     QVERIFY(f.exposed());
-    for (const RoiEntry& e : f.scene.roiEntries)
+    for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
         QCOMPARE(e.state, Bound); // no radially locked partner
     // Unbound, the smaller one's menu offers no radial binding either.
     for (const QPointF& p : {px(200, 200), px(450, 300)}) {
@@ -373,7 +373,7 @@ void TestRoiShapes::coordinateFields()
     f.scene.setSelectedGeometry(QPoint(200 - 320, 150 - 240), QRect(QPoint(), size));
     QCOMPARE(valueOf(item).values, expected);
     // Right-clicks find it at its new place (pixel corners are rounded).
-    const QPointF hit = f.scene.roiEntries.value(item).pixelRect.center();
+    const QPointF hit = RoiSceneTestAccess::roiEntries(f.scene).value(item).pixelRect.center();
     QVERIFY(qAbs(hit.x() - 200) <= 0.5 && qAbs(hit.y() - 150) <= 0.5);
 }
 

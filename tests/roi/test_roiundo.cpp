@@ -6,6 +6,7 @@
 #include "scenefixture.h"
 #include "scenestate.h"
 #include "support/menudriver.h"
+#include "support/roiaccess.h"
 #include "support/scene_events.h"
 
 #include <QMenu>
@@ -541,13 +542,13 @@ void TestRoiUndo::undoneDeleteKeepsEntryOrder()
     GraphicsItem* first = f.drawRect(100, 100);
     f.drawRect(300, 100);
     f.drawRect(500, 100);
-    const QList<GraphicsItem*> order = f.scene.roiEntries.keys();
+    const QList<GraphicsItem*> order = RoiSceneTestAccess::roiEntries(f.scene).keys();
     QList<QGraphicsItem*> stacking = f.scene.items(Qt::AscendingOrder);
     f.click(first->pos());
     f.key(Qt::Key_Delete);
-    QVERIFY(!f.scene.roiEntries.contains(first));
+    QVERIFY(!RoiSceneTestAccess::roiEntries(f.scene).contains(first));
     f.history.undo();
-    QCOMPARE(f.scene.roiEntries.keys(), order);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).keys(), order);
     QCOMPARE(f.scene.items(Qt::AscendingOrder), stacking);
 }
 

@@ -14,6 +14,7 @@ class CMainFrameTestAccess {
 public:
     static Ui::MainFrame* ui(CMainFrame& w) { return w.ui; }
     static rk::TuningTools* tuningTools(CMainFrame& w) { return w.tuningTools.get(); }
+    static ParamPanel* paramPanelOf(CMainFrame& w) { return w.paramPanel.get(); }
     static ISolution*& currentSolution(CMainFrame& w) { return w.currentSolution; }
     static IInspectionTask*& currentTask(CMainFrame& w) { return w.context.currentTask; }
     static IInspectionTask*& calibTask(CMainFrame& w) { return w.calibTask; }
