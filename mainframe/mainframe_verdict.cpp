@@ -3,9 +3,11 @@
 // the verdict part of the log, and the live counts of camera frames in the status bar.
 #include "mainframe/mainframe.h"
 
+#include "imaging/screenfit.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/imageinput.h"
+#include "mainframe/livepanel.h"
 #include "mainframe/parampanel.h"
 #include "mainframe/runlog.h"
 #include "params/hostlist.h"
@@ -130,11 +132,15 @@ CDsgValidateWnd* CMainFrame::showValidation()
                 paths.append(ui->listWidget->item(i)->data(Qt::UserRole).toString());
             return paths;
         });
-        connect(validateWnd, &CDsgValidateWnd::sgRunningChanged, this,
-                [this](bool running) { validationRunning = running; });
+        connect(validateWnd, &CDsgValidateWnd::sgRunningChanged, this, [this](bool running) {
+            validationRunning = running;
+            // A validation run owns the task's images until it ends.
+            livePanel->setAutoRunBlocked(running);
+        });
         connect(validateWnd, &CDsgValidateWnd::sgShowImage, this, &CMainFrame::showValidatedImage);
     }
     followValidationTarget();
+    rk::fitIntoScreen(validateWnd);
     validateWnd->show();
     validateWnd->raise();
     validateWnd->activateWindow();
@@ -157,7 +163,7 @@ void CMainFrame::showValidatedImage(const QString& path)
     if (!info || validationRunning)
         return;
     info->workingImage = rk::readGreyImage(path);
-    if (showInputImage(info->workingImage))
+    if (livePanel->showInputImage(info->workingImage))
         info->imageName = rk::fileNameOfPath(path);
     OnRunAlgo();
 }
