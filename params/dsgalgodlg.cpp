@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
 
 CDsgAlgoDlg::CDsgAlgoDlg(QWidget* parent) : QDialog(parent), ui(new Ui::AlgoDlg)
 {

@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QValidator>
 
 #include <vector>

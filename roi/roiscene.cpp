@@ -2,6 +2,7 @@
 #include "roi/roiscene.h"
 
 #include "imaging/matconvert.h"
+#include "imaging/viewmath.h"
 #include "roi/drawtools.h"
 #include "roi/extraitems.h"
 #include "roi/graphicsitems.h"
@@ -149,7 +150,8 @@ QPoint RoiScene::toPixel(const QPointF& scenePoint) const
 {
     if (!pixmapItem)
         return QPoint(0, 0);
-    return (pixmapItem->mapFromScene(scenePoint) + QPointF(imageHalfWidth - 0.5, imageHalfHeight - 0.5)).toPoint();
+    return rk::viewmath::roundedPoint(pixmapItem->mapFromScene(scenePoint) +
+                                      QPointF(imageHalfWidth - 0.5, imageHalfHeight - 0.5));
 }
 
 QRectF RoiScene::pixelRectOf(const GraphicsItem* item) const
