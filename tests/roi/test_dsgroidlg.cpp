@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -124,6 +125,8 @@ private slots:
     void cancelReturnsInput();
     void storedColour_data();
     void storedColour();
+    void colourTextFits_data();
+    void colourTextFits();
     void settingsLiveInCurrentDirectory();
     void chooseColour_data();
     void chooseColour();
@@ -449,6 +452,39 @@ void TestDsgRoiDlg::storedColour()
                                                           text.mid(1, text.size() - 2).section(',', 1, 1).toInt(),
                                                           text.mid(1, text.size() - 2).section(',', 2, 2).toInt())
                                                        .name());
+}
+
+void TestDsgRoiDlg::colourTextFits_data()
+{
+    QTest::addColumn<int>("colour");
+    QTest::newRow("red") << int(qRgb(255, 0, 0));
+    QTest::newRow("white, the longest text") << int(qRgb(255, 255, 255));
+    QTest::newRow("grey") << int(qRgb(128, 128, 128));
+}
+
+void TestDsgRoiDlg::colourTextFits()
+{
+    QFETCH(int, colour);
+    QSettings(dir->filePath("set.ini"), QSettings::IniFormat).setValue("roi_color", colour);
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    int room = 0, needed = 0, buttonRoom = 0, buttonNeeded = 0;
+    QString text;
+    edit(roiData({}), [&] {
+        QLineEdit* swatch = field(*dlg, "lineEdit_3");
+        text = swatch->text();
+        // What a line edit leaves for its text: its width less the frame and the two-pixel margins.
+        const int frame = swatch->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, swatch);
+        const QMargins margins = swatch->textMargins();
+        room = swatch->width() - 2 * frame - 2 * 2 - margins.left() - margins.right();
+        needed = swatch->fontMetrics().horizontalAdvance(text);
+        QPushButton* choose = button(*dlg, "pushButton_8");
+        buttonRoom = choose->width();
+        buttonNeeded = choose->fontMetrics().horizontalAdvance(choose->text());
+        click(*dlg, "pushButton_2");
+    });
+    QCOMPARE(text, QStringLiteral("(%1,%2,%3)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour)));
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 needs %2 px, has %3").arg(text).arg(needed).arg(room)));
+    QVERIFY2(buttonNeeded < buttonRoom, qPrintable(QStringLiteral("%1 < %2").arg(buttonNeeded).arg(buttonRoom)));
 }
 
 void TestDsgRoiDlg::settingsLiveInCurrentDirectory()
