@@ -67,6 +67,26 @@ QString readoutText(const QPoint& pos, const QColor& color)
         .arg(hsv.value());
 }
 
+QString greyReadoutText(const QPoint& pos, int level)
+{
+    return QStringLiteral("Position:[%1, %2]  Gray:[%3]").arg(pos.x()).arg(pos.y()).arg(level);
+}
+
+QString fullHueReadoutText(const QPoint& pos, const QColor& color)
+{
+    const QColor hsv = color.toHsv();
+    const int hue = hsv.hsvHue();
+    return QStringLiteral("Position:[%1, %2]  Color(RGB):[%3, %4, %5] (HSV):[%6, %7, %8]")
+        .arg(pos.x())
+        .arg(pos.y())
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(hue < 0 ? QStringLiteral("-") : QString::number(hue))
+        .arg(hsv.hsvSaturation())
+        .arg(hsv.value());
+}
+
 QString outOfImageText() { return QStringLiteral("out of image..."); }
 
 QString noImageText() { return QStringLiteral("mpImg is null"); }

@@ -51,6 +51,13 @@ bool pixelInImage(const QPoint& pos, const QSize& imageSize);
 // (a colourless pixel, hue -1, shows 0).
 QString readoutText(const QPoint& pos, const QColor& color);
 
+// "Position:[x, y]  Gray:[level]", the read-out of a single-channel image in the same place.
+QString greyReadoutText(const QPoint& pos, int level);
+
+// The ROI editor's read-out: "Position:[x, y]  Color(RGB):[r, g, b] (HSV):[h, s, v]" with the
+// hue in whole degrees, and "-" for the hue of a colourless pixel, which has none.
+QString fullHueReadoutText(const QPoint& pos, const QColor& color);
+
 // Read-out for a position outside the image, and for a viewer that holds no image.
 QString outOfImageText();
 QString noImageText();

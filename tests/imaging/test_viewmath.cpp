@@ -25,6 +25,9 @@ private slots:
     void inImage();
     void readout_data();
     void readout();
+    void fullHueReadout_data();
+    void fullHueReadout();
+    void greyReadout();
     void fixedTexts();
 };
 
@@ -209,6 +212,34 @@ void TestViewMath::readout()
     QFETCH(QColor, color);
     QFETCH(QString, text);
     QCOMPARE(readoutText(pos, color.toRgb()), text);
+}
+
+void TestViewMath::fullHueReadout_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("red") << QColor(255, 0, 0) << "Position:[4, 2]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]";
+    QTest::newRow("blue, whole degrees") << QColor(0, 0, 255)
+                                         << "Position:[4, 2]  Color(RGB):[0, 0, 255] (HSV):[240, 255, 255]";
+    QTest::newRow("odd hue") << QColor(255, 0, 4) << "Position:[4, 2]  Color(RGB):[255, 0, 4] (HSV):[359, 255, 255]";
+    QTest::newRow("grey has no hue") << QColor(128, 128, 128)
+                                     << "Position:[4, 2]  Color(RGB):[128, 128, 128] (HSV):[-, 0, 128]";
+    QTest::newRow("black has no hue") << QColor(0, 0, 0) << "Position:[4, 2]  Color(RGB):[0, 0, 0] (HSV):[-, 0, 0]";
+    QTest::newRow("white has no hue") << QColor(255, 255, 255)
+                                      << "Position:[4, 2]  Color(RGB):[255, 255, 255] (HSV):[-, 0, 255]";
+}
+
+void TestViewMath::fullHueReadout()
+{
+    QFETCH(QColor, color);
+    QFETCH(QString, text);
+    QCOMPARE(fullHueReadoutText(QPoint(4, 2), color.toRgb()), text);
+}
+
+void TestViewMath::greyReadout()
+{
+    QCOMPARE(greyReadoutText(QPoint(7, 3), 128), QStringLiteral("Position:[7, 3]  Gray:[128]"));
+    QCOMPARE(greyReadoutText(QPoint(0, 0), 65535), QStringLiteral("Position:[0, 0]  Gray:[65535]"));
 }
 
 void TestViewMath::fixedTexts()

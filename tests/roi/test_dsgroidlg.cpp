@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -51,6 +52,9 @@ using namespace rktest::sceneevents;
 namespace {
 
 using rktest::roiShape;
+
+// The dialog's size in its form.
+constexpr QSize kFormSize(816, 590);
 
 RK_DETECTOR_ROI_DATA roiData(const QList<QList<RoiShape>>& groups, int width = 640, int height = 480)
 {
@@ -121,6 +125,8 @@ private slots:
     void cancelReturnsInput();
     void storedColour_data();
     void storedColour();
+    void colourTextFits_data();
+    void colourTextFits();
     void settingsLiveInCurrentDirectory();
     void chooseColour_data();
     void chooseColour();
@@ -204,6 +210,9 @@ RK_DETECTOR_ROI_DATA TestDsgRoiDlg::edit(const RK_DETECTOR_ROI_DATA& data, const
         if (dlg->isVisible())
             dlg->reject(); // a failed step must not leave the edit open
     });
+    // The steps' positions are in the form-sized view: a screen smaller than the form (the one
+    // at QT_SCALE_FACTOR=2) would open the dialog shrunk into it.
+    dlg->setMinimumSize(kFormSize);
     const RK_DETECTOR_ROI_DATA result = dlg->EditRois(data);
     rktest::cancelPendingModalActions(); // nothing the edit scheduled may wait past it
     return result;
@@ -447,6 +456,39 @@ void TestDsgRoiDlg::storedColour()
                                                           text.mid(1, text.size() - 2).section(',', 1, 1).toInt(),
                                                           text.mid(1, text.size() - 2).section(',', 2, 2).toInt())
                                                        .name());
+}
+
+void TestDsgRoiDlg::colourTextFits_data()
+{
+    QTest::addColumn<int>("colour");
+    QTest::newRow("red") << int(qRgb(255, 0, 0));
+    QTest::newRow("white, the longest text") << int(qRgb(255, 255, 255));
+    QTest::newRow("grey") << int(qRgb(128, 128, 128));
+}
+
+void TestDsgRoiDlg::colourTextFits()
+{
+    QFETCH(int, colour);
+    QSettings(dir->filePath("set.ini"), QSettings::IniFormat).setValue("roi_color", colour);
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    int room = 0, needed = 0, buttonRoom = 0, buttonNeeded = 0;
+    QString text;
+    edit(roiData({}), [&] {
+        QLineEdit* swatch = field(*dlg, "lineEdit_3");
+        text = swatch->text();
+        // What a line edit leaves for its text: its width less the frame and the two-pixel margins.
+        const int frame = swatch->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, swatch);
+        const QMargins margins = swatch->textMargins();
+        room = swatch->width() - 2 * frame - 2 * 2 - margins.left() - margins.right();
+        needed = swatch->fontMetrics().horizontalAdvance(text);
+        QPushButton* choose = button(*dlg, "pushButton_8");
+        buttonRoom = choose->width();
+        buttonNeeded = choose->fontMetrics().horizontalAdvance(choose->text());
+        click(*dlg, "pushButton_2");
+    });
+    QCOMPARE(text, QStringLiteral("(%1,%2,%3)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour)));
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 needs %2 px, has %3").arg(text).arg(needed).arg(room)));
+    QVERIFY2(buttonNeeded < buttonRoom, qPrintable(QStringLiteral("%1 < %2").arg(buttonNeeded).arg(buttonRoom)));
 }
 
 void TestDsgRoiDlg::settingsLiveInCurrentDirectory()
