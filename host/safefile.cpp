@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "host/safefile.h"
 
+#include "host/jsonread.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,13 +20,6 @@ namespace rkhost {
 namespace {
 
 constexpr qint64 kReadPiece = qint64(1) << 16;
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 bool isInside(const QString& root, const QString& path)
 {
@@ -111,10 +106,10 @@ bool imageHeaderFits(const QByteArray& bytes, qint64 maxPixels, QString* why)
     qint64 width = 0, height = 0;
     if (!declaredSize(bytes, &width, &height) || width * height <= maxPixels)
         return true;
-    return fail(why, QStringLiteral("image of %1 x %2 pixels is larger than the limit of %3 pixels")
-                         .arg(width)
-                         .arg(height)
-                         .arg(maxPixels));
+    return failWith(why, QStringLiteral("image of %1 x %2 pixels is larger than the limit of %3 pixels")
+                             .arg(width)
+                             .arg(height)
+                             .arg(maxPixels));
 }
 
 bool syncDirectory(const QString& path)
@@ -135,28 +130,28 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
     // decides, so the file cannot be swapped between the check and the read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return fail(error, QStringLiteral("%1: cannot read: %2").arg(path, systemErrorText(errno)));
+        return failWith(error, QStringLiteral("%1: cannot read: %2").arg(path, systemErrorText(errno)));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
-        return fail(error, QStringLiteral("%1: cannot read: %2").arg(path, systemErrorText(err)));
+        return failWith(error, QStringLiteral("%1: cannot read: %2").arg(path, systemErrorText(err)));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(error, QStringLiteral("%1: not a regular file").arg(path));
+        return failWith(error, QStringLiteral("%1: not a regular file").arg(path));
     }
     if (st.st_size > maxBytes) {
         ::close(fd);
-        return fail(error, QStringLiteral("%1: file of %2 bytes is larger than the limit of %3 bytes")
-                               .arg(path)
-                               .arg(qint64(st.st_size))
-                               .arg(maxBytes));
+        return failWith(error, QStringLiteral("%1: file of %2 bytes is larger than the limit of %3 bytes")
+                                   .arg(path)
+                                   .arg(qint64(st.st_size))
+                                   .arg(maxBytes));
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return fail(error, QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
+        return failWith(error, QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
     }
     // The file may grow after fstat; never read more than the limit allows. Reads come in
     // pieces of the expected size, not of the limit, so small files cost little.
@@ -171,9 +166,9 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
             break;
     }
     if (data.size() > maxBytes)
-        return fail(error, QStringLiteral("%1: file is larger than the limit of %2 bytes").arg(path).arg(maxBytes));
+        return failWith(error, QStringLiteral("%1: file is larger than the limit of %2 bytes").arg(path).arg(maxBytes));
     if (file.error() != QFileDevice::NoError)
-        return fail(error, QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
+        return failWith(error, QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
     *bytes = data;
     if (identity)
         *identity = identityOf(st);
@@ -184,15 +179,15 @@ bool resolveInside(const QString& root, const QString& reference, QString* resol
 {
     const QString rootPath = QFileInfo(root).canonicalFilePath();
     if (rootPath.isEmpty())
-        return fail(error, QStringLiteral("%1: folder does not exist").arg(root));
+        return failWith(error, QStringLiteral("%1: folder does not exist").arg(root));
     const QString target = QDir::cleanPath(QDir(rootPath).filePath(reference));
     if (!isInside(rootPath, target))
-        return fail(error, QStringLiteral("%1: refers outside the workspace").arg(reference));
+        return failWith(error, QStringLiteral("%1: refers outside the workspace").arg(reference));
     const QString real = QFileInfo(target).canonicalFilePath();
     if (real.isEmpty())
-        return fail(error, QStringLiteral("%1: does not exist").arg(reference));
+        return failWith(error, QStringLiteral("%1: does not exist").arg(reference));
     if (!isInside(rootPath, real))
-        return fail(error, QStringLiteral("%1: refers outside the workspace (to %2)").arg(reference, real));
+        return failWith(error, QStringLiteral("%1: refers outside the workspace (to %2)").arg(reference, real));
     *resolved = real;
     return true;
 }

@@ -2,6 +2,7 @@
 // The algorithm table: rows, context menu and the operations on the selected algorithm.
 #include "mainframe/algorithmpanel.h"
 
+#include "imaging/screenfit.h"
 #include "mainframe/tablecells.h"
 #include "mainframe/windowcontext.h"
 #include "params/hostlist.h"
@@ -271,6 +272,7 @@ bool AlgorithmPanel::showParamManager(ParamDirection direction)
     if (!row.algorithm ||
         !paramManager().loadAlgorithm(context.host, context.currentTask, row.algorithm, context.hostUser, direction))
         return false;
+    rk::fitIntoScreen(&paramManager());
     paramManager().show();
     return true;
 }

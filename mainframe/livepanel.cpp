@@ -4,6 +4,7 @@
 #include "imaging/camerafeed.h"
 #include "imaging/dsghistogramwnd.h"
 #include "imaging/rkimgviewer.h"
+#include "imaging/screenfit.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/windowcontext.h"
@@ -102,6 +103,7 @@ void LivePanel::showHistogram()
     }
     const QImage* shown = widgets.input->pixmapItem ? widgets.input->shownImage() : nullptr;
     histogramWnd->setImage(shown ? *shown : QImage());
+    rk::fitIntoScreen(histogramWnd);
     histogramWnd->show();
 }
 

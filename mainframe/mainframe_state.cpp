@@ -3,6 +3,7 @@
 // state kept in the settings file: geometry, pane sizes, the selected node, the expanded nodes.
 #include "mainframe/mainframe.h"
 
+#include "imaging/screenfit.h"
 #include "mainframe/treestate.h"
 #include "roi/roisettings.h"
 #include "ui_mainframe.h"
@@ -68,6 +69,8 @@ void CMainFrame::showEvent(QShowEvent* event)
         windowStateRestored = true;
         restoreWindowGeometry();
     }
+    // Kept or not, the window opens within its screen (the form's size may not fit there).
+    rk::fitIntoScreen(this);
     QMainWindow::showEvent(event);
 }
 

@@ -3,6 +3,7 @@
 // the verdict part of the log, and the live counts of camera frames in the status bar.
 #include "mainframe/mainframe.h"
 
+#include "imaging/screenfit.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/imageinput.h"
@@ -139,6 +140,7 @@ CDsgValidateWnd* CMainFrame::showValidation()
         connect(validateWnd, &CDsgValidateWnd::sgShowImage, this, &CMainFrame::showValidatedImage);
     }
     followValidationTarget();
+    rk::fitIntoScreen(validateWnd);
     validateWnd->show();
     validateWnd->raise();
     validateWnd->activateWindow();

@@ -7,6 +7,7 @@
 #include "imaging/maskoverlayitem.h"
 #include "imaging/rkimgviewer.h"
 #include "imaging/roioutlineitem.h"
+#include "imaging/screenfit.h"
 #include "imaging/vieweroverlay.h"
 #include "mainframe/paramrows.h"
 #include "params/hostlist.h"
@@ -139,6 +140,7 @@ void TuningTools::setLineProfileOn(bool on)
     }
     profileTool->activate();
     profileWnd->setProfile(profileTool->profile());
+    rk::fitIntoScreen(profileWnd);
     profileWnd->show();
     profileWnd->raise();
 }

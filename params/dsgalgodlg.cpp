@@ -2,6 +2,7 @@
 // Algorithm dialog: edits an algorithm's descriptor or adds an algorithm, then loads its library.
 #include "params/dsgalgodlg.h"
 
+#include "imaging/screenfit.h"
 #include "params/algoloadkey.h"
 #include "resources/rkresources.h"
 #include "ui_dsgalgodlg.h"
@@ -54,9 +55,7 @@ IAlgorithm* CDsgAlgoDlg::editAlgorithm(IAlgorithm* algorithm)
         ui->lineEdit_4->clear();
     }
 
-    // Centred on the whole desktop, all screens together.
-    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
-    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    rk::centreInScreen(this);
 
     // OK applies the form once a library has been chosen in this dialog or the library path
     // field holds a path (an edit keeps the algorithm's own); otherwise nothing reaches the host.

@@ -2,6 +2,7 @@
 // Parameter dialog: creates or edits one parameter of an algorithm, working on the host's records.
 #include "params/dsgparamdlg.h"
 
+#include "imaging/screenfit.h"
 #include "params/hostlist.h"
 #include "params/numbertext.h"
 #include "params/paramvalue.h"
@@ -184,9 +185,7 @@ ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
         roiData.groups.clear();
     }
 
-    // Centred on the whole desktop, all screens together.
-    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
-    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    rk::centreInScreen(this);
 
     if (exec() != QDialog::Accepted)
         return nullptr;

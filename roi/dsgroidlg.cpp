@@ -5,6 +5,7 @@
 #include "imagefiles/imagefiles.h"
 #include "imaging/cameraframe.h"
 #include "imaging/matconvert.h"
+#include "imaging/screenfit.h"
 #include "resources/rkresources.h"
 #include "roi/designeroptions.h"
 #include "roi/drawtools.h"
@@ -222,9 +223,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
         roiColor = kDefaultRoiColor;
     showColor(roiColor);
 
-    // Centred on the whole desktop, all screens together.
-    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
-    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    rk::centreInScreen(this);
     const int result = exec();
     cameraFeed.stop();
     editScene->setContextMenuDisabled(true);

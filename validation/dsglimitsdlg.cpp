@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "validation/dsglimitsdlg.h"
 
+#include "imaging/screenfit.h"
 #include "params/paramformat.h"
 #include "resources/rkresources.h"
 #include "ui_dsglimitsdlg.h"
@@ -130,6 +131,7 @@ bool CDsgLimitsDlg::editLimits(const QString& algorithmName, const QList<LimitOu
         return false;
     ui->label_algorithm->setText(algorithmName);
     fill(outputs, *limits);
+    rk::centreInScreen(this);
     if (exec() != QDialog::Accepted)
         return false;
     rk::AlgorithmLimits edited;

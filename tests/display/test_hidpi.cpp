@@ -39,6 +39,8 @@ constexpr int kViewScale = 4;
 // The ROI editor's image.
 constexpr int kRoiImageWidth = 640;
 constexpr int kRoiImageHeight = 480;
+// The ROI dialog's size in its form.
+constexpr QSize kRoiFormSize(816, 590);
 // A drag in many small steps: the corner follows the mouse one step behind and half-way
 // from the opposite side, so the shape ends within a few percent of its full size.
 constexpr int kDragSteps = 100;
@@ -159,6 +161,9 @@ private slots:
             if (shown->isVisible())
                 shown->reject();
         });
+        // The press points lie in the form-sized view; this screen (400 x 300 at a ratio of 2)
+        // would open the dialog shrunk into it.
+        dlg.setMinimumSize(kRoiFormSize);
         const RK_DETECTOR_ROI_DATA result =
             dlg.EditRois(rktest::roiOf({}, cv::Mat(kRoiImageHeight, kRoiImageWidth, CV_8UC1, cv::Scalar(90))));
         rktest::cancelPendingModalActions();

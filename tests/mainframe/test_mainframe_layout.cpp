@@ -28,7 +28,7 @@ private slots:
         QVERIFY(f.open());
         f.window->resize(size);
         QTRY_COMPARE(f.window->size(), size);
-        f.window->centralWidget()->layout()->activate();
+        f.ui()->centralwidget->layout()->activate();
 
         QLayout* row = f.ui()->horizontalLayout_2;
         const int natural = row->sizeHint().height();
@@ -36,7 +36,7 @@ private slots:
         QVERIFY2(f.ui()->m_pbSaveBtn->height() <= natural, qPrintable(QString::number(f.ui()->m_pbSaveBtn->height())));
 
         // The panes below the row take every other pixel of the central widget.
-        const int central = f.window->centralWidget()->height();
+        const int central = f.ui()->centralwidget->height();
         QCOMPARE(f.ui()->splitter_3->height(), central - natural);
         QCOMPARE(f.ui()->splitter_3->y(), natural);
     }

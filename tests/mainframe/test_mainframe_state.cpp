@@ -328,7 +328,7 @@ void TestMainFrameState::destroyingAsksNothing()
 
 void TestMainFrameState::windowStateKept()
 {
-    const QSize size(900, 620);
+    const QSize size(700, 520); // within the offscreen screen
     QList<int> treeSizes;
     OwnSettings settings; // both windows below share this file
     {
@@ -340,9 +340,10 @@ void TestMainFrameState::windowStateKept()
         f.window->resize(size);
         QTRY_COMPARE(f.window->size(), size);
         f.ui()->splitter_3->setSizes({300, 600});
-        treeSizes = f.ui()->splitter_3->sizes();
         QTreeWidgetItem* solutionNode = f.ui()->treeWidget->topLevelItem(0);
         solutionNode->child(1)->setExpanded(false); // station 2 closed, station 1 open
+        QCoreApplication::processEvents();
+        treeSizes = f.ui()->splitter_3->sizes(); // as laid out when the window closes
         QVERIFY(f.window->close());
     }
     QVERIFY(QFile::exists(settings.path()));

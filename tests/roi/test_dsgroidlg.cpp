@@ -53,6 +53,9 @@ namespace {
 
 using rktest::roiShape;
 
+// The dialog's size in its form.
+constexpr QSize kFormSize(816, 590);
+
 RK_DETECTOR_ROI_DATA roiData(const QList<QList<RoiShape>>& groups, int width = 640, int height = 480)
 {
     return rktest::roiOf(groups, width > 0 ? cv::Mat(height, width, CV_8UC3, cv::Scalar(10, 20, 30)) : cv::Mat());
@@ -207,6 +210,9 @@ RK_DETECTOR_ROI_DATA TestDsgRoiDlg::edit(const RK_DETECTOR_ROI_DATA& data, const
         if (dlg->isVisible())
             dlg->reject(); // a failed step must not leave the edit open
     });
+    // The steps' positions are in the form-sized view: a screen smaller than the form (the one
+    // at QT_SCALE_FACTOR=2) would open the dialog shrunk into it.
+    dlg->setMinimumSize(kFormSize);
     const RK_DETECTOR_ROI_DATA result = dlg->EditRois(data);
     rktest::cancelPendingModalActions(); // nothing the edit scheduled may wait past it
     return result;
@@ -377,7 +383,11 @@ void TestDsgRoiDlg::okHandsBackUnusableShapes()
                                           {roiShape(2, {100, 100, 1e10f, 15})},
                                           {roiShape(0, {100, 100, 1e10f, 20})},
                                           {roiShape(2, {100, -1e10f, 30, 15})},
-                                          {roiShape(0, {100, 100, 40})}};
+                                          {roiShape(0, {100, 100, 40})},
+                                          // an odd polygon list: three vertices and one value more
+                                          {roiShape(5, {10, 10, 90, 15, 60, 70, 5})},
+                                          {roiShape(4, {200, 150, 40, 40})},
+                                          {roiShape(3, {120, 80, 60, 30})}};
     QList<QList<RoiShape>> input{{roiShape(1, {320, 240, 25})}};
     input += unusable;
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
