@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "host/inspection.h"
 
+#include "host/filetransaction.h"
 #include "host/paramcodec.h"
+#include "host/safefile.h"
 #include "host/workspace.h"
 #include "imagefiles/imagefiles.h"
 
@@ -31,7 +33,10 @@ QList<HostSolution*> solutionsInScope(Workspace& ws, const QString& which, QStri
     return {};
 }
 
-QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString& outputDir)
+// An output as JSON. An image output is written to outputDir (when given) through a temporary
+// file renamed into place, so a killed run leaves no partial PNG under its final name; a write
+// that fails sets writeError.
+QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString& outputDir, QString* writeError)
 {
     if (p.type == IMAGE || p.type == MAT) {
         const cv::Mat m = p.type == MAT ? qvariant_cast<cv::Mat>(p.value) : imageToMatCopy(p.value.value<QImage>());
@@ -40,13 +45,20 @@ QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString
         QJsonObject o{{"width", m.cols}, {"height", m.rows}};
         if (!outputDir.isEmpty()) {
             const QString file = QDir(outputDir).filePath(fileStem + "_" + p.name + ".png");
-            bool ok = false;
+            std::vector<uchar> png;
+            bool encoded = false;
             try {
-                ok = rk::imagefiles::write(file.toLocal8Bit().toStdString(), toEightBit(m));
+                encoded = rk::imagefiles::encode(".png", toEightBit(m), png);
             } catch (const cv::Exception&) {
-                ok = false;
+                encoded = false;
             }
-            o[ok ? "file" : "writeError"] = file;
+            QString why;
+            if (!encoded)
+                why = QStringLiteral("%1: cannot encode the image as PNG").arg(file);
+            else if (writeFileNow(file, QByteArray(reinterpret_cast<const char*>(png.data()), int(png.size())), &why))
+                o["file"] = file;
+            if (!why.isEmpty())
+                *writeError = QStringLiteral("output %1: %2").arg(p.name, why);
         }
         return o;
     }
@@ -63,24 +75,61 @@ QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString
     return v;
 }
 
-} // namespace
-
-bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonObject>* runs, QString* error)
+// The tasks of the options' scope, in solution and task id order; false (with its reason) when
+// it holds none.
+bool tasksInScope(Workspace& ws, const InspectionOptions& options, QList<QPair<HostSolution*, HostTask*>>* tasks,
+                  QString* error)
 {
     QString why;
-    const QList<HostSolution*> scope = solutionsInScope(ws, options.solution, &why);
+    QList<HostSolution*> scope;
+    if (options.solutionId > 0) {
+        if (HostSolution* s = ws.solution(options.solutionId))
+            scope = {s};
+        else
+            why = QStringLiteral("no solution %1").arg(options.solutionId);
+    } else {
+        scope = solutionsInScope(ws, options.solution, &why);
+    }
     if (scope.isEmpty()) {
         *error = why.isEmpty() ? QStringLiteral("the workspace has no solution") : why;
         return false;
     }
-    cv::Mat given;
-    if (!options.imageFile.isEmpty()) {
-        try {
-            given = rk::imagefiles::read(options.imageFile.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
-        } catch (const cv::Exception&) {
-            given = cv::Mat();
+    for (HostSolution* s : scope) {
+        for (HostTask* t : s->tasks()) {
+            if (!options.taskName.isEmpty() && t->GetInfo()->name != options.taskName)
+                continue;
+            if (options.taskId > 0 && t->GetId() != options.taskId)
+                continue;
+            tasks->append({s, t});
         }
-        if (given.empty()) {
+    }
+    if (tasks->isEmpty()) {
+        *error = options.taskName.isEmpty() ? QStringLiteral("no task to run")
+                                            : QStringLiteral("no task named \"%1\"").arg(options.taskName);
+        return false;
+    }
+    return true;
+}
+
+// The image of --image (empty without one) and the output folder made; false with the reason
+// when the image cannot be read or the folder cannot be made.
+bool prepareInputs(Workspace& ws, const InspectionOptions& options, cv::Mat* given, QString* error)
+{
+    QString why;
+    if (!options.imageFile.isEmpty()) {
+        // The same safe open as a workspace's files: a FIFO or device is refused, not waited on.
+        QByteArray bytes;
+        if (!readRegularFile(options.imageFile, kMaxImageFileBytes, &bytes, &why) ||
+            !imageHeaderFits(bytes, ws.maxImagePixels(), &why)) {
+            *error = why.startsWith(options.imageFile) ? why : QStringLiteral("%1: %2").arg(options.imageFile, why);
+            return false;
+        }
+        try {
+            *given = rk::imagefiles::decode(bytes, cv::IMREAD_GRAYSCALE);
+        } catch (const cv::Exception&) {
+            *given = cv::Mat();
+        }
+        if (given->empty()) {
             *error = QStringLiteral("%1: cannot read image").arg(options.imageFile);
             return false;
         }
@@ -89,13 +138,32 @@ bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonO
         *error = QStringLiteral("%1: cannot create folder").arg(options.outputDir);
         return false;
     }
-    bool matched = false;
-    for (HostSolution* s : scope) {
-        for (HostTask* t : s->tasks()) {
+    return true;
+}
+
+} // namespace
+
+bool inspectionTargets(Workspace& ws, const InspectionOptions& options, QList<InspectionTarget>* targets,
+                       QString* error)
+{
+    QList<QPair<HostSolution*, HostTask*>> tasks;
+    cv::Mat given;
+    if (!tasksInScope(ws, options, &tasks, error) || !prepareInputs(ws, options, &given, error))
+        return false;
+    for (const auto& [s, t] : tasks)
+        targets->append({s->GetId(), t->GetId(), s->GetInfo()->name, t->GetInfo()->name});
+    return true;
+}
+
+bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonObject>* runs, QString* error)
+{
+    QList<QPair<HostSolution*, HostTask*>> tasks;
+    cv::Mat given;
+    if (!tasksInScope(ws, options, &tasks, error) || !prepareInputs(ws, options, &given, error))
+        return false;
+    for (const auto& [s, t] : tasks) {
+        {
             InspectionTaskInfo* info = t->GetInfo();
-            if (!options.taskName.isEmpty() && info->name != options.taskName)
-                continue;
-            matched = true;
             QJsonObject line{{"solution", s->GetInfo()->name},
                              {"solutionId", s->GetId()},
                              {"task", info->name},
@@ -121,20 +189,25 @@ bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonO
                         line["error"] = algo->lastError();
                     } else {
                         QJsonObject outputs;
+                        QStringList writeErrors;
                         const QString stem = QStringLiteral("%1_%2").arg(s->GetId()).arg(t->GetId());
-                        for (ParamInfo* p : algo->outputParams())
-                            outputs[p->name] = outputJson(*p, stem, options.outputDir);
+                        for (ParamInfo* p : algo->outputParams()) {
+                            QString writeError;
+                            outputs[p->name] = outputJson(*p, stem, options.outputDir, &writeError);
+                            if (!writeError.isEmpty())
+                                writeErrors << writeError;
+                        }
                         line["outputs"] = outputs;
+                        // A result that could not be written is no success.
+                        if (!writeErrors.isEmpty()) {
+                            line["ok"] = false;
+                            line["error"] = writeErrors.join("; ");
+                        }
                     }
                 }
             }
             runs->append(line);
         }
-    }
-    if (!matched) {
-        *error = options.taskName.isEmpty() ? QStringLiteral("no task to run")
-                                            : QStringLiteral("no task named \"%1\"").arg(options.taskName);
-        return false;
     }
     return true;
 }
