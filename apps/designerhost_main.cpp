@@ -32,8 +32,9 @@
 
 namespace {
 
-constexpr int kExitFailure = 1; // something went wrong while running
-constexpr int kExitUsage = 2;   // the command line is wrong
+constexpr int kExitFailure = 1;  // something went wrong while running
+constexpr int kExitUsage = 2;    // the command line is wrong
+constexpr int kExitMismatch = 2; // the designer library was built for another Qt or an older SDK
 const char kProgram[] = "designer-host";
 constexpr double kRunTimeoutSeconds = 300; // a task of `run --jobs` that takes longer is marked failed
 
@@ -141,6 +142,7 @@ private:
 int parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app, const char* helpExtra = nullptr)
 {
     parser.addHelpOption();
+    parser.addVersionOption();
     if (!parser.parse(app.arguments())) {
         printError(parser.errorText());
         return kExitUsage;
@@ -149,6 +151,10 @@ int parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app, co
         fputs(qPrintable(parser.helpText()), stdout);
         if (helpExtra)
             fputs(helpExtra, stdout);
+        return 0;
+    }
+    if (parser.isSet("version")) {
+        printf("%s %s\n", qPrintable(app.applicationName()), qPrintable(app.applicationVersion()));
         return 0;
     }
     return -1;
@@ -328,7 +334,7 @@ struct DesignerOptions {
 
 // Parses the designer's command line; returns the exit code when the program should end now,
 // or -1 to go on with options filled.
-int designerOptions(const QApplication& app, DesignerOptions* options)
+int designerOptions(const QCoreApplication& app, DesignerOptions* options)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription("Opens a workspace in the RkDesigner plug-in.");
@@ -421,11 +427,30 @@ void printCameraCounts(rkhost::CameraManager& cameras, const QList<int>& station
     }
 }
 
+// Whether the command line only asks for the help or the version text, which need no display.
+bool onlyAsksForText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* flag : {"-h", "--help", "-?", "-v", "--version"})
+            if (qstrcmp(argv[i], flag) == 0)
+                return true;
+    return false;
+}
+
 int runDesigner(int argc, char** argv)
 {
-    // Sharp on high-density screens: layouts in device-independent pixels, icons at the screen's ratio.
+    if (onlyAsksForText(argc, argv)) {
+        QCoreApplication textOnly(argc, argv);
+        DesignerOptions options;
+        if (const int exitCode = designerOptions(textOnly, &options); exitCode >= 0)
+            return exitCode;
+    }
+    // Sharp on high-density screens: layouts in device-independent pixels, icons at the screen's
+    // ratio (always so with Qt 6).
+#if QT_VERSION_MAJOR < 6
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
     QApplication app(argc, argv);
     DesignerOptions options;
     if (const int exitCode = designerOptions(app, &options); exitCode >= 0)
@@ -463,7 +488,7 @@ int runDesigner(int argc, char** argv)
         printError(translationWarning);
     if (!designerMade) {
         printError(designerError);
-        return kExitFailure;
+        return loaded.refused() ? kExitMismatch : kExitFailure;
     }
 
     rkhost::CameraOptions cameraOptions;
@@ -504,6 +529,10 @@ int runDesigner(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("designer-host"));
+    // The version, the Qt it was built with and the SDK version of the designer it takes.
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral(RK_VERSION " (Qt %1, SDK %2)").arg(QT_VERSION_MAJOR).arg(RKDESIGNER_SDK_VERSION));
     if (argc > 1 && QByteArray(argv[1]) == "run")
         return runHeadless(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "cameras")

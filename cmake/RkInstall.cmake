@@ -60,4 +60,25 @@ install(FILES ${CMAKE_SOURCE_DIR}/apps/rkdesigner.desktop DESTINATION ${CMAKE_IN
 install(FILES ${CMAKE_SOURCE_DIR}/resources/app.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
         RENAME rkdesigner.png COMPONENT host)
 
+# Each package's copyright (DEP-5) and changelog, and the programs' manual pages, compressed as
+# Debian keeps them.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+foreach(page apps/designer-host.1 examples/generator/make-example-workspace.1 cmake/debian/changelog)
+  get_filename_component(name ${page} NAME)
+  execute_process(COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${page} OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/${name}.gz)
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/designer-host.1
+             ${CMAKE_SOURCE_DIR}/examples/generator/make-example-workspace.1 ${CMAKE_SOURCE_DIR}/cmake/debian/changelog)
+foreach(pair designer:rkdesigner dev:rkdesigner-dev host:rkdesigner-host)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 component)
+  list(GET pair 1 package)
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
+          COMPONENT ${component})
+  install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
+          RENAME changelog.Debian.gz COMPONENT ${component})
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/package/designer-host.1.gz ${CMAKE_BINARY_DIR}/package/make-example-workspace.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT host)
+
 include(RkPackage)

@@ -5,9 +5,15 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME rkdesigner)
 set(CPACK_PACKAGE_VENDOR "RkDesigner")
-set(CPACK_PACKAGE_CONTACT "RkDesigner developers <rkdesigner@localhost>")
+set(CPACK_PACKAGE_CONTACT "RkDesigner maintainers <maintainers@rkdesigner.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration designer of a machine-vision inspection host")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The first Debian revision of this version (cmake/debian/changelog names the same).
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(RK_DEB_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+# Binaries stripped, their debug symbols in a -dbgsym package beside each (CPack strips them
+# itself while it takes the symbols out; CPACK_STRIP_FILES would leave none to take).
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # The installed tree is relocatable (RPATHs, CMake and pkg-config files are relative), so the
 # packages install under /usr whatever prefix the build was configured for.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -21,17 +27,24 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_NAME rkdesigner)
-set(CPACK_COMPONENT_DESIGNER_DESCRIPTION "RkDesigner plug-in\nThe designer library a host loads at run time, its image codec module and translations.")
+set(CPACK_COMPONENT_DESIGNER_DESCRIPTION "RkDesigner plug-in\nThe designer library a host loads at run time, its image codec module\nand translations.")
+# Its texts are Chinese: without a CJK font they show as boxes. Qt's own texts follow the language.
+set(CPACK_DEBIAN_DESIGNER_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME rkdesigner-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "rkdesigner (= ${PROJECT_VERSION}), qtbase5-dev, libopencv-dev")
-set(CPACK_COMPONENT_DEV_DESCRIPTION "RkDesigner host SDK\nHeaders, CMake package (find_package(RkDesigner)) and pkg-config file for hosts and algorithm libraries.")
+if(RK_QT_MAJOR EQUAL 6)
+  set(RK_QT_DEV_PACKAGE qt6-base-dev)
+else()
+  set(RK_QT_DEV_PACKAGE qtbase5-dev)
+endif()
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "rkdesigner (= ${RK_DEB_VERSION}), ${RK_QT_DEV_PACKAGE}, libopencv-dev")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "RkDesigner host SDK\nHeaders, CMake package (find_package(RkDesigner)) and pkg-config file\nfor hosts and algorithm libraries.")
 
 set(CPACK_DEBIAN_HOST_PACKAGE_NAME rkdesigner-host)
 # designer-host loads the plug-in at run time.
-set(CPACK_DEBIAN_HOST_PACKAGE_DEPENDS "rkdesigner (= ${PROJECT_VERSION})")
-set(CPACK_COMPONENT_HOST_DESCRIPTION "RkDesigner reference host\ndesigner-host, its camera modules, sample algorithm libraries and example workspace.")
+set(CPACK_DEBIAN_HOST_PACKAGE_DEPENDS "rkdesigner (= ${RK_DEB_VERSION})")
+set(CPACK_COMPONENT_HOST_DESCRIPTION "RkDesigner reference host\ndesigner-host, its camera modules, sample algorithm libraries and\nexample workspace.")
 
 include(CPack)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "imaging/rkimgviewer.h"
 
+#include "imaging/pixelreadout.h"
 #include "imaging/viewmath.h"
 
 #include <QCloseEvent>
@@ -53,6 +54,7 @@ QGraphicsPixmapItem* rkImgViewer::setImage(const QImage* image)
 
     delete mpImg;
     mpImg = new QImage(*image);
+    greyLevels = cv::Mat();
 
     const QPixmap pixmap = QPixmap::fromImage(*image, pixmapConversion(image->format()));
     if (!pixmapItem)
@@ -75,7 +77,10 @@ void rkImgViewer::clearImage()
     pixmapItem = nullptr;
     delete mpImg;
     mpImg = nullptr;
+    greyLevels = cv::Mat();
 }
+
+void rkImgViewer::shareGreyLevels(const cv::Mat& mat) { greyLevels = mat.channels() == 1 ? mat : cv::Mat(); }
 
 void rkImgViewer::zoomTo(double factor)
 {
@@ -111,7 +116,12 @@ void rkImgViewer::selectPixel(QPoint pos)
         readoutLabel->setText(rk::viewmath::noImageText());
         return;
     }
-    readoutLabel->setText(rk::viewmath::readoutText(pos, QColor(mpImg->pixel(pos))));
+    // A single-channel image reads out its level; a colour image its colour.
+    std::optional<int> level = rk::greyLevelAt(greyLevels, pos);
+    if (!level)
+        level = rk::greyLevelAt(*mpImg, pos);
+    readoutLabel->setText(level ? rk::viewmath::greyReadoutText(pos, *level)
+                                : rk::viewmath::readoutText(pos, QColor(mpImg->pixel(pos))));
 }
 
 void rkImgViewer::mouseReleaseEvent(QMouseEvent* event)

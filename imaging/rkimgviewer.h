@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QTransform>
 
+#include <opencv2/core.hpp>
+
 class QGraphicsPixmapItem;
 class QImage;
 class QLabel;
@@ -29,6 +31,10 @@ public:
     virtual void clearImage();
     // Replaces the view's transform by a uniform scale and announces it with imgScaled.
     void zoomTo(double factor);
+    // The single-channel matrix the shown image was made from, for a read-out of its own levels
+    // (a 16-bit image is drawn with 8 bits). Shares the matrix's pixels; the next image or a
+    // clear drops it.
+    void shareGreyLevels(const cv::Mat& mat);
 
     // The item that shows the image; owned by the scene, null while no image is shown.
     QGraphicsPixmapItem* pixmapItem = nullptr;
@@ -58,6 +64,7 @@ protected:
 private:
     // The viewer's own copy of the image last set; owned.
     QImage* mpImg = nullptr;
+    cv::Mat greyLevels;
 };
 
 #endif // IMAGING_RKIMGVIEWER_H

@@ -51,6 +51,7 @@ bool showMatInViewer(const cv::Mat& mat, rkImgViewer* viewer)
         return false;
     }
     viewer->setImage(&image);
+    viewer->shareGreyLevels(mat);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -34,12 +36,27 @@ double fitFactor(const QSize& viewSize, const QSize& imageSize);
 // image on the item's origin. The result may lie outside the image.
 QPoint itemPointToPixel(const QPointF& itemPoint, const QSize& imageSize);
 
+// Rounding to whole pixels with halves going up (-0.5 -> 0, 0.5 -> 1), as Qt 5's qRound did.
+// Qt 6 rounds halves away from zero (-0.5 -> -1), which would move a shape or a pointer on the
+// negative side of the scene's origin by a pixel; the geometry rounds through these instead.
+int roundHalfUp(double value);
+QPoint roundedPoint(const QPointF& point);
+// Corners rounded, the bottom-right one exclusive, as QRectF::toRect() did under Qt 5.
+QRect roundedRect(const QRectF& rect);
+
 // Whether pos lies inside an image of the given size.
 bool pixelInImage(const QPoint& pos, const QSize& imageSize);
 
 // "Position:[x, y]  Color(RGB):[r, g, b] (HSV):[h/2, s, v]", hue halved to 0..179
 // (a colourless pixel, hue -1, shows 0).
 QString readoutText(const QPoint& pos, const QColor& color);
+
+// "Position:[x, y]  Gray:[level]", the read-out of a single-channel image in the same place.
+QString greyReadoutText(const QPoint& pos, int level);
+
+// The ROI editor's read-out: "Position:[x, y]  Color(RGB):[r, g, b] (HSV):[h, s, v]" with the
+// hue in whole degrees, and "-" for the hue of a colourless pixel, which has none.
+QString fullHueReadoutText(const QPoint& pos, const QColor& color);
 
 // Read-out for a position outside the image, and for a viewer that holds no image.
 QString outOfImageText();

@@ -20,19 +20,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
-#include <QDesktopWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QUndoStack>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
+
+// What a QLineEdit keeps free on each side of its text, and the width of its cursor.
+constexpr int kLineEditTextMargin = 2;
+constexpr int kLineEditCursorWidth = 1;
 
 // Colour of ROIs when no colour has been chosen: opaque red.
 const qint32 kDefaultRoiColor = qint32(qRgb(255, 0, 0));
@@ -78,6 +84,7 @@ CDsgRoiDlg::CDsgRoiDlg(QWidget* parent) : QDialog(parent), ui(new Ui::RoiDlg), c
     connect(ui->pushButton_ring, &QPushButton::clicked, this, &CDsgRoiDlg::OnRing);
     connect(ui->pushButton_polygon, &QPushButton::clicked, this, &CDsgRoiDlg::OnPolygon);
     ui->pushButton_8->setAutoDefault(false);
+    fitColourDisplay();
     for (QLineEdit* field : {ui->lineEdit_4, ui->lineEdit_5, ui->lineEdit_6, ui->lineEdit_7})
         rk::roifields::acceptWholeNumbers(field);
     rk::roifields::acceptRealNumbers(ui->lineEdit_angle);
@@ -98,6 +105,21 @@ void CDsgRoiDlg::setOptions(const rk::DesignerOptions* designerOptions)
 {
     options = designerOptions;
     showOfferedTools();
+}
+
+void CDsgRoiDlg::fitColourDisplay()
+{
+    // The colour display holds its widest text whole, and the tools column widens to hold it
+    // beside "颜色" (how wide that is depends on the font).
+    QLineEdit* display = ui->lineEdit_3;
+    const int frame = display->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, display);
+    const QMargins margins = display->textMargins();
+    const int width = display->fontMetrics().horizontalAdvance(QStringLiteral("(255,255,255)")) + 2 * frame +
+                      2 * kLineEditTextMargin + margins.left() + margins.right() + kLineEditCursorWidth;
+    display->setMinimumWidth(width);
+    display->setMaximumWidth(width);
+    ui->groupBox_2->setMaximumWidth(
+        std::max(ui->groupBox_2->maximumWidth(), ui->groupBox_2->minimumSizeHint().width()));
 }
 
 void CDsgRoiDlg::showOfferedTools()
@@ -200,8 +222,9 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
         roiColor = kDefaultRoiColor;
     showColor(roiColor);
 
-    const QWidget* desktop = QApplication::desktop();
-    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+    // Centred on the whole desktop, all screens together.
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
     const int result = exec();
     cameraFeed.stop();
     editScene->setContextMenuDisabled(true);

@@ -78,6 +78,8 @@ private:
     void showSelectedGeometry();
     // The buttons of the optional shapes follow the host's options.
     void showOfferedTools();
+    // Sizes the colour display to its widest text.
+    void fitColourDisplay();
     // "数值无效：<field>" for a coordinate field whose text is not a number; the field keeps it.
     void refuseField(QLineEdit* field);
 

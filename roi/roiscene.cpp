@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "roi/roiscene.h"
 
+#include "imaging/pixelreadout.h"
+#include "imaging/viewmath.h"
+
 #include "imaging/matconvert.h"
+#include "imaging/viewmath.h"
 #include "roi/drawtools.h"
 #include "roi/extraitems.h"
 #include "roi/graphicsitems.h"
@@ -53,6 +57,7 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
     retiredRois.clear();
     pixmapItem = nullptr;
     image.reset();
+    backgroundLevels = cv::Mat();
 
     setBackground(data.image);
     updatePixelInfo();
@@ -126,6 +131,7 @@ void RoiScene::setBackground(const cv::Mat& mat)
     const int h = converted->height();
     clear();
     image = std::move(converted);
+    backgroundLevels = mat.channels() == 1 ? mat : cv::Mat();
     pixmapItem = addPixmap(QPixmap::fromImage(*image));
     pixmapItem->setOffset(-w * 0.5, -h * 0.5);
     pixmapItem->setPos(0, 0);
@@ -149,7 +155,8 @@ QPoint RoiScene::toPixel(const QPointF& scenePoint) const
 {
     if (!pixmapItem)
         return QPoint(0, 0);
-    return (pixmapItem->mapFromScene(scenePoint) + QPointF(imageHalfWidth - 0.5, imageHalfHeight - 0.5)).toPoint();
+    return rk::viewmath::roundedPoint(pixmapItem->mapFromScene(scenePoint) +
+                                      QPointF(imageHalfWidth - 0.5, imageHalfHeight - 0.5));
 }
 
 QRectF RoiScene::pixelRectOf(const GraphicsItem* item) const
@@ -201,17 +208,9 @@ void RoiScene::updatePixelInfo()
 {
     if (!image || !readoutLabel || !image->valid(cursorPixel))
         return;
-    const QColor rgb = image->pixelColor(cursorPixel);
-    const QColor hsv = rgb.toHsv();
-    readoutLabel->setText(QStringLiteral("Position:[%1, %2]  Color(RGB):[%3, %4, %5] (HSV):[%6, %7, %8]")
-                              .arg(cursorPixel.x())
-                              .arg(cursorPixel.y())
-                              .arg(rgb.red())
-                              .arg(rgb.green())
-                              .arg(rgb.blue())
-                              .arg(hsv.hsvHue())
-                              .arg(hsv.hsvSaturation())
-                              .arg(hsv.value()));
+    const std::optional<int> level = rk::greyLevelAt(backgroundLevels, cursorPixel);
+    readoutLabel->setText(level ? rk::viewmath::greyReadoutText(cursorPixel, *level)
+                                : rk::viewmath::fullHueReadoutText(cursorPixel, image->pixelColor(cursorPixel)));
 }
 
 // --- mouse, keys, wheel ---------------------------------------------------------------------

@@ -187,6 +187,8 @@ private:
     QList<GraphicsItem*> retiredRois;
     bool mouseGesture = false;
     RoiEdit pressEdit = RoiEdit::Other;
+    // The background's own matrix when it has one channel, read out as grey levels; shared.
+    cv::Mat backgroundLevels;
 };
 
 #endif // ROI_ROISCENE_H

@@ -89,6 +89,8 @@ private slots:
     void readoutColours_data();
     void readoutColours();
     void readoutAfterClear();
+    void readoutOfGreyImages_data();
+    void readoutOfGreyImages();
     void selectPixelWithoutLabel();
     void moveWithoutLabelEmitsPixel();
     void moveWithoutImageReadsNothing();
@@ -374,6 +376,59 @@ void TestRkImgViewer::readoutAfterClear()
     QCOMPARE(label.text(), QStringLiteral("mpImg is null"));
     f.viewer->selectPixel(QPoint(100, 10));
     QCOMPARE(label.text(), QStringLiteral("out of image..."));
+}
+
+void TestRkImgViewer::readoutOfGreyImages_data()
+{
+    QTest::addColumn<QString>("source"); // how the image reaches the viewer
+    QTest::addColumn<QString>("text");
+    QTest::newRow("8-bit matrix") << "mat8"
+                                  << "Position:[3, 1]  Gray:[200]";
+    QTest::newRow("16-bit matrix, its own levels") << "mat16"
+                                                   << "Position:[3, 1]  Gray:[51400]";
+    QTest::newRow("Grayscale8 image") << "image8"
+                                      << "Position:[3, 1]  Gray:[200]";
+    QTest::newRow("Grayscale16 image") << "image16"
+                                       << "Position:[3, 1]  Gray:[51400]";
+    QTest::newRow("colour matrix keeps RGB and HSV") << "mat8c3"
+                                                     << "Position:[3, 1]  Color(RGB):[200, 200, 200] (HSV):[0, 0, 200]";
+    QTest::newRow("colour image after a 16-bit one") << "mat16 then colour"
+                                                     << "Position:[3, 1]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]";
+}
+
+void TestRkImgViewer::readoutOfGreyImages()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, text);
+    ViewerFixture f;
+    QLabel label;
+    f.viewer->readoutLabel = &label;
+    cv::Mat mat8(4, 6, CV_8UC1, cv::Scalar(0));
+    mat8.at<uchar>(1, 3) = 200;
+    cv::Mat mat16(4, 6, CV_16UC1, cv::Scalar(0));
+    mat16.at<ushort>(1, 3) = 51400;
+    if (source == "mat8") {
+        QVERIFY(showMatInViewer(mat8, f.viewer));
+    } else if (source.startsWith("mat16")) {
+        QVERIFY(showMatInViewer(mat16, f.viewer));
+        if (source.endsWith("colour"))
+            f.showFilled(QSize(6, 4), Qt::red);
+    } else if (source == "mat8c3") {
+        cv::Mat colour(4, 6, CV_8UC3, cv::Scalar(0, 0, 0));
+        colour.at<cv::Vec3b>(1, 3) = cv::Vec3b(200, 200, 200);
+        QVERIFY(showMatInViewer(colour, f.viewer));
+    } else {
+        const bool deep = source == "image16";
+        QImage image(6, 4, deep ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8);
+        image.fill(0);
+        if (deep)
+            reinterpret_cast<quint16*>(image.scanLine(1))[3] = 51400;
+        else
+            image.scanLine(1)[3] = 200;
+        QVERIFY(showImageInViewer(&image, f.viewer));
+    }
+    f.viewer->selectPixel(QPoint(3, 1));
+    QCOMPARE(label.text(), text);
 }
 
 void TestRkImgViewer::selectPixelWithoutLabel()

@@ -17,10 +17,17 @@ private slots:
     void fit();
     void itemPoint_data();
     void itemPoint();
+    void halvesRoundUp_data();
+    void halvesRoundUp();
+    void rectRounding_data();
+    void rectRounding();
     void inImage_data();
     void inImage();
     void readout_data();
     void readout();
+    void fullHueReadout_data();
+    void fullHueReadout();
+    void greyReadout();
     void fixedTexts();
 };
 
@@ -118,6 +125,46 @@ void TestViewMath::itemPoint()
     QCOMPARE(itemPointToPixel(itemPoint, image), pixel);
 }
 
+void TestViewMath::halvesRoundUp_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("rounded");
+    // Halves go up on both sides of zero, whichever Qt the build uses.
+    QTest::newRow("-0.5") << -0.5 << 0;
+    QTest::newRow("-1.5") << -1.5 << -1;
+    QTest::newRow("-31.5") << -31.5 << -31;
+    QTest::newRow("0.5") << 0.5 << 1;
+    QTest::newRow("2.5") << 2.5 << 3;
+    QTest::newRow("below a negative half") << -0.51 << -1;
+    QTest::newRow("above a negative half") << -0.49 << 0;
+    QTest::newRow("whole") << -7.0 << -7;
+}
+
+void TestViewMath::halvesRoundUp()
+{
+    QFETCH(double, value);
+    QFETCH(int, rounded);
+    QCOMPARE(roundHalfUp(value), rounded);
+    QCOMPARE(roundedPoint(QPointF(value, -value)), QPoint(rounded, roundHalfUp(-value)));
+}
+
+void TestViewMath::rectRounding_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QRect>("rounded");
+    QTest::newRow("even, centred") << QRectF(-20, -10, 40, 20) << QRect(QPoint(-20, -10), QPoint(19, 9));
+    // An odd size centred on the origin: the left edge at -31.5 goes to -31, the width stays 63.
+    QTest::newRow("odd, centred") << QRectF(-31.5, -31.5, 63, 63) << QRect(QPoint(-31, -31), QPoint(31, 31));
+    QTest::newRow("positive halves") << QRectF(0.5, 1.5, 3, 3) << QRect(QPoint(1, 2), QPoint(3, 4));
+}
+
+void TestViewMath::rectRounding()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(QRect, rounded);
+    QCOMPARE(roundedRect(rect), rounded);
+}
+
 void TestViewMath::inImage_data()
 {
     QTest::addColumn<QPoint>("pos");
@@ -165,6 +212,34 @@ void TestViewMath::readout()
     QFETCH(QColor, color);
     QFETCH(QString, text);
     QCOMPARE(readoutText(pos, color.toRgb()), text);
+}
+
+void TestViewMath::fullHueReadout_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("red") << QColor(255, 0, 0) << "Position:[4, 2]  Color(RGB):[255, 0, 0] (HSV):[0, 255, 255]";
+    QTest::newRow("blue, whole degrees") << QColor(0, 0, 255)
+                                         << "Position:[4, 2]  Color(RGB):[0, 0, 255] (HSV):[240, 255, 255]";
+    QTest::newRow("odd hue") << QColor(255, 0, 4) << "Position:[4, 2]  Color(RGB):[255, 0, 4] (HSV):[359, 255, 255]";
+    QTest::newRow("grey has no hue") << QColor(128, 128, 128)
+                                     << "Position:[4, 2]  Color(RGB):[128, 128, 128] (HSV):[-, 0, 128]";
+    QTest::newRow("black has no hue") << QColor(0, 0, 0) << "Position:[4, 2]  Color(RGB):[0, 0, 0] (HSV):[-, 0, 0]";
+    QTest::newRow("white has no hue") << QColor(255, 255, 255)
+                                      << "Position:[4, 2]  Color(RGB):[255, 255, 255] (HSV):[-, 0, 255]";
+}
+
+void TestViewMath::fullHueReadout()
+{
+    QFETCH(QColor, color);
+    QFETCH(QString, text);
+    QCOMPARE(fullHueReadoutText(QPoint(4, 2), color.toRgb()), text);
+}
+
+void TestViewMath::greyReadout()
+{
+    QCOMPARE(greyReadoutText(QPoint(7, 3), 128), QStringLiteral("Position:[7, 3]  Gray:[128]"));
+    QCOMPARE(greyReadoutText(QPoint(0, 0), 65535), QStringLiteral("Position:[0, 0]  Gray:[65535]"));
 }
 
 void TestViewMath::fixedTexts()

@@ -15,7 +15,13 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > "$scratch/cpack.lo
 prefix=/usr
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 private="$libdir/rkdesigner"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-1
+qt=$(sed -n 's/^RK_QT_MAJOR:STRING=//p' "$build/CMakeCache.txt")
+case "$qt" in
+  5) qt_widgets=libqt5widgets5 qt_dev=qtbase5-dev ;;
+  6) qt_widgets=libqt6widgets6 qt_dev=qt6-base-dev ;;
+  *) fail "no Qt major version in $build/CMakeCache.txt" ;;
+esac
 
 deb() { # the one package file of a name
   local found=("$scratch"/out/"$1"_*.deb)
@@ -31,6 +37,8 @@ files() {
 
 # Expected file lists: fixed files per package, plus the example workspace as it is in the source tree.
 cat > "$scratch/expected-rkdesigner" <<LIST
+share/doc/rkdesigner/copyright
+share/doc/rkdesigner/changelog.Debian.gz
 $private/librkdesigner.so
 $private/librkimagecodecs.so
 share/rkdesigner/translations/rkdesigner_en.qm
@@ -38,12 +46,15 @@ LIST
 (cd "$src/include" && find rkdesigner -name '*.h' | sed 's|^|include/|'
  printf '%s\n' "$libdir/cmake/RkDesigner/RkDesignerConfig.cmake" "$libdir/cmake/RkDesigner/RkDesignerConfigVersion.cmake" \
    "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" \
-   "$libdir/pkgconfig/rkdesigner.pc") > "$scratch/expected-rkdesigner-dev"
+   "$libdir/pkgconfig/rkdesigner.pc" share/doc/rkdesigner-dev/copyright share/doc/rkdesigner-dev/changelog.Debian.gz) \
+   > "$scratch/expected-rkdesigner-dev"
 (printf '%s\n' bin/designer-host bin/make-example-workspace "$private/librkhost.so" \
    "$private/librkcamera_video.so" "$private/librkcamera_genicam.so" \
    "$private/algorithms/libblobcount.so" "$private/algorithms/libcirclefind.so" \
    "$private/algorithms/libedgewidth.so" share/applications/rkdesigner.desktop \
-   share/icons/hicolor/64x64/apps/rkdesigner.png
+   share/icons/hicolor/64x64/apps/rkdesigner.png share/doc/rkdesigner-host/copyright \
+   share/doc/rkdesigner-host/changelog.Debian.gz share/man/man1/designer-host.1.gz \
+   share/man/man1/make-example-workspace.1.gz
  cd "$src/examples" && find workspace -type f | sed 's|^|share/rkdesigner/|') > "$scratch/expected-rkdesigner-host"
 
 for p in rkdesigner rkdesigner-dev rkdesigner-host; do
@@ -62,14 +73,14 @@ done
 # Computed library dependencies: Qt and OpenCV for the plug-in and the host.
 for p in rkdesigner rkdesigner-host; do
   deps=$(field "$p" Depends)
-  for lib in libqt5widgets5 libopencv-core libc6; do
+  for lib in "$qt_widgets" libopencv-core libc6; do
     grep -q "$lib" <<< "$deps" || fail "$p does not depend on $lib: $deps"
   done
 done
 grep -q "libopencv-imgcodecs" <<< "$(field rkdesigner Depends)" || fail "the codec module's library is no dependency"
 grep -q "libaravis" <<< "$(field rkdesigner-host Depends)" || fail "the GenICam module's library is no dependency"
 grep -q "rkdesigner (= $version)" <<< "$(field rkdesigner-host Depends)" || fail "the host does not depend on the plug-in"
-for dep in "rkdesigner (= $version)" qtbase5-dev libopencv-dev; do
+for dep in "rkdesigner (= $version)" "$qt_dev" libopencv-dev; do
   grep -qF "$dep" <<< "$(field rkdesigner-dev Depends)" || fail "the SDK does not depend on $dep"
 done
 # The unpacked packages together are a working SDK and plug-in, wherever the root lies.
@@ -89,5 +100,22 @@ env -u RKDESIGNER_LIBRARY -u RKHOST_ALGORITHM_PATH -u RKHOST_CAMERA_BACKEND_DIR 
   || { cat "$scratch/run.log"; fail "the packaged designer-host run"; }
 grep -q '"ok":true' "$scratch/run.log" && ! grep -q '"ok":false' "$scratch/run.log" \
   || { cat "$scratch/run.log"; fail "the packaged host's inspection did not run every task"; }
+
+# The plug-in's Chinese texts need a CJK font.
+grep -q "fonts-noto-cjk" <<< "$(field rkdesigner Recommends)" || fail "the plug-in does not recommend fonts-noto-cjk"
+# Binaries are stripped.
+for p in rkdesigner rkdesigner-host; do
+  while IFS= read -r f; do
+    if file "$f" | grep -q 'ELF.*not stripped'; then fail "$p holds an unstripped binary: $f"; fi
+  done < <(find "$scratch/root-$p" -type f \( -name '*.so' -o -path '*/bin/*' \))
+done
+# lintian, from Debian: no error (warnings that remain are explained in docs/packaging.md).
+if command -v lintian > /dev/null; then
+  (cd "$scratch/out" && lintian --fail-on error rkdesigner_*.deb rkdesigner-dev_*.deb rkdesigner-host_*.deb) \
+    > "$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log"; fail "lintian reports errors"; }
+  echo "lintian: $(grep -c '^E:' "$scratch/lintian.log") errors, $(grep -c '^W:' "$scratch/lintian.log") warnings"
+else
+  fail "lintian is not installed (scripts/install-deps.sh installs it)"
+fi
 
 echo "packages: ok ($(ls "$scratch/out" | tr '\n' ' '))"

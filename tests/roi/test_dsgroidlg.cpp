@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -121,6 +122,8 @@ private slots:
     void cancelReturnsInput();
     void storedColour_data();
     void storedColour();
+    void colourTextFits_data();
+    void colourTextFits();
     void settingsLiveInCurrentDirectory();
     void chooseColour_data();
     void chooseColour();
@@ -443,6 +446,39 @@ void TestDsgRoiDlg::storedColour()
                                                           text.mid(1, text.size() - 2).section(',', 1, 1).toInt(),
                                                           text.mid(1, text.size() - 2).section(',', 2, 2).toInt())
                                                        .name());
+}
+
+void TestDsgRoiDlg::colourTextFits_data()
+{
+    QTest::addColumn<int>("colour");
+    QTest::newRow("red") << int(qRgb(255, 0, 0));
+    QTest::newRow("white, the longest text") << int(qRgb(255, 255, 255));
+    QTest::newRow("grey") << int(qRgb(128, 128, 128));
+}
+
+void TestDsgRoiDlg::colourTextFits()
+{
+    QFETCH(int, colour);
+    QSettings(dir->filePath("set.ini"), QSettings::IniFormat).setValue("roi_color", colour);
+    QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
+    int room = 0, needed = 0, buttonRoom = 0, buttonNeeded = 0;
+    QString text;
+    edit(roiData({}), [&] {
+        QLineEdit* swatch = field(*dlg, "lineEdit_3");
+        text = swatch->text();
+        // What a line edit leaves for its text: its width less the frame and the two-pixel margins.
+        const int frame = swatch->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, swatch);
+        const QMargins margins = swatch->textMargins();
+        room = swatch->width() - 2 * frame - 2 * 2 - margins.left() - margins.right();
+        needed = swatch->fontMetrics().horizontalAdvance(text);
+        QPushButton* choose = button(*dlg, "pushButton_8");
+        buttonRoom = choose->width();
+        buttonNeeded = choose->fontMetrics().horizontalAdvance(choose->text());
+        click(*dlg, "pushButton_2");
+    });
+    QCOMPARE(text, QStringLiteral("(%1,%2,%3)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour)));
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 needs %2 px, has %3").arg(text).arg(needed).arg(room)));
+    QVERIFY2(buttonNeeded < buttonRoom, qPrintable(QStringLiteral("%1 < %2").arg(buttonNeeded).arg(buttonRoom)));
 }
 
 void TestDsgRoiDlg::settingsLiveInCurrentDirectory()
@@ -1227,6 +1263,7 @@ void TestDsgRoiDlg::rotationHandleSetsAngle()
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     double shown = std::numeric_limits<double>::quiet_NaN();
     QPointF handleDirection;
+    QPointF reachedDirection;
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
         drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 320, 240), scenePoint(*dlg, 350, 260));
         GraphicsItem* item = rois(dlg->scene()).first();
@@ -1237,11 +1274,16 @@ void TestDsgRoiDlg::rotationHandleSetsAngle()
         move(drawingView(*dlg), handle); // hovering shows the handle's cursor, as a user sees it
         // Press on the handle, drag it, and let the pointer rest at the end before the release:
         // the handle follows one movement behind and catches up at the rest.
+        // The pointer lands on the view's pixels, whose size follows the view's scale (and so the
+        // dialog's layout): the direction to expect is the one of the point it reaches.
+        QGraphicsView* view = drawingView(*dlg);
+        const QPointF target = view->mapToScene(view->mapFromScene(centre + towards));
+        reachedDirection = target - centre;
         press(drawingView(*dlg), handle);
         for (int i = 1; i <= 24; ++i)
-            move(drawingView(*dlg), handle + (centre + towards - handle) * (i / 24.0), Qt::LeftButton);
-        move(drawingView(*dlg), centre + towards, Qt::LeftButton);
-        release(drawingView(*dlg), centre + towards);
+            move(drawingView(*dlg), handle + (target - handle) * (i / 24.0), Qt::LeftButton);
+        move(drawingView(*dlg), target, Qt::LeftButton);
+        release(drawingView(*dlg), target);
         bool ok = false;
         shown = field(*dlg, "lineEdit_angle")->text().toDouble(&ok);
         QVERIFY(ok);
@@ -1251,7 +1293,12 @@ void TestDsgRoiDlg::rotationHandleSetsAngle()
         contextMenu(drawingView(*dlg), centre);
         click(*dlg, "pushButton");
     });
-    QVERIFY(sameTurn(shown, angle));
+    // The reached point is within a view pixel of the row's direction ...
+    const double nominal = angle;
+    angle = qRadiansToDegrees(std::atan2(reachedDirection.x(), -reachedDirection.y()));
+    QVERIFY2(std::fabs(std::remainder(angle - nominal, 360.0)) < 1.0, qPrintable(QString::number(angle)));
+    // ... and the field, the drawing and the value follow it exactly.
+    QVERIFY2(sameTurn(shown, angle), qPrintable(QString("%1 %2").arg(shown).arg(angle)));
     const double drawn = qRadiansToDegrees(std::atan2(handleDirection.x(), -handleDirection.y()));
     QVERIFY2(sameTurn(drawn, angle), qPrintable(QString::number(drawn)));
     QCOMPARE(result.groups.size(), 1);

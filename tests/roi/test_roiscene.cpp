@@ -48,6 +48,8 @@ private slots:
     void zoomStep();
     void positioningCross();
     void readout();
+    void readoutOfBackgrounds_data();
+    void readoutOfBackgrounds();
     void readoutNotUpdatedWhenIdle();
     void passToDefaultIgnoresOtherTypes();
 };
@@ -518,6 +520,36 @@ void TestRoiScene::readout()
                                  .arg(hsv.hsvSaturation())
                                  .arg(hsv.value()));
     QCOMPARE(RoiSceneTestAccess::cursorPixel(f.scene), QPoint(100, 50));
+    setCurrentDrawKind(DrawKind::Select);
+}
+
+void TestRoiScene::readoutOfBackgrounds_data()
+{
+    QTest::addColumn<int>("matType");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("grey pixel of a colour image has no hue")
+        << CV_8UC3 << "Position:[100, 50]  Color(RGB):[128, 128, 128] (HSV):[-, 0, 128]";
+    QTest::newRow("8-bit grey image") << CV_8UC1 << "Position:[100, 50]  Gray:[77]";
+    QTest::newRow("16-bit grey image, its own levels") << CV_16UC1 << "Position:[100, 50]  Gray:[60000]";
+}
+
+void TestRoiScene::readoutOfBackgrounds()
+{
+    QFETCH(int, matType);
+    QFETCH(QString, text);
+    RoiSceneFixture f;
+    QVERIFY(f.exposed());
+    cv::Mat image(480, 640, matType, cv::Scalar::all(0));
+    if (matType == CV_8UC3)
+        image.at<cv::Vec3b>(50, 100) = cv::Vec3b(128, 128, 128);
+    else if (matType == CV_8UC1)
+        image.at<uchar>(50, 100) = 77;
+    else
+        image.at<ushort>(50, 100) = 60000;
+    f.scene.loadRois(rktest::roiOf({}, image));
+    setCurrentDrawKind(DrawKind::Rectangle); // armed: moves are read out
+    move(&f.view, RoiSceneFixture::scenePointOf(100, 50));
+    QCOMPARE(f.label.text(), text);
     setCurrentDrawKind(DrawKind::Select);
 }
 
