@@ -3,6 +3,7 @@
 #include "mainframe/mainframe.h"
 
 #include "imaging/cameraframe.h"
+#include "imaging/framerecorder.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/livepanel.h"
@@ -59,6 +60,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     ui->textEdit->document()->setMaximumBlockCount(rk::kRunLogCapacity);
     setUpLiveTuning();
     setUpVerdicts();
+    setUpRecording();
 }
 
 CMainFrame::~CMainFrame()
@@ -178,6 +180,8 @@ void CMainFrame::OnShowCameraImage(QImage img)
         imageNames.remember(frame.mat, tr("相机图像"));
     }
     showImageInViewer(&frame.image, ui->gv_input);
+    if (info)
+        recorder->offer(frame.mat);
     livePanel->followInputImage(frame.mat);
     if (info && livePanel->cameraFrameShown())
         countLiveVerdict();

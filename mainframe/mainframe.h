@@ -25,8 +25,9 @@
 
 class AlgorithmPanel;
 namespace rk {
+class FrameRecorder;
 class TuningTools;
-}
+} // namespace rk
 class CDsgLimitsDlg;
 class CDsgValidateWnd;
 class LivePanel;
@@ -189,6 +190,18 @@ private:
     std::unique_ptr<LivePanel> livePanel;
     // The line profile and ROI outlines over gv_input (tuningtools.h).
     std::unique_ptr<rk::TuningTools> tuningTools;
+
+    // Recording (mainframe_record.cpp): "录制" keeps the shown camera frames as an image set.
+    void setUpRecording();
+    // "保存当前图片...": the working image into a PNG file the user names; false if none was written.
+    bool saveWorkingImage();
+    void setRecording(bool on);
+    // A change of task ends a recording.
+    void followRecordingTask();
+    void showRecordCounts();
+    std::unique_ptr<rk::FrameRecorder> recorder;
+    QLabel* recordLabel = nullptr;
+    IInspectionTask* recordingTask = nullptr; // the task a recording was started on
 
     // Verdicts (mainframe_verdict.cpp): limits, the badge over gv_output, live counts.
     void setUpVerdicts();

@@ -43,11 +43,30 @@ bool CMainFrame::OnListWidgetPopMenu(const QPoint&)
 {
     QMenu menu;
     QAction* load = menu.addAction(tr("加载标定图片"));
-    const bool chosen = menu.exec(QCursor::pos()) == load;
-    if (chosen)
+    QAction* save = menu.addAction(tr("保存当前图片..."));
+    save->setObjectName(QStringLiteral("saveImageAction"));
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (chosen == load)
         OnBatchLoadImage(true);
+    else if (chosen == save)
+        saveWorkingImage();
     menu.clear();
-    return chosen;
+    return chosen == load || chosen == save;
+}
+
+bool CMainFrame::saveWorkingImage()
+{
+    const InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
+    if (!info || info->workingImage.empty())
+        return false;
+    QString path =
+        QFileDialog::getSaveFileName(this, tr("保存当前图片"), info->imageFolder, QStringLiteral("PNG (*.png)"));
+    if (path.isEmpty())
+        return false;
+    // PNG is lossless and keeps 16-bit images as they are.
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    return rk::imagefiles::write(path.toLocal8Bit().toStdString(), info->workingImage);
 }
 
 bool CMainFrame::OnBatchLoadImage(bool)

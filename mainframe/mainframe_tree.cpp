@@ -150,6 +150,7 @@ bool CMainFrame::SyncSelection()
             return false;
         followStation();
     }
+    followRecordingTask();
     return true;
 }
 

@@ -338,6 +338,26 @@
         <translation>Capture stopped</translation>
     </message>
     <message>
+        <source>录制已停止：磁盘剩余空间不足 1 GB</source>
+        <translation>Recording stopped: less than 1 GB free on the disk</translation>
+    </message>
+    <message>
+        <source>无法录制：文件夹无法创建或磁盘剩余空间不足 1 GB</source>
+        <translation>Cannot record: the folder cannot be made or less than 1 GB is free on the disk</translation>
+    </message>
+    <message>
+        <source>录制 %1 张，跳过 %2</source>
+        <translation>Recorded %1, skipped %2</translation>
+    </message>
+    <message>
+        <source>保存当前图片...</source>
+        <translation>Save current image...</translation>
+    </message>
+    <message>
+        <source>保存当前图片</source>
+        <translation>Save current image</translation>
+    </message>
+    <message>
         <source>工位%1</source>
         <translation>Station %1</translation>
     </message>
@@ -546,6 +566,14 @@
     <message>
         <source>停止拍摄</source>
         <translation>Stop capture</translation>
+    </message>
+    <message>
+        <source>录制</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>每 n 帧保存一张</source>
+        <translation>Save every n-th frame</translation>
     </message>
     <message>
         <source>&gt;</source>

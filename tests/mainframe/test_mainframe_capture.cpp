@@ -6,12 +6,20 @@
 #include "imaging/cameraframe.h"
 #include "imaging/rkimgviewer.h"
 
+#include "imagefiles/imagefiles.h"
+
 #include <QAction>
+#include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include <atomic>
 #include <thread>
@@ -82,10 +90,24 @@ bool staysFor(const cv::Mat& image, const cv::Mat& before, int ms)
     return true;
 }
 
+// Makes a folder the current directory while it lives.
+struct CurrentDir {
+    QTemporaryDir dir;
+    QString before = QDir::currentPath();
+    CurrentDir() { QDir::setCurrent(dir.path()); }
+    ~CurrentDir() { QDir::setCurrent(before); }
+    QStringList pngs(const QString& task) const
+    {
+        return QDir(dir.filePath(QStringLiteral("captures/") + task))
+            .entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    }
+};
+
 // A solution with a task at station 1 and one at station 2, each station with its camera, and
 // a grey working image in every task.
 struct TwoStations : WindowFixture {
     rktest::TestTask* board = nullptr;   // station 1
+    rktest::TestTask* washers = nullptr; // station 1
     rktest::TestTask* bracket = nullptr; // station 2
     rktest::TestCamera* camera1 = nullptr;
     rktest::TestCamera* camera2 = nullptr;
@@ -94,6 +116,7 @@ struct TwoStations : WindowFixture {
     {
         rktest::TestSolution* solution = host.solutionManager.addSolution(1, QStringLiteral("Sol"));
         board = solution->addTask(11, 1, QStringLiteral("board-holes"));
+        washers = solution->addTask(12, 1, QStringLiteral("washer-centre"));
         bracket = solution->addTask(21, 2, QStringLiteral("bracket-width"));
         board->info.workingImage = cv::Mat(10, 10, CV_8UC1, cv::Scalar(1));
         bracket->info.workingImage = cv::Mat(10, 10, CV_8UC1, cv::Scalar(2));
@@ -102,6 +125,7 @@ struct TwoStations : WindowFixture {
     }
     QPushButton* capture() const { return ui()->pushButton_8; }
     QPushButton* stop() const { return ui()->pushButton_stopCapture; }
+    QPushButton* record() const { return ui()->pushButton_record; }
     // Selects a task's node the way the tree reports it, without running the event loop.
     bool selectQuietly(rktest::TestTask* task)
     {
@@ -117,6 +141,13 @@ struct TwoStations : WindowFixture {
 class TestMainFrameCapture : public QObject {
     Q_OBJECT
 private slots:
+    // The codec module is found next to the test's program, whose path may be relative: it is
+    // loaded before any case changes the current directory.
+    void initTestCase()
+    {
+        std::vector<uchar> png;
+        QVERIFY(rk::imagefiles::encode(".png", cv::Mat(1, 1, CV_8UC1, cv::Scalar(0)), png));
+    }
     void streamFollowsTheStationOfTheCurrentTask();
     void pendingFrameOfTheLeftStationIsDropped();
     void noTaskKeepsTheStream();
@@ -124,6 +155,11 @@ private slots:
     void stopFreezesTheLastFrame();
     void secondCaptureKeepsOneRegistration();
     void refusedCameraLeavesStopDisabled();
+    void recordKeepsTheShownFrames_data();
+    void recordKeepsTheShownFrames();
+    void recordingEnds_data();
+    void recordingEnds();
+    void saveCurrentImage();
 };
 
 void TestMainFrameCapture::streamFollowsTheStationOfTheCurrentTask()
@@ -291,6 +327,100 @@ void TestMainFrameCapture::refusedCameraLeavesStopDisabled()
     QVERIFY(snapped); // the camera was found; the host's answer is its own
     QVERIFY(!f.stop()->isEnabled());
     QVERIFY(!f.camera1->callbackOf(f.window.get()));
+}
+
+void TestMainFrameCapture::recordKeepsTheShownFrames_data()
+{
+    QTest::addColumn<int>("every");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("every frame") << 1 << 3 << 3;
+    QTest::newRow("every second") << 2 << 5 << 3;
+}
+
+void TestMainFrameCapture::recordKeepsTheShownFrames()
+{
+    QFETCH(int, every);
+    QFETCH(int, frames);
+    QFETCH(int, kept);
+    CurrentDir current;
+    TwoStations f;
+    QVERIFY(f.open());
+    QVERIFY(f.clickTask(f.board));
+    QVERIFY(!f.record()->isEnabled()); // nothing streams yet
+    QTest::mouseClick(f.capture(), Qt::LeftButton);
+    QVERIFY(f.record()->isEnabled());
+    f.ui()->spinBox_recordEvery->setValue(every);
+    QTest::mouseClick(f.record(), Qt::LeftButton);
+    QVERIFY2(f.record()->isChecked(), qPrintable(f.ui()->statusBar->currentMessage()));
+    QVERIFY(Access::recorder(*f.window)->isRecording());
+    for (int n = 1; n <= frames; ++n)
+        f.camera1->deliver(numberedFrame(1, n));
+    Access::recorder(*f.window)->waitUntilWritten();
+    const QStringList files = current.pngs(QStringLiteral("board-holes"));
+    QCOMPARE(Access::recorder(*f.window)->written(), quint64(kept));
+    QCOMPARE(files.size(), kept);
+    // The first file holds the first frame, as shown.
+    const cv::Mat first = rk::imagefiles::read(
+        current.dir.filePath(QStringLiteral("captures/board-holes/") + files.first()).toLocal8Bit().toStdString(),
+        cv::IMREAD_UNCHANGED);
+    QCOMPARE(numberOf(first), 1);
+    QLabel* counts = f.window->findChild<QLabel*>(QStringLiteral("label_record"));
+    QVERIFY(counts);
+    QTRY_COMPARE(counts->text(), QStringLiteral("录制 %1 张，跳过 0").arg(kept));
+}
+
+void TestMainFrameCapture::recordingEnds_data()
+{
+    QTest::addColumn<QString>("by");
+    QTest::newRow("停止拍摄") << "stop";
+    QTest::newRow("another task of the station") << "task";
+    QTest::newRow("a task of another station") << "station";
+}
+
+void TestMainFrameCapture::recordingEnds()
+{
+    QFETCH(QString, by);
+    CurrentDir current;
+    TwoStations f;
+    QVERIFY(f.open());
+    QVERIFY(f.clickTask(f.board));
+    QTest::mouseClick(f.capture(), Qt::LeftButton);
+    QTest::mouseClick(f.record(), Qt::LeftButton);
+    f.camera1->deliver(numberedFrame(1, 1));
+    if (by == QLatin1String("stop"))
+        QTest::mouseClick(f.stop(), Qt::LeftButton);
+    else
+        QVERIFY(f.clickTask(by == QLatin1String("task") ? f.washers : f.bracket));
+    QVERIFY(!f.record()->isChecked());
+    // The camera of the station still streams into the other task: nothing more is kept.
+    f.camera1->deliver(numberedFrame(1, 2));
+    Access::recorder(*f.window)->waitUntilWritten();
+    QCOMPARE(current.pngs(QStringLiteral("board-holes")).size(), 1);
+    QVERIFY(current.pngs(QStringLiteral("washer-centre")).isEmpty());
+    QCOMPARE(f.record()->isEnabled(), by == QLatin1String("task"));
+}
+
+void TestMainFrameCapture::saveCurrentImage()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QTemporaryDir dir;
+    TwoStations f;
+    cv::Mat deep(5, 7, CV_16UC1);
+    cv::randu(deep, 0, 65535);
+    f.board->info.workingImage = deep;
+    f.board->info.imageFolder = dir.path();
+    QVERIFY(f.open());
+    QVERIFY(f.clickTask(f.board));
+    rktest::MenuEntries entries;
+    rktest::chooseMenuEntry(QStringLiteral("saveImageAction"), &entries);
+    rktest::answerFileDialog(dir.filePath(QStringLiteral("kept")));
+    QVERIFY(f.window->OnListWidgetPopMenu(QPoint()));
+    QCOMPARE(entries.texts, (QStringList{QStringLiteral("加载标定图片"), QStringLiteral("保存当前图片...")}));
+    const cv::Mat read = rk::imagefiles::read(dir.filePath(QStringLiteral("kept.png")).toLocal8Bit().toStdString(),
+                                              cv::IMREAD_UNCHANGED);
+    QCOMPARE(read.type(), CV_16UC1);
+    QCOMPARE(cv::norm(read, deep, cv::NORM_INF), 0.0);
 }
 
 QTEST_MAIN(TestMainFrameCapture)

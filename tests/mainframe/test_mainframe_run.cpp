@@ -115,7 +115,8 @@ void TestMainFrameRun::listMenu()
     rktest::MenuEntries entries;
     rktest::captureMenu(&entries);
     QVERIFY(!f.window->OnListWidgetPopMenu(QPoint()));
-    QCOMPARE(entries.texts, QStringList{"加载标定图片"});
+    // "加载标定图片" first; the entry that saves the working image comes after it.
+    QCOMPARE(entries.texts, (QStringList{"加载标定图片", "保存当前图片..."}));
 
     rktest::FileDialogSeen seen;
     rktest::answerFileDialog(QStringLiteral("\"b.bmp\" \"a.bmp\""), &seen);

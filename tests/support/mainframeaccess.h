@@ -5,6 +5,7 @@
 #ifndef TESTS_SUPPORT_MAINFRAMEACCESS_H
 #define TESTS_SUPPORT_MAINFRAMEACCESS_H
 
+#include "imaging/framerecorder.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/mainframe.h"
 #include "mainframe/parampanel.h"
@@ -13,6 +14,7 @@
 class CMainFrameTestAccess {
 public:
     static Ui::MainFrame* ui(CMainFrame& w) { return w.ui; }
+    static rk::FrameRecorder* recorder(CMainFrame& w) { return w.recorder.get(); }
     static rk::TuningTools* tuningTools(CMainFrame& w) { return w.tuningTools.get(); }
     static ParamPanel* paramPanelOf(CMainFrame& w) { return w.paramPanel.get(); }
     static ISolution*& currentSolution(CMainFrame& w) { return w.currentSolution; }
