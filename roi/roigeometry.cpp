@@ -25,29 +25,29 @@ QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& local
         return QSizeF(kMinRoiSize, kMinRoiSize);
 
     QRect r = QRectF(-width / 2, -height / 2, width, height).toRect();
-    switch (direction) {
-    case LeftTop:
+    switch (HandleDirection(direction)) {
+    case HandleDirection::LeftTop:
         r.setTopLeft(localPoint.toPoint());
         break;
-    case RightTop:
+    case HandleDirection::RightTop:
         r.setTopRight(localPoint.toPoint());
         break;
-    case RightBottom:
+    case HandleDirection::RightBottom:
         r.setBottomRight(localPoint.toPoint());
         break;
-    case LeftBottom:
+    case HandleDirection::LeftBottom:
         r.setBottomLeft(localPoint.toPoint());
         break;
-    case Top:
+    case HandleDirection::Top:
         r.setTop(int(localPoint.y()));
         break;
-    case Bottom:
+    case HandleDirection::Bottom:
         r.setBottom(int(localPoint.y()));
         break;
-    case Right:
+    case HandleDirection::Right:
         r.setRight(int(localPoint.x()));
         break;
-    case Left:
+    case HandleDirection::Left:
         r.setLeft(int(localPoint.x()));
         break;
     default:

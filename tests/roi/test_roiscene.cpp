@@ -67,7 +67,7 @@ void TestRoiScene::loadFirstShapeOfGroup()
     QCOMPARE(item->zValue(), 1.0);
     QCOMPARE(item->pen().style(), Qt::NoPen);
     QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), 1);
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).first().state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).first().state, RoiBindState::Bound);
 }
 
 void TestRoiScene::loadCreatesItems_data()
@@ -220,8 +220,8 @@ void TestRoiScene::loadPair()
     };
     GraphicsItem* smaller = area(first) <= area(last) ? first : last;
     GraphicsItem* larger = smaller == first ? last : first;
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[smaller].state, RadiusLocked);
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[larger].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[smaller].state, RoiBindState::RadiusLocked);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[larger].state, RoiBindState::Bound);
     QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), larger->pos());
     QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), smaller->pos());
     QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 1); // left as it was
@@ -242,7 +242,7 @@ void TestRoiScene::loadOtherCountResetsRadial()
     QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), QPointF(0, 0));
     QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), QPointF(0, 0));
     for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
-        QCOMPARE(e.state, Bound);
+        QCOMPARE(e.state, RoiBindState::Bound);
 }
 
 void TestRoiScene::loadEmptyImage()
@@ -339,7 +339,7 @@ void TestRoiScene::drawnRoiEntersUnbound()
     QCOMPARE(f.rois().size(), 1);
     GraphicsItem* item = f.rois().first();
     QVERIFY(RoiSceneTestAccess::roiEntries(f.scene).contains(item));
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, Unbound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, RoiBindState::Unbound);
     QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].pixelRect, f.scene.pixelRectOf(item));
     QVERIFY(!item->bound);
     QCOMPARE(currentDrawKind(), DrawKind::Select);
