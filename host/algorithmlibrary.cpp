@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "host/algorithmlibrary.h"
 
+#include "host/jsonread.h"
 #include "host/paramcodec.h"
 #include "host/roishapes.h"
 
@@ -196,14 +197,9 @@ QStringList AlgorithmLibrary::candidates(const QString& key, const QStringList& 
 
 bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, QString* error)
 {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     const QStringList files = candidates(key, searchDirs);
     if (files.isEmpty())
-        return fail(QStringLiteral("empty algorithm library key"));
+        return failWith(error, QStringLiteral("empty algorithm library key"));
     QString found;
     for (const QString& f : files) {
         if (QFileInfo(f).isFile()) {
@@ -212,49 +208,52 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
         }
     }
     if (found.isEmpty())
-        return fail(QStringLiteral("algorithm library \"%1\" not found (tried %2)")
-                        .arg(key.size() > kMaxListedPathChars ? key.left(kMaxListedPathChars) + "..." : key,
-                             listCandidates(files)));
+        return failWith(error, QStringLiteral("algorithm library \"%1\" not found (tried %2)")
+                                   .arg(key.size() > kMaxListedPathChars ? key.left(kMaxListedPathChars) + "..." : key,
+                                        listCandidates(files)));
 
     auto lib = std::make_unique<QLibrary>(found);
     if (!lib->load())
-        return fail(QStringLiteral("cannot load %1: %2").arg(found, lib->errorString()));
+        return failWith(error, QStringLiteral("cannot load %1: %2").arg(found, lib->errorString()));
     auto describe = reinterpret_cast<RkAlgoDescribeFn>(lib->resolve(RKALGO_DESCRIBE_SYMBOL));
     auto run = reinterpret_cast<RkAlgoRunFn>(lib->resolve(RKALGO_RUN_SYMBOL));
     auto release = reinterpret_cast<RkAlgoReleaseFn>(lib->resolve(RKALGO_RELEASE_SYMBOL));
     if (!describe || !run || !release)
-        return fail(QStringLiteral("%1 is not an algorithm library (it lacks %2, %3 or %4)")
-                        .arg(found, RKALGO_DESCRIBE_SYMBOL, RKALGO_RUN_SYMBOL, RKALGO_RELEASE_SYMBOL));
+        return failWith(error, QStringLiteral("%1 is not an algorithm library (it lacks %2, %3 or %4)")
+                                   .arg(found, RKALGO_DESCRIBE_SYMBOL, RKALGO_RUN_SYMBOL, RKALGO_RELEASE_SYMBOL));
     // Every call into a library is guarded: an exception must not cross the C ABI into the host.
     const RkAlgoDescriptor* d = nullptr;
     try {
         d = describe();
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("%1: %2 threw: %3").arg(found, RKALGO_DESCRIBE_SYMBOL, exceptionText(&e)));
+        return failWith(error,
+                        QStringLiteral("%1: %2 threw: %3").arg(found, RKALGO_DESCRIBE_SYMBOL, exceptionText(&e)));
     } catch (...) {
-        return fail(QStringLiteral("%1: %2 threw: %3").arg(found, RKALGO_DESCRIBE_SYMBOL, exceptionText(nullptr)));
+        return failWith(error,
+                        QStringLiteral("%1: %2 threw: %3").arg(found, RKALGO_DESCRIBE_SYMBOL, exceptionText(nullptr)));
     }
     if (!d)
-        return fail(QStringLiteral("%1 describes no algorithm").arg(found));
+        return failWith(error, QStringLiteral("%1 describes no algorithm").arg(found));
     if (d->abiVersion < RKALGO_ABI_VERSION_OLDEST || d->abiVersion > RKALGO_ABI_VERSION)
-        return fail(QStringLiteral("%1 has algorithm ABI version %2, the host runs %3 to %4")
-                        .arg(found)
-                        .arg(d->abiVersion)
-                        .arg(RKALGO_ABI_VERSION_OLDEST)
-                        .arg(RKALGO_ABI_VERSION));
+        return failWith(error, QStringLiteral("%1 has algorithm ABI version %2, the host runs %3 to %4")
+                                   .arg(found)
+                                   .arg(d->abiVersion)
+                                   .arg(RKALGO_ABI_VERSION_OLDEST)
+                                   .arg(RKALGO_ABI_VERSION));
     if (d->inputCount < 0 || d->outputCount < 0 || (d->inputCount && !d->inputs) || (d->outputCount && !d->outputs))
-        return fail(QStringLiteral("%1 has an invalid descriptor").arg(found));
+        return failWith(error, QStringLiteral("%1 has an invalid descriptor").arg(found));
     for (int i = 0; i < d->inputCount + d->outputCount; ++i) {
         const RkAlgoParamDesc& p = i < d->inputCount ? d->inputs[i] : d->outputs[i - d->inputCount];
         if (!p.name || !*p.name || p.type < 0 || p.type >= kParamTypeCount)
-            return fail(QStringLiteral("%1 declares a parameter without name or with an unknown type").arg(found));
+            return failWith(error,
+                            QStringLiteral("%1 declares a parameter without name or with an unknown type").arg(found));
     }
     for (const bool inputs : {true, false})
         if (const char* twice =
                 inputs ? duplicateName(d->inputs, d->inputCount) : duplicateName(d->outputs, d->outputCount))
-            return fail(
-                QStringLiteral("%1 declares the %2 \"%3\" twice")
-                    .arg(found, inputs ? QStringLiteral("input") : QStringLiteral("output"), QString::fromUtf8(twice)));
+            return failWith(error, QStringLiteral("%1 declares the %2 \"%3\" twice")
+                                       .arg(found, inputs ? QStringLiteral("input") : QStringLiteral("output"),
+                                            QString::fromUtf8(twice)));
     library = std::move(lib);
     libraryFileName = found;
     loadedDescriptor = d;
@@ -544,20 +543,15 @@ bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const Param
 bool AlgorithmLibrary::runOnce(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
                                QList<ParamInfo>* outputs, QString* error) const
 {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (!loadedDescriptor || !runEntry)
-        return fail(QStringLiteral("no algorithm library is loaded"));
+        return failWith(error, QStringLiteral("no algorithm library is loaded"));
     const cv::Mat input = runCopy(image);
     if (input.empty())
-        return fail(QStringLiteral("the run image is empty"));
+        return failWith(error, QStringLiteral("the run image is empty"));
     RunInputs in;
     QString why;
     if (!buildInputs(*loadedDescriptor, lookupInput, &in, &why))
-        return fail(why);
+        return failWith(error, why);
 
     std::vector<RkAlgoValue> out = emptyOutputs(*loadedDescriptor);
     char reason[kErrorBufferSize] = {0};
@@ -569,13 +563,13 @@ bool AlgorithmLibrary::runOnce(const cv::Mat& image, const std::function<const P
     } catch (...) {
         // What the library failed to free is its loss; the host goes on.
         if (rc == 0 && readOk)
-            return fail(QStringLiteral("%1 threw an exception").arg(RKALGO_RELEASE_SYMBOL));
+            return failWith(error, QStringLiteral("%1 threw an exception").arg(RKALGO_RELEASE_SYMBOL));
     }
     if (rc != 0)
-        return fail(QStringLiteral("the algorithm reported failure: %1")
-                        .arg(reason[0] ? QString::fromUtf8(reason) : QStringLiteral("no reason given")));
+        return failWith(error, QStringLiteral("the algorithm reported failure: %1")
+                                   .arg(reason[0] ? QString::fromUtf8(reason) : QStringLiteral("no reason given")));
     if (!readOk)
-        return fail(why);
+        return failWith(error, why);
     *outputs = results;
     return true;
 }

@@ -15,7 +15,7 @@
 
 #define RKALGO_ABI_VERSION 2
 /* The host still runs libraries of version 1: they get shapes in that version's layout
- * (type, valueCount, float values[4]) and only the types 0 to 2. */
+ * (type, valueCount, float values[4]); a ROI holding a type beyond 2 fails their run. */
 #define RKALGO_ABI_VERSION_OLDEST 1
 #define RKALGO_DESCRIBE_SYMBOL "rkalgo_describe"
 #define RKALGO_RUN_SYMBOL "rkalgo_run"
