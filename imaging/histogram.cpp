@@ -5,6 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rk {
@@ -15,15 +16,15 @@ constexpr int kBgrBlue = 0;
 constexpr int kBgrGreen = 1;
 constexpr int kBgrRed = 2;
 constexpr float kRange8 = 256.0f;
-constexpr float kRange16 = 65536.0f;
 
-ChannelHistogram channelOf(const cv::Mat& image, int channel, float range, HistogramChannel colour)
+ChannelHistogram channelOf(const cv::Mat& image, const cv::Mat& mask, int channel, float low, float high,
+                           HistogramChannel colour)
 {
     cv::Mat bins;
     const int sizes[] = {kHistogramBins};
-    const float span[] = {0.0f, range};
+    const float span[] = {low, high};
     const float* ranges[] = {span};
-    cv::calcHist(&image, 1, &channel, cv::noArray(), bins, 1, sizes, ranges);
+    cv::calcHist(&image, 1, &channel, mask, bins, 1, sizes, ranges);
 
     ChannelHistogram result;
     result.channel = colour;
@@ -37,8 +38,10 @@ ChannelHistogram channelOf(const cv::Mat& image, int channel, float range, Histo
 }
 
 // Mean, deviation and the occupied range in grey values; a bin stands for its lowest value.
-void addStatistics(ChannelHistogram& h, double pixels, int binWidth)
+void addStatistics(ChannelHistogram& h, double pixels, int binWidth, int lowValue)
 {
+    if (pixels <= 0)
+        return;
     double sum = 0;
     for (int i = 0; i < kHistogramBins; ++i)
         sum += h.counts[size_t(i)] * i;
@@ -46,7 +49,7 @@ void addStatistics(ChannelHistogram& h, double pixels, int binWidth)
     double squares = 0;
     for (int i = 0; i < kHistogramBins; ++i)
         squares += h.counts[size_t(i)] * (i - meanBin) * (i - meanBin);
-    h.mean = meanBin * binWidth;
+    h.mean = lowValue + meanBin * binWidth;
     h.stdDev = std::sqrt(squares / pixels) * binWidth;
 
     int low = 0;
@@ -55,8 +58,8 @@ void addStatistics(ChannelHistogram& h, double pixels, int binWidth)
     int high = kHistogramBins - 1;
     while (high > 0 && h.counts[size_t(high)] == 0)
         --high;
-    h.minimum = low * binWidth;
-    h.maximum = high * binWidth;
+    h.minimum = lowValue + low * binWidth;
+    h.maximum = lowValue + high * binWidth;
 }
 
 } // namespace
@@ -68,25 +71,40 @@ double Histogram::shareAtOrBelow(int channel, int bin) const
     return channels[size_t(channel)].cumulative[size_t(std::min(bin, kHistogramBins - 1))] / pixels;
 }
 
-Histogram computeHistogram(const cv::Mat& image)
+Histogram computeHistogram(const cv::Mat& image) { return computeHistogram(image, cv::Mat()); }
+
+Histogram computeHistogram(const cv::Mat& image, const cv::Mat& mask)
 {
     Histogram result;
     if (image.empty() || image.dims != 2)
         return result;
+    if (!mask.empty() && (mask.size() != image.size() || mask.type() != CV_8UC1))
+        return result;
     const int depth = image.depth();
     if (depth != CV_8U && depth != CV_16U)
         return result;
-    const float range = depth == CV_8U ? kRange8 : kRange16;
-    result.binWidth = depth == CV_8U ? 1 : int(kRange16 / kHistogramBins);
-    result.pixels = double(image.total());
+    result.pixels = mask.empty() ? double(image.total()) : double(cv::countNonZero(mask));
+    float low = 0;
+    float high = kRange8;
+    if (depth == CV_16U) {
+        // 256 bins over the values the (masked) image holds, whole values per bin.
+        double lowest = 0, highest = 0;
+        if (result.pixels > 0)
+            cv::minMaxLoc(image.reshape(1), &lowest, &highest, nullptr, nullptr,
+                          image.channels() == 1 ? mask : cv::Mat());
+        result.lowValue = int(lowest);
+        result.binWidth = std::max(1, int(std::ceil((highest - lowest + 1) / kHistogramBins)));
+        low = float(result.lowValue);
+        high = float(result.valueEnd());
+    }
 
     const int channels = image.channels();
     if (channels == 1) {
-        result.channels.push_back(channelOf(image, 0, range, HistogramChannel::Grey));
+        result.channels.push_back(channelOf(image, mask, 0, low, high, HistogramChannel::Grey));
     } else if (channels == 3 || channels == 4) {
-        result.channels.push_back(channelOf(image, kBgrRed, range, HistogramChannel::Red));
-        result.channels.push_back(channelOf(image, kBgrGreen, range, HistogramChannel::Green));
-        result.channels.push_back(channelOf(image, kBgrBlue, range, HistogramChannel::Blue));
+        result.channels.push_back(channelOf(image, mask, kBgrRed, low, high, HistogramChannel::Red));
+        result.channels.push_back(channelOf(image, mask, kBgrGreen, low, high, HistogramChannel::Green));
+        result.channels.push_back(channelOf(image, mask, kBgrBlue, low, high, HistogramChannel::Blue));
         const auto& r = result.channels[0].counts;
         if (r == result.channels[1].counts && r == result.channels[2].counts) {
             result.channels.resize(1);
@@ -96,7 +114,7 @@ Histogram computeHistogram(const cv::Mat& image)
         return Histogram();
     }
     for (ChannelHistogram& h : result.channels)
-        addStatistics(h, result.pixels, result.binWidth);
+        addStatistics(h, result.pixels, result.binWidth, result.lowValue);
     return result;
 }
 

@@ -34,12 +34,19 @@ struct Histogram {
     // that has no histogram (empty, or of a depth other than 8 or 16 bits unsigned).
     std::vector<ChannelHistogram> channels;
     double pixels = 0;
-    // Grey values per bin: 1 for 8-bit images, 256 for 16-bit ones.
+    // Grey values per bin and the value bin 0 starts at: 1 and 0 for 8-bit images; for 16-bit
+    // ones the 256 bins span the image's own range (its lowest to its highest value).
     int binWidth = 1;
+    int lowValue = 0;
 
     bool isEmpty() const { return channels.empty(); }
     // Share (0..1) of the pixels of a channel in bins 0..bin.
     double shareAtOrBelow(int channel, int bin) const;
+    // The grey value at a (fractional) bin position and the reverse.
+    double valueAt(double bin) const { return lowValue + bin * binWidth; }
+    double binAt(double value) const { return (value - lowValue) / binWidth; }
+    // One past the highest value the bins span.
+    double valueEnd() const { return valueAt(kHistogramBins); }
 };
 
 // Histogram of a matrix with cv::calcHist. 1-channel matrices give one grey curve; 3- and
@@ -47,6 +54,9 @@ struct Histogram {
 // curve when all three are equal (a grey image shown as colour). Statistics come from the
 // bins, so they are exact for 8-bit images and bin-accurate for 16-bit ones. Reads only.
 Histogram computeHistogram(const cv::Mat& image);
+// The same over the pixels where an 8-bit mask of the image's size is not 0 (an empty mask: all
+// pixels; a mask of another size or type: no histogram).
+Histogram computeHistogram(const cv::Mat& image, const cv::Mat& mask);
 
 // Histogram of a Qt image: grey formats as one channel, every other format as its colours
 // (read from a copy of the pixels).

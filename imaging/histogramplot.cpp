@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "imaging/histogramplot.h"
 
+#include "imaging/plotaxis.h"
+
+#include <QLocale>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +15,12 @@
 namespace {
 
 constexpr int kMargin = 8;
+constexpr int kLeftAxis = 48;   // room for the count numbers
+constexpr int kBottomAxis = 18; // room for the grey levels
+constexpr int kTicks = 4;
+constexpr int kTickLength = 3;
+constexpr double kGrabDistance = 6; // pixels from a threshold line that grab it
+const QColor kThresholdColour(230, 120, 0);
 constexpr QSize kPreferredSize(400, 220);
 constexpr QSize kSmallestSize(160, 100);
 constexpr int kGridSteps = 4; // grey-value grid lines at 64, 128, 192
@@ -56,7 +66,69 @@ void HistogramPlot::setHistogram(const rk::Histogram& histogram)
     update();
 }
 
-QRectF HistogramPlot::plotArea() const { return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin); }
+QRectF HistogramPlot::plotArea() const { return QRectF(rect()).adjusted(kLeftAxis, kMargin, -kMargin, -kBottomAxis); }
+
+void HistogramPlot::setLogScale(bool on)
+{
+    logarithmic = on;
+    update();
+}
+
+void HistogramPlot::setThresholds(const QVector<double>& values)
+{
+    lines = values;
+    if (dragged >= lines.size())
+        dragged = -1;
+    update();
+}
+
+double HistogramPlot::valueAtX(double x) const
+{
+    const QRectF area = plotArea();
+    return shown.valueAt((x - area.left()) / area.width() * rk::kHistogramBins);
+}
+
+double HistogramPlot::xOfValue(double value) const
+{
+    const QRectF area = plotArea();
+    return area.left() + shown.binAt(value) / rk::kHistogramBins * area.width();
+}
+
+double HistogramPlot::countHeight(double count, double highest) const
+{
+    if (highest <= 0)
+        return 0;
+    return logarithmic ? std::log1p(count) / std::log1p(highest) : count / highest;
+}
+
+void HistogramPlot::drawAxes(QPainter& painter, const QRectF& area, double highest) const
+{
+    painter.setPen(palette().text().color());
+    const QFontMetrics metrics(font());
+    for (double v : rk::niceTicks(shown.valueAt(0), shown.valueEnd() - 1, kTicks)) {
+        const double x = xOfValue(v);
+        painter.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + kTickLength));
+        const QString text = QString::number(v);
+        painter.drawText(
+            QPointF(x - metrics.horizontalAdvance(text) / 2.0, area.bottom() + kTickLength + metrics.ascent()), text);
+    }
+    if (highest <= 0)
+        return;
+    std::vector<double> counts;
+    if (logarithmic) {
+        for (double c = 1; c <= highest; c *= 10)
+            counts.push_back(c);
+    } else {
+        counts = rk::niceTicks(highest, kTicks);
+    }
+    for (double c : counts) {
+        const double y = area.bottom() - countHeight(c, highest) * area.height();
+        painter.drawLine(QPointF(area.left() - kTickLength, y), QPointF(area.left(), y));
+        const QString text = QLocale::c().toString(c, 'g', 4);
+        painter.drawText(
+            QPointF(area.left() - kTickLength - 2 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2.0), text);
+    }
+}
 
 int HistogramPlot::binAt(const QRectF& area, const QPointF& point)
 {
@@ -83,12 +155,14 @@ void HistogramPlot::paintEvent(QPaintEvent*)
     }
 
     const double highest = highestCount(shown);
+    if (!shown.isEmpty())
+        drawAxes(painter, area, highest);
     if (highest > 0) {
         const double binWidth = area.width() / rk::kHistogramBins;
         for (const rk::ChannelHistogram& h : shown.channels) {
             QPainterPath curve(QPointF(area.left(), area.bottom()));
             for (int i = 0; i < rk::kHistogramBins; ++i) {
-                const double y = area.bottom() - h.counts[size_t(i)] / highest * area.height();
+                const double y = area.bottom() - countHeight(h.counts[size_t(i)], highest) * area.height();
                 curve.lineTo(area.left() + (i + 0.5) * binWidth, y);
             }
             curve.lineTo(area.right(), area.bottom());
@@ -108,10 +182,60 @@ void HistogramPlot::paintEvent(QPaintEvent*)
         painter.setPen(QPen(palette().highlight().color(), 1, Qt::DashLine));
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
     }
+    if (shown.isEmpty())
+        return;
+    painter.setPen(QPen(kThresholdColour, 2));
+    for (double value : lines) {
+        const double x = std::clamp(xOfValue(value), area.left(), area.right());
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+    }
+}
+
+void HistogramPlot::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || lines.isEmpty() || shown.isEmpty()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // The nearest line follows the mouse: grabbed when close, or moved to the press otherwise.
+    const double x = event->localPos().x();
+    int nearest = 0;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (std::abs(xOfValue(lines[i]) - x) < std::abs(xOfValue(lines[nearest]) - x))
+            nearest = i;
+    }
+    dragged = nearest;
+    if (std::abs(xOfValue(lines[nearest]) - x) > kGrabDistance)
+        dragTo(x);
+}
+
+void HistogramPlot::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (dragged < 0) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    dragTo(event->localPos().x());
+    const int index = dragged;
+    dragged = -1;
+    emit thresholdReleased(index, lines[index]);
+}
+
+void HistogramPlot::dragTo(double x)
+{
+    const QRectF area = plotArea();
+    const double value = valueAtX(std::clamp(x, area.left(), area.right()));
+    if (lines[dragged] == value)
+        return;
+    lines[dragged] = value;
+    update();
+    emit thresholdDragged(dragged, value);
 }
 
 void HistogramPlot::mouseMoveEvent(QMouseEvent* event)
 {
+    if (dragged >= 0)
+        dragTo(event->localPos().x());
     setHovered(binAt(plotArea(), event->localPos()));
     QWidget::mouseMoveEvent(event);
 }

@@ -40,7 +40,7 @@ QString channelPrefix(HistogramChannel channel)
 // The grey values a bin stands for: one value for 8-bit images, a range for 16-bit ones.
 QString binValueText(const Histogram& histogram, int bin)
 {
-    const int low = bin * histogram.binWidth;
+    const int low = int(histogram.valueAt(bin));
     if (histogram.binWidth == 1)
         return QString::number(low);
     return QStringLiteral("%1-%2").arg(low).arg(low + histogram.binWidth - 1);

@@ -180,22 +180,4 @@ QString sampleText(const LineProfile& profile, int sample)
     return QCoreApplication::translate("LineProfileWnd", "位置 %1  值 %2").arg(sample).arg(values.join(','));
 }
 
-std::vector<double> niceTicks(double range, int count)
-{
-    std::vector<double> ticks;
-    if (!(range > 0) || count < 1)
-        return ticks;
-    const double rough = range / count;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = power;
-    for (double factor : {1.0, 2.0, 5.0, 10.0}) {
-        step = factor * power;
-        if (step >= rough)
-            break;
-    }
-    for (double v = 0; v <= range * (1 + 1e-9); v += step)
-        ticks.push_back(v);
-    return ticks;
-}
-
 } // namespace rk

@@ -56,10 +56,6 @@ QString edgeText(const QString& name, const ProfileEdge& edge);
 // The value(s) at a sample: "位置 12  值 130" ("值 B,G,R" for colour); empty outside the profile.
 QString sampleText(const LineProfile& profile, int sample);
 
-// Evenly spaced round tick values (1, 2 or 5 times a power of ten apart) from 0 up to range,
-// about `count` of them.
-std::vector<double> niceTicks(double range, int count);
-
 } // namespace rk
 
 Q_DECLARE_METATYPE(rk::LineProfile)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "imaging/profileplot.h"
 
+#include "imaging/plotaxis.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>

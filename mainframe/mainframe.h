@@ -32,6 +32,7 @@ class TuningTools;
 }
 class CDsgHistogramWnd;
 class CDsgLimitsDlg;
+class CDsgValidateWnd;
 class QPushButton;
 class VerdictBadge;
 class ParamPanel;
@@ -78,6 +79,9 @@ public:
     // The verdict of the last run (None without limits), and the live counts over camera frames.
     rk::Verdict lastVerdict() const { return lastRunVerdict; }
     const rk::LiveCounts& liveVerdicts() const { return liveCounts; }
+    // The validation window ("批量验证"), made and shown on first use; null before.
+    CDsgValidateWnd* validationWindow() const { return validateWnd; }
+    CDsgValidateWnd* showValidation();
 
 signals:
     void sgShowStatus(QString text);
@@ -215,6 +219,12 @@ private:
     // Judges a run of algorithm, shows the badge and returns the log part (empty: no verdict).
     QString judgeRun(IAlgorithm* algorithm, bool succeeded, const QList<rk::JudgedOutput>& outputs);
     void countLiveVerdict();
+    // The validation window follows the current task and algorithm row.
+    void followValidationTarget();
+    // A row of the validation window clicked: its image becomes the working image and runs.
+    void showValidatedImage(const QString& path);
+    // After an accepted edit or a change of limits, when "修改后自动验证" is on.
+    void autoValidate();
 
     rk::LimitsFile limitsFile;
     bool limitsLoaded = false;
@@ -223,6 +233,8 @@ private:
     QPushButton* liveCountsButton = nullptr;
     rk::LiveCounts liveCounts;
     rk::Verdict lastRunVerdict = rk::Verdict::None;
+    CDsgValidateWnd* validateWnd = nullptr; // created on first use, owned as a child window
+    bool validationRunning = false;
 };
 
 #endif // MAINFRAME_MAINFRAME_H

@@ -32,6 +32,7 @@ void CMainFrame::setUpLiveTuning()
     };
     connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, outlineRois);
     connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, outlineRois);
+    connect(tuningTools.get(), &rk::TuningTools::sgApplyNumbers, paramPanel.get(), &ParamPanel::writeNumbers);
     connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, &CMainFrame::autoRun);
 
     runTimeLabel = new QLabel(this);
@@ -59,7 +60,8 @@ void CMainFrame::setAutoRun(bool on)
 
 bool CMainFrame::autoRun()
 {
-    if (!ui->actionAutoRun->isChecked() || autoRunHeld || runInProgress)
+    // A validation run owns the task's images until it ends.
+    if (!ui->actionAutoRun->isChecked() || autoRunHeld || runInProgress || validationRunning)
         return false;
     const InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
     if (!info || info->workingImage.empty() || !algorithmPanel->currentRow().algorithm)
@@ -96,8 +98,10 @@ void CMainFrame::followInputImage(const cv::Mat& image)
 
 void CMainFrame::showHistogram()
 {
-    if (!histogramWnd)
+    if (!histogramWnd) {
         histogramWnd = new CDsgHistogramWnd(this);
+        tuningTools->attachHistogram(histogramWnd);
+    }
     if (histogramWnd->isVisible()) {
         histogramWnd->raise();
         histogramWnd->activateWindow();

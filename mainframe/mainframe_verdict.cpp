@@ -3,14 +3,19 @@
 // the verdict part of the log, and the live counts of camera frames in the status bar.
 #include "mainframe/mainframe.h"
 
+#include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
+#include "mainframe/imageinput.h"
+#include "mainframe/parampanel.h"
 #include "mainframe/runlog.h"
 #include "params/hostlist.h"
 #include "ui_mainframe.h"
 #include "validation/dsglimitsdlg.h"
+#include "validation/dsgvalidatewnd.h"
 #include "validation/verdictbadge.h"
 
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -32,6 +37,13 @@ void CMainFrame::setUpVerdicts()
         liveCountsButton->setText(liveCounts.text());
     });
     connect(algorithmPanel.get(), &AlgorithmPanel::sgLimitsRequested, this, &CMainFrame::editLimits);
+
+    ui->toolButton_validate->setDefaultAction(ui->actionValidate);
+    connect(ui->actionValidate, &QAction::triggered, this, &CMainFrame::showValidation);
+    connect(ui->treeWidget, &QTreeWidget::itemClicked, this, &CMainFrame::followValidationTarget);
+    connect(algorithmPanel->table(), &QTableWidget::itemSelectionChanged, this, &CMainFrame::followValidationTarget);
+    connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, &CMainFrame::autoValidate);
+    connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, &CMainFrame::autoValidate);
 }
 
 void CMainFrame::setLimitsFile(const QString& path)
@@ -84,6 +96,7 @@ bool CMainFrame::editLimits()
     QString why;
     if (!limitsFile.setLimits(info->name, algorithm->GetId(), limits, &why))
         OnShowStatus(tr("判定条件无法保存：%1").arg(why));
+    autoValidate();
     return true;
 }
 
@@ -104,4 +117,53 @@ void CMainFrame::countLiveVerdict()
     liveCounts.add(lastRunVerdict);
     liveCountsButton->setText(liveCounts.text());
     liveCountsButton->show();
+}
+
+CDsgValidateWnd* CMainFrame::showValidation()
+{
+    if (!validateWnd) {
+        validateWnd = new CDsgValidateWnd(this);
+        validateWnd->setLimits(&limitsFile);
+        validateWnd->setImageListSource([this]() {
+            QStringList paths;
+            for (int i = 0; i < ui->listWidget->count(); ++i)
+                paths.append(ui->listWidget->item(i)->data(Qt::UserRole).toString());
+            return paths;
+        });
+        connect(validateWnd, &CDsgValidateWnd::sgRunningChanged, this,
+                [this](bool running) { validationRunning = running; });
+        connect(validateWnd, &CDsgValidateWnd::sgShowImage, this, &CMainFrame::showValidatedImage);
+    }
+    followValidationTarget();
+    validateWnd->show();
+    validateWnd->raise();
+    validateWnd->activateWindow();
+    return validateWnd;
+}
+
+void CMainFrame::followValidationTarget()
+{
+    if (!validateWnd)
+        return;
+    IAlgorithm* algorithm = algorithmPanel->currentRow().algorithm;
+    if (!algorithm && context.currentTask)
+        algorithm = context.currentTask->GetSelectedAlgorithm();
+    validateWnd->setTarget(context.currentTask, algorithm);
+}
+
+void CMainFrame::showValidatedImage(const QString& path)
+{
+    InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
+    if (!info || validationRunning)
+        return;
+    info->workingImage = rk::readGreyImage(path);
+    if (showInputImage(info->workingImage))
+        info->imageName = rk::fileNameOfPath(path);
+    OnRunAlgo();
+}
+
+void CMainFrame::autoValidate()
+{
+    if (validateWnd && validateWnd->isVisible() && validateWnd->autoValidate())
+        validateWnd->runAll();
 }

@@ -11,6 +11,9 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 constexpr int kNameColumn = 1;
 } // namespace
@@ -150,6 +153,39 @@ bool ParamPanel::addParam()
     const int row = paramTable->rowCount();
     paramTable->setRowCount(row + 1);
     setRow(row, QString::number(record->id), *record);
+    emit sgParamEditAccepted();
+    emit sgRecordsChanged();
+    return true;
+}
+
+bool ParamPanel::writeNumbers(const QList<QPair<int, double>>& values)
+{
+    if (!algorithm || values.isEmpty())
+        return false;
+    QList<QPair<ParamInfo*, QVariant>> writes;
+    for (const auto& [id, number] : values) {
+        ParamInfo* record = algorithm->GetInputParam(id);
+        if (!record || record->locked || !std::isfinite(number))
+            return false;
+        if (record->type == INT) {
+            const double whole = std::round(number);
+            if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
+                return false;
+            writes.append({record, QVariant(int(whole))});
+        } else if (record->type == DOUBLE) {
+            writes.append({record, QVariant(number)});
+        } else {
+            return false;
+        }
+    }
+    for (const auto& [record, value] : writes) {
+        record->value = value;
+        for (int row = 0; row < paramTable->rowCount(); ++row) {
+            const QTableWidgetItem* idItem = paramTable->item(row, 0);
+            if (idItem && idItem->data(Qt::UserRole).toInt() == record->id)
+                setRow(row, idItem->text(), *record);
+        }
+    }
     emit sgParamEditAccepted();
     emit sgRecordsChanged();
     return true;

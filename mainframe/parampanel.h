@@ -9,8 +9,10 @@
 #include "mainframe/algorithmrow.h"
 #include "params/dsgparamdlg.h"
 
+#include <QList>
 #include <QMenu>
 #include <QObject>
+#include <QPair>
 
 #include <optional>
 
@@ -47,6 +49,11 @@ public:
     bool addParam();
     // Deletes the current row's parameter from the algorithm and the table.
     bool deleteParam();
+    // Writes new numbers into INT or DOUBLE input records of the shown algorithm (by id), with the
+    // effects of an accepted edit: the rows show them, auto run and the changed-since-save state
+    // follow. Nothing is written when one record is missing, locked, of another type or cannot
+    // take its number (an INT outside the int range, a number that is not finite).
+    bool writeNumbers(const QList<QPair<int, double>>& values);
 
 signals:
     // The dialog is about to open on a parameter: it must see the calibration image.

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "mainframe/tuningtools.h"
 
+#include "imaging/dsghistogramwnd.h"
 #include "imaging/dsglineprofilewnd.h"
 #include "imaging/lineprofiletool.h"
+#include "imaging/maskoverlayitem.h"
 #include "imaging/rkimgviewer.h"
 #include "imaging/roioutlineitem.h"
 #include "imaging/vieweroverlay.h"
+#include "mainframe/paramrows.h"
 #include "params/hostlist.h"
 #include "roi/roicolor.h"
 
@@ -14,6 +17,11 @@
 #include <QAction>
 
 namespace rk {
+namespace {
+// The pixels a dragged threshold picks, over the image: a translucent colour that stands out on
+// grey images.
+const QColor kThresholdOverlayColour(255, 40, 40, 110);
+} // namespace
 
 TuningTools::TuningTools(QAction* action, rkImgViewer* viewer, QWidget* parent)
     : QObject(parent), lineProfileAction(action), input(viewer), windowParent(parent),
@@ -36,6 +44,8 @@ void TuningTools::followImage(const cv::Mat& image)
 
 void TuningTools::showRoisOf(IAlgorithm* algorithm)
 {
+    shownAlgorithm = algorithm;
+    feedHistogram(algorithm);
     outlinedShapes.clear();
     if (algorithm) {
         for (ParamInfo* param : hostList(algorithm, &IAlgorithm::EnumInputParams)) {
@@ -46,6 +56,55 @@ void TuningTools::showRoisOf(IAlgorithm* algorithm)
         }
     }
     placeOutline();
+}
+
+void TuningTools::attachHistogram(CDsgHistogramWnd* window)
+{
+    if (histogram == window)
+        return;
+    histogram = window;
+    connect(window, &CDsgHistogramWnd::overlayChanged, this, &TuningTools::showThresholdOverlay);
+    connect(window, &CDsgHistogramWnd::applyRequested, this, &TuningTools::sgApplyNumbers);
+    feedHistogram(shownAlgorithm);
+}
+
+MaskOverlayItem* TuningTools::thresholdOverlay() const { return overlay; }
+
+void TuningTools::feedHistogram(IAlgorithm* algorithm)
+{
+    if (!histogram)
+        return;
+    QList<RoiShape> firstRoi;
+    QList<ThresholdChoice> choices;
+    if (algorithm) {
+        bool roiSeen = false;
+        for (ParamInfo* param : orderParamsById(hostList(algorithm, &IAlgorithm::EnumInputParams))) {
+            if (!param)
+                continue;
+            if (param->type == ROI && !roiSeen && param->value.canConvert<RK_DETECTOR_ROI_DATA>()) {
+                roiSeen = true;
+                for (const QList<RoiShape>& group : param->value.value<RK_DETECTOR_ROI_DATA>().groups)
+                    firstRoi += group;
+            } else if ((param->type == INT || param->type == DOUBLE) && !param->locked) {
+                choices.append({param->id, param->name, param->type == INT, param->value.toDouble()});
+            }
+        }
+    }
+    histogram->setRoiShapes(firstRoi);
+    histogram->setThresholdChoices(choices);
+}
+
+void TuningTools::showThresholdOverlay(const cv::Mat& mask)
+{
+    if (mask.empty() || !input->pixmapItem ||
+        mask.size() != cv::Size(input->imageSize.width(), input->imageSize.height())) {
+        delete overlay.data();
+        return;
+    }
+    if (!overlay)
+        overlay = new MaskOverlayItem;
+    placeOnImage(input, overlay);
+    overlay->setMask(mask, kThresholdOverlayColour);
 }
 
 void TuningTools::placeOutline()

@@ -7,11 +7,14 @@
 
 #include <rkdesigner/rkparaminfo.h>
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 
 #include <opencv2/core.hpp>
 
+class CDsgHistogramWnd;
 class IAlgorithm;
 class QAction;
 class rkImgViewer;
@@ -19,6 +22,7 @@ class rkImgViewer;
 namespace rk {
 
 class CDsgLineProfileWnd;
+class MaskOverlayItem;
 class LineProfileTool;
 class RoiOutlineItem;
 
@@ -31,15 +35,26 @@ public:
 
     // The image gv_input shows now (shared, read only; empty when it shows none).
     void followImage(const cv::Mat& image);
-    // Outlines every shape of the algorithm's ROI inputs over the image (none for null).
+    // Outlines every shape of the algorithm's ROI inputs over the image (none for null), and
+    // hands the histogram window its first ROI and its INT and DOUBLE inputs.
     void showRoisOf(IAlgorithm* algorithm);
+    // The histogram window's threshold overlay goes over the input image, and its "应用" comes
+    // out as sgApplyNumbers. Called once the window exists.
+    void attachHistogram(CDsgHistogramWnd* window);
+    MaskOverlayItem* thresholdOverlay() const;
     RoiOutlineItem* roiOutline() const;
 
     LineProfileTool* lineProfile() const { return profileTool.get(); }
     CDsgLineProfileWnd* lineProfileWindow() const;
 
+signals:
+    // Numbers for the algorithm's input records, by id, from the histogram's "应用".
+    void sgApplyNumbers(const QList<QPair<int, double>>& values);
+
 private:
     void setLineProfileOn(bool on);
+    void showThresholdOverlay(const cv::Mat& mask);
+    void feedHistogram(IAlgorithm* algorithm);
 
     QAction* lineProfileAction = nullptr;
     rkImgViewer* input = nullptr;
@@ -50,6 +65,9 @@ private:
     // here to draw again on the next image.
     QPointer<RoiOutlineItem> outline;
     QList<RoiShape> outlinedShapes;
+    QPointer<CDsgHistogramWnd> histogram;
+    QPointer<MaskOverlayItem> overlay; // owned by the viewer's scene, like the outline
+    IAlgorithm* shownAlgorithm = nullptr;
 
     void placeOutline();
 };

@@ -206,6 +206,18 @@
         <source>灰度 %1：</source>
         <translation>Grey %1: </translation>
     </message>
+    <message>
+        <source>高于阈值</source>
+        <translation>Above threshold</translation>
+    </message>
+    <message>
+        <source>低于等于阈值</source>
+        <translation>At or below threshold</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
 </context>
 <context>
     <name>CDsgLimitsDlg</name>
@@ -254,6 +266,45 @@
     <message>
         <source>隐藏定位线</source>
         <translation>Hide cross</translation>
+    </message>
+</context>
+<context>
+    <name>CDsgValidateWnd</name>
+    <message>
+        <source>批量验证 - %1</source>
+        <translation>Validate set - %1</translation>
+    </message>
+    <message>
+        <source>添加文件夹...</source>
+        <translation>Add folder...</translation>
+    </message>
+    <message>
+        <source>导出 CSV...</source>
+        <translation>Export CSV...</translation>
+    </message>
+    <message>
+        <source>%1 张图片：%2</source>
+        <translation>%1 images: %2</translation>
+    </message>
+    <message>
+        <source>%1 / %2，%3 张/秒，剩余 %4 s</source>
+        <translation>%1 / %2, %3 images/s, %4 s left</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>判定</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>变化</source>
+        <translation>Change</translation>
     </message>
 </context>
 <context>
@@ -358,6 +409,26 @@
     <message>
         <source>直方图</source>
         <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>仅 ROI</source>
+        <translation>ROI only</translation>
+    </message>
+    <message>
+        <source>对数</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>阈值参数</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
     </message>
 </context>
 <context>
@@ -523,6 +594,10 @@
     <message>
         <source>线剖面</source>
         <translation>Line profile</translation>
+    </message>
+    <message>
+        <source>批量验证</source>
+        <translation>Validate set</translation>
     </message>
 </context>
 <context>
@@ -817,6 +892,45 @@
     <message>
         <source>径向绑定</source>
         <translation>Bind radially</translation>
+    </message>
+</context>
+<context>
+    <name>ValidateWnd</name>
+    <message>
+        <source>批量验证</source>
+        <translation>Validate set</translation>
+    </message>
+    <message>
+        <source>添加文件夹...</source>
+        <translation>Add folder...</translation>
+    </message>
+    <message>
+        <source>使用图片列表</source>
+        <translation>Use image list</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>全部运行</source>
+        <translation>Run all</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>只看不符</source>
+        <translation>Only mismatches</translation>
+    </message>
+    <message>
+        <source>修改后自动验证</source>
+        <translation>Validate after changes</translation>
+    </message>
+    <message>
+        <source>导出 CSV...</source>
+        <translation>Export CSV...</translation>
     </message>
 </context>
 <context>

@@ -159,7 +159,10 @@ void TestMainFrameLive::toolBarActions()
     QCOMPARE(row->indexOf(ui->m_pbSaveBtn), 0);
     QCOMPARE(row->indexOf(ui->toolButton_autoRun), 1);
     QCOMPARE(row->indexOf(ui->toolButton_histogram), 2);
-    QCOMPARE(row->indexOf(ui->label_SaveStatus), 3);
+    QCOMPARE(row->indexOf(ui->toolButton_validate), 3);
+    QCOMPARE(row->indexOf(ui->label_SaveStatus), 4);
+    QCOMPARE(ui->toolButton_validate->defaultAction(), ui->actionValidate);
+    QCOMPARE(ui->actionValidate->text(), QStringLiteral("批量验证"));
     QCOMPARE(ui->toolButton_autoRun->defaultAction(), ui->actionAutoRun);
     QCOMPARE(ui->toolButton_histogram->defaultAction(), ui->actionHistogram);
     QCOMPARE(ui->actionAutoRun->text(), QStringLiteral("自动运行"));

@@ -2,8 +2,11 @@
 // The measuring tools of the main window: "线剖面" in the top row turns the line profile on, a
 // drag on the input image measures, the window follows the task's image, and closing the window
 // or turning the action off removes the line.
+#include "imaging/dsghistogramwnd.h"
 #include "imaging/dsglineprofilewnd.h"
+#include "imaging/histogramplot.h"
 #include "imaging/lineprofiletool.h"
+#include "imaging/maskoverlayitem.h"
 #include "imaging/rkimgviewer.h"
 #include "imaging/roioutlineitem.h"
 #include "mainframe/parampanel.h"
@@ -11,9 +14,14 @@
 #include "support/viewer_events.h"
 #include "windowfixture.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
+#include <QPushButton>
+
 #include <QToolButton>
+#include <opencv2/imgproc.hpp>
 
 namespace ev = rktest::viewerevents;
 
@@ -40,6 +48,7 @@ class TestMainFrameTools : public QObject {
 private slots:
     void lineProfileFollowsTheTaskImage();
     void roiOutlinesOfTheSelectedAlgorithm();
+    void histogramThresholdOverlayAndApply();
 };
 
 void TestMainFrameTools::lineProfileFollowsTheTaskImage()
@@ -137,6 +146,74 @@ void TestMainFrameTools::roiOutlinesOfTheSelectedAlgorithm()
     roiParam->value = QVariant::fromValue(rois);
     emit Access::paramPanelOf(*f.window)->sgParamEditAccepted();
     QCOMPARE(tools->roiOutline()->shownShapes(), 1);
+}
+
+void TestMainFrameTools::histogramThresholdOverlayAndApply()
+{
+    FrameFixture f;
+    cv::Mat image(100, 200, CV_8UC1);
+    for (int x = 0; x < image.cols; ++x)
+        image.col(x).setTo(cv::Scalar(x));
+    f.taskA->info.workingImage = image;
+    rktest::TestAlgorithm* algorithm = f.taskA->addAlgorithm(1, QStringLiteral("blobs"), 1);
+    RK_DETECTOR_ROI_DATA rois;
+    RoiShape rect;
+    rect.type = 0;
+    rect.values = {100, 50, 100, 40};
+    rois.groups = {{rect}};
+    algorithm->addInput(1, QStringLiteral("roi"), ROI, QVariant::fromValue(rois));
+    ParamInfo* threshold = algorithm->addInput(2, QStringLiteral("threshold"), INT, 60);
+    ParamInfo* locked = algorithm->addInput(3, QStringLiteral("fixed"), DOUBLE, 1.5);
+    locked->locked = true;
+    QVERIFY(f.open());
+    QVERIFY(f.clickTask(f.taskA));
+    f.clickAlgorithm(0);
+    QTest::mouseClick(f.ui()->toolButton_histogram, Qt::LeftButton);
+    CDsgHistogramWnd* wnd = f.window->findChild<CDsgHistogramWnd*>();
+    QVERIFY(wnd && wnd->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(wnd));
+    // The one unlocked number is offered; the ROI makes "仅 ROI" available.
+    QCOMPARE(wnd->thresholdBox()->count(), 2);
+    QCOMPARE(wnd->thresholdBox()->itemText(1), QStringLiteral("threshold"));
+    QVERIFY(wnd->roiOnlyBox()->isEnabled());
+
+    wnd->thresholdBox()->setCurrentIndex(1);
+    emit wnd->thresholdBox()->activated(1);
+    wnd->roiOnlyBox()->click();
+    HistogramPlot* plot = wnd->plot();
+    const int y = int(plot->plotArea().center().y());
+    const QPoint from(int(plot->xOfValue(60)), y), to(int(plot->xOfValue(120)), y);
+    QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, plot->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
+    const double t = plot->thresholds().first();
+    rk::TuningTools* tools = Access::tuningTools(*f.window);
+    QVERIFY(tools->thresholdOverlay());
+    // Columns above the threshold inside the 100 x 40 ROI (columns 50..150, rows 30..70).
+    cv::Mat expected;
+    cv::threshold(image, expected, t, 255, cv::THRESH_BINARY);
+    cv::Mat roiMask(image.size(), CV_8UC1, cv::Scalar(0));
+    cv::rectangle(roiMask, cv::Point(50, 30), cv::Point(150, 70), cv::Scalar(255), cv::FILLED);
+    QCOMPARE(tools->thresholdOverlay()->shownPixels(), cv::countNonZero(expected & roiMask));
+    QCOMPARE(tools->thresholdOverlay()->parentItem(), static_cast<QGraphicsItem*>(f.ui()->gv_input->pixmapItem));
+    QCOMPARE(threshold->value.toInt(), 60); // nothing written while dragging
+
+    // "应用" writes the record as an accepted edit does: the table shows it, auto run runs.
+    QTest::mouseClick(f.ui()->toolButton_autoRun, Qt::LeftButton);
+    const int runsBefore = algorithm->runCalls;
+    QTest::mouseClick(wnd->applyButton(), Qt::LeftButton);
+    QCOMPARE(threshold->value.toInt(), int(t));
+    QVERIFY(algorithm->runCalls > runsBefore);
+    bool shown = false;
+    for (int row = 0; row < f.paramTable()->rowCount(); ++row)
+        shown |= f.rowTexts(f.paramTable(), row).contains(QString::number(int(t)));
+    QVERIFY(shown);
+    QCOMPARE(locked->value.toDouble(), 1.5);
+
+    // Closing the window removes the overlay.
+    wnd->close();
+    QVERIFY(!tools->thresholdOverlay());
 }
 
 QTEST_MAIN(TestMainFrameTools)
