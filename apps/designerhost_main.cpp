@@ -4,6 +4,7 @@
 // `designer-host cameras` lists the cameras found.
 #include "apps/designerscript.h"
 #include "apps/loadeddesigner.h"
+#include "apps/validatecommand.h"
 #include "host/camerabackend.h"
 #include "host/cameras.h"
 #include "host/designerhost.h"
@@ -99,12 +100,13 @@ std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
 // cache of the program's path (used for the library folders) unguarded.
 class PendingWorkspace {
 public:
-    explicit PendingWorkspace(const QString& dir)
-        : result(std::async(std::launch::async, [dir = QDir(dir).absolutePath(), folders = absoluteLibraryDirs()] {
-              Loaded loaded;
-              loaded.workspace = rkhost::Workspace::load(dir, &loaded.error, folders);
-              return loaded;
-          }))
+    PendingWorkspace(const QString& dir, rkhost::Workspace::Access access)
+        : result(
+              std::async(std::launch::async, [dir = QDir(dir).absolutePath(), folders = absoluteLibraryDirs(), access] {
+                  Loaded loaded;
+                  loaded.workspace = rkhost::Workspace::load(dir, &loaded.error, folders, access);
+                  return loaded;
+              }))
     {
     }
 
@@ -293,6 +295,7 @@ struct DesignerOptions {
     QString libraryFile;
     QString lang;
     double cameraFps = 0;
+    bool readOnly = false;
     DesignerScriptOptions script;
 };
 
@@ -305,6 +308,7 @@ int designerOptions(const QApplication& app, DesignerOptions* options)
     parser.addOption({"workspace", QStringLiteral("Workspace folder (default %1).").arg(defaultWorkspace()), "DIR"});
     parser.addOption({"lang", "Language of the designer: zh or en.", "LANG", "zh"});
     parser.addOption({"camera-fps", "Stream camera frames at this rate (default 0: one frame per request).", "N", "0"});
+    parser.addOption({"read-only", "Open the workspace without writing to it (no lock is taken; saving is disabled)."});
     parser.addOption({"screenshot", "Save the shown window as PNG and exit.", "FILE"});
     parser.addOption({"designer", "Designer library to load (default librkdesigner.so beside librkhost.so).", "FILE"});
     parser.addOption({"window-size", "Resize the designer's window to WIDTHxHEIGHT.", "SIZE"});
@@ -315,13 +319,15 @@ int designerOptions(const QApplication& app, DesignerOptions* options)
     parser.addOption({"radial-unlock", "Then radially unlock the smaller ROI of the editor's pair."});
     const char* const runUsage =
         "\n  designer-host run --workspace DIR [--task NAME] [--image FILE]   headless inspection\n"
-        "  designer-host cameras                                             list GenICam and video devices\n";
+        "  designer-host cameras                                             list GenICam and video devices\n"
+        "  designer-host validate --workspace DIR --task NAME --images DIR   validation on a labelled image set\n";
     if (const int exitCode = parseCommandLine(parser, app, runUsage); exitCode >= 0)
         return exitCode;
     if (!parser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("unexpected arguments: %1").arg(parser.positionalArguments().join(' ')));
         return kExitUsage;
     }
+    options->readOnly = parser.isSet("read-only");
     options->lang = parser.value("lang");
     if (options->lang != "zh" && options->lang != "en") {
         printError(QStringLiteral("--lang must be zh or en, not \"%1\"").arg(options->lang));
@@ -400,7 +406,9 @@ int runDesigner(int argc, char** argv)
     // fails is reported in the order of the steps: workspace, current directory, designer.
     setDesignerLocale(options.lang);
     const QString workspaceDir = QDir(options.workspaceDir).absolutePath();
-    PendingWorkspace pending(workspaceDir);
+    // The designer is the workspace's one writer unless it is asked to only look.
+    PendingWorkspace pending(workspaceDir,
+                             options.readOnly ? rkhost::Workspace::Access::Read : rkhost::Workspace::Access::Write);
     // The designer keeps its settings (set.ini) in the current directory: the workspace's.
     const bool inWorkspace = QDir::setCurrent(workspaceDir);
     rkhost::DesignerHost host(nullptr, nullptr); // given its services once they exist
@@ -416,6 +424,7 @@ int runDesigner(int argc, char** argv)
     auto ws = pending.take();
     if (!ws)
         return kExitFailure;
+    ws->setReadOnly(options.readOnly);
     if (!inWorkspace) {
         printError(QStringLiteral("cannot make %1 the current directory").arg(ws->directory()));
         return kExitFailure;
@@ -445,7 +454,8 @@ int runDesigner(int argc, char** argv)
     // This host's workspace and algorithms know every ROI shape, so the designer may offer them.
     designer->SetOptions(QVariantMap{{"language", options.lang},
                                      {"workspace", ws->directory()},
-                                     {"roiShapes", QStringList{"rotatedRect", "ring", "polygon"}}});
+                                     {"roiShapes", QStringList{"rotatedRect", "ring", "polygon"}},
+                                     {"readOnly", options.readOnly}});
     int status = 0;
     if (!designer->ShowDesigner()) {
         printError("the designer could not bind to the host or fill its window (ShowDesigner returned false)");
@@ -468,5 +478,9 @@ int main(int argc, char** argv)
         return runHeadless(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "cameras")
         return listCameras(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "validate")
+        return runValidate(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "validate-worker")
+        return runValidateWorker(argc, argv);
     return runDesigner(argc, argv);
 }

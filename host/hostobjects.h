@@ -105,14 +105,19 @@ public:
     // Inserts an algorithm with its id kept (workspace loading); null if the id is taken.
     HostAlgorithm* insertAlgorithm(int id, const AlgorithmInfo& info);
     int selectedId() const { return selectedAlgorithmId; }
-    // Working image file of the task inside the workspace: images/<solutionId>_<taskId>.bmp.
+    // Working image file of the task inside the workspace: the one workspace.json names, else
+    // the name older workspaces used, images/<solutionId>_<taskId>.bmp.
     QString calibrationFileName() const;
+    // The calibration image file workspace.json names (relative); empty when it names none.
+    QString storedCalibrationFile() const { return calibrationFile; }
+    void setStoredCalibrationFile(const QString& relative) { calibrationFile = relative; }
 
 private:
     HostSolution* ownerSolution;
     int idNumber;
     InspectionTaskInfo infoRecord;
     int selectedAlgorithmId = -1;
+    QString calibrationFile;
     IdList<HostAlgorithm> algorithmList;
     std::vector<std::unique_ptr<HostAlgorithm>> retired;
 };

@@ -77,6 +77,8 @@ IAlgorithm* HostTask::GetSelectedAlgorithm()
 
 QString HostTask::calibrationFileName() const
 {
+    if (!calibrationFile.isEmpty())
+        return calibrationFile;
     return QStringLiteral("images/%1_%2.bmp").arg(ownerSolution ? ownerSolution->GetId() : 0).arg(idNumber);
 }
 

@@ -31,11 +31,39 @@ bool isInside(const QString& root, const QString& path)
     return path == root || path.startsWith(root.endsWith('/') ? root : root + '/');
 }
 
+FileIdentity identityOf(const struct stat& st)
+{
+    FileIdentity id;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
 } // namespace
+
+FileIdentity fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return FileIdentity();
+    return identityOf(st);
+}
+
+bool syncDirectory(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 
 QString systemErrorText(int errnoValue) { return QString::fromLocal8Bit(std::strerror(errnoValue)); }
 
-bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error)
+bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error, FileIdentity* identity)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat on the open descriptor
     // decides, so the file cannot be swapped between the check and the read.
@@ -81,6 +109,8 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QS
     if (file.error() != QFileDevice::NoError)
         return fail(error, QStringLiteral("%1: cannot read: %2").arg(path, file.errorString()));
     *bytes = data;
+    if (identity)
+        *identity = identityOf(st);
     return true;
 }
 

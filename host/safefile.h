@@ -15,13 +15,35 @@ namespace rkhost {
 constexpr qint64 kMaxWorkspaceFileBytes = qint64(256) << 20; // workspace.json
 constexpr qint64 kMaxImageFileBytes = qint64(1) << 30;       // one image file
 
+// What tells one version of a file from the next: a replaced file has another inode, a
+// rewritten one another size or modification time.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+    }
+    bool operator!=(const FileIdentity& o) const { return !(*this == o); }
+};
+
+// The identity of the file at path; size -1 when there is none.
+RKHOST_EXPORT FileIdentity fileIdentity(const QString& path);
+
 // Reads a regular file of at most maxBytes. Folders, FIFOs, devices and sockets are refused
 // without blocking on them; a larger file is refused before anything is read.
-RKHOST_EXPORT bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error);
+// With identity, the identity of the file that was read.
+RKHOST_EXPORT bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error,
+                                   FileIdentity* identity = nullptr);
 
 // Resolves reference (relative to root, or absolute) with symbolic links followed and
 // refuses it, naming the path, when it leads outside root or does not exist.
 RKHOST_EXPORT bool resolveInside(const QString& root, const QString& reference, QString* resolved, QString* error);
+
+// Flushes a folder's entries (renames, removals) to disk; false when that fails.
+RKHOST_EXPORT bool syncDirectory(const QString& path);
 
 // The system's text for an errno value ("No space left on device").
 RKHOST_EXPORT QString systemErrorText(int errnoValue);

@@ -8,9 +8,12 @@
 #include "host/jsonread.h"
 #include "host/paramcodec.h"
 #include "host/safefile.h"
+#include "host/workspacelock.h"
 #include "imagefiles/imagefiles.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,11 +21,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <vector>
 
@@ -32,14 +37,20 @@ namespace {
 
 const char kWorkspaceFile[] = "workspace.json";
 const char kFormatName[] = "rkdesigner-workspace";
-const char kParamImagePrefix[] = "p-"; // images/p-<hash>.png hold parameter images
+constexpr int kCalibrationHashChars = 16; // hex digits of the content hash in calibration file names
+// Files of images/ that saves name and remove again: parameter images and calibration images.
+const QRegularExpression kSavedImageName(QStringLiteral("^(p-[0-9a-f]+\\.png|[0-9]+_[0-9]+-[0-9a-f]+\\.bmp)$"));
+// Temporary files of a save (QSaveFile's name.XXXXXX) of those and of workspace.json.
+const QRegularExpression kTemporaryName(
+    QStringLiteral("^(p-[0-9a-f]+\\.png|[0-9]+_[0-9]+(-[0-9a-f]+)?\\.bmp|workspace\\.json)\\.[A-Za-z0-9]{6}$"));
 
 // Members each object of workspace.json may have; anything else is refused, so a typo does
 // not silently drop a setting.
 const QStringList kRootMembers{"format", "version", "runSolution", "cameras", "solutions"};
 const QStringList kCameraMembers{"station", "folder"};
 const QStringList kSolutionMembers{"id", "name", "tasks"};
-const QStringList kTaskMembers{"id", "station", "name", "imageFolder", "imageName", "selectedAlgorithm", "algorithms"};
+const QStringList kTaskMembers{"id",        "station",           "name",       "imageFolder",
+                               "imageName", "selectedAlgorithm", "algorithms", "calibrationImage"};
 const QStringList kAlgorithmMembers{"id", "name", "description", "libraryPath", "roiNumber", "inputs", "outputs"};
 
 QString lineColumn(const QByteArray& bytes, int offset)
@@ -192,17 +203,29 @@ public:
                 return false;
         if (selected != -1 && !task->SetSelectedAlgorithm(selected))
             return fail(path + ".selectedAlgorithm", QStringLiteral("no algorithm with id %1").arg(selected));
-        return readCalibration(task, path);
+        return readCalibration(task, o, path);
     }
 
 private:
-    // The working image comes from the task's calibration file when there is one.
-    bool readCalibration(HostTask* task, const QString& path)
+    // The working image comes from the task's calibration file when there is one: the file
+    // the task names, or in a workspace written before tasks named theirs, the fixed name.
+    bool readCalibration(HostTask* task, const QJsonObject& o, const QString& path)
     {
-        const QString rel = task->calibrationFileName();
-        const QFileInfo info(QDir(dir).filePath(rel));
-        if (!info.exists() && !info.isSymLink())
-            return true;
+        const QJsonValue named = o.value(QLatin1String("calibrationImage"));
+        QString rel;
+        if (named.isUndefined()) {
+            rel = task->calibrationFileName();
+            const QFileInfo info(QDir(dir).filePath(rel));
+            if (!info.exists() && !info.isSymLink())
+                return true;
+        } else {
+            if (!named.isString())
+                return fail(path + ".calibrationImage", "must be a string");
+            rel = named.toString();
+            if (rel.isEmpty())
+                return true;
+        }
+        task->setStoredCalibrationFile(rel);
         QString file, why;
         QByteArray bytes;
         if (!resolveInside(dir, rel, &file, &why) || !readRegularFile(file, kMaxImageFileBytes, &bytes, &why))
@@ -322,10 +345,9 @@ void Workspace::setGenicamCamera(int station, const GenicamSettings& settings)
     genicamByStation.insert(station, settings);
 }
 
-std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* error, const QStringList& libraryDirs)
+std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* error, const QStringList& libraryDirs,
+                                           Access access)
 {
-    auto ws = std::make_unique<Workspace>(directory, libraryDirs);
-    const QString file = ws->jsonPath();
     auto fail = [&](const QString& what) {
         if (error)
             *error = what;
@@ -333,10 +355,45 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
     };
     if (!QFileInfo(directory).isDir())
         return fail(QStringLiteral("%1: workspace folder does not exist").arg(directory));
+    // The writer locks before it reads, so that what it reads is what it will replace.
+    std::unique_ptr<WorkspaceLock> lock;
+    qint64 lockedAtMs = 0;
+    if (access == Access::Write) {
+        lock = std::make_unique<WorkspaceLock>(QDir(directory).absolutePath());
+        QString why;
+        if (!lock->acquire(&why))
+            return fail(why);
+        lockedAtMs = QDateTime::currentMSecsSinceEpoch();
+    }
+    QString why;
+    FileIdentity read;
+    auto ws = readWorkspace(directory, libraryDirs, &read, &why);
+    // A writer replaced workspace.json while it was read (and removed images that only an
+    // older one named): the new one is whole, so it is read once more.
+    if (!ws && read.size >= 0 && fileIdentity(QDir(directory).filePath(kWorkspaceFile)) != read)
+        ws = readWorkspace(directory, libraryDirs, &read, &why);
+    if (!ws)
+        return fail(why);
+    ws->jsonIdentity = read;
+    if (lock) {
+        ws->writeLock = std::move(lock);
+        ws->removeStaleTemporaries(lockedAtMs);
+    }
+    ws->loadLibraries();
+    return ws;
+}
+
+std::unique_ptr<Workspace> Workspace::readWorkspace(const QString& directory, const QStringList& libraryDirs,
+                                                    FileIdentity* identity, QString* error)
+{
+    auto ws = std::make_unique<Workspace>(directory, libraryDirs);
+    const QString file = ws->jsonPath();
     QByteArray bytes;
     QString why;
-    if (!readRegularFile(file, kMaxWorkspaceFileBytes, &bytes, &why))
-        return fail(why);
+    if (!readRegularFile(file, kMaxWorkspaceFileBytes, &bytes, &why, identity)) {
+        *error = why;
+        return nullptr;
+    }
     auto read = [&](Workspace& target, ImageBatch* images) {
         try {
             return target.readJson(bytes, images, &why);
@@ -360,10 +417,34 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
         ws = std::make_unique<Workspace>(directory, libraryDirs);
         done = read(*ws, nullptr);
     }
-    if (!done)
-        return fail(why);
-    ws->loadLibraries();
+    if (!done) {
+        *error = why;
+        return nullptr;
+    }
     return ws;
+}
+
+bool Workspace::lockForWriting(QString* error)
+{
+    if (!writeLock)
+        writeLock = std::make_unique<WorkspaceLock>(directoryPath);
+    return writeLock->acquire(error);
+}
+
+bool Workspace::holdsWriteLock() const { return writeLock && writeLock->held(); }
+
+void Workspace::removeStaleTemporaries(qint64 beforeMs) const
+{
+    const QDir root(directoryPath);
+    for (const QString& folder : {QString(), QStringLiteral("images")}) {
+        QString resolved;
+        if (!folder.isEmpty() && !resolveInside(directoryPath, folder, &resolved, nullptr))
+            continue;
+        const QDir d(root.filePath(folder));
+        for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+            if (kTemporaryName.match(f.fileName()).hasMatch() && f.lastModified().toMSecsSinceEpoch() < beforeMs)
+                QFile::remove(f.absoluteFilePath());
+    }
 }
 
 bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, QString* error)
@@ -436,7 +517,8 @@ void Workspace::loadLibraries()
             }
 }
 
-bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) const
+bool Workspace::buildJson(ImageSink& sink, const QMap<const HostTask*, NewCalibration>& calibration, QByteArray* json,
+                          QSet<QString>* referenced, QString* error) const
 {
     QJsonObject root;
     root["format"] = QLatin1String(kFormatName);
@@ -484,18 +566,25 @@ bool Workspace::buildJson(ImageSink& sink, QByteArray* json, QString* error) con
                 }
                 algos.append(ao);
             }
+            const QString calibrationFile =
+                calibration.contains(t) ? calibration.value(t).file : t->storedCalibrationFile();
+            if (!calibrationFile.isEmpty())
+                referenced->insert(calibrationFile);
             tasks.append(QJsonObject{{"id", t->GetId()},
                                      {"station", info->station},
                                      {"name", info->name},
                                      {"imageFolder", relativeIfInside(directoryPath, info->imageFolder)},
                                      {"imageName", info->imageName},
                                      {"selectedAlgorithm", t->selectedId()},
+                                     {"calibrationImage", calibrationFile},
                                      {"algorithms", algos}});
         }
         solutions.append(QJsonObject{{"id", s->GetId()}, {"name", s->GetInfo()->name}, {"tasks", tasks}});
     }
     root["solutions"] = solutions;
     *json = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    for (auto it = sink.files.begin(); it != sink.files.end(); ++it)
+        referenced->insert(it.key());
     return true;
 }
 
@@ -528,7 +617,7 @@ bool Workspace::saveCalibration(const QStringList& taskNames, QString* error)
 
 bool Workspace::writeCalibration(const QStringList& taskNames, QString* error)
 {
-    QMap<QString, QByteArray> bmps;
+    QMap<const HostTask*, NewCalibration> calibration;
     for (const QString& name : taskNames) {
         bool found = false;
         for (const auto& s : solutionList) {
@@ -551,8 +640,12 @@ bool Workspace::writeCalibration(const QStringList& taskNames, QString* error)
                     *error = QStringLiteral("cannot encode the working image of %1").arg(name);
                 return false;
             }
-            bmps.insert(t->calibrationFileName(),
-                        QByteArray(reinterpret_cast<const char*>(buf.data()), int(buf.size())));
+            NewCalibration c;
+            c.bytes = QByteArray(reinterpret_cast<const char*>(buf.data()), int(buf.size()));
+            const QString hash = QString::fromLatin1(
+                QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha1).toHex().left(kCalibrationHashChars));
+            c.file = QStringLiteral("images/%1_%2-%3.bmp").arg(s->GetId()).arg(t->GetId()).arg(hash);
+            calibration.insert(t, c);
         }
         if (!found) {
             if (error)
@@ -560,71 +653,117 @@ bool Workspace::writeCalibration(const QStringList& taskNames, QString* error)
             return false;
         }
     }
-    return commit(bmps, error);
+    return commit(calibration, error);
 }
 
-bool Workspace::commit(const QMap<QString, QByteArray>& extraFiles, QString* error)
+namespace {
+
+// The image files a workspace.json names: every string "images/..." in it that has the form of
+// a saved image. A string that only looks like one keeps a file longer, never shorter.
+QSet<QString> namedImages(const QByteArray& json)
+{
+    QSet<QString> names;
+    const QByteArray start("\"images/");
+    for (int at = json.indexOf(start); at >= 0; at = json.indexOf(start, at + 1)) {
+        const int end = json.indexOf('"', at + 1);
+        if (end < 0)
+            break;
+        names.insert(QString::fromUtf8(json.mid(at + 1, end - at - 1)));
+    }
+    return names;
+}
+
+} // namespace
+
+bool Workspace::commit(const QMap<const HostTask*, NewCalibration>& calibration, QString* error)
 {
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    ImageSink sink;
-    sink.toFiles = true;
-    QByteArray json;
-    if (!buildJson(sink, &json, error))
-        return false;
-
+    if (readOnlyMode)
+        return fail(QStringLiteral("%1: the workspace is open read-only; nothing was saved").arg(directoryPath));
     const QDir dir(directoryPath);
     if (!dir.exists())
         return fail(QStringLiteral("%1: workspace folder does not exist").arg(directoryPath));
-    const bool imagesExisted = QFileInfo(dir.filePath("images")).exists();
-    if (!imagesExisted && (!sink.files.isEmpty() || !extraFiles.isEmpty()) && !dir.mkpath("images"))
-        return fail(QStringLiteral("%1: cannot create images folder").arg(dir.filePath("images")));
+    // One writer at a time; a workspace that is not its writer holds the lock for this save.
+    WorkspaceLock saveLock(directoryPath);
+    QString why;
+    if (!holdsWriteLock() && !saveLock.acquire(&why))
+        return fail(why);
+    if (jsonIdentity.size >= 0 && fileIdentity(jsonPath()) != jsonIdentity)
+        return fail(
+            QStringLiteral("%1: changed by another program since it was read; nothing was saved").arg(jsonPath()));
 
-    QStringList created; // parameter images new in this save; removed again on failure
-    auto rollback = [&](const QString& why) {
+    ImageSink sink;
+    sink.toFiles = true;
+    QByteArray json;
+    QSet<QString> referenced;
+    if (!buildJson(sink, calibration, &json, &referenced, error))
+        return false;
+    QMap<QString, QByteArray> files = sink.files;
+    for (const NewCalibration& c : calibration)
+        files.insert(c.file, c.bytes);
+
+    // images/ must be the workspace's own: a link to a folder elsewhere would have the save
+    // write and remove files there.
+    const QString imagesPath = dir.filePath("images");
+    const QFileInfo imagesInfo(imagesPath);
+    QString resolved;
+    if ((imagesInfo.exists() || imagesInfo.isSymLink()) && !resolveInside(directoryPath, "images", &resolved, &why))
+        return fail(QStringLiteral("%1: images folder %2").arg(directoryPath, why));
+    const bool imagesExisted = imagesInfo.exists();
+    if (!imagesExisted && !files.isEmpty() && !dir.mkpath("images"))
+        return fail(QStringLiteral("%1: cannot create images folder").arg(imagesPath));
+
+    QStringList created; // files new in this save; removed again on failure
+    auto rollback = [&](const QString& reason) {
         for (const QString& f : created)
             QFile::remove(dir.filePath(f));
         if (!imagesExisted)
             dir.rmdir("images");
-        return fail(why);
+        return fail(reason);
     };
-    // Content-named parameter images: a file that exists already holds the same bytes.
-    for (auto it = sink.files.begin(); it != sink.files.end(); ++it) {
+    // Every file but workspace.json has a name that tells its content: one that exists already
+    // holds the same bytes. New ones are written whole (each through a temporary file, synced
+    // and renamed), and only then is workspace.json replaced: that rename commits the save.
+    for (auto it = files.begin(); it != files.end(); ++it) {
         const QString path = dir.filePath(it.key());
-        if (QFileInfo::exists(path))
+        if (QFileInfo(path).isFile())
             continue;
-        QString why;
         if (!writeFileNow(path, it.value(), &why))
             return rollback(why);
         created.append(it.key());
     }
-
-    // Calibration images and workspace.json are written to temporary files first and only
-    // renamed into place once every one of them has been written completely; workspace.json
-    // comes last, so a failing rename of an image never reaches it.
-    FileTransaction transaction;
-    QString why;
-    for (auto it = extraFiles.begin(); it != extraFiles.end(); ++it)
-        if (it.key() != QLatin1String(kWorkspaceFile) && !transaction.stage(dir.filePath(it.key()), it.value(), &why))
-            return rollback(why);
-    if (!transaction.stage(dir.filePath(kWorkspaceFile), json, &why) || !transaction.commit(&why))
+    if (!created.isEmpty() && !syncDirectory(imagesPath))
+        return rollback(QStringLiteral("%1: cannot sync: %2").arg(imagesPath, systemErrorText(errno)));
+    QByteArray previousJson;
+    QString ignored;
+    readRegularFile(jsonPath(), kMaxWorkspaceFileBytes, &previousJson, &ignored);
+    if (!writeFileNow(jsonPath(), json, &why))
         return rollback(why);
-    removeUnreferencedImages(sink.files.keys());
+    syncDirectory(directoryPath);
+    jsonIdentity = fileIdentity(jsonPath());
+    for (auto it = calibration.begin(); it != calibration.end(); ++it)
+        const_cast<HostTask*>(it.key())->setStoredCalibrationFile(it.value().file);
+    removeUnreferencedImages(referenced, namedImages(previousJson));
     return true;
 }
 
-void Workspace::removeUnreferencedImages(const QStringList& referenced) const
+void Workspace::removeUnreferencedImages(const QSet<QString>& referenced, const QSet<QString>& previous) const
 {
-    QDir images(QDir(directoryPath).filePath("images"));
-    QSet<QString> keep;
-    for (const QString& r : referenced)
-        keep.insert(r);
-    for (const QString& name : images.entryList({QStringLiteral("%1*.png").arg(kParamImagePrefix)}, QDir::Files))
-        if (!keep.contains("images/" + name))
+    // A reader may still be loading the workspace.json just replaced: its files stay one save
+    // longer. Only files of the names saves make are removed, and only inside the workspace.
+    QString resolved;
+    if (!resolveInside(directoryPath, "images", &resolved, nullptr))
+        return;
+    QDir images(resolved);
+    for (const QString& name : images.entryList(QDir::Files | QDir::NoSymLinks)) {
+        const QString rel = "images/" + name;
+        if (kSavedImageName.match(name).hasMatch() && !referenced.contains(rel) && !previous.contains(rel))
             images.remove(name);
+    }
 }
 
 } // namespace rkhost

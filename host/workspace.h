@@ -9,9 +9,11 @@
 #include "host/hostobjects.h"
 #include "host/paramcodec.h"
 #include "host/rkhostglobal.h"
+#include "host/safefile.h"
 #include <rkdesigner/rkdesigner.h>
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,7 @@
 namespace rkhost {
 
 class ImageBatch;
+class WorkspaceLock;
 
 constexpr int kWorkspaceFormatVersion = 1;
 
@@ -32,16 +35,33 @@ public:
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
+    // How a workspace is opened. Read: for a run or a look; takes no lock and writes nothing.
+    // Write: as its one writer; takes .rkworkspace.lock first (refused, naming the holder, while
+    // another process has it), keeps it until destroyed, and removes the temporary files that
+    // saves killed before the lock was taken left behind.
+    enum class Access { Read, Write };
+
     // Reads directory/workspace.json. On any fault returns null and a message that names the
-    // file and, for syntax errors, line and column; for content errors the JSON path.
+    // file and, for syntax errors, line and column; for content errors the JSON path. A load
+    // that fails while workspace.json is replaced under it is tried once more.
     static std::unique_ptr<Workspace> load(const QString& directory, QString* error,
-                                           const QStringList& libraryDirs = defaultLibraryDirs());
+                                           const QStringList& libraryDirs = defaultLibraryDirs(),
+                                           Access access = Access::Read);
 
     // Writes workspace.json (and the parameter images it refers to).
     bool save(QString* error);
-    // Writes the working image of each named task (every solution's task of that name) to
-    // images/<solutionId>_<taskId>.bmp, then the whole workspace. All or nothing.
+    // Writes the working image of each named task (every solution's task of that name) to a
+    // file named after the task and its content (images/<solutionId>_<taskId>-<hash>.bmp), then
+    // the whole workspace. All or nothing: workspace.json is written last and is what commits.
     bool saveCalibration(const QStringList& taskNames, QString* error);
+
+    // A read-only workspace refuses every save.
+    void setReadOnly(bool readOnly) { readOnlyMode = readOnly; }
+    bool isReadOnly() const { return readOnlyMode; }
+    // Takes the write lock unless this workspace holds it already; false naming the holder.
+    // A save of a workspace without the lock holds it for the time of the save.
+    bool lockForWriting(QString* error);
+    bool holdsWriteLock() const;
 
     ISolution* GetSolution(int id) override;
     int EnumSolutions(ISolution** solutions, int capacity) override;
@@ -73,14 +93,23 @@ public:
     QStringList warnings() const { return warningTexts; }
 
 private:
+    // One reading of workspace.json into a new workspace; null with the reason.
+    static std::unique_ptr<Workspace> readWorkspace(const QString& directory, const QStringList& libraryDirs,
+                                                    FileIdentity* identity, QString* error);
     // Fills this (empty) workspace from the bytes of workspace.json; false with a message.
     // With images, image files are queued there instead of decoded, for the caller to deliver.
     bool readJson(const QByteArray& bytes, ImageBatch* images, QString* error);
     void loadLibraries();
+    struct NewCalibration {
+        QString file; // relative to the workspace
+        QByteArray bytes;
+    };
     bool writeCalibration(const QStringList& taskNames, QString* error);
-    bool buildJson(ImageSink& sink, QByteArray* json, QString* error) const;
-    bool commit(const QMap<QString, QByteArray>& extraFiles, QString* error);
-    void removeUnreferencedImages(const QStringList& referenced) const;
+    bool buildJson(ImageSink& sink, const QMap<const HostTask*, NewCalibration>& calibration, QByteArray* json,
+                   QSet<QString>* referenced, QString* error) const;
+    bool commit(const QMap<const HostTask*, NewCalibration>& calibration, QString* error);
+    void removeUnreferencedImages(const QSet<QString>& referenced, const QSet<QString>& previous) const;
+    void removeStaleTemporaries(qint64 beforeMs) const;
 
     QString directoryPath;
     QStringList libraryDirs;
@@ -89,6 +118,9 @@ private:
     QMap<int, QString> folderByStation; // as written in the file (relative or absolute)
     QMap<int, GenicamSettings> genicamByStation;
     QStringList warningTexts;
+    std::unique_ptr<WorkspaceLock> writeLock;
+    bool readOnlyMode = false;
+    FileIdentity jsonIdentity; // of the workspace.json this object read or wrote last
 };
 
 } // namespace rkhost

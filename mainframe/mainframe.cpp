@@ -133,6 +133,17 @@ bool CMainFrame::BindHost(IDesignerHost* newHost, void* newHostUser)
 
 void CMainFrame::OnShowStatus(QString text) { ui->statusBar->showMessage(text); }
 
+void CMainFrame::setReadOnly(bool readOnly)
+{
+    if (!readOnlyLabel) {
+        readOnlyLabel = new QLabel(tr("只读"), this);
+        readOnlyLabel->setObjectName(QStringLiteral("label_ReadOnly"));
+        ui->statusBar->addPermanentWidget(readOnlyLabel);
+    }
+    readOnlyLabel->setVisible(readOnly);
+    ui->m_pbSaveBtn->setEnabled(!readOnly);
+}
+
 bool CMainFrame::OnMainMenuTrigger(QAction* pAction)
 {
     if (!pAction || pAction->objectName() != QLatin1String(kSaveActionName))

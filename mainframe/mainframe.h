@@ -63,6 +63,8 @@ public:
     // The options of the designer this window belongs to, handed to its dialogs; not owned,
     // null reads the defaults.
     void setOptions(const rk::DesignerOptions* options) { context.options = options; }
+    // Read-only: "只读" in the status bar and "保存" disabled; the host would refuse a save.
+    void setReadOnly(bool readOnly);
 
     // The algorithm table and the parameter table; the slots of both forward to them.
     AlgorithmPanel* algorithms() const { return algorithmPanel.get(); }
@@ -170,6 +172,7 @@ private:
     cv::Mat calibImage;
     IInspectionTask* calibTask = nullptr;
     QLabel* saveStatusLabel = nullptr;
+    QLabel* readOnlyLabel = nullptr; // "只读" while the host's data is read-only
     QStringList modifiedTasks;
     rk::SaveState saveState;
     bool windowStateRestored = false;

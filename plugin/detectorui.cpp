@@ -28,6 +28,8 @@ bool CDetectorUI::SetOptions(QVariantMap options)
 {
     // Every map is accepted; the keys it holds replace this designer's options.
     hostOptions.apply(options);
+    if (window)
+        window->setReadOnly(hostOptions.readOnly());
     // A limits file named now replaces the one the window reads.
     if (window && options.contains(QLatin1String(rk::kLimitsFileOption)) && !hostOptions.limitsFile().isEmpty())
         window->setLimitsFile(hostOptions.limitsFile());

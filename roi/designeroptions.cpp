@@ -11,6 +11,9 @@ void DesignerOptions::apply(const QVariantMap& options)
     const auto limits = options.constFind(QLatin1String(kLimitsFileOption));
     if (limits != options.constEnd())
         limitsPath = limits->toString();
+    const auto readOnly = options.constFind(QLatin1String(kReadOnlyOption));
+    if (readOnly != options.constEnd())
+        readOnlyData = readOnly->toBool();
 }
 
 void DesignerOptions::setOfferedShapes(const QStringList& names)

@@ -4,6 +4,7 @@
 //   "roiShapes"   names the optional ROI shapes offered ("rotatedRect", "ring", "polygon"); until
 //                 a host names them, the ROI editor offers only rectangles, circles and ellipses.
 //   "limitsFile"  the file of the verdict limits; empty while unset.
+//   "readOnly"    true: the host saves nothing; the window shows "只读" and disables "保存".
 #ifndef ROI_DESIGNEROPTIONS_H
 #define ROI_DESIGNEROPTIONS_H
 
@@ -18,6 +19,7 @@ namespace rk {
 // Option keys and the shape names "roiShapes" may list.
 constexpr const char* kRoiShapesOption = "roiShapes";
 constexpr const char* kLimitsFileOption = "limitsFile";
+constexpr const char* kReadOnlyOption = "readOnly";
 constexpr const char* kRotatedRectName = "rotatedRect";
 constexpr const char* kRingName = "ring";
 constexpr const char* kPolygonName = "polygon";
@@ -34,6 +36,8 @@ public:
     bool offersShape(RoiShapeType type) const;
     // The verdict limits file the host named; empty when unset.
     QString limitsFile() const { return limitsPath; }
+    // Whether the host opened its data read-only.
+    bool readOnly() const { return readOnlyData; }
 
     // The options of a designer whose host set none; what a dialog without options reads.
     static const DesignerOptions& defaults();
@@ -43,6 +47,7 @@ private:
     bool ring = false;
     bool polygon = false;
     QString limitsPath;
+    bool readOnlyData = false;
 };
 
 // The options behind a pointer that may be null (a dialog made without a designer).

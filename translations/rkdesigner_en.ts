@@ -322,6 +322,10 @@
         <translation>     Save failed!</translation>
     </message>
     <message>
+        <source>只读</source>
+        <translation>Read-only</translation>
+    </message>
+    <message>
         <source>加载标定图片</source>
         <translation>Load calibration images</translation>
     </message>

@@ -27,9 +27,11 @@ public:
     bool SetOptions(QVariantMap options) override
     {
         // What the host asked for, so that tests can read it.
-        for (auto it = options.cbegin(); it != options.cend(); ++it)
-            printf("option %s=%s\n", it.key().toUtf8().constData(),
-                   it.value().toStringList().join(',').toUtf8().constData());
+        for (auto it = options.cbegin(); it != options.cend(); ++it) {
+            const QString text = it.value().userType() == QMetaType::QStringList ? it.value().toStringList().join(',')
+                                                                                 : it.value().toString();
+            printf("option %s=%s\n", it.key().toUtf8().constData(), text.toUtf8().constData());
+        }
         fflush(stdout);
         return true;
     }

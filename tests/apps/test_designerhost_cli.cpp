@@ -224,6 +224,48 @@ private slots:
         QVERIFY2(r.out.contains("option language=zh\n"), r.out.constData());
     }
 
+    // The designer is the workspace's writer: a second one is refused naming the first, unless
+    // it only looks (--read-only); run needs no lock.
+    void oneWriterPerWorkspace_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free: the designer writes") << false << QStringList() << 0 << "option readOnly=false";
+        QTest::newRow("held: refused") << true << QStringList() << 1 << "workspace is open for writing by";
+        QTest::newRow("held, read-only: opens") << true << QStringList{"--read-only"} << 0 << "option readOnly=true";
+        QTest::newRow("free, read-only: no lock") << false << QStringList{"--read-only"} << 0 << "option readOnly=true";
+    }
+    void oneWriterPerWorkspace()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QStringList, extra);
+        QFETCH(int, code);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(copyTree(example(), dir.path()));
+        QString error;
+        std::unique_ptr<Workspace> holder;
+        if (locked) {
+            holder = Workspace::load(dir.path(), &error, {}, Workspace::Access::Write);
+            QVERIFY2(holder, qPrintable(error));
+        }
+        const Result r = runHost(QStringList{"--workspace", dir.path(), "--designer", RK_FAKE_DESIGNER, "--screenshot",
+                                             dir.filePath("shot.png")} +
+                                 extra);
+        QCOMPARE(r.code, code);
+        QVERIFY2((r.out + r.err).contains(expected.toUtf8()), (r.out + r.err).constData());
+        if (locked && code != 0)
+            QVERIFY2(r.err.contains(QByteArray("PID ") + QByteArray::number(QCoreApplication::applicationPid())),
+                     r.err.constData());
+        const Result run = runHost({"run", "--workspace", dir.path()});
+        QVERIFY2(run.code == 0, run.err.constData());
+        holder.reset();
+        // Nothing keeps the workspace locked once the programs are gone.
+        QVERIFY2(Workspace::load(dir.path(), &error, {}, Workspace::Access::Write), qPrintable(error));
+    }
+
     void screenshotOfAResizedWindow()
     {
         QTemporaryDir dir;

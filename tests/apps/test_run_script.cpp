@@ -69,7 +69,7 @@ private slots:
         QVERIFY2(r.code == 0, r.err.constData());
         QVERIFY(r.err.contains("copied the example workspace"));
         QVERIFY(QFile::exists(ws + "/workspace.json"));
-        QVERIFY(QFile::exists(ws + "/images/2_1.bmp"));
+        QCOMPARE(QDir(ws + "/images").entryList({"2_1-*.bmp"}).size(), 1);
         QVERIFY(QFile::exists(dir.filePath("a.png")));
         // A user's change survives the next run.
         QFile f(ws + "/workspace.json");

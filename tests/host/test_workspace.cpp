@@ -6,6 +6,7 @@
 #include "host/workspace.h"
 #include "support/roidata.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -48,6 +49,19 @@ cv::Mat pattern(int seed)
     cv::RNG rng(seed);
     rng.fill(m, cv::RNG::UNIFORM, 0, 256);
     return m;
+}
+
+// The file a save gives the calibration image of task taskId of solution solutionId holding image:
+// named after the task and the content of its BMP.
+QString calibrationFileOf(int solutionId, int taskId, const cv::Mat& image)
+{
+    std::vector<uchar> bmp;
+    cv::imencode(".bmp", image, bmp);
+    const QByteArray bytes(reinterpret_cast<const char*>(bmp.data()), int(bmp.size()));
+    return QStringLiteral("images/%1_%2-%3.bmp")
+        .arg(solutionId)
+        .arg(taskId)
+        .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(16)));
 }
 
 RK_DETECTOR_ROI_DATA roiWith(float cx, const cv::Mat& image)
@@ -519,9 +533,11 @@ private slots:
         static_cast<HostAlgorithm*>(alpha->GetSelectedAlgorithm())->FindInputParam("threshold")->value = QString("55");
         DesignerHost host(ws.get(), nullptr);
         QVERIFY2(host.SaveCalibration({"alpha"}), qPrintable(host.lastError()));
-        const cv::Mat saved = cv::imread(dir.filePath("images/1_1.bmp").toStdString(), cv::IMREAD_GRAYSCALE);
+        QVERIFY2(alpha->calibrationFileName().startsWith("images/1_1-"), qPrintable(alpha->calibrationFileName()));
+        const cv::Mat saved =
+            cv::imread(dir.filePath(alpha->calibrationFileName()).toStdString(), cv::IMREAD_GRAYSCALE);
         QCOMPARE(cv::norm(saved, pattern(7), cv::NORM_INF), 0.0);
-        QVERIFY(!QFile::exists(dir.filePath("images/1_2.bmp"))); // beta was not named
+        QCOMPARE(QDir(dir.filePath("images")).entryList({"1_2*.bmp"}), QStringList()); // beta was not named
         QString error;
         auto back = Workspace::load(dir.path(), &error, kLibDirs);
         QVERIFY2(back, qPrintable(error));
@@ -551,7 +567,7 @@ private slots:
         QVERIFY(!ws->saveCalibration({"alpha", "nosuch"}, &error));
         QVERIFY2(error.contains("nosuch"), qPrintable(error));
         QCOMPARE(readFile(ws->jsonPath()), before);
-        QVERIFY(!QFile::exists(dir.filePath("images/1_1.bmp")));
+        QCOMPARE(QDir(dir.filePath("images")).entryList({"1_1*.bmp"}), QStringList());
     }
 
     void failedImageWriteKeepsPreviousWorkspace()
@@ -583,18 +599,20 @@ private slots:
         alpha->GetInfo()->workingImage = pattern(1);
         beta->GetInfo()->workingImage = pattern(2);
         QVERIFY(ws->saveCalibration({"alpha"}, nullptr));
-        const QByteArray alphaBefore = readFile(dir.filePath("images/1_1.bmp"));
+        const QString alphaFile = alpha->calibrationFileName();
+        const QByteArray alphaBefore = readFile(dir.filePath(alphaFile));
         const QByteArray jsonBefore = readFile(ws->jsonPath());
-        // beta's calibration file is blocked by a non-empty folder of that name.
-        QVERIFY(QDir(dir.path()).mkpath("images/1_2.bmp/blocker"));
+        // beta's calibration file is blocked by a non-empty folder of the name it will get.
+        QVERIFY(QDir(dir.path()).mkpath(calibrationFileOf(1, 2, pattern(2)) + "/blocker"));
         alpha->GetInfo()->workingImage = pattern(9);
         alpha->GetInfo()->name = "alpha"; // unchanged name, new image
         ws->solution(1)->GetInfo()->name = "changed";
         QString error;
         QVERIFY(!ws->saveCalibration({"alpha", "beta"}, &error));
-        QVERIFY2(error.contains("1_2.bmp"), qPrintable(error));
-        QCOMPARE(readFile(dir.filePath("images/1_1.bmp")), alphaBefore);
+        QVERIFY2(error.contains(calibrationFileOf(1, 2, pattern(2))), qPrintable(error));
+        QCOMPARE(readFile(dir.filePath(alphaFile)), alphaBefore);
         QCOMPARE(readFile(ws->jsonPath()), jsonBefore);
+        QCOMPARE(alpha->calibrationFileName(), alphaFile);
     }
 
     void replacedParameterImagesAreRemoved()
@@ -606,6 +624,9 @@ private slots:
         QCOMPARE(first.size(), 1);
         auto* a = static_cast<HostAlgorithm*>(ws->solution(1)->task(1)->GetSelectedAlgorithm());
         a->FindInputParam("ROI")->value = QVariant::fromValue(roiWith(10, pattern(8)));
+        QVERIFY(ws->save(nullptr));
+        // The replaced image stays for readers of the previous workspace.json until the next save.
+        QCOMPARE(QDir(dir.filePath("images")).entryList({"p-*.png"}).size(), 2);
         QVERIFY(ws->save(nullptr));
         const QStringList second = QDir(dir.filePath("images")).entryList({"p-*.png"});
         QCOMPARE(second.size(), 1);

@@ -156,12 +156,23 @@ public:
         setPictureImageObject(i, QJsonObject{{"png", QString::fromLatin1(readFile(file).toBase64())}});
     }
 
+    // The calibration image file that task index i names.
+    QString calibrationFile(int i) const
+    {
+        return root["solutions"]
+            .toArray()[0]
+            .toObject()["tasks"]
+            .toArray()[i]
+            .toObject()["calibrationImage"]
+            .toString();
+    }
+
     // The fault "calibration N", "picture N" or "selection N" in task index N.
     void breakTask(const QString& fault)
     {
         const int i = fault.section(' ', 1).toInt();
         if (fault.startsWith("calibration"))
-            overwrite(dir.filePath(QStringLiteral("images/1_%1.bmp").arg(i + 1)));
+            overwrite(dir.filePath(calibrationFile(i)));
         else if (fault.startsWith("picture"))
             overwrite(dir.filePath(pictureImageObject(i)["file"].toString()));
         else
@@ -174,9 +185,8 @@ public:
         const int i = fault.section(' ', 1).toInt();
         const QString task = QStringLiteral("$.solutions[0].tasks[%1]").arg(i);
         if (fault.startsWith("calibration"))
-            return QStringLiteral("%1: %2: calibration image images/1_%3.bmp cannot be read")
-                .arg(jsonPath(), task)
-                .arg(i + 1);
+            return QStringLiteral("%1: %2: calibration image %3 cannot be read")
+                .arg(jsonPath(), task, calibrationFile(i));
         if (fault.startsWith("picture"))
             return QStringLiteral("%1: %2.algorithms[0].inputs[0].value%3: parameter picture: image data cannot be "
                                   "decoded")

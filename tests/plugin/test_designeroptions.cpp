@@ -10,8 +10,10 @@
 #include "roi/designeroptions.h"
 #include "roi/dsgroidlg.h"
 
+#include "support/testhost.h"
 #include "support/widgets.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -49,6 +51,8 @@ private slots:
     void twoDesigners_data();
     void twoDesigners();
     void optionsAfterTheDialogWasMade();
+    void readOnly_data();
+    void readOnly();
 };
 
 void TestDesignerOptions::keys_data()
@@ -124,3 +128,39 @@ void TestDesignerOptions::optionsAfterTheDialogWasMade()
 
 QTEST_MAIN(TestDesignerOptions)
 #include "test_designeroptions.moc"
+
+void TestDesignerOptions::readOnly_data()
+{
+    QTest::addColumn<QList<QVariantMap>>("calls"); // SetOptions, in order
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("never set") << QList<QVariantMap>{} << false;
+    QTest::newRow("read-only") << QList<QVariantMap>{{{"readOnly", true}}} << true;
+    QTest::newRow("writable") << QList<QVariantMap>{{{"readOnly", false}}} << false;
+    QTest::newRow("read-only, then other keys")
+        << QList<QVariantMap>{{{"readOnly", true}}, {{"limitsFile", "l"}}} << true;
+    QTest::newRow("read-only, then writable")
+        << QList<QVariantMap>{{{"readOnly", true}}, {{"readOnly", false}}} << false;
+}
+
+void TestDesignerOptions::readOnly()
+{
+    QFETCH(QList<QVariantMap>, calls);
+    QFETCH(bool, readOnly);
+    CDetectorUI designer;
+    rktest::TestHost host;
+    designer.setHost(&host, nullptr);
+    for (const QVariantMap& options : calls)
+        QVERIFY(designer.SetOptions(options));
+    QVERIFY(designer.ShowDesigner());
+    CMainFrame* w = designer.mainWindow();
+    QCOMPARE(designer.options().readOnly(), readOnly);
+    auto* save = rktest::child<QPushButton>(w, "m_pbSaveBtn");
+    QVERIFY(save);
+    QCOMPARE(save->isEnabled(), !readOnly);
+    auto* label = w->findChild<QLabel*>("label_ReadOnly");
+    QCOMPARE(label && label->isVisible(), readOnly);
+    if (readOnly)
+        QCOMPARE(label->text(), QString("只读"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(host.savedLists.size(), readOnly ? 0 : 1);
+}
