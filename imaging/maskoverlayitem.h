@@ -8,7 +8,7 @@
 #include <QColor>
 #include <QGraphicsObject>
 #include <QImage>
-#include <QPixmap>
+#include <QVector>
 
 #include <opencv2/core.hpp>
 
@@ -22,6 +22,8 @@ public:
 
     // Shows where an 8-bit mask is not 0 in the colour (its alpha included); the item's own
     // coordinates are image pixels with (0, 0) the first pixel's centre, as placeOnImage gives.
+    // The mask is kept (shared) and drawn at the view's resolution, so a zoomed-out 20 MP mask
+    // costs what the view shows, not its size.
     void setMask(const cv::Mat& mask, const QColor& colour);
     // The pixels the overlay shows.
     int shownPixels() const { return shown; }
@@ -31,7 +33,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
-    QPixmap pixmap;
+    cv::Mat mask; // shared with the caller's matrix, read only
+    QVector<QRgb> colourTable;
     int shown = 0;
 };
 

@@ -253,6 +253,26 @@ void TestHistogramTuning::overlayAboveImageLeavesPixels()
     const QRectF imageRect(viewer.pixmapItem->offset(), viewer.pixmapItem->pixmap().size());
     QCOMPARE(overlay->mapRectToScene(overlay->boundingRect()), viewer.pixmapItem->mapRectToScene(imageRect));
     QCOMPARE(viewer.pixmapItem->pixmap().toImage(), before);
+
+    // Drawn: over a masked pixel the view turns red, elsewhere it stays the image's grey, at the
+    // fitted zoom and zoomed in.
+    holder.resize(320, 240);
+    holder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&holder));
+    cv::Mat leftHalf(image.size(), CV_8UC1, cv::Scalar(0));
+    leftHalf.colRange(0, 80).setTo(cv::Scalar(255));
+    overlay->setMask(leftHalf, QColor(255, 0, 0, 200));
+    for (double zoom : {1.0, 3.0}) {
+        viewer.zoomTo(viewer.transform().m11() * zoom);
+        const QImage shot = viewer.viewport()->grab().toImage();
+        const QPoint masked = viewer.mapFromScene(viewer.pixmapItem->mapToScene(QPointF(-5, 0)));
+        const QPoint clear = viewer.mapFromScene(viewer.pixmapItem->mapToScene(QPointF(5, 0)));
+        const QColor m = shot.pixelColor(masked), c = shot.pixelColor(clear);
+        QVERIFY2(m.red() > m.green() + 100, qPrintable(QString("%1,%2,%3").arg(m.red()).arg(m.green()).arg(m.blue())));
+        QVERIFY2(std::abs(c.red() - c.green()) < 10,
+                 qPrintable(QString("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue())));
+    }
+
     overlay->setMask(cv::Mat(), QColor());
     QCOMPARE(overlay->shownPixels(), 0);
     QVERIFY(overlay->boundingRect().isEmpty());
