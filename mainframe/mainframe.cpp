@@ -5,6 +5,7 @@
 #include "imaging/cameraframe.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
+#include "mainframe/livepanel.h"
 #include "mainframe/parampanel.h"
 #include "mainframe/runlog.h"
 #include "mainframe/tuningtools.h"
@@ -64,7 +65,9 @@ CMainFrame::~CMainFrame()
 {
     // No camera may call back into a destroyed window.
     cameraFeed.stop();
-    // The panels go first: they hold the dialogs and work on the form's tables.
+    // The panels go first: they hold the dialogs and work on the form's tables. Live tuning
+    // follows the algorithm panel, so it goes before it.
+    livePanel.reset();
     paramPanel.reset();
     algorithmPanel.reset();
     saveStatus.reset();
@@ -175,11 +178,9 @@ void CMainFrame::OnShowCameraImage(QImage img)
         imageNames.remember(frame.mat, tr("相机图像"));
     }
     showImageInViewer(&frame.image, ui->gv_input);
-    followInputImage(frame.mat);
-    if (info && autoRun()) {
-        countLiveFrame();
+    livePanel->followInputImage(frame.mat);
+    if (info && livePanel->cameraFrameShown())
         countLiveVerdict();
-    }
 }
 
 quint64 CMainFrame::droppedCameraFrames() const { return cameraFeed.dropped(); }

@@ -7,7 +7,6 @@
 
 #include "imaging/camerafeed.h"
 #include "mainframe/imagenames.h"
-#include "mainframe/livestatus.h"
 #include "mainframe/savestate.h"
 #include "mainframe/transienttext.h"
 #include "mainframe/windowcontext.h"
@@ -15,10 +14,8 @@
 #include "verdict/validation.h"
 #include <rkdesigner/rkdesigner.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
-#include <QPair>
 #include <QPoint>
 #include <QStringList>
 
@@ -30,9 +27,9 @@ class AlgorithmPanel;
 namespace rk {
 class TuningTools;
 }
-class CDsgHistogramWnd;
 class CDsgLimitsDlg;
 class CDsgValidateWnd;
+class LivePanel;
 class QPushButton;
 class VerdictBadge;
 class ParamPanel;
@@ -186,33 +183,12 @@ private:
     std::unique_ptr<AlgorithmPanel> algorithmPanel;
     std::unique_ptr<ParamPanel> paramPanel;
 
-    // Live tuning (mainframe_live.cpp): auto run, run time and frame rate, histogram window.
+    // Live tuning (mainframe_live.cpp): the panel of auto run, run time and frame rate and the
+    // histogram window, and the measuring tools over gv_input.
     void setUpLiveTuning();
-    void setAutoRun(bool on);
-    // Runs the selected algorithm row's algorithm through OnRunAlgo when auto run is on, not
-    // held back, and there are a task, an algorithm row and a working image; true if it ran.
-    bool autoRun();
-    void onAlgorithmSelectionChanged();
-    // Shows an image in gv_input and in the histogram window, if that is open.
-    bool showInputImage(const cv::Mat& image);
-    void followInputImage(const cv::Mat& image);
-    void showHistogram();
-    // Counts a camera frame that was run live and refreshes the frame-rate text when due.
-    void countLiveFrame();
-    void showRunTime(qint64 nanoseconds);
-
-    CDsgHistogramWnd* histogramWnd = nullptr; // created on first use, owned as a child window
+    std::unique_ptr<LivePanel> livePanel;
     // The line profile and ROI outlines over gv_input (tuningtools.h).
     std::unique_ptr<rk::TuningTools> tuningTools;
-    QLabel* runTimeLabel = nullptr;
-    QLabel* frameRateLabel = nullptr;
-    quint64 droppedBeforeLive = 0; // camera frames dropped before auto run was last turned on
-    rk::FrameRateMeter frameRate;
-    QElapsedTimer liveClock;
-    bool autoRunHeld = false; // set while an operation runs by itself (">") or the tree refreshes
-    bool runInProgress = false;
-    // The algorithm row (row, algorithm id) seen last, so only a change of row triggers a run.
-    QPair<int, int> seenAlgorithmRow{-1, -1};
 
     // Verdicts (mainframe_verdict.cpp): limits, the badge over gv_output, live counts.
     void setUpVerdicts();

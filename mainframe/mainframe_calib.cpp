@@ -4,6 +4,7 @@
 
 #include "imaging/matconvert.h"
 #include "mainframe/calibration.h"
+#include "mainframe/livepanel.h"
 #include "ui_mainframe.h"
 
 #include <QCursor>
@@ -35,7 +36,7 @@ bool CMainFrame::OnGvInputWidgetPopMenu(const QPoint&)
         }
         rk::addModifiedTask(modifiedTasks, info->name);
         markChanged();
-        autoRun();
+        livePanel->autoRun();
     }
     return true;
 }

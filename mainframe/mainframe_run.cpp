@@ -6,6 +6,7 @@
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/imageinput.h"
+#include "mainframe/livepanel.h"
 #include "mainframe/runlog.h"
 #include "params/hostlist.h"
 #include "ui_mainframe.h"
@@ -79,10 +80,10 @@ bool CMainFrame::OnBatchLoadImage(bool)
     info->workingImage = chosen.first;
     calibImage = info->workingImage;
     imageNames.remember(info->workingImage, firstName);
-    if (showInputImage(info->workingImage))
+    if (livePanel->showInputImage(info->workingImage))
         info->imageName = firstName;
     markChanged(); // a new calibration image is held
-    autoRun();
+    livePanel->autoRun();
     if (!chosen.unreadable.isEmpty())
         showUnreadableFiles(chosen.unreadable);
     return true;
@@ -106,9 +107,9 @@ bool CMainFrame::OnListItemClick()
         const QString path = item->data(Qt::UserRole).toString();
         info->workingImage = rk::readGreyImage(path);
         imageNames.remember(info->workingImage, rk::fileNameOfPath(path));
-        if (showInputImage(info->workingImage))
+        if (livePanel->showInputImage(info->workingImage))
             info->imageName = rk::fileNameOfPath(path);
-        autoRun();
+        livePanel->autoRun();
     }
     return true;
 }
@@ -121,7 +122,7 @@ bool CMainFrame::OnNextBtnClick()
     if (list->currentRow() < list->count() - 1) {
         list->setCurrentRow(list->currentRow() + 1);
         // ">" runs by itself below: the new image must not run a second time.
-        const QScopedValueRollback<bool> hold(autoRunHeld, true);
+        const QScopedValueRollback<bool> hold = livePanel->holdAutoRun();
         OnListItemClick();
     }
     return OnRunAlgo();
@@ -146,10 +147,10 @@ bool CMainFrame::OnRunAlgo()
     runTime.start();
     bool succeeded = false;
     {
-        const QScopedValueRollback<bool> running(runInProgress, true);
+        const QScopedValueRollback<bool> running = livePanel->runGoingOn();
         succeeded = algorithm->Run();
     }
-    showRunTime(runTime.nsecsElapsed());
+    livePanel->showRunTime(runTime.nsecsElapsed());
     if (!succeeded) {
         judgeRun(algorithm, false, {});
         ui->textEdit->append(rk::runFailureEntry());

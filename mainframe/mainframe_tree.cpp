@@ -6,6 +6,7 @@
 #include "imagefiles/imagefiles.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/calibration.h"
+#include "mainframe/livepanel.h"
 #include "mainframe/parampanel.h"
 #include "mainframe/solutiontree.h"
 #include "mainframe/tablecells.h"
@@ -158,7 +159,7 @@ void CMainFrame::clearViews()
     algorithmPanel->clear();
     ui->listWidget->clear();
     ui->gv_input->clearImage();
-    followInputImage(cv::Mat());
+    livePanel->followInputImage(cv::Mat());
     ui->gv_output->clearImage();
     ui->textEdit->clear();
 }
@@ -168,7 +169,7 @@ bool CMainFrame::RefreshSelection()
     if (!SyncSelection())
         return false;
     // Rebuilding the algorithm table selects a row; that is no change the user made.
-    const QScopedValueRollback<bool> hold(autoRunHeld, true);
+    const QScopedValueRollback<bool> hold = livePanel->holdAutoRun();
     clearViews();
     IInspectionTask* task = context.currentTask;
     if (!task)
@@ -189,7 +190,7 @@ bool CMainFrame::RefreshSelection()
             imageNames.remember(info->workingImage, QFileInfo(file).fileName());
         }
     }
-    showInputImage(info->workingImage);
+    livePanel->showInputImage(info->workingImage);
     return true;
 }
 

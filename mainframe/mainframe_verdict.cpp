@@ -6,6 +6,7 @@
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/imageinput.h"
+#include "mainframe/livepanel.h"
 #include "mainframe/parampanel.h"
 #include "mainframe/runlog.h"
 #include "params/hostlist.h"
@@ -130,8 +131,11 @@ CDsgValidateWnd* CMainFrame::showValidation()
                 paths.append(ui->listWidget->item(i)->data(Qt::UserRole).toString());
             return paths;
         });
-        connect(validateWnd, &CDsgValidateWnd::sgRunningChanged, this,
-                [this](bool running) { validationRunning = running; });
+        connect(validateWnd, &CDsgValidateWnd::sgRunningChanged, this, [this](bool running) {
+            validationRunning = running;
+            // A validation run owns the task's images until it ends.
+            livePanel->setAutoRunBlocked(running);
+        });
         connect(validateWnd, &CDsgValidateWnd::sgShowImage, this, &CMainFrame::showValidatedImage);
     }
     followValidationTarget();
@@ -157,7 +161,7 @@ void CMainFrame::showValidatedImage(const QString& path)
     if (!info || validationRunning)
         return;
     info->workingImage = rk::readGreyImage(path);
-    if (showInputImage(info->workingImage))
+    if (livePanel->showInputImage(info->workingImage))
         info->imageName = rk::fileNameOfPath(path);
     OnRunAlgo();
 }
