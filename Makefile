@@ -5,7 +5,8 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 QT6_BUILD  ?= build-qt6
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = fuzz_workspace fuzz_paramcodec fuzz_import fuzz_roi fuzz_paramformat fuzz_imageconvert fuzz_validationset fuzz_limits
+FUZZ_TARGETS = fuzz_workspace fuzz_paramcodec fuzz_import fuzz_roi fuzz_paramformat fuzz_imageconvert fuzz_validationset fuzz_limits \
+  fuzz_importparse fuzz_roiparse
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace

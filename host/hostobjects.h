@@ -9,6 +9,7 @@
 #include "host/rkhostglobal.h"
 #include <rkdesigner/rkdesigner.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -150,6 +151,10 @@ private:
     int idNumber;
     SolutionInfo infoRecord;
     IdList<HostTask> taskList;
+    // The first task of each name, so that a workspace of thousands of tasks finds them at once.
+    // A task's name is set when it is added and nothing here renames one; a hit is checked
+    // against the task's record anyway, and a stale one rebuilds the index.
+    QHash<QString, HostTask*> taskByName;
     int enters = 0;
     int leaves = 0;
 };

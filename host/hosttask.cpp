@@ -99,15 +99,30 @@ HostTask* HostSolution::addTask(int id, int station, const QString& name)
         id = taskList.largestId() + 1;
     if (id <= 0 || task(id))
         return nullptr;
-    return taskList.insert(std::make_unique<HostTask>(this, id, station, name));
+    HostTask* added = taskList.insert(std::make_unique<HostTask>(this, id, station, name));
+    // The first task in id order answers for its name, as a scan in id order would.
+    HostTask*& first = taskByName[name];
+    if (!first || first->GetId() > id)
+        first = added;
+    return added;
 }
 
 IInspectionTask* HostSolution::FindTask(const QString& name)
 {
-    for (const auto& t : taskList)
-        if (t->GetInfo()->name == name)
-            return t.get();
-    return nullptr;
+    HostTask* indexed = taskByName.value(name);
+    if (!indexed || indexed->GetInfo()->name == name)
+        return indexed;
+    // The indexed record was renamed in place: look the slow way and index what is there now.
+    taskByName.clear();
+    HostTask* found = nullptr;
+    for (const auto& t : taskList) {
+        const QString& own = t->GetInfo()->name;
+        if (!taskByName.contains(own))
+            taskByName.insert(own, t.get());
+        if (!found && own == name)
+            found = t.get();
+    }
+    return found;
 }
 
 IInspectionTask* HostSolution::GetTask(int id) { return task(id); }

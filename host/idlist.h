@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace rkhost {
@@ -22,6 +23,11 @@ int recordId(T& record)
     return record.GetId();
 }
 
+// Host objects keep their id for life; a parameter's id is a field that a swap changes in place
+// (and sortById restores the order after it).
+template <typename T>
+constexpr bool kIdsFixed = !std::is_same_v<T, ParamInfo>;
+
 template <typename T>
 class IdList {
 public:
@@ -29,6 +35,12 @@ public:
 
     T* find(int id) const
     {
+        // Sorted by fixed ids: a binary search, so thousands of tasks are found in a few steps.
+        if constexpr (kIdsFixed<T>) {
+            const auto at = std::lower_bound(entries.begin(), entries.end(), id,
+                                             [](const Entry& e, int wanted) { return recordId(*e) < wanted; });
+            return at != entries.end() && recordId(**at) == id ? at->get() : nullptr;
+        }
         for (const Entry& e : entries)
             if (recordId(*e) == id)
                 return e.get();
@@ -45,17 +57,22 @@ public:
     // The largest id held; 0 when the list is empty.
     int largestId() const
     {
+        if constexpr (kIdsFixed<T>)
+            return entries.empty() ? 0 : std::max(0, recordId(*entries.back()));
         int top = 0;
         for (const Entry& e : entries)
             top = std::max(top, recordId(*e));
         return top;
     }
-    // Adds a record and keeps the list in ascending id (equal ids keep their order).
+    // Adds a record where its id belongs (after records of an equal id), keeping the list in
+    // ascending id without sorting it again.
     T* insert(Entry entry)
     {
         T* added = entry.get();
-        entries.push_back(std::move(entry));
-        sortById();
+        const int id = recordId(*added);
+        const auto at = std::upper_bound(entries.begin(), entries.end(), id,
+                                         [](int wanted, const Entry& e) { return wanted < recordId(*e); });
+        entries.insert(at, std::move(entry));
         return added;
     }
     // Takes the record of that id out of the list; null when there is none.

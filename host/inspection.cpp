@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "host/inspection.h"
 
+#include "host/filetransaction.h"
 #include "host/paramcodec.h"
+#include "host/safefile.h"
 #include "host/workspace.h"
 #include "imagefiles/imagefiles.h"
 
@@ -31,7 +33,10 @@ QList<HostSolution*> solutionsInScope(Workspace& ws, const QString& which, QStri
     return {};
 }
 
-QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString& outputDir)
+// An output as JSON. An image output is written to outputDir (when given) through a temporary
+// file renamed into place, so a killed run leaves no partial PNG under its final name; a write
+// that fails sets writeError.
+QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString& outputDir, QString* writeError)
 {
     if (p.type == IMAGE || p.type == MAT) {
         const cv::Mat m = p.type == MAT ? qvariant_cast<cv::Mat>(p.value) : imageToMatCopy(p.value.value<QImage>());
@@ -40,13 +45,20 @@ QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString
         QJsonObject o{{"width", m.cols}, {"height", m.rows}};
         if (!outputDir.isEmpty()) {
             const QString file = QDir(outputDir).filePath(fileStem + "_" + p.name + ".png");
-            bool ok = false;
+            std::vector<uchar> png;
+            bool encoded = false;
             try {
-                ok = rk::imagefiles::write(file.toLocal8Bit().toStdString(), toEightBit(m));
+                encoded = rk::imagefiles::encode(".png", toEightBit(m), png);
             } catch (const cv::Exception&) {
-                ok = false;
+                encoded = false;
             }
-            o[ok ? "file" : "writeError"] = file;
+            QString why;
+            if (!encoded)
+                why = QStringLiteral("%1: cannot encode the image as PNG").arg(file);
+            else if (writeFileNow(file, QByteArray(reinterpret_cast<const char*>(png.data()), int(png.size())), &why))
+                o["file"] = file;
+            if (!why.isEmpty())
+                *writeError = QStringLiteral("output %1: %2").arg(p.name, why);
         }
         return o;
     }
@@ -75,8 +87,15 @@ bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonO
     }
     cv::Mat given;
     if (!options.imageFile.isEmpty()) {
+        // The same safe open as a workspace's files: a FIFO or device is refused, not waited on.
+        QByteArray bytes;
+        if (!readRegularFile(options.imageFile, kMaxImageFileBytes, &bytes, &why) ||
+            !imageHeaderFits(bytes, ws.maxImagePixels(), &why)) {
+            *error = why.startsWith(options.imageFile) ? why : QStringLiteral("%1: %2").arg(options.imageFile, why);
+            return false;
+        }
         try {
-            given = rk::imagefiles::read(options.imageFile.toLocal8Bit().toStdString(), cv::IMREAD_GRAYSCALE);
+            given = rk::imagefiles::decode(bytes, cv::IMREAD_GRAYSCALE);
         } catch (const cv::Exception&) {
             given = cv::Mat();
         }
@@ -121,10 +140,20 @@ bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonO
                         line["error"] = algo->lastError();
                     } else {
                         QJsonObject outputs;
+                        QStringList writeErrors;
                         const QString stem = QStringLiteral("%1_%2").arg(s->GetId()).arg(t->GetId());
-                        for (ParamInfo* p : algo->outputParams())
-                            outputs[p->name] = outputJson(*p, stem, options.outputDir);
+                        for (ParamInfo* p : algo->outputParams()) {
+                            QString writeError;
+                            outputs[p->name] = outputJson(*p, stem, options.outputDir, &writeError);
+                            if (!writeError.isEmpty())
+                                writeErrors << writeError;
+                        }
                         line["outputs"] = outputs;
+                        // A result that could not be written is no success.
+                        if (!writeErrors.isEmpty()) {
+                            line["ok"] = false;
+                            line["error"] = writeErrors.join("; ");
+                        }
                     }
                 }
             }

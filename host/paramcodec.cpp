@@ -206,6 +206,9 @@ bool decodeImageBytes(const QJsonValue& j, const QString& baseDir, cv::Mat* out,
     } else {
         return r.fail(QString(), "an image object needs \"file\", \"png\" or \"raw\"");
     }
+    QString why;
+    if (!imageHeaderFits(bytes, kDefaultMaxImagePixels, &why))
+        return r.fail(QString(), why);
     if (images) {
         images->add(bytes, cv::IMREAD_UNCHANGED);
         *out = cv::Mat();

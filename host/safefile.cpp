@@ -51,6 +51,72 @@ FileIdentity fileIdentity(const QString& path)
     return identityOf(st);
 }
 
+namespace {
+
+quint32 bigEndian32(const QByteArray& b, int at)
+{
+    return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 |
+           quint8(b[at + 3]);
+}
+quint16 bigEndian16(const QByteArray& b, int at) { return quint16(quint8(b[at]) << 8 | quint8(b[at + 1])); }
+qint64 littleEndian32(const QByteArray& b, int at)
+{
+    return qint32(quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+                  quint32(quint8(b[at + 3])) << 24);
+}
+
+// The width and height a PNG, BMP or JPEG header declares; false for other bytes.
+bool declaredSize(const QByteArray& b, qint64* width, qint64* height)
+{
+    static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    if (b.size() >= 24 && b.startsWith(png) && b.mid(12, 4) == "IHDR") {
+        *width = bigEndian32(b, 16);
+        *height = bigEndian32(b, 20);
+        return true;
+    }
+    if (b.size() >= 26 && b.startsWith("BM")) {
+        if (littleEndian32(b, 14) == 12) { // OS/2 header: 16-bit sizes
+            *width = quint16(quint8(b[18]) | quint8(b[19]) << 8);
+            *height = quint16(quint8(b[20]) | quint8(b[21]) << 8);
+        } else {
+            *width = qAbs(littleEndian32(b, 18));
+            *height = qAbs(littleEndian32(b, 22)); // negative: rows top down
+        }
+        return true;
+    }
+    if (b.size() >= 4 && quint8(b[0]) == 0xFF && quint8(b[1]) == 0xD8) {
+        // Segments up to the first start of frame, which holds height and width.
+        for (int at = 2; at + 4 <= b.size() && quint8(b[at]) == 0xFF;) {
+            const int marker = quint8(b[at + 1]);
+            if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+                at += marker == 0xFF ? 1 : 2;
+                continue;
+            }
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame && at + 9 <= b.size()) {
+                *height = bigEndian16(b, at + 5);
+                *width = bigEndian16(b, at + 7);
+                return true;
+            }
+            at += 2 + bigEndian16(b, at + 2);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool imageHeaderFits(const QByteArray& bytes, qint64 maxPixels, QString* why)
+{
+    qint64 width = 0, height = 0;
+    if (!declaredSize(bytes, &width, &height) || width * height <= maxPixels)
+        return true;
+    return fail(why, QStringLiteral("image of %1 x %2 pixels is larger than the limit of %3 pixels")
+                         .arg(width)
+                         .arg(height)
+                         .arg(maxPixels));
+}
+
 bool syncDirectory(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

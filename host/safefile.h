@@ -14,6 +14,11 @@ namespace rkhost {
 
 constexpr qint64 kMaxWorkspaceFileBytes = qint64(256) << 20; // workspace.json
 constexpr qint64 kMaxImageFileBytes = qint64(1) << 30;       // one image file
+// Pixels an image file may declare, checked on its header before it is decoded; a workspace may
+// set another limit up to kMaxImagePixelsLimit, at which the colour overlay of such an image
+// (3 bytes a pixel) still fits the 2^31-byte limit of a matrix.
+constexpr qint64 kDefaultMaxImagePixels = 400000000;
+constexpr qint64 kMaxImagePixelsLimit = (qint64(1) << 31) / 3;
 
 // What tells one version of a file from the next: a replaced file has another inode, a
 // rewritten one another size or modification time.
@@ -41,6 +46,11 @@ RKHOST_EXPORT bool readRegularFile(const QString& path, qint64 maxBytes, QByteAr
 // Resolves reference (relative to root, or absolute) with symbolic links followed and
 // refuses it, naming the path, when it leads outside root or does not exist.
 RKHOST_EXPORT bool resolveInside(const QString& root, const QString& reference, QString* resolved, QString* error);
+
+// Refuses, before any decoding, image bytes whose header declares more than maxPixels:
+// "image of W x H pixels is larger than the limit of N pixels". PNG, BMP and JPEG headers are
+// read; other formats pass, and OpenCV's decoders apply their own limit to them.
+RKHOST_EXPORT bool imageHeaderFits(const QByteArray& bytes, qint64 maxPixels, QString* why);
 
 // Flushes a folder's entries (renames, removals) to disk; false when that fails.
 RKHOST_EXPORT bool syncDirectory(const QString& path);

@@ -46,7 +46,7 @@ const QRegularExpression kTemporaryName(
 
 // Members each object of workspace.json may have; anything else is refused, so a typo does
 // not silently drop a setting.
-const QStringList kRootMembers{"format", "version", "runSolution", "cameras", "solutions"};
+const QStringList kRootMembers{"format", "version", "runSolution", "cameras", "solutions", "maxImagePixels"};
 const QStringList kCameraMembers{"station", "folder"};
 const QStringList kSolutionMembers{"id", "name", "tasks"};
 const QStringList kTaskMembers{"id",        "station",           "name",       "imageFolder",
@@ -230,6 +230,8 @@ private:
         QByteArray bytes;
         if (!resolveInside(dir, rel, &file, &why) || !readRegularFile(file, kMaxImageFileBytes, &bytes, &why))
             return fail(path, QStringLiteral("calibration image %1").arg(why));
+        if (!imageHeaderFits(bytes, maxPixels, &why))
+            return fail(path, QStringLiteral("calibration image %1: %2").arg(rel, why));
         if (images) {
             images->add(bytes, cv::IMREAD_GRAYSCALE,
                         [task](const cv::Mat& image) { task->GetInfo()->workingImage = image; });
@@ -247,6 +249,10 @@ private:
         return true;
     }
 
+public:
+    qint64 maxPixels = kDefaultMaxImagePixels; // of the workspace, for its calibration images
+
+private:
     QString dir;
     ImageBatch* images;
 };
@@ -476,6 +482,15 @@ bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, QString* e
     if (!format.isUndefined() && format.toString() != QLatin1String(kFormatName))
         return failWith(error, QStringLiteral("%1: $.format: expected \"%2\"").arg(file, kFormatName));
 
+    int maxPixels = 0;
+    if (!r.requireInt(root, "maxImagePixels", "$", &maxPixels, true, int(kDefaultMaxImagePixels)))
+        return contentError();
+    if (maxPixels < 1 || maxPixels > kMaxImagePixelsLimit) {
+        r.fail("$.maxImagePixels", QStringLiteral("must be 1 to %1").arg(kMaxImagePixelsLimit));
+        return contentError();
+    }
+    ws->imagePixelLimit = maxPixels;
+    r.maxPixels = maxPixels;
     QJsonArray cameras, solutions;
     if (!r.array(root, "cameras", "$", &cameras, true) || !r.array(root, "solutions", "$", &solutions))
         return contentError();
@@ -524,6 +539,8 @@ bool Workspace::buildJson(ImageSink& sink, const QMap<const HostTask*, NewCalibr
     root["format"] = QLatin1String(kFormatName);
     root["version"] = kWorkspaceFormatVersion;
     root["runSolution"] = runId;
+    if (imagePixelLimit != kDefaultMaxImagePixels)
+        root["maxImagePixels"] = imagePixelLimit;
     QJsonArray cameras;
     QList<int> stations = folderByStation.keys() + genicamByStation.keys();
     std::sort(stations.begin(), stations.end());

@@ -89,6 +89,9 @@ public:
     QMap<int, GenicamSettings> genicamCameras() const { return genicamByStation; }
     void setGenicamCamera(int station, const GenicamSettings& settings);
 
+    // Pixels an image may declare before it is refused undecoded ("maxImagePixels").
+    qint64 maxImagePixels() const { return imagePixelLimit; }
+
     // Notes collected while loading (algorithm libraries that could not be loaded).
     QStringList warnings() const { return warningTexts; }
 
@@ -120,6 +123,7 @@ private:
     QStringList warningTexts;
     std::unique_ptr<WorkspaceLock> writeLock;
     bool readOnlyMode = false;
+    qint64 imagePixelLimit = kDefaultMaxImagePixels;
     FileIdentity jsonIdentity; // of the workspace.json this object read or wrote last
 };
 

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -542,6 +544,66 @@ private slots:
         QCOMPARE(lines[0].value("image").toString(), file);
         QCOMPARE(lines[0].value("outputs").toObject().value("count").toInt(), 1);
         QCOMPARE(lines[0].value("outputs").toObject().value("centroid").toArray(), (QJsonArray{120, 130}));
+    }
+
+    // --image goes through the same safe open as the workspace's files: nothing to wait on.
+    void runImageMustBeARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("device") << "device";
+    }
+    void runImageMustBeARegularFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath("image");
+        if (kind == "fifo")
+            QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else
+            path = "/dev/zero";
+        const Result r = runHost({"run", "--workspace", example(), "--task", "board-holes", "--image", path});
+        QVERIFY2(!r.crashed, "the run did not end");
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("not a regular file"), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // An output image that cannot be written fails its task's line and the exit status; the
+    // other tasks' lines stay as they are and no partial file takes the output's name.
+    void failedOutputWriteFailsItsLine()
+    {
+        QTemporaryDir first, second;
+        const Result good = runHost({"run", "--workspace", example(), "--output-dir", first.path()});
+        QVERIFY2(good.code == 0, good.err.constData());
+        const QString overlay = lineOf(jsonLines(good.out), "bracket-width")
+                                    .value("outputs")
+                                    .toObject()
+                                    .value("overlay")
+                                    .toObject()
+                                    .value("file")
+                                    .toString();
+        QVERIFY(!overlay.isEmpty());
+        const QString blocked = second.filePath(QFileInfo(overlay).fileName());
+        QVERIFY(QDir().mkpath(blocked + "/in-the-way"));
+        const Result r = runHost({"run", "--workspace", example(), "--output-dir", second.path()});
+        QCOMPARE(r.code, 1);
+        const QList<QJsonObject> lines = jsonLines(r.out);
+        QCOMPARE(lines.size(), 6);
+        for (const QJsonObject& o : lines) {
+            const bool isBracket = o.value("task").toString() == "bracket-width";
+            QCOMPARE(o.value("ok").toBool(), !isBracket);
+            if (isBracket) {
+                QVERIFY2(o.value("error").toString().contains("output overlay: " + blocked + ": cannot write"),
+                         qPrintable(o.value("error").toString()));
+                QVERIFY(!o.value("outputs").toObject().value("overlay").toObject().contains("file"));
+            }
+        }
+        QVERIFY(QFileInfo(blocked).isDir());
+        QVERIFY2(r.err.contains("bracket-width"), r.err.constData());
     }
 
     void configuredRoiTakesEffect()
