@@ -5,6 +5,7 @@
 #include "host/jsonread.h"
 #include "host/safefile.h"
 #include "imagefiles/imagefiles.h"
+#include <rkdesigner/rkroishape.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -422,7 +423,20 @@ bool decodeRoiShape(const QJsonValue& s, const QString& path, RoiShape* shape, J
     if (!r.knownMembers(o, known, path))
         return false;
     shape->type = o.value("type").toInt();
-    for (const QJsonValue& v : o.value("values").toArray()) {
+    // A ROI is drawn and laid out vertex by vertex: a shape of millions of values would freeze
+    // the designer, so its size is refused before its values are read.
+    const QJsonArray values = o.value("values").toArray();
+    if (values.size() > 2 * kMaxPolygonVertices) {
+        if (shape->type == RKALGO_SHAPE_POLYGON)
+            return r.fail(path + ".values",
+                          QStringLiteral("polygon of %1 vertices is larger than the limit of %2 vertices")
+                              .arg(values.size() / 2)
+                              .arg(kMaxPolygonVertices));
+        return r.fail(path + ".values", QStringLiteral("ROI shape of %1 values is larger than the limit of %2 values")
+                                            .arg(values.size())
+                                            .arg(2 * kMaxPolygonVertices));
+    }
+    for (const QJsonValue& v : values) {
         double d = 0;
         if (!decodeDouble(v, &d))
             return r.fail(path + ".values", "ROI shape values must be numbers");

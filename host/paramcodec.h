@@ -24,6 +24,9 @@ struct ImageSink {
     QMap<QString, QByteArray> files; // relative path -> encoded bytes
 };
 
+// Vertices a polygon of a ROI value may have (twice as many values for any shape).
+constexpr int kMaxPolygonVertices = 100000;
+
 // Type code of a type name ("INT" ... "USER"); -1 when unknown.
 RKHOST_EXPORT int paramTypeFromName(const QString& name);
 

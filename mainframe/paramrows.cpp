@@ -2,6 +2,7 @@
 #include "mainframe/paramrows.h"
 
 #include "params/paramformat.h"
+#include "params/showntext.h"
 
 #include <map>
 
@@ -23,7 +24,7 @@ std::vector<ParamInfo*> orderParamsById(const std::vector<ParamInfo*>& records)
 
 QStringList paramRowTexts(const QString& firstColumn, const ParamInfo& record)
 {
-    return {firstColumn, record.name, paramTypeName(record.type), paramEntryText(record.type, record.value)};
+    return {firstColumn, record.name, paramTypeName(record.type), shownText(paramEntryText(record.type, record.value))};
 }
 
 } // namespace rk

@@ -2,6 +2,7 @@
 #include "mainframe/runlog.h"
 
 #include "params/paramformat.h"
+#include "params/showntext.h"
 
 #include <QCoreApplication>
 #include <QPoint>
@@ -19,10 +20,11 @@ const QLatin1String kTimeFormat("yyyy-MM-dd hh:mm:ss");
 
 QString localized(const char* text) { return QCoreApplication::translate(kTranslationContext, text); }
 
-// "<bold>label<end><red>value<end>," with both texts escaped.
+// "<bold>label<end><red>value<end>," with both texts escaped and cut to what the log lays out.
 QString labelledPart(const QString& label, const QString& value)
 {
-    return kBold + label.toHtmlEscaped() + kEnd + kRed + value.toHtmlEscaped() + kEnd + QLatin1Char(',');
+    return kBold + shownText(label).toHtmlEscaped() + kEnd + kRed + shownText(value).toHtmlEscaped() + kEnd +
+           QLatin1Char(',');
 }
 
 } // namespace

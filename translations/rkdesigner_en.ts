@@ -326,6 +326,10 @@
         <translation>Read-only</translation>
     </message>
     <message>
+        <source>…（共 %1 个字符）</source>
+        <translation>… (%1 characters)</translation>
+    </message>
+    <message>
         <source>加载标定图片</source>
         <translation>Load calibration images</translation>
     </message>

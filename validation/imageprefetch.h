@@ -16,6 +16,7 @@
 class ImagePrefetch {
 public:
     static constexpr int kAhead = 8;
+    static constexpr int kDecoders = 2;
 
     ImagePrefetch();
     ~ImagePrefetch(); // drops decodes not begun and waits for running ones

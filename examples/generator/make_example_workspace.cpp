@@ -8,10 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -51,6 +53,60 @@ cv::Mat boardImage(cv::Point shift, unsigned seed)
                        cv::Scalar(kHoleGrey), cv::FILLED, cv::LINE_AA);
     addNoise(img, seed);
     return img;
+}
+
+// A board of the labelled set: lighting scales every grey level, missing drops the centre hole
+// of the left part, extra adds one between its holes.
+enum class BoardFault { None, Missing, Extra };
+cv::Mat labelledBoard(double lighting, BoardFault fault, unsigned seed)
+{
+    const auto grey = [lighting](int level) {
+        return cv::Scalar(std::min(255.0, level * lighting));
+    };
+    cv::Mat img(kHeight, kWidth, CV_8UC1, grey(kBackground));
+    cv::rectangle(img, cv::Rect(cv::Point(56, 72), cv::Size(400, 240)), grey(kBoardGrey), cv::FILLED);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!(fault == BoardFault::Missing && i == 1 && j == 1))
+                cv::circle(img, cv::Point(116 + kHolePitch * i, 122 + kHolePitch * j), kHoleRadius, grey(kHoleGrey),
+                           cv::FILLED, cv::LINE_AA);
+    if (fault == BoardFault::Extra)
+        cv::circle(img, cv::Point(151, 157), kHoleRadius, grey(kHoleGrey), cv::FILLED, cv::LINE_AA);
+    addNoise(img, seed);
+    return img;
+}
+
+// The labelled set of board-holes: 24 good boards and 12 with a missing or an extra hole, under
+// changing light. Two good boards are lit so dimly that the shipped threshold (120) takes their
+// board for a hole; a threshold of 90 judges every board right.
+bool writeLabelledBoards(const QString& out)
+{
+    const QString root = out + "/validation/board-holes";
+    if (!QDir().mkpath(root + "/OK") || !QDir().mkpath(root + "/NG"))
+        return false;
+    constexpr int kGood = 24;
+    constexpr int kBad = 12;
+    constexpr double kDim = 0.56; // board grey 112: below the shipped threshold
+    for (int k = 0; k < kGood; ++k) {
+        const double lighting = k < 2 ? kDim : 0.8 + 0.025 * (k % 12);
+        if (!cv::imwrite(QStringLiteral("%1/OK/good-%2.png").arg(root).arg(k + 1, 2, 10, QChar('0')).toStdString(),
+                         labelledBoard(lighting, BoardFault::None, 200u + unsigned(k))))
+            return false;
+    }
+    for (int k = 0; k < kBad; ++k) {
+        const BoardFault fault = k % 2 ? BoardFault::Extra : BoardFault::Missing;
+        const QString name = fault == BoardFault::Extra ? "extra" : "missing";
+        if (!cv::imwrite(
+                QStringLiteral("%1/NG/%2-%3.png").arg(root, name).arg(k / 2 + 1, 2, 10, QChar('0')).toStdString(),
+                labelledBoard(0.8 + 0.04 * k, fault, 300u + unsigned(k))))
+            return false;
+    }
+    // The verdict: exactly 9 holes in the left part.
+    QFile limits(out + "/limits.json");
+    return limits.open(QIODevice::WriteOnly) &&
+           limits.write("{\n    \"tasks\": {\n        \"board-holes\": {\n            \"1\": {\n"
+                        "                \"count\": {\n                    \"max\": 9,\n"
+                        "                    \"min\": 9\n                }\n            }\n        }\n    }\n}\n") > 0;
 }
 
 // Two washers: a large one (outer 60, inner 25) and a small one (outer 40, inner 16).
@@ -311,6 +367,10 @@ int main(int argc, char** argv)
     QString error;
     if (!ws.saveCalibration(names, &error)) {
         fprintf(stderr, "make-example-workspace: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!writeLabelledBoards(out)) {
+        fprintf(stderr, "make-example-workspace: cannot write the labelled boards\n");
         return 1;
     }
     // Camera frames: the same parts, moved a little, for the simulated cameras.

@@ -138,6 +138,40 @@ private slots:
             QCOMPARE(rktest::shapeBits(r.groups[g]), rktest::shapeBits(roi.groups[g]));
     }
 
+    // A shape of more values than a polygon of the vertex limit has is refused with its count.
+    void roiShapeSizeLimit_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("values");
+        QTest::addColumn<QString>("refusal"); // empty: decoded
+        QTest::newRow("polygon at the limit") << 5 << 2 * kMaxPolygonVertices << "";
+        QTest::newRow("polygon one vertex over") << 5 << 2 * kMaxPolygonVertices + 2
+                                                 << "polygon of 100001 vertices is larger than the limit of 100000 "
+                                                    "vertices";
+        QTest::newRow("rectangle of too many values")
+            << 0 << 2 * kMaxPolygonVertices + 1
+            << "ROI shape of 200001 values is larger than the limit of 200000 values";
+    }
+    void roiShapeSizeLimit()
+    {
+        QFETCH(int, type);
+        QFETCH(int, values);
+        QFETCH(QString, refusal);
+        QJsonArray list;
+        for (int i = 0; i < values; ++i)
+            list.append(i % 97);
+        const QJsonObject json{{"groups", QJsonArray{QJsonArray{QJsonObject{{"type", type}, {"values", list}}}}},
+                               {"image", QJsonValue()}};
+        QVariant back;
+        QString error, where;
+        QCOMPARE(decodeParamValue(ROI, json, QString(), &back, &error, &where), refusal.isEmpty());
+        QCOMPARE(error, refusal);
+        if (!refusal.isEmpty())
+            QCOMPARE(where, QString(".groups[0][0].values"));
+        else
+            QCOMPARE(qvariant_cast<RK_DETECTOR_ROI_DATA>(back).groups.at(0).at(0).values.size(), values);
+    }
+
     void roiImageAsWorkspaceFile()
     {
         QTemporaryDir dir;

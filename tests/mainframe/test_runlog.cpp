@@ -120,6 +120,17 @@ void TestRunLog::entry_data()
         << QList<rk::RunLogOutput>{{QStringLiteral("<b>"), STRING, QVariant(QStringLiteral("<script>'\""))}}
         << part("算法名称:", "&lt;b&gt;algo&lt;/b&gt;") + "," + part("图片名称:", "&lt;i&gt;&amp;.bmp") + "," +
                part("&lt;b&gt;:", "&lt;script&gt;'&quot;");
+    // A value of a million characters is laid out as its first thousand and its length; the cut
+    // comes before escaping, so no entity is split.
+    QTest::newRow("long string output cut")
+        << "Blob"
+        << "" << QList<rk::RunLogOutput>{{QStringLiteral("s"), STRING, QVariant(QString(1000000, QLatin1Char('<')))}}
+        << part("算法名称:", "Blob") + "," +
+               part("s:", QString(1000, QLatin1Char('<')).toHtmlEscaped() + QStringLiteral("…（共 1000000 个字符）"));
+    QTest::newRow("string output at the limit")
+        << "Blob"
+        << "" << QList<rk::RunLogOutput>{{QStringLiteral("s"), STRING, QVariant(QString(1000, QLatin1Char('x')))}}
+        << part("算法名称:", "Blob") + "," + part("s:", QString(1000, QLatin1Char('x')));
 }
 
 void TestRunLog::entry()
@@ -277,6 +288,10 @@ void TestRunLog::paramRowTexts_data()
                              << "x";
     QTest::newRow("code -1") << -1 << QVariant(2) << "UNKNOWN(-1)"
                              << "2";
+    QTest::newRow("STRING at the limit") << int(STRING) << QVariant(QString(1000, QLatin1Char('v'))) << "STRING"
+                                         << QString(1000, QLatin1Char('v'));
+    QTest::newRow("STRING past the limit") << int(STRING) << QVariant(QString(1001, QLatin1Char('v'))) << "STRING"
+                                           << QString(1000, QLatin1Char('v')) + QStringLiteral("…（共 1001 个字符）");
 }
 
 void TestRunLog::paramRowTexts()
