@@ -33,6 +33,8 @@ Qt::ImageConversionFlags pixmapConversion(QImage::Format format)
 
 } // namespace
 
+QPixmap rk::viewerPixmap(const QImage& image) { return QPixmap::fromImage(image, pixmapConversion(image.format())); }
+
 rkImgViewer::rkImgViewer(QWidget* parent) : QGraphicsView(parent)
 {
     // The parent widget owns the scene; a viewer without a parent owns it itself.
@@ -54,7 +56,7 @@ QGraphicsPixmapItem* rkImgViewer::setImage(const QImage* image)
     delete mpImg;
     mpImg = new QImage(*image);
 
-    const QPixmap pixmap = QPixmap::fromImage(*image, pixmapConversion(image->format()));
+    const QPixmap pixmap = rk::viewerPixmap(*image);
     if (!pixmapItem)
         pixmapItem = scene()->addPixmap(pixmap);
     else

@@ -2,6 +2,8 @@
 #include "roi/roiscene.h"
 
 #include "imaging/matconvert.h"
+#include "imaging/rkimgviewer.h"
+#include "imaging/viewerhelpers.h"
 #include "roi/drawtools.h"
 #include "roi/extraitems.h"
 #include "roi/graphicsitems.h"
@@ -119,14 +121,16 @@ void RoiScene::setBackground(const cv::Mat& mat)
 {
     if (isEmptyMat(mat))
         return;
-    std::unique_ptr<QImage> converted(matToQImage(mat));
-    if (!converted)
+    // The background is made as the image viewer makes its image: a grey matrix stays grey
+    // (Grayscale8) instead of being widened to ARGB32.
+    auto converted = std::make_unique<QImage>(rk::viewerImage(mat));
+    if (converted->isNull())
         return;
     const int w = converted->width();
     const int h = converted->height();
     clear();
     image = std::move(converted);
-    pixmapItem = addPixmap(QPixmap::fromImage(*image));
+    pixmapItem = addPixmap(rk::viewerPixmap(*image));
     pixmapItem->setOffset(-w * 0.5, -h * 0.5);
     pixmapItem->setPos(0, 0);
     imageHalfWidth = w / 2;

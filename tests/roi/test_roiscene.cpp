@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <opencv2/core.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -35,6 +37,8 @@ private slots:
     void loadWithoutAnyImageKeepsPlaces();
     void loadLeavesCallerData();
     void background();
+    void backgroundFormat_data();
+    void backgroundFormat();
     void pixelRect();
     void drawnRoiEntersUnbound();
     void arrowKeys_data();
@@ -313,6 +317,41 @@ void TestRoiScene::background()
     f.scene.loadRois(roiData({}, 641, 481));
     QCOMPARE(RoiSceneTestAccess::imageHalfWidth(f.scene), 320.0);
     QCOMPARE(f.scene.sceneRect(), QRectF(-320, -240, 641, 481));
+}
+
+void TestRoiScene::backgroundFormat_data()
+{
+    QTest::addColumn<int>("matType");
+    QTest::addColumn<int>("format"); // of the background image and its pixmap's source
+    QTest::newRow("grey stays grey") << CV_8UC1 << int(QImage::Format_Grayscale8);
+    QTest::newRow("colour as opaque 32 bits") << CV_8UC3 << int(QImage::Format_RGB32);
+    QTest::newRow("with alpha") << CV_8UC4 << int(QImage::Format_ARGB32);
+}
+
+void TestRoiScene::backgroundFormat()
+{
+    // The background is made as the viewer makes its image: a grey matrix is not widened to
+    // ARGB32, and the pixels and the read-out are those of the matrix.
+    QFETCH(int, matType);
+    QFETCH(int, format);
+    RoiSceneFixture f;
+    cv::Mat mat(48, 64, matType, cv::Scalar(10, 20, 30, 255));
+    mat.at<uchar>(5, 7 * mat.channels()) = 200;
+    RK_DETECTOR_ROI_DATA data;
+    data.image = mat;
+    f.scene.loadRois(data);
+    QVERIFY(RoiSceneTestAccess::image(f.scene));
+    QCOMPARE(int(RoiSceneTestAccess::image(f.scene)->format()), format);
+    const QColor corner = RoiSceneTestAccess::image(f.scene)->pixelColor(0, 0);
+    const QColor marked = RoiSceneTestAccess::image(f.scene)->pixelColor(7, 5);
+    if (mat.channels() == 1) {
+        QCOMPARE(corner, QColor(10, 10, 10));
+        QCOMPARE(marked, QColor(200, 200, 200));
+    } else {
+        QCOMPARE(corner, QColor(30, 20, 10)); // B G R in the matrix
+        QCOMPARE(marked.blue(), 200);
+    }
+    QCOMPARE(RoiSceneTestAccess::pixmapItem(f.scene)->pixmap().size(), QSize(64, 48));
 }
 
 void TestRoiScene::pixelRect()
