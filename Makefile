@@ -55,7 +55,7 @@ bench: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	@: > $(BUILD)/bench-report.txt
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b | tee -a $(BUILD)/bench-report.txt; done
-	@awk '$$1 == "ratio" && $$4 == "target" { m++; if ($$3 + 0 <= $$6 + 0) n++ } \
+	@awk '$$1 == "ratio" && $$4 == "target" { m++; if (($$5 == ">=") ? ($$3 + 0 >= $$6 + 0) : ($$3 + 0 <= $$6 + 0)) n++ } \
 	  END { printf "%d of %d ratios within target\n", n, m }' $(BUILD)/bench-report.txt
 
 screenshots: build

@@ -4,6 +4,7 @@
 // `designer-host cameras` lists the cameras found.
 #include "apps/designerscript.h"
 #include "apps/loadeddesigner.h"
+#include "apps/runjobs.h"
 #include "apps/validatecommand.h"
 #include "host/camerabackend.h"
 #include "host/cameras.h"
@@ -31,9 +32,11 @@
 
 namespace {
 
-constexpr int kExitFailure = 1; // something went wrong while running
-constexpr int kExitUsage = 2;   // the command line is wrong
+constexpr int kExitFailure = 1;  // something went wrong while running
+constexpr int kExitUsage = 2;    // the command line is wrong
+constexpr int kExitMismatch = 2; // the designer library was built for another Qt or an older SDK
 const char kProgram[] = "designer-host";
+constexpr double kRunTimeoutSeconds = 300; // a task of `run --jobs` that takes longer is marked failed
 
 void printError(const QString& text)
 {
@@ -139,6 +142,7 @@ private:
 int parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app, const char* helpExtra = nullptr)
 {
     parser.addHelpOption();
+    parser.addVersionOption();
     if (!parser.parse(app.arguments())) {
         printError(parser.errorText());
         return kExitUsage;
@@ -147,6 +151,10 @@ int parseCommandLine(QCommandLineParser& parser, const QCoreApplication& app, co
         fputs(qPrintable(parser.helpText()), stdout);
         if (helpExtra)
             fputs(helpExtra, stdout);
+        return 0;
+    }
+    if (parser.isSet("version")) {
+        printf("%s %s\n", qPrintable(app.applicationName()), qPrintable(app.applicationVersion()));
         return 0;
     }
     return -1;
@@ -164,8 +172,20 @@ int runHeadless(int argc, char** argv)
     parser.addOption({"solution", "Solution id or name (default: the run solution, else all).", "SOLUTION"});
     parser.addOption({"image", "Run on this image instead of each task's calibration image.", "FILE"});
     parser.addOption({"output-dir", "Write image outputs here as PNG files.", "DIR"});
+    parser.addOption({"jobs", "Run the tasks in N worker processes (default 1: in this process).", "N"});
+    parser.addOption(
+        {"timeout", "With --jobs: seconds a task may take before it is marked failed (default 300).", "S"});
     if (const int exitCode = parseCommandLine(parser, app); exitCode >= 0)
         return exitCode;
+    bool jobsOk = true;
+    const int jobs = parser.isSet("jobs") ? parser.value("jobs").toInt(&jobsOk) : 1;
+    bool timeoutOk = true;
+    const double timeout = parser.isSet("timeout") ? parser.value("timeout").toDouble(&timeoutOk) : kRunTimeoutSeconds;
+    if (!jobsOk || jobs < 1 || !timeoutOk || !(timeout > 0)) {
+        printError(!jobsOk || jobs < 1 ? QStringLiteral("--jobs must be a whole number of at least 1")
+                                       : QStringLiteral("--timeout must be a positive number of seconds"));
+        return kExitUsage;
+    }
     if (parser.positionalArguments() != QStringList{"run"}) {
         printError(QStringLiteral("unexpected arguments: %1").arg(parser.positionalArguments().mid(1).join(' ')));
         return kExitUsage;
@@ -184,7 +204,17 @@ int runHeadless(int argc, char** argv)
     options.outputDir = parser.value("output-dir");
     QList<QJsonObject> runs;
     QString error;
-    if (!rkhost::runInspection(*ws, options, &runs, &error)) {
+    if (jobs > 1) {
+        QList<rkhost::InspectionTarget> targets;
+        if (!rkhost::inspectionTargets(*ws, options, &targets, &error)) {
+            printError(error);
+            return kExitFailure;
+        }
+        // The workers read the workspace themselves; this process needs none of its images.
+        const QString dir = ws->directory();
+        ws.reset();
+        runs = runInspectionInWorkers(dir, options, targets, jobs, int(timeout * 1000));
+    } else if (!rkhost::runInspection(*ws, options, &runs, &error)) {
         printError(error);
         return kExitFailure;
     }
@@ -271,6 +301,7 @@ QString scriptOptions(const QCommandLineParser& parser, DesignerScriptOptions* s
     script->runAlgorithm = parser.isSet("run-algorithm");
     script->roiParameter = parser.value("roi-editor");
     script->radialUnlock = parser.isSet("radial-unlock");
+    script->validateFolder = parser.value("validate-folder");
     script->screenshotFile = parser.value("screenshot");
     if (parser.isSet("window-size")) {
         const QStringList parts = parser.value("window-size").split('x');
@@ -286,6 +317,8 @@ QString scriptOptions(const QCommandLineParser& parser, DesignerScriptOptions* s
         return "--run-algorithm and --roi-editor need --algorithm";
     if (script->radialUnlock && script->roiParameter.isEmpty())
         return "--radial-unlock needs --roi-editor";
+    if (!script->validateFolder.isEmpty() && script->algorithm.isEmpty())
+        return "--validate-folder needs --algorithm";
     return QString();
 }
 
@@ -301,7 +334,7 @@ struct DesignerOptions {
 
 // Parses the designer's command line; returns the exit code when the program should end now,
 // or -1 to go on with options filled.
-int designerOptions(const QApplication& app, DesignerOptions* options)
+int designerOptions(const QCoreApplication& app, DesignerOptions* options)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription("Opens a workspace in the RkDesigner plug-in.");
@@ -317,6 +350,7 @@ int designerOptions(const QApplication& app, DesignerOptions* options)
     parser.addOption({"run-algorithm", "Then run the algorithm."});
     parser.addOption({"roi-editor", "Then open the ROI editor of this input parameter.", "PARAM"});
     parser.addOption({"radial-unlock", "Then radially unlock the smaller ROI of the editor's pair."});
+    parser.addOption({"validate-folder", "Then open 批量验证 and run it on the images of this folder.", "DIR"});
     const char* const runUsage =
         "\n  designer-host run --workspace DIR [--task NAME] [--image FILE]   headless inspection\n"
         "  designer-host cameras                                             list GenICam and video devices\n"
@@ -348,6 +382,8 @@ int designerOptions(const QApplication& app, DesignerOptions* options)
         QFileInfo(parser.isSet("designer") ? parser.value("designer") : defaultDesignerLibrary()).absoluteFilePath();
     if (!options->script.screenshotFile.isEmpty())
         options->script.screenshotFile = QFileInfo(options->script.screenshotFile).absoluteFilePath();
+    if (!options->script.validateFolder.isEmpty())
+        options->script.validateFolder = QFileInfo(options->script.validateFolder).absoluteFilePath();
     options->workspaceDir = parser.isSet("workspace") ? parser.value("workspace") : defaultWorkspace();
     if (!parser.isSet("workspace") && !seedDefaultWorkspace(options->workspaceDir))
         return kExitFailure;
@@ -391,11 +427,30 @@ void printCameraCounts(rkhost::CameraManager& cameras, const QList<int>& station
     }
 }
 
+// Whether the command line only asks for the help or the version text, which need no display.
+bool onlyAsksForText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* flag : {"-h", "--help", "-?", "-v", "--version"})
+            if (qstrcmp(argv[i], flag) == 0)
+                return true;
+    return false;
+}
+
 int runDesigner(int argc, char** argv)
 {
-    // Sharp on high-density screens: layouts in device-independent pixels, icons at the screen's ratio.
+    if (onlyAsksForText(argc, argv)) {
+        QCoreApplication textOnly(argc, argv);
+        DesignerOptions options;
+        if (const int exitCode = designerOptions(textOnly, &options); exitCode >= 0)
+            return exitCode;
+    }
+    // Sharp on high-density screens: layouts in device-independent pixels, icons at the screen's
+    // ratio (always so with Qt 6).
+#if QT_VERSION_MAJOR < 6
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
     QApplication app(argc, argv);
     DesignerOptions options;
     if (const int exitCode = designerOptions(app, &options); exitCode >= 0)
@@ -433,7 +488,7 @@ int runDesigner(int argc, char** argv)
         printError(translationWarning);
     if (!designerMade) {
         printError(designerError);
-        return kExitFailure;
+        return loaded.refused() ? kExitMismatch : kExitFailure;
     }
 
     rkhost::CameraOptions cameraOptions;
@@ -474,12 +529,18 @@ int runDesigner(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("designer-host"));
+    // The version, the Qt it was built with and the SDK version of the designer it takes.
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral(RK_VERSION " (Qt %1, SDK %2)").arg(QT_VERSION_MAJOR).arg(RKDESIGNER_SDK_VERSION));
     if (argc > 1 && QByteArray(argv[1]) == "run")
         return runHeadless(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "cameras")
         return listCameras(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "validate")
         return runValidate(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "run-worker")
+        return runInspectionWorker(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "validate-worker")
         return runValidateWorker(argc, argv);
     return runDesigner(argc, argv);

@@ -262,15 +262,18 @@ bool DesignerScript::runStep()
             return true;
         }
         click(table->viewport(), cellCentre(table, algorithmRow, kAlgorithmNameColumn));
-        enter(options.runAlgorithm             ? Step::RunAlgorithm
-              : options.roiParameter.isEmpty() ? Step::Settle
-                                               : Step::OpenParameterMenu);
+        enter(options.runAlgorithm                ? Step::RunAlgorithm
+              : !options.roiParameter.isEmpty()   ? Step::OpenParameterMenu
+              : !options.validateFolder.isEmpty() ? Step::OpenValidation
+                                                  : Step::Settle);
         return true;
     }
     case Step::RunAlgorithm: {
         auto* table = window->findChild<QTableWidget*>(QStringLiteral("tableWidget_2"));
         doubleClick(table->viewport(), cellCentre(table, algorithmRow, kAlgorithmNameColumn));
-        enter(options.roiParameter.isEmpty() ? Step::Settle : Step::OpenParameterMenu);
+        enter(!options.roiParameter.isEmpty()     ? Step::OpenParameterMenu
+              : !options.validateFolder.isEmpty() ? Step::OpenValidation
+                                                  : Step::Settle);
         return true;
     }
     case Step::OpenParameterMenu: {
@@ -354,6 +357,43 @@ bool DesignerScript::runStep()
         enter(Step::ChooseRadialUnlock);
         return true;
     }
+    case Step::OpenValidation: {
+        auto* action = window->findChild<QAction*>(QStringLiteral("actionValidate"));
+        if (!action) {
+            fail("the designer's window has no validation action");
+            return true;
+        }
+        action->trigger();
+        enter(Step::WaitValidation);
+        return true;
+    }
+    case Step::WaitValidation: {
+        if (!validation) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("ValidateWnd") && exposed(w))
+                    validation = w;
+            if (!validation)
+                return false;
+            bool added = false;
+            bool started = false;
+            QMetaObject::invokeMethod(validation, "addImageFolder", Q_RETURN_ARG(bool, added),
+                                      Q_ARG(QString, options.validateFolder));
+            if (added)
+                QMetaObject::invokeMethod(validation, "runAll", Q_RETURN_ARG(bool, started));
+            if (!started) {
+                fail(QStringLiteral("the validation window cannot run on %1").arg(options.validateFolder));
+                return true;
+            }
+        }
+        // The run is over once "全部运行" can be pressed again.
+        auto* runAll = validation->findChild<QPushButton*>(QStringLiteral("pushButton_runAll"));
+        if (!runAll || !runAll->isEnabled()) {
+            stepClock.start(); // a long set is no designer that does not answer
+            return false;
+        }
+        enter(Step::Settle);
+        return true;
+    }
     case Step::Settle:
         // A chosen menu entry acts once the menu's own event loop has returned: rounds count only
         // outside it (and outside any loop opened since), with no menu up.
@@ -392,7 +432,7 @@ void DesignerScript::finish()
         emit finished(true, QString());
         return;
     }
-    QWidget* shown = windowOnTop();
+    QWidget* shown = validation ? validation : windowOnTop();
     const bool saved = saveWindowPicture(shown, options.screenshotFile, "PNG");
     closePopupsAndDialogs();
     emit finished(saved, saved ? QString() : QStringLiteral("cannot write screenshot %1").arg(options.screenshotFile));

@@ -19,6 +19,7 @@ struct DesignerScriptOptions {
     bool runAlgorithm = false;
     QString roiParameter; // input parameter whose ROI editor is opened
     bool radialUnlock = false;
+    QString validateFolder; // the validation window opens and runs on this folder's images
     QSize windowSize;       // the designer's window is resized to this when valid
     QString screenshotFile; // where the window on top is saved at the end; none: stay open
 };
@@ -49,6 +50,8 @@ private:
         WaitRoiEditor,
         OpenRoiMenu,
         ChooseRadialUnlock,
+        OpenValidation,
+        WaitValidation,
         Settle,
         Done
     };
@@ -68,6 +71,7 @@ private:
     QElapsedTimer stepClock;
     Step step = Step::WaitWindow;
     QWidget* window = nullptr;
+    QWidget* validation = nullptr; // the validation window once it runs; the picture shows it
     int algorithmRow = -1;
     int settleRounds = 0;
     int settleLoopLevel = 0; // the event loop level the last step's effects are complete in

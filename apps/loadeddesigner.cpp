@@ -38,6 +38,14 @@ bool LoadedDesigner::load(const QString& libraryFile, QString* error)
         *error = QStringLiteral("%1 does not export %2").arg(libraryFile, RKDESIGNER_NEW_INSTANCE_SYMBOL);
         return false;
     }
+    // A designer of another Qt or an older SDK would abort inside Qt once called.
+    QString why;
+    if (!rkdesigner::compatible(library, &why)) {
+        mismatch = true;
+        newInstance = nullptr;
+        *error = QStringLiteral("refusing the designer library %1").arg(why);
+        return false;
+    }
     return true;
 }
 

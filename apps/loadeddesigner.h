@@ -16,8 +16,10 @@ public:
     LoadedDesigner(const LoadedDesigner&) = delete;
     LoadedDesigner& operator=(const LoadedDesigner&) = delete;
 
-    // Loads the library and resolves its entry points; false with the reason otherwise.
+    // Loads the library, checks that it was built for this host's Qt and SDK and resolves its
+    // entry points; false with the reason otherwise (refused() tells a build mismatch).
     bool load(const QString& libraryFile, QString* error);
+    bool refused() const { return mismatch; }
     // Makes the designer instance bound to host; false with the reason otherwise.
     bool create(IDesignerHost* host, QString* error);
     IDetectorUI* designer() const { return instance; }
@@ -30,6 +32,7 @@ private:
     RkDesignerDestroyInstanceFn destroyInstance = nullptr;
     RkDesignerDeleteInstanceFn deleteInstance = nullptr;
     IDetectorUI* instance = nullptr;
+    bool mismatch = false;
 };
 
 #endif // APPS_LOADEDDESIGNER_H

@@ -26,7 +26,12 @@ set(CPACK_COMPONENT_DESIGNER_DESCRIPTION "RkDesigner plug-in\nThe designer libra
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME rkdesigner-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "rkdesigner (= ${PROJECT_VERSION}), qtbase5-dev, libopencv-dev")
+if(RK_QT_MAJOR EQUAL 6)
+  set(RK_QT_DEV_PACKAGE qt6-base-dev)
+else()
+  set(RK_QT_DEV_PACKAGE qtbase5-dev)
+endif()
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "rkdesigner (= ${PROJECT_VERSION}), ${RK_QT_DEV_PACKAGE}, libopencv-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "RkDesigner host SDK\nHeaders, CMake package (find_package(RkDesigner)) and pkg-config file for hosts and algorithm libraries.")
 
 set(CPACK_DEBIAN_HOST_PACKAGE_NAME rkdesigner-host)

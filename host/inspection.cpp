@@ -75,17 +75,47 @@ QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString
     return v;
 }
 
-} // namespace
-
-bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonObject>* runs, QString* error)
+// The tasks of the options' scope, in solution and task id order; false (with its reason) when
+// it holds none.
+bool tasksInScope(Workspace& ws, const InspectionOptions& options, QList<QPair<HostSolution*, HostTask*>>* tasks,
+                  QString* error)
 {
     QString why;
-    const QList<HostSolution*> scope = solutionsInScope(ws, options.solution, &why);
+    QList<HostSolution*> scope;
+    if (options.solutionId > 0) {
+        if (HostSolution* s = ws.solution(options.solutionId))
+            scope = {s};
+        else
+            why = QStringLiteral("no solution %1").arg(options.solutionId);
+    } else {
+        scope = solutionsInScope(ws, options.solution, &why);
+    }
     if (scope.isEmpty()) {
         *error = why.isEmpty() ? QStringLiteral("the workspace has no solution") : why;
         return false;
     }
-    cv::Mat given;
+    for (HostSolution* s : scope) {
+        for (HostTask* t : s->tasks()) {
+            if (!options.taskName.isEmpty() && t->GetInfo()->name != options.taskName)
+                continue;
+            if (options.taskId > 0 && t->GetId() != options.taskId)
+                continue;
+            tasks->append({s, t});
+        }
+    }
+    if (tasks->isEmpty()) {
+        *error = options.taskName.isEmpty() ? QStringLiteral("no task to run")
+                                            : QStringLiteral("no task named \"%1\"").arg(options.taskName);
+        return false;
+    }
+    return true;
+}
+
+// The image of --image (empty without one) and the output folder made; false with the reason
+// when the image cannot be read or the folder cannot be made.
+bool prepareInputs(Workspace& ws, const InspectionOptions& options, cv::Mat* given, QString* error)
+{
+    QString why;
     if (!options.imageFile.isEmpty()) {
         // The same safe open as a workspace's files: a FIFO or device is refused, not waited on.
         QByteArray bytes;
@@ -95,11 +125,11 @@ bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonO
             return false;
         }
         try {
-            given = rk::imagefiles::decode(bytes, cv::IMREAD_GRAYSCALE);
+            *given = rk::imagefiles::decode(bytes, cv::IMREAD_GRAYSCALE);
         } catch (const cv::Exception&) {
-            given = cv::Mat();
+            *given = cv::Mat();
         }
-        if (given.empty()) {
+        if (given->empty()) {
             *error = QStringLiteral("%1: cannot read image").arg(options.imageFile);
             return false;
         }
@@ -108,13 +138,32 @@ bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonO
         *error = QStringLiteral("%1: cannot create folder").arg(options.outputDir);
         return false;
     }
-    bool matched = false;
-    for (HostSolution* s : scope) {
-        for (HostTask* t : s->tasks()) {
+    return true;
+}
+
+} // namespace
+
+bool inspectionTargets(Workspace& ws, const InspectionOptions& options, QList<InspectionTarget>* targets,
+                       QString* error)
+{
+    QList<QPair<HostSolution*, HostTask*>> tasks;
+    cv::Mat given;
+    if (!tasksInScope(ws, options, &tasks, error) || !prepareInputs(ws, options, &given, error))
+        return false;
+    for (const auto& [s, t] : tasks)
+        targets->append({s->GetId(), t->GetId(), s->GetInfo()->name, t->GetInfo()->name});
+    return true;
+}
+
+bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonObject>* runs, QString* error)
+{
+    QList<QPair<HostSolution*, HostTask*>> tasks;
+    cv::Mat given;
+    if (!tasksInScope(ws, options, &tasks, error) || !prepareInputs(ws, options, &given, error))
+        return false;
+    for (const auto& [s, t] : tasks) {
+        {
             InspectionTaskInfo* info = t->GetInfo();
-            if (!options.taskName.isEmpty() && info->name != options.taskName)
-                continue;
-            matched = true;
             QJsonObject line{{"solution", s->GetInfo()->name},
                              {"solutionId", s->GetId()},
                              {"task", info->name},
@@ -159,11 +208,6 @@ bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonO
             }
             runs->append(line);
         }
-    }
-    if (!matched) {
-        *error = options.taskName.isEmpty() ? QStringLiteral("no task to run")
-                                            : QStringLiteral("no task named \"%1\"").arg(options.taskName);
-        return false;
     }
     return true;
 }

@@ -19,7 +19,23 @@ struct InspectionOptions {
     QString solution;  // id or name; empty: the run solution, or all when there is none
     QString imageFile; // empty: each task's calibration (working) image
     QString outputDir; // where IMAGE/MAT outputs are written as PNG; empty: not written
+    // One task exactly (both non-zero): how `run --jobs` hands a worker its part.
+    int solutionId = 0;
+    int taskId = 0;
 };
+
+// A task the options select: its solution's and its own id, in the order runInspection runs them.
+struct InspectionTarget {
+    int solutionId = 0;
+    int taskId = 0;
+    QString solution;
+    QString task;
+};
+
+// The tasks runInspection would run, in its order; false (with its reason) where it would fail
+// for want of a solution or a task.
+RKHOST_EXPORT bool inspectionTargets(Workspace& workspace, const InspectionOptions& options,
+                                     QList<InspectionTarget>* targets, QString* error);
 
 // One object per run: solution, task, algorithm, image, ok, error, outputs. Returns false
 // (with a reason) when the options select nothing or the image file cannot be read.

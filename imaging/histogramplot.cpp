@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "imaging/histogramplot.h"
 
+#include "imaging/mouseposition.h"
 #include "imaging/plotaxis.h"
 
 #include <QLocale>
@@ -198,7 +199,7 @@ void HistogramPlot::mousePressEvent(QMouseEvent* event)
         return;
     }
     // The nearest line follows the mouse: grabbed when close, or moved to the press otherwise.
-    const double x = event->localPos().x();
+    const double x = rk::mousePosition(event).x();
     int nearest = 0;
     for (int i = 1; i < lines.size(); ++i) {
         if (std::abs(xOfValue(lines[i]) - x) < std::abs(xOfValue(lines[nearest]) - x))
@@ -215,7 +216,7 @@ void HistogramPlot::mouseReleaseEvent(QMouseEvent* event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    dragTo(event->localPos().x());
+    dragTo(rk::mousePosition(event).x());
     const int index = dragged;
     dragged = -1;
     emit thresholdReleased(index, lines[index]);
@@ -235,8 +236,8 @@ void HistogramPlot::dragTo(double x)
 void HistogramPlot::mouseMoveEvent(QMouseEvent* event)
 {
     if (dragged >= 0)
-        dragTo(event->localPos().x());
-    setHovered(binAt(plotArea(), event->localPos()));
+        dragTo(rk::mousePosition(event).x());
+    setHovered(binAt(plotArea(), rk::mousePosition(event)));
     QWidget::mouseMoveEvent(event);
 }
 

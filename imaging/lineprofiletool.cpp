@@ -2,6 +2,7 @@
 #include "imaging/lineprofiletool.h"
 
 #include "imaging/lineprofileitem.h"
+#include "imaging/mouseposition.h"
 #include "imaging/rkimgviewer.h"
 #include "imaging/vieweroverlay.h"
 
@@ -64,12 +65,12 @@ bool LineProfileTool::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        return mouse->button() == Qt::LeftButton && onPress(mouse->localPos());
+        return mouse->button() == Qt::LeftButton && onPress(mousePosition(mouse));
     }
     case QEvent::MouseMove:
         if (!drawing)
             return false;
-        onDrag(static_cast<QMouseEvent*>(event)->localPos());
+        onDrag(mousePosition(static_cast<QMouseEvent*>(event)));
         return true;
     case QEvent::MouseButtonRelease:
         if (!drawing)

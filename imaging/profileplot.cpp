@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "imaging/profileplot.h"
 
+#include "imaging/mouseposition.h"
 #include "imaging/plotaxis.h"
 
 #include <QMouseEvent>
@@ -120,7 +121,7 @@ void ProfilePlot::paintEvent(QPaintEvent*)
     }
 }
 
-void ProfilePlot::mouseMoveEvent(QMouseEvent* event) { setHovered(sampleAt(event->localPos().x())); }
+void ProfilePlot::mouseMoveEvent(QMouseEvent* event) { setHovered(sampleAt(mousePosition(event).x())); }
 
 void ProfilePlot::leaveEvent(QEvent*) { setHovered(-1); }
 

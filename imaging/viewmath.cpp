@@ -32,10 +32,20 @@ double fitFactor(const QSize& viewSize, const QSize& imageSize)
 
 QPoint itemPointToPixel(const QPointF& itemPoint, const QSize& imageSize)
 {
-    // Item coordinates run from -w/2 at the image's left edge; -0.5 moves pixel centres onto
-    // whole numbers so that rounding picks the pixel the point lies in.
-    const QPointF pixel(itemPoint.x() + imageSize.width() * 0.5 - 0.5, itemPoint.y() + imageSize.height() * 0.5 - 0.5);
-    return pixel.toPoint();
+    // Item coordinates run from -w/2 at the image's left edge; the pixel a point lies in is the
+    // floor of its distance from that edge (no rounding, whose halves differ between Qt 5 and 6).
+    return QPoint(int(std::floor(itemPoint.x() + imageSize.width() * 0.5)),
+                  int(std::floor(itemPoint.y() + imageSize.height() * 0.5)));
+}
+
+int roundHalfUp(double value) { return int(std::floor(value + 0.5)); }
+
+QPoint roundedPoint(const QPointF& point) { return QPoint(roundHalfUp(point.x()), roundHalfUp(point.y())); }
+
+QRect roundedRect(const QRectF& rect)
+{
+    return QRect(roundedPoint(rect.topLeft()),
+                 roundedPoint(rect.topLeft() + QPointF(rect.width(), rect.height())) - QPoint(1, 1));
 }
 
 bool pixelInImage(const QPoint& pos, const QSize& imageSize)

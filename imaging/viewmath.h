@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -33,6 +35,14 @@ double fitFactor(const QSize& viewSize, const QSize& imageSize);
 // Image pixel under a point in the coordinates of a pixmap item whose offset centres the
 // image on the item's origin. The result may lie outside the image.
 QPoint itemPointToPixel(const QPointF& itemPoint, const QSize& imageSize);
+
+// Rounding to whole pixels with halves going up (-0.5 -> 0, 0.5 -> 1), as Qt 5's qRound did.
+// Qt 6 rounds halves away from zero (-0.5 -> -1), which would move a shape or a pointer on the
+// negative side of the scene's origin by a pixel; the geometry rounds through these instead.
+int roundHalfUp(double value);
+QPoint roundedPoint(const QPointF& point);
+// Corners rounded, the bottom-right one exclusive, as QRectF::toRect() did under Qt 5.
+QRect roundedRect(const QRectF& rect);
 
 // Whether pos lies inside an image of the given size.
 bool pixelInImage(const QPoint& pos, const QSize& imageSize);

@@ -16,6 +16,11 @@ void RkTreeWidget::mousePressEvent(QMouseEvent* event)
 // Reports a drop onto an item; the base handling is skipped so a drop never moves items.
 void RkTreeWidget::dropEvent(QDropEvent* event)
 {
-    if (itemAt(event->pos()))
+#if QT_VERSION_MAJOR >= 6
+    const QPoint at = event->position().toPoint();
+#else
+    const QPoint at = event->pos();
+#endif
+    if (itemAt(at))
         emit sgDropEvent(event);
 }

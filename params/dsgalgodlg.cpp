@@ -7,10 +7,10 @@
 #include "ui_dsgalgodlg.h"
 
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QFileDialog>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
 
 CDsgAlgoDlg::CDsgAlgoDlg(QWidget* parent) : QDialog(parent), ui(new Ui::AlgoDlg)
 {
@@ -54,8 +54,9 @@ IAlgorithm* CDsgAlgoDlg::editAlgorithm(IAlgorithm* algorithm)
         ui->lineEdit_4->clear();
     }
 
-    const QWidget* desktop = QApplication::desktop();
-    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+    // Centred on the whole desktop, all screens together.
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
 
     // OK applies the form once a library has been chosen in this dialog or the library path
     // field holds a path (an edit keeps the algorithm's own); otherwise nothing reaches the host.

@@ -9,11 +9,11 @@
 #include "ui_dsgparamdlg.h"
 
 #include <QApplication>
-#include <QDesktopWidget>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QValidator>
 
 #include <vector>
@@ -184,8 +184,9 @@ ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
         roiData.groups.clear();
     }
 
-    const QWidget* desktop = QApplication::desktop();
-    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+    // Centred on the whole desktop, all screens together.
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
 
     if (exec() != QDialog::Accepted)
         return nullptr;

@@ -24,6 +24,15 @@ extern "C" RKDESIGNER_EXPORT bool RkDesignerNewInstance(IDetectorUI** out, IDesi
 
 extern "C" RKDESIGNER_EXPORT bool RkDesignerDeleteInstance() { return true; }
 
+extern "C" RKDESIGNER_EXPORT int RkDesignerQueryAbi(int* qtMajor, int* sdkVersion)
+{
+    if (qtMajor)
+        *qtMajor = QT_VERSION_MAJOR;
+    if (sdkVersion)
+        *sdkVersion = RKDESIGNER_SDK_VERSION;
+    return 1;
+}
+
 extern "C" RKDESIGNER_EXPORT bool RkDesignerDestroyInstance(IDetectorUI* instance)
 {
     if (!instance)

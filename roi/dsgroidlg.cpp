@@ -20,11 +20,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
-#include <QDesktopWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QUndoStack>
 
@@ -200,8 +200,9 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
         roiColor = kDefaultRoiColor;
     showColor(roiColor);
 
-    const QWidget* desktop = QApplication::desktop();
-    move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
+    // Centred on the whole desktop, all screens together.
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
     const int result = exec();
     cameraFeed.stop();
     editScene->setContextMenuDisabled(true);

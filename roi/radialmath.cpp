@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "roi/radialmath.h"
 
+#include "imaging/viewmath.h"
+
 #include <QLineF>
 
 #include <cmath>
@@ -46,7 +48,7 @@ QPointF radialConstrain(const QPointF& anchor, const QPointF& origin, const QPoi
 
 bool radialLineEnds(const QPointF& anchor, const QPointF& origin, const QRectF& sceneRect, QLine* line)
 {
-    const QPoint a = anchor.toPoint();
+    const QPoint a = rk::viewmath::roundedPoint(anchor);
     const QPointF c = origin;
     const int left = int(sceneRect.x());
     const int top = int(sceneRect.y());

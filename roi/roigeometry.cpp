@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "roi/roigeometry.h"
 
+#include "imaging/viewmath.h"
 #include "roi/extrashapes.h"
 
 #include <QRect>
@@ -24,19 +25,19 @@ QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& local
     if (width - 1 < kMinRoiSize - 1 || height - 1 < kMinRoiSize - 1)
         return QSizeF(kMinRoiSize, kMinRoiSize);
 
-    QRect r = QRectF(-width / 2, -height / 2, width, height).toRect();
+    QRect r = rk::viewmath::roundedRect(QRectF(-width / 2, -height / 2, width, height));
     switch (HandleDirection(direction)) {
     case HandleDirection::LeftTop:
-        r.setTopLeft(localPoint.toPoint());
+        r.setTopLeft(rk::viewmath::roundedPoint(localPoint));
         break;
     case HandleDirection::RightTop:
-        r.setTopRight(localPoint.toPoint());
+        r.setTopRight(rk::viewmath::roundedPoint(localPoint));
         break;
     case HandleDirection::RightBottom:
-        r.setBottomRight(localPoint.toPoint());
+        r.setBottomRight(rk::viewmath::roundedPoint(localPoint));
         break;
     case HandleDirection::LeftBottom:
-        r.setBottomLeft(localPoint.toPoint());
+        r.setBottomLeft(rk::viewmath::roundedPoint(localPoint));
         break;
     case HandleDirection::Top:
         r.setTop(int(localPoint.y()));

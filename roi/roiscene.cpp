@@ -4,6 +4,7 @@
 #include "imaging/matconvert.h"
 #include "imaging/rkimgviewer.h"
 #include "imaging/viewerhelpers.h"
+#include "imaging/viewmath.h"
 #include "roi/drawtools.h"
 #include "roi/extraitems.h"
 #include "roi/graphicsitems.h"
@@ -153,7 +154,8 @@ QPoint RoiScene::toPixel(const QPointF& scenePoint) const
 {
     if (!pixmapItem)
         return QPoint(0, 0);
-    return (pixmapItem->mapFromScene(scenePoint) + QPointF(imageHalfWidth - 0.5, imageHalfHeight - 0.5)).toPoint();
+    return rk::viewmath::roundedPoint(pixmapItem->mapFromScene(scenePoint) +
+                                      QPointF(imageHalfWidth - 0.5, imageHalfHeight - 0.5));
 }
 
 QRectF RoiScene::pixelRectOf(const GraphicsItem* item) const

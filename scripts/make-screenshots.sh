@@ -29,6 +29,7 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 main_window=(--window-size 1280x800 --task washer-centre --algorithm 垫圈定位 --run-algorithm)
 roi_editor=(--task bracket-width --algorithm 支架宽度 --roi-editor ROI --radial-unlock)
 ring_editor=(--task washer-face --algorithm 垫圈表面缺陷 --roi-editor ROI)
+validate_window=(--task board-holes --algorithm 孔计数 --validate-folder "$scratch/validation/board-holes")
 
 shoot() {
   local file="$1"
@@ -40,5 +41,6 @@ shoot() {
 shoot main-window.png "${main_window[@]}"
 shoot roi-editor.png "${roi_editor[@]}"
 shoot roi-ring.png "${ring_editor[@]}"
+shoot validate-window.png "${validate_window[@]}"
 shoot main-window-en.png --lang en "${main_window[@]}"
 shoot roi-editor-en.png --lang en "${roi_editor[@]}"

@@ -276,6 +276,16 @@ rk::ValidationRow CDsgValidateWnd::runOne(const rk::SetImage& image, const cv::M
     for (const ParamInfo* record : rk::hostList(algorithm, &IAlgorithm::EnumOutputParams))
         if (record && isShownType(record->type))
             judged.append({record->name, record->type, record->value});
+    // A host may list an algorithm's outputs only once it has run: the columns follow the first run.
+    bool newColumns = false;
+    for (const rk::JudgedOutput& output : qAsConst(judged))
+        if (succeeded && !outputNames.contains(output.name)) {
+            outputNames.append(output.name);
+            newColumns = true;
+        }
+    if (newColumns)
+        showHeaders();
+    row.outputNames = outputNames;
     for (const QString& name : qAsConst(outputNames)) {
         QString text;
         for (const rk::JudgedOutput& output : qAsConst(judged))
@@ -328,6 +338,7 @@ void CDsgValidateWnd::finishRun()
         addTableRow(row, rk::flipMark(flip), setImages.value(i).path);
     }
     ui->tableValidation->setSortingEnabled(true);
+    ui->tableValidation->resizeColumnsToContents();
     applyFilter();
     showSummary();
     emit sgRunningChanged(false);
@@ -340,6 +351,12 @@ void CDsgValidateWnd::resetTable()
     table->setSortingEnabled(false);
     table->clear();
     table->setRowCount(0);
+    showHeaders();
+}
+
+void CDsgValidateWnd::showHeaders()
+{
+    QTableWidget* table = ui->tableValidation;
     QStringList headers{tr("文件"), tr("标签"), tr("判定"), tr("变化")};
     headers += outputNames;
     headers << QStringLiteral("ms");

@@ -79,6 +79,7 @@ private:
     void showProgress();
     void addTableRow(const rk::ValidationRow& row, const QString& mark, const QString& path);
     void resetTable();
+    void showHeaders();
     void applyFilter();
     void showSummary();
     void showFolders();

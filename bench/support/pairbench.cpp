@@ -17,6 +17,7 @@ struct Entry {
     std::string name;
     double target = 0;
     std::vector<double> values; // one per repetition
+    bool atLeast = false;       // the value must reach the target instead of staying under it
 };
 
 std::vector<Entry>& entries()
@@ -118,10 +119,11 @@ void registerPair(const std::string& name, double target, Side ours, Side bare, 
         ->Unit(benchmark::kMillisecond);
 }
 
-void registerReading(const std::string& name, double target, std::function<double()> measure, int repetitions)
+namespace {
+void addReading(const std::string& name, double target, std::function<double()> measure, int repetitions, bool atLeast)
 {
     const size_t index = entries().size();
-    entries().push_back({name, target, {}});
+    entries().push_back({name, target, {}, atLeast});
     benchmark::RegisterBenchmark(("reading/" + name).c_str(),
                                  [index, measure](benchmark::State& state) {
                                      double value = 0;
@@ -136,6 +138,18 @@ void registerReading(const std::string& name, double target, std::function<doubl
         ->Unit(benchmark::kMillisecond);
 }
 
+} // namespace
+
+void registerReading(const std::string& name, double target, std::function<double()> measure, int repetitions)
+{
+    addReading(name, target, std::move(measure), repetitions, false);
+}
+
+void registerReadingAtLeast(const std::string& name, double target, std::function<double()> measure, int repetitions)
+{
+    addReading(name, target, std::move(measure), repetitions, true);
+}
+
 void printRatio(const std::string& name, double value, double target)
 {
     if (target == kNoTarget)
@@ -148,7 +162,11 @@ void printRatio(const std::string& name, double value, double target)
 void reportPairs()
 {
     for (const Entry& e : entries()) {
-        if (!e.values.empty()) // empty: filtered out of this run
+        if (e.values.empty()) // filtered out of this run
+            continue;
+        if (e.atLeast)
+            std::printf("ratio %s %.3f target >= %g\n", e.name.c_str(), median(e.values), e.target);
+        else
             printRatio(e.name, median(e.values), e.target);
     }
 }

@@ -30,6 +30,9 @@ void registerPair(const std::string& name, double target, Side ours, Side bare, 
 // Registers a reading (a memory figure, a count) taken once per repetition; the median is
 // reported against the target like a ratio.
 void registerReading(const std::string& name, double target, std::function<double()> measure, int repetitions = 5);
+// The same for a figure that must reach its target (a speedup): "ratio <name> <value> target >= <target>".
+void registerReadingAtLeast(const std::string& name, double target, std::function<double()> measure,
+                            int repetitions = 5);
 
 // The target of a pair kept for information only: its line says so and `make bench` does not
 // count it among the targets.

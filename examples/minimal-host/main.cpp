@@ -249,6 +249,11 @@ int main(int argc, char** argv)
 #endif
 
     QLibrary library(file);
+    QString why;
+    if (!rkdesigner::compatible(library, &why)) {
+        std::fprintf(stderr, "minimal-host: refusing the designer: %s\n", qPrintable(why));
+        return 2;
+    }
     auto newInstance = reinterpret_cast<RkDesignerNewInstanceFn>(library.resolve(RKDESIGNER_NEW_INSTANCE_SYMBOL));
     auto destroyInstance =
         reinterpret_cast<RkDesignerDestroyInstanceFn>(library.resolve(RKDESIGNER_DESTROY_INSTANCE_SYMBOL));

@@ -3,6 +3,8 @@
 
 #include "host/genicam/pixelconvert.h"
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 
 namespace rkhost::genicam {
@@ -52,6 +54,46 @@ void GenicamSource::refuse(bool report, const char* key, const QString& value, c
                          .arg(request.settings.deviceId, QLatin1String(key), value, QLatin1String(feature), answer));
 }
 
+namespace {
+
+// A refusal of a value outside the bounds the camera gives for its feature (and, for integers,
+// off its increment); null when the value fits or the camera gives no bounds.
+GError* outsideBounds(double value, double min, double max, GError* query)
+{
+    if (query) {
+        g_error_free(query);
+        return nullptr;
+    }
+    if (value >= min && value <= max)
+        return nullptr;
+    return g_error_new(ARV_DEVICE_ERROR, 0, "outside the camera's bounds %g to %g", min, max);
+}
+
+GError* outsideIntegerBounds(ArvCamera* camera, const char* feature, gint64 value)
+{
+    gint64 min = 0, max = 0;
+    GError* query = nullptr;
+    arv_camera_get_integer_bounds(camera, feature, &min, &max, &query);
+    if (query) {
+        g_error_free(query);
+        return nullptr;
+    }
+    const gint64 step = arv_camera_get_integer_increment(camera, feature, &query);
+    if (query) {
+        g_error_free(query);
+        query = nullptr;
+    }
+    const bool onStep = step <= 1 || (value - min) % step == 0;
+    if (value >= min && value <= max && onStep)
+        return nullptr;
+    return g_error_new(ARV_DEVICE_ERROR, 0,
+                       "outside the camera's bounds %" G_GINT64_FORMAT " to %" G_GINT64_FORMAT
+                       " in steps of %" G_GINT64_FORMAT,
+                       min, max, std::max<gint64>(step, 1));
+}
+
+} // namespace
+
 void GenicamSource::applySettings(bool report)
 {
     const GenicamSettings& s = request.settings;
@@ -66,19 +108,33 @@ void GenicamSource::applySettings(bool report)
     for (const auto& size : sizes) {
         if (!size.second)
             continue;
-        arv_camera_set_integer(camera, size.first, *size.second, &error);
+        // A value the camera would take silently and then stream nothing (or far too much) is
+        // refused against the bounds the camera itself gives.
+        error = outsideIntegerBounds(camera, size.first, *size.second);
+        if (!error)
+            arv_camera_set_integer(camera, size.first, *size.second, &error);
         if (error)
             refuse(report, size.first[0] == 'W' ? "width" : "height", QString::number(*size.second), size.first, error);
         error = nullptr;
     }
     if (s.exposureUs) {
-        arv_camera_set_exposure_time(camera, *s.exposureUs, &error);
+        double min = 0, max = 0;
+        GError* query = nullptr;
+        arv_camera_get_exposure_time_bounds(camera, &min, &max, &query);
+        error = outsideBounds(*s.exposureUs, min, max, query);
+        if (!error)
+            arv_camera_set_exposure_time(camera, *s.exposureUs, &error);
         if (error)
             refuse(report, "exposureUs", QString::number(*s.exposureUs), "ExposureTime", error);
         error = nullptr;
     }
     if (s.gain) {
-        arv_camera_set_gain(camera, *s.gain, &error);
+        double min = 0, max = 0;
+        GError* query = nullptr;
+        arv_camera_get_gain_bounds(camera, &min, &max, &query);
+        error = outsideBounds(*s.gain, min, max, query);
+        if (!error)
+            arv_camera_set_gain(camera, *s.gain, &error);
         if (error)
             refuse(report, "gain", QString::number(*s.gain), "Gain", error);
         error = nullptr;
@@ -88,7 +144,12 @@ void GenicamSource::applySettings(bool report)
     paced = false;
     if (rate > 0) {
         if (arv_camera_is_frame_rate_available(camera, nullptr)) {
-            arv_camera_set_frame_rate(camera, rate, &error);
+            double min = 0, max = 0;
+            GError* query = nullptr;
+            arv_camera_get_frame_rate_bounds(camera, &min, &max, &query);
+            error = outsideBounds(rate, min, max, query);
+            if (!error)
+                arv_camera_set_frame_rate(camera, rate, &error);
             if (error)
                 refuse(report, "frameRate", QString::number(rate), "AcquisitionFrameRate", error);
             else

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QJsonArray>
+#include <QLibrary>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -175,23 +176,104 @@ protected:
     ~ICamera() = default;
 };
 
+// Version of the interfaces and records of this header. 1: the three factory exports; 2: adds
+// RkDesignerQueryAbi. A plug-in reports the version it was built with.
+#define RKDESIGNER_SDK_VERSION 2
+
 extern "C" {
 RKDESIGNER_EXPORT bool RkDesignerNewInstance(IDetectorUI** out, IDesignerHost* host, void* hostUser);
 RKDESIGNER_EXPORT bool RkDesignerDeleteInstance();
 // Deletes an instance made by RkDesignerNewInstance, with its window.
 RKDESIGNER_EXPORT bool RkDesignerDestroyInstance(IDetectorUI* instance);
+// The Qt major version and SDK version the plug-in was built with: fills both (either may be
+// null) and returns 1. Hosts call it through rkdesigner::compatible before RkDesignerNewInstance.
+RKDESIGNER_EXPORT int RkDesignerQueryAbi(int* qtMajor, int* sdkVersion);
 }
 
 // Names under which a host resolves the exports.
 #define RKDESIGNER_NEW_INSTANCE_SYMBOL "RkDesignerNewInstance"
 #define RKDESIGNER_DELETE_INSTANCE_SYMBOL "RkDesignerDeleteInstance"
 #define RKDESIGNER_DESTROY_INSTANCE_SYMBOL "RkDesignerDestroyInstance"
+#define RKDESIGNER_QUERY_ABI_SYMBOL "RkDesignerQueryAbi"
 
 using RkDesignerNewInstanceFn = bool (*)(IDetectorUI**, IDesignerHost*, void*);
 using RkDesignerDeleteInstanceFn = bool (*)();
 using RkDesignerDestroyInstanceFn = bool (*)(IDetectorUI*);
+using RkDesignerQueryAbiFn = int (*)(int*, int*);
+
+namespace rkdesigner {
+
+// What a plug-in was built with. A plug-in without RkDesignerQueryAbi predates it: Qt 5, SDK 1.
+struct LibraryAbi {
+    int qtMajor = 5;
+    int sdkVersion = 1;
+};
+
+// The build of the plug-in whose RkDesignerQueryAbi is given (null: a plug-in without it).
+inline LibraryAbi libraryAbi(RkDesignerQueryAbiFn query)
+{
+    LibraryAbi abi;
+    int qtMajor = 0;
+    int sdkVersion = 0;
+    if (query && query(&qtMajor, &sdkVersion) == 1) {
+        abi.qtMajor = qtMajor;
+        abi.sdkVersion = sdkVersion;
+    }
+    return abi;
+}
+
+// Whether a host compiled with this header can use a plug-in of that build: the same Qt major
+// version (the records hold Qt types, and two Qt libraries in one process abort) and an SDK
+// version no older than the host's. On false, *reason (when given) says why.
+inline bool compatible(const LibraryAbi& abi, QString* reason = nullptr)
+{
+    if (abi.qtMajor == QT_VERSION_MAJOR && abi.sdkVersion >= RKDESIGNER_SDK_VERSION)
+        return true;
+    if (reason)
+        *reason = QStringLiteral("built for Qt %1 with SDK version %2; this host needs Qt %3 and SDK version %4 or "
+                                 "later")
+                      .arg(abi.qtMajor)
+                      .arg(abi.sdkVersion)
+                      .arg(QT_VERSION_MAJOR)
+                      .arg(RKDESIGNER_SDK_VERSION);
+    return false;
+}
+
+// Loads the plug-in (if it is not loaded yet) and checks its build as above. Call it before
+// resolving and calling RkDesignerNewInstance: a plug-in of the other Qt must not be used.
+inline bool compatible(QLibrary& library, QString* reason = nullptr)
+{
+    if (!library.isLoaded() && !library.load()) {
+        if (reason)
+            *reason = library.errorString();
+        return false;
+    }
+    const auto query = reinterpret_cast<RkDesignerQueryAbiFn>(library.resolve(RKDESIGNER_QUERY_ABI_SYMBOL));
+    if (compatible(libraryAbi(query), reason))
+        return true;
+    if (reason)
+        *reason = QStringLiteral("%1 is %2").arg(library.fileName(), *reason);
+    return false;
+}
+
+} // namespace rkdesigner
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)
+#if QT_VERSION_MAJOR >= 6
+// Qt 6: QString and QList are three pointers wide, QVariant 32 bytes.
+static_assert(offsetof(SolutionInfo, name) == 8, "SolutionInfo layout");
+static_assert(offsetof(InspectionTaskInfo, id) == 0, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, station) == 4, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, name) == 40, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, imageName) == 88, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, imageFolder) == 112, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, workingImage) == 136, "InspectionTaskInfo layout");
+static_assert(offsetof(InspectionTaskInfo, runImage) == 232, "InspectionTaskInfo layout");
+static_assert(offsetof(AlgorithmInfo, name) == 8, "AlgorithmInfo layout");
+static_assert(offsetof(AlgorithmInfo, description) == 32, "AlgorithmInfo layout");
+static_assert(offsetof(AlgorithmInfo, libraryPath) == 56, "AlgorithmInfo layout");
+static_assert(offsetof(AlgorithmInfo, roiNumber) == 128, "AlgorithmInfo layout");
+#else
 static_assert(offsetof(SolutionInfo, name) == 8, "SolutionInfo layout");
 static_assert(offsetof(InspectionTaskInfo, id) == 0, "InspectionTaskInfo layout");
 static_assert(offsetof(InspectionTaskInfo, station) == 4, "InspectionTaskInfo layout");
@@ -204,6 +286,7 @@ static_assert(offsetof(AlgorithmInfo, name) == 8, "AlgorithmInfo layout");
 static_assert(offsetof(AlgorithmInfo, description) == 16, "AlgorithmInfo layout");
 static_assert(offsetof(AlgorithmInfo, libraryPath) == 24, "AlgorithmInfo layout");
 static_assert(offsetof(AlgorithmInfo, roiNumber) == 48, "AlgorithmInfo layout");
+#endif
 #endif
 
 #endif // RKDESIGNER_RKDESIGNER_H

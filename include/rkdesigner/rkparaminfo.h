@@ -90,6 +90,27 @@ Q_DECLARE_METATYPE(RK_DETECTOR_ROI_DATA)
 Q_DECLARE_METATYPE(cv::Mat)
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)
+#if QT_VERSION_MAJOR >= 6
+// Qt 6: QString and QList are three pointers wide, QVariant 32 bytes.
+static_assert(offsetof(ParamInfo, id) == 0, "ParamInfo layout");
+static_assert(offsetof(ParamInfo, hostTag) == 4, "ParamInfo layout");
+static_assert(offsetof(ParamInfo, relyOnAlgoId) == 8, "ParamInfo layout");
+static_assert(offsetof(ParamInfo, relyOnParamId) == 12, "ParamInfo layout");
+static_assert(offsetof(ParamInfo, name) == 16, "ParamInfo layout");
+static_assert(offsetof(ParamInfo, type) == 40, "ParamInfo layout");
+static_assert(offsetof(ParamInfo, value) == 48, "ParamInfo layout");
+static_assert(offsetof(ParamInfo, description) == 80, "ParamInfo layout");
+static_assert(offsetof(ParamInfo, save) == 104, "ParamInfo layout");
+static_assert(offsetof(ParamInfo, locked) == 105, "ParamInfo layout");
+static_assert(offsetof(ParamInfo, attributes) == 112, "ParamInfo layout");
+static_assert(sizeof(ParamInfo) == 120, "ParamInfo layout");
+static_assert(offsetof(RoiShape, type) == 0, "RoiShape layout");
+static_assert(offsetof(RoiShape, values) == 8, "RoiShape layout");
+static_assert(sizeof(RoiShape) == 32, "RoiShape layout");
+static_assert(offsetof(RK_DETECTOR_ROI_DATA, groups) == 0, "RK_DETECTOR_ROI_DATA layout");
+static_assert(offsetof(RK_DETECTOR_ROI_DATA, image) == 24, "RK_DETECTOR_ROI_DATA layout");
+static_assert(sizeof(RK_DETECTOR_ROI_DATA) == 120, "RK_DETECTOR_ROI_DATA layout");
+#else
 static_assert(offsetof(ParamInfo, id) == 0, "ParamInfo layout");
 static_assert(offsetof(ParamInfo, hostTag) == 4, "ParamInfo layout");
 static_assert(offsetof(ParamInfo, relyOnAlgoId) == 8, "ParamInfo layout");
@@ -108,6 +129,7 @@ static_assert(sizeof(RoiShape) == 16, "RoiShape layout");
 static_assert(offsetof(RK_DETECTOR_ROI_DATA, groups) == 0, "RK_DETECTOR_ROI_DATA layout");
 static_assert(offsetof(RK_DETECTOR_ROI_DATA, image) == 8, "RK_DETECTOR_ROI_DATA layout");
 static_assert(sizeof(RK_DETECTOR_ROI_DATA) == 104, "RK_DETECTOR_ROI_DATA layout");
+#endif
 #endif
 
 #endif // RKDESIGNER_RKPARAMINFO_H

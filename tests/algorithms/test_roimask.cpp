@@ -26,7 +26,7 @@ struct Roi {
     explicit Roi(const Shapes& shapes) : source(shapes)
     {
         for (const Shape& s : source)
-            abi.push_back(RkAlgoShape{s.type, s.values.size(), s.values.constData()});
+            abi.push_back(RkAlgoShape{s.type, int(s.values.size()), s.values.constData()});
         value.type = RKALGO_ROI;
         value.shapeCount = int(abi.size());
         value.shapes = abi.empty() ? nullptr : abi.data();

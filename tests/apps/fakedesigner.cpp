@@ -64,9 +64,11 @@ public:
             printf("solution %d %s tasks=%d%s\n", s->GetId(), s->GetInfo()->name.toUtf8().constData(),
                    int(s->GetTaskNames().size()), run && run->GetId() == s->GetId() ? " run" : "");
         }
-        // What the host set up before creating its application.
+#if QT_VERSION_MAJOR < 6
+        // What the host set up before creating its application (Qt 6 always scales).
         printf("hidpi scaling=%d pixmaps=%d\n", int(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling)),
                int(QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps)));
+#endif
         fflush(stdout);
         tree->expandAll();
         window->show();
@@ -82,7 +84,22 @@ private:
 
 } // namespace
 
+// The build the stand-in claims (FAKE_ABI): 0 none (no RkDesignerQueryAbi), 1 this host's,
+// 2 the other Qt major version, 3 an SDK version older than the host's.
+#ifndef FAKE_ABI
+#define FAKE_ABI 1
+#endif
+
 extern "C" {
+#if FAKE_ABI != 0
+RKDESIGNER_EXPORT int RkDesignerQueryAbi(int* qtMajor, int* sdkVersion)
+{
+    *qtMajor = FAKE_ABI == 2 ? (QT_VERSION_MAJOR == 5 ? 6 : 5) : QT_VERSION_MAJOR;
+    *sdkVersion = FAKE_ABI == 3 ? RKDESIGNER_SDK_VERSION - 1 : RKDESIGNER_SDK_VERSION;
+    return 1;
+}
+#endif
+
 RKDESIGNER_EXPORT bool RkDesignerNewInstance(IDetectorUI** out, IDesignerHost* host, void*)
 {
     if (!host)

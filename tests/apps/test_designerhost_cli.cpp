@@ -157,6 +157,57 @@ private slots:
         QVERIFY(!r.err.contains("Segmentation") && !r.err.contains("terminate called"));
     }
 
+    // Texts and the device list need no display: these run where no platform plug-in can start.
+    void textsWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("help") << QStringList{"--help"} << "--workspace <DIR>";
+        QTest::newRow("help, short") << QStringList{"-h"} << "--screenshot <FILE>";
+        QTest::newRow("help after options") << QStringList{"--lang", "en", "--help"} << "--workspace <DIR>";
+        QTest::newRow("version") << QStringList{"--version"}
+                                 << QStringLiteral("designer-host %1 (Qt %2, SDK %3)\n")
+                                        .arg(QStringLiteral(RK_PROJECT_VERSION))
+                                        .arg(QT_VERSION_MAJOR)
+                                        .arg(RKDESIGNER_SDK_VERSION);
+        QTest::newRow("run help") << QStringList{"run", "--help"} << "--output-dir <DIR>";
+        QTest::newRow("cameras help") << QStringList{"cameras", "--help"} << "cameras";
+    }
+
+    void textsWithoutADisplay()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "RKDESIGNER_LIBRARY"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(RK_HOST_PROGRAM), args);
+        QVERIFY(p.waitForFinished(30000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, qPrintable(err));
+        QVERIFY2(out.contains(expected), qPrintable(out));
+    }
+
+    void camerasWithoutADisplay()
+    {
+        // No backend folder: nothing is searched, and the (empty) list still comes without a display.
+        QTemporaryDir noBackends;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("RKHOST_CAMERA_BACKEND_DIR", noBackends.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(RK_HOST_PROGRAM), {"cameras"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    }
+
     void defaultDesignerLibraryIsNamedWhenMissing()
     {
         QProcessEnvironment env;
@@ -212,8 +263,11 @@ private slots:
         const QImage shot(png);
         QVERIFY(!shot.isNull());
         QCOMPARE(shot.size(), QSize(480, 320));
-        // High-density scaling and pixmaps were on before the application was created.
+#if QT_VERSION_MAJOR < 6
+        // High-density scaling and pixmaps were on before the application was created (Qt 6 has
+        // them always on and no attribute to set).
         QVERIFY2(r.out.contains("hidpi scaling=1 pixmaps=1"), r.out.constData());
+#endif
     }
 
     void designerIsOfferedEveryRoiShape()
@@ -407,6 +461,50 @@ private slots:
         const Result found = runHost(args, env, caller.path());
         QCOMPARE(found.code, 0);
         QVERIFY2(!found.err.contains("mycircles"), found.err.constData());
+    }
+
+    void designerOfAnotherBuildIsRefused_data()
+    {
+        QTest::addColumn<QString>("designer");
+        QTest::addColumn<QString>("build");
+        QTest::newRow("other Qt") << QStringLiteral(RK_FAKE_DESIGNER_OTHERQT)
+                                  << QStringLiteral("built for Qt %1 with SDK version %2;")
+                                         .arg(QT_VERSION_MAJOR == 5 ? 6 : 5)
+                                         .arg(RKDESIGNER_SDK_VERSION);
+        QTest::newRow("older SDK") << QStringLiteral(RK_FAKE_DESIGNER_OLDSDK)
+                                   << QStringLiteral("built for Qt %1 with SDK version %2;")
+                                          .arg(QT_VERSION_MAJOR)
+                                          .arg(RKDESIGNER_SDK_VERSION - 1);
+        // A library from before the handshake counts as Qt 5 with SDK version 1.
+        QTest::newRow("no handshake") << QStringLiteral(RK_FAKE_DESIGNER_NOABI)
+                                      << QStringLiteral("built for Qt 5 with SDK version 1;");
+    }
+
+    void designerOfAnotherBuildIsRefused()
+    {
+        QFETCH(QString, designer);
+        QFETCH(QString, build);
+        QTemporaryDir dir;
+        const Result r =
+            runHost({"--workspace", example(), "--designer", designer, "--screenshot", dir.filePath("shot.png")});
+        QVERIFY(!r.crashed);
+        QCOMPARE(r.code, 2);
+        // One message naming the library and both builds; no instance was ever made.
+        QStringList messages;
+        for (const QString& line : QString::fromUtf8(r.err).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("designer-host:")))
+                messages << line;
+        QCOMPARE(messages.size(), 1);
+        const QString err = messages.first();
+        QVERIFY2(err.startsWith(QStringLiteral("designer-host: refusing the designer library %1 is ").arg(designer)),
+                 qPrintable(err));
+        QVERIFY2(err.contains(build), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("this host needs Qt %1 and SDK version %2 or later")
+                                  .arg(QT_VERSION_MAJOR)
+                                  .arg(RKDESIGNER_SDK_VERSION)),
+                 qPrintable(err));
+        QVERIFY2(!r.out.contains("created in"), r.out.constData());
+        QVERIFY(!QFile::exists(dir.filePath("shot.png")));
     }
 
     void refusingDesignerIsAnError()

@@ -185,11 +185,14 @@ private slots:
     }
 };
 
-// As designer-host: high-density scaling and pixmaps before the application exists.
+// As designer-host: high-density scaling and pixmaps before the application exists (always
+// on with Qt 6).
 int main(int argc, char** argv)
 {
+#if QT_VERSION_MAJOR < 6
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
     QApplication app(argc, argv);
     TestHiDpi test;
     return QTest::qExec(&test, argc, argv);

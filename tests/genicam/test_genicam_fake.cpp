@@ -155,6 +155,63 @@ private Q_SLOTS:
             QVERIFY2(text.contains(part), qPrintable(text));
     }
 
+    // A setting outside the camera's own bounds is refused with them and not set; the camera
+    // streams on with the rest.
+    void settingOutsideTheBoundsIsRefused_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("width") << "width"
+                               << "Width"
+                               << "100000";
+        QTest::newRow("height") << "height"
+                                << "Height"
+                                << "100000";
+        QTest::newRow("width off the increment") << "width"
+                                                 << "Width"
+                                                 << "-1";
+        QTest::newRow("exposure") << "exposureUs"
+                                  << "ExposureTime"
+                                  << "1e+12";
+        QTest::newRow("gain") << "gain"
+                              << "Gain"
+                              << "1e+09";
+        QTest::newRow("frame rate") << "frameRate"
+                                    << "AcquisitionFrameRate"
+                                    << "1e+06";
+    }
+    void settingOutsideTheBoundsIsRefused()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, feature);
+        QFETCH(QString, value);
+        GenicamSettings s = fake("Mono8");
+        const double v = value.toDouble();
+        if (setting == "width")
+            s.width = int(v);
+        else if (setting == "height")
+            s.height = int(v);
+        else if (setting == "exposureUs")
+            s.exposureUs = v;
+        else if (setting == "gain")
+            s.gain = v;
+        else
+            s.frameRate = v;
+        Warnings warnings;
+        FrameLog log;
+        CameraManager cams(rktest::genicamOptions(1, s, 0, &warnings));
+        QVERIFY(cams.GetCamera(1, nullptr)->SetImageCallback(&log, FrameLog::onFrame));
+        QTRY_COMPARE_WITH_TIMEOUT(log.frames.load(), 1, kWaitMs);
+        const QString text = warnings.joined();
+        QCOMPARE(warnings.count("refused"), 1);
+        for (const QString& part :
+             {setting + " = " + value, "(feature " + feature + ")", QStringLiteral("outside the camera's bounds")})
+            QVERIFY2(text.contains(part), qPrintable(text));
+        QVERIFY(log.lastFrame().width() > 0 && log.lastFrame().width() < 100000);
+        QVERIFY(log.lastFrame().height() > 0 && log.lastFrame().height() < 100000);
+    }
+
     void slowReceiverGetsOnlyTheNewestFrame()
     {
         GenicamSettings s = fake("Mono8");

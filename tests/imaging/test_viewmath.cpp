@@ -17,6 +17,10 @@ private slots:
     void fit();
     void itemPoint_data();
     void itemPoint();
+    void halvesRoundUp_data();
+    void halvesRoundUp();
+    void rectRounding_data();
+    void rectRounding();
     void inImage_data();
     void inImage();
     void readout_data();
@@ -116,6 +120,46 @@ void TestViewMath::itemPoint()
     QFETCH(QSize, image);
     QFETCH(QPoint, pixel);
     QCOMPARE(itemPointToPixel(itemPoint, image), pixel);
+}
+
+void TestViewMath::halvesRoundUp_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("rounded");
+    // Halves go up on both sides of zero, whichever Qt the build uses.
+    QTest::newRow("-0.5") << -0.5 << 0;
+    QTest::newRow("-1.5") << -1.5 << -1;
+    QTest::newRow("-31.5") << -31.5 << -31;
+    QTest::newRow("0.5") << 0.5 << 1;
+    QTest::newRow("2.5") << 2.5 << 3;
+    QTest::newRow("below a negative half") << -0.51 << -1;
+    QTest::newRow("above a negative half") << -0.49 << 0;
+    QTest::newRow("whole") << -7.0 << -7;
+}
+
+void TestViewMath::halvesRoundUp()
+{
+    QFETCH(double, value);
+    QFETCH(int, rounded);
+    QCOMPARE(roundHalfUp(value), rounded);
+    QCOMPARE(roundedPoint(QPointF(value, -value)), QPoint(rounded, roundHalfUp(-value)));
+}
+
+void TestViewMath::rectRounding_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QRect>("rounded");
+    QTest::newRow("even, centred") << QRectF(-20, -10, 40, 20) << QRect(QPoint(-20, -10), QPoint(19, 9));
+    // An odd size centred on the origin: the left edge at -31.5 goes to -31, the width stays 63.
+    QTest::newRow("odd, centred") << QRectF(-31.5, -31.5, 63, 63) << QRect(QPoint(-31, -31), QPoint(31, 31));
+    QTest::newRow("positive halves") << QRectF(0.5, 1.5, 3, 3) << QRect(QPoint(1, 2), QPoint(3, 4));
+}
+
+void TestViewMath::rectRounding()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(QRect, rounded);
+    QCOMPARE(roundedRect(rect), rounded);
 }
 
 void TestViewMath::inImage_data()

@@ -16,6 +16,12 @@ prefix=/usr
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 private="$libdir/rkdesigner"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+qt=$(sed -n 's/^RK_QT_MAJOR:STRING=//p' "$build/CMakeCache.txt")
+case "$qt" in
+  5) qt_widgets=libqt5widgets5 qt_dev=qtbase5-dev ;;
+  6) qt_widgets=libqt6widgets6 qt_dev=qt6-base-dev ;;
+  *) fail "no Qt major version in $build/CMakeCache.txt" ;;
+esac
 
 deb() { # the one package file of a name
   local found=("$scratch"/out/"$1"_*.deb)
@@ -62,14 +68,14 @@ done
 # Computed library dependencies: Qt and OpenCV for the plug-in and the host.
 for p in rkdesigner rkdesigner-host; do
   deps=$(field "$p" Depends)
-  for lib in libqt5widgets5 libopencv-core libc6; do
+  for lib in "$qt_widgets" libopencv-core libc6; do
     grep -q "$lib" <<< "$deps" || fail "$p does not depend on $lib: $deps"
   done
 done
 grep -q "libopencv-imgcodecs" <<< "$(field rkdesigner Depends)" || fail "the codec module's library is no dependency"
 grep -q "libaravis" <<< "$(field rkdesigner-host Depends)" || fail "the GenICam module's library is no dependency"
 grep -q "rkdesigner (= $version)" <<< "$(field rkdesigner-host Depends)" || fail "the host does not depend on the plug-in"
-for dep in "rkdesigner (= $version)" qtbase5-dev libopencv-dev; do
+for dep in "rkdesigner (= $version)" "$qt_dev" libopencv-dev; do
   grep -qF "$dep" <<< "$(field rkdesigner-dev Depends)" || fail "the SDK does not depend on $dep"
 done
 # The unpacked packages together are a working SDK and plug-in, wherever the root lies.

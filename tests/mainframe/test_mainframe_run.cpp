@@ -341,7 +341,12 @@ void TestMainFrameRun::fullLogEntry()
     QVERIFY2(expected.match(logText(f)).hasMatch(), qPrintable(logText(f)));
     const QString html = f.ui()->textEdit->toHtml();
     QVERIFY(html.contains(QStringLiteral("color:#ff0000")));
+#if QT_VERSION_MAJOR >= 6
+    // Qt 6 writes bold as the CSS weight 700.
+    QVERIFY(html.contains(QStringLiteral("font-weight:700")) || html.contains(QStringLiteral("font-weight:bold")));
+#else
     QVERIFY(html.contains(QStringLiteral("font-weight:600")) || html.contains(QStringLiteral("font-weight:bold")));
+#endif
 
     // A second run appends a second paragraph.
     QVERIFY(f.window->OnRunAlgo());

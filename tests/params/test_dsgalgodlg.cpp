@@ -7,13 +7,13 @@
 #include "support/menudriver.h"
 #include "support/testhost.h"
 
-#include <QDesktopWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaMethod>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -124,8 +124,8 @@ private slots:
         });
         QCOMPARE(dlg.editAlgorithm(algo), static_cast<IAlgorithm*>(algo));
         QCOMPARE(texts, (QStringList{"斑点", "D:/algos/blob.dll", "7", "finds blobs"}));
-        const QWidget* desktop = QApplication::desktop();
-        QCOMPARE(pos, QPoint((desktop->width() - dlg.width()) / 2, (desktop->height() - dlg.height()) / 2));
+        const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+        QCOMPARE(pos, QPoint((desktop.width() - dlg.width()) / 2, (desktop.height() - dlg.height()) / 2));
         QCOMPARE(algo->setInfoCalls, 0);
         QCOMPARE(algo->info.name, QStringLiteral("斑点"));
         QVERIFY(algo->loadKeys.isEmpty());

@@ -189,11 +189,17 @@ private slots:
     void metaTypeNames()
     {
         registerParamMetaTypes();
-        QCOMPARE(QMetaType::type("RK_DETECTOR_ROI_DATA"), qMetaTypeId<RK_DETECTOR_ROI_DATA>());
-        QCOMPARE(QMetaType::type("cv::Mat"), qMetaTypeId<cv::Mat>());
-        QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<RK_DETECTOR_ROI_DATA>())),
-                 QByteArray("RK_DETECTOR_ROI_DATA"));
-        QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<cv::Mat>())), QByteArray("cv::Mat"));
+        const auto idOf = [](const char* name) {
+#if QT_VERSION_MAJOR >= 6
+            return QMetaType::fromName(name).id();
+#else
+            return QMetaType::type(name);
+#endif
+        };
+        QCOMPARE(idOf("RK_DETECTOR_ROI_DATA"), qMetaTypeId<RK_DETECTOR_ROI_DATA>());
+        QCOMPARE(idOf("cv::Mat"), qMetaTypeId<cv::Mat>());
+        QCOMPARE(QByteArray(QMetaType(qMetaTypeId<RK_DETECTOR_ROI_DATA>()).name()), QByteArray("RK_DETECTOR_ROI_DATA"));
+        QCOMPARE(QByteArray(QMetaType(qMetaTypeId<cv::Mat>()).name()), QByteArray("cv::Mat"));
     }
 
 private:

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: Apache-2.0
-# Fails unless the library's defined dynamic text symbols are exactly the three exports.
+# Fails unless the library's defined dynamic text symbols are exactly the four exports.
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -13,7 +13,7 @@ foreach(line IN LISTS text_symbols)
   endif()
 endforeach()
 list(SORT names)
-set(expected RkDesignerDeleteInstance RkDesignerDestroyInstance RkDesignerNewInstance)
+set(expected RkDesignerDeleteInstance RkDesignerDestroyInstance RkDesignerNewInstance RkDesignerQueryAbi)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "exported code symbols: ${names}\nexpected: ${expected}")
 endif()

@@ -52,6 +52,20 @@ private slots:
         QVERIFY(!library.resolve("_ZN10CMainFrameC1EP7QWidget")); // internals stay hidden
     }
 
+    void reportsTheBuildItWasMadeWith()
+    {
+        const auto query = reinterpret_cast<RkDesignerQueryAbiFn>(library.resolve(RKDESIGNER_QUERY_ABI_SYMBOL));
+        QVERIFY(query);
+        int qtMajor = 0;
+        int sdkVersion = 0;
+        QCOMPARE(query(&qtMajor, &sdkVersion), 1);
+        QCOMPARE(qtMajor, QT_VERSION_MAJOR);
+        QCOMPARE(sdkVersion, RKDESIGNER_SDK_VERSION);
+        QCOMPARE(query(nullptr, nullptr), 1);
+        QString reason;
+        QVERIFY2(rkdesigner::compatible(library, &reason), qPrintable(reason));
+    }
+
     void nullHostLeavesOutputUntouched()
     {
         auto* sentinel = reinterpret_cast<IDetectorUI*>(quintptr(0x1234));

@@ -1227,6 +1227,7 @@ void TestDsgRoiDlg::rotationHandleSetsAngle()
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     double shown = std::numeric_limits<double>::quiet_NaN();
     QPointF handleDirection;
+    QPointF reachedDirection;
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
         drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 320, 240), scenePoint(*dlg, 350, 260));
         GraphicsItem* item = rois(dlg->scene()).first();
@@ -1237,11 +1238,16 @@ void TestDsgRoiDlg::rotationHandleSetsAngle()
         move(drawingView(*dlg), handle); // hovering shows the handle's cursor, as a user sees it
         // Press on the handle, drag it, and let the pointer rest at the end before the release:
         // the handle follows one movement behind and catches up at the rest.
+        // The pointer lands on the view's pixels, whose size follows the view's scale (and so the
+        // dialog's layout): the direction to expect is the one of the point it reaches.
+        QGraphicsView* view = drawingView(*dlg);
+        const QPointF target = view->mapToScene(view->mapFromScene(centre + towards));
+        reachedDirection = target - centre;
         press(drawingView(*dlg), handle);
         for (int i = 1; i <= 24; ++i)
-            move(drawingView(*dlg), handle + (centre + towards - handle) * (i / 24.0), Qt::LeftButton);
-        move(drawingView(*dlg), centre + towards, Qt::LeftButton);
-        release(drawingView(*dlg), centre + towards);
+            move(drawingView(*dlg), handle + (target - handle) * (i / 24.0), Qt::LeftButton);
+        move(drawingView(*dlg), target, Qt::LeftButton);
+        release(drawingView(*dlg), target);
         bool ok = false;
         shown = field(*dlg, "lineEdit_angle")->text().toDouble(&ok);
         QVERIFY(ok);
@@ -1251,7 +1257,12 @@ void TestDsgRoiDlg::rotationHandleSetsAngle()
         contextMenu(drawingView(*dlg), centre);
         click(*dlg, "pushButton");
     });
-    QVERIFY(sameTurn(shown, angle));
+    // The reached point is within a view pixel of the row's direction ...
+    const double nominal = angle;
+    angle = qRadiansToDegrees(std::atan2(reachedDirection.x(), -reachedDirection.y()));
+    QVERIFY2(std::fabs(std::remainder(angle - nominal, 360.0)) < 1.0, qPrintable(QString::number(angle)));
+    // ... and the field, the drawing and the value follow it exactly.
+    QVERIFY2(sameTurn(shown, angle), qPrintable(QString("%1 %2").arg(shown).arg(angle)));
     const double drawn = qRadiansToDegrees(std::atan2(handleDirection.x(), -handleDirection.y()));
     QVERIFY2(sameTurn(drawn, angle), qPrintable(QString::number(drawn)));
     QCOMPARE(result.groups.size(), 1);

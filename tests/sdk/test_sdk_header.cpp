@@ -24,6 +24,36 @@ private slots:
         QCOMPARE(p.attributes, attrs);
     }
 
+    void handshakeRule_data()
+    {
+        QTest::addColumn<int>("qtMajor");
+        QTest::addColumn<int>("sdkVersion");
+        QTest::addColumn<bool>("accepted");
+        const int other = QT_VERSION_MAJOR == 5 ? 6 : 5;
+        QTest::newRow("same build") << QT_VERSION_MAJOR << RKDESIGNER_SDK_VERSION << true;
+        QTest::newRow("newer SDK") << QT_VERSION_MAJOR << RKDESIGNER_SDK_VERSION + 1 << true;
+        QTest::newRow("older SDK") << QT_VERSION_MAJOR << RKDESIGNER_SDK_VERSION - 1 << false;
+        QTest::newRow("other Qt") << other << RKDESIGNER_SDK_VERSION << false;
+        QTest::newRow("other Qt, newer SDK") << other << RKDESIGNER_SDK_VERSION + 1 << false;
+    }
+
+    void handshakeRule()
+    {
+        QFETCH(int, qtMajor);
+        QFETCH(int, sdkVersion);
+        QFETCH(bool, accepted);
+        QString reason;
+        QCOMPARE(rkdesigner::compatible(rkdesigner::LibraryAbi{qtMajor, sdkVersion}, &reason), accepted);
+        QCOMPARE(reason.isEmpty(), accepted);
+    }
+
+    void libraryWithoutHandshakeIsQt5Sdk1()
+    {
+        const rkdesigner::LibraryAbi abi = rkdesigner::libraryAbi(nullptr);
+        QCOMPARE(abi.qtMajor, 5);
+        QCOMPARE(abi.sdkVersion, 1);
+    }
+
     void typeNamesFollowEnumerators_data()
     {
         QTest::addColumn<int>("code");
@@ -45,10 +75,13 @@ private slots:
 
     void metaTypeNamesAreTheSharedOnes()
     {
-        QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<RK_DETECTOR_ROI_DATA>())),
-                 QByteArray("RK_DETECTOR_ROI_DATA"));
-        QCOMPARE(QByteArray(QMetaType::typeName(qMetaTypeId<cv::Mat>())), QByteArray("cv::Mat"));
+        QCOMPARE(QByteArray(QMetaType(qMetaTypeId<RK_DETECTOR_ROI_DATA>()).name()), QByteArray("RK_DETECTOR_ROI_DATA"));
+        QCOMPARE(QByteArray(QMetaType(qMetaTypeId<cv::Mat>()).name()), QByteArray("cv::Mat"));
+#if QT_VERSION_MAJOR >= 6
+        QCOMPARE(QMetaType::fromName("RK_DETECTOR_ROI_DATA").id(), qMetaTypeId<RK_DETECTOR_ROI_DATA>());
+#else
         QCOMPARE(QMetaType::type("RK_DETECTOR_ROI_DATA"), qMetaTypeId<RK_DETECTOR_ROI_DATA>());
+#endif
     }
 
     void roiValueRoundTripsThroughVariant()

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "apps/runjobs.h"
+
+#include "apps/workerpool.h"
+#include "host/workspace.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonDocument>
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+QStringList workerArguments(const QString& workspaceDir, const rkhost::InspectionOptions& options)
+{
+    QStringList args{"run-worker", "--workspace", workspaceDir};
+    if (!options.imageFile.isEmpty())
+        args << "--image" << options.imageFile;
+    if (!options.outputDir.isEmpty())
+        args << "--output-dir" << options.outputDir;
+    return args;
+}
+
+// The line of a task whose worker did not answer.
+QJsonObject failedLine(const rkhost::InspectionTarget& target, const QString& failure)
+{
+    return QJsonObject{{"solution", target.solution},
+                       {"solutionId", target.solutionId},
+                       {"task", target.task},
+                       {"taskId", target.taskId},
+                       {"ok", false},
+                       {"error", failure}};
+}
+
+void answer(const QJsonObject& line)
+{
+    fputs(WorkerPool::kAnswerMark, stdout);
+    fputs(QJsonDocument(line).toJson(QJsonDocument::Compact).constData(), stdout);
+    fputc('\n', stdout);
+    fflush(stdout);
+}
+
+} // namespace
+
+QList<QJsonObject> runInspectionInWorkers(const QString& workspaceDir, const rkhost::InspectionOptions& options,
+                                          const QList<rkhost::InspectionTarget>& targets, int jobs, int timeoutMs)
+{
+    QList<QByteArray> requests;
+    for (const rkhost::InspectionTarget& t : targets)
+        requests.append(QByteArray::number(t.solutionId) + ' ' + QByteArray::number(t.taskId));
+    WorkerPool pool(QCoreApplication::applicationFilePath(), workerArguments(workspaceDir, options), jobs, timeoutMs);
+    const QVector<WorkerPool::Answer> answers = pool.run(requests);
+    QList<QJsonObject> lines;
+    for (int i = 0; i < targets.size(); ++i) {
+        const QJsonObject line = QJsonDocument::fromJson(answers[i].line).object();
+        if (!answers[i].failure.isEmpty() || line.isEmpty())
+            lines.append(failedLine(targets[i],
+                                    answers[i].failure.isEmpty() ? QStringLiteral("no answer") : answers[i].failure));
+        else
+            lines.append(line);
+    }
+    return lines;
+}
+
+int runInspectionWorker(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addPositionalArgument("run-worker", "worker of run --jobs");
+    parser.addOption({"workspace", "", "DIR"});
+    parser.addOption({"image", "", "FILE"});
+    parser.addOption({"output-dir", "", "DIR"});
+    if (!parser.parse(app.arguments()))
+        return 2;
+    QString error;
+    auto ws = rkhost::Workspace::load(parser.value("workspace"), &error);
+    if (!ws) {
+        fprintf(stderr, "designer-host run-worker: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::string request;
+    while (std::getline(std::cin, request)) {
+        const QStringList ids = QString::fromStdString(request).split(' ');
+        rkhost::InspectionOptions options;
+        options.imageFile = parser.value("image");
+        options.outputDir = parser.value("output-dir");
+        options.solutionId = ids.value(0).toInt();
+        options.taskId = ids.value(1).toInt();
+        QList<QJsonObject> runs;
+        if (options.solutionId > 0 && options.taskId > 0 && rkhost::runInspection(*ws, options, &runs, &error) &&
+            runs.size() == 1)
+            answer(runs.first());
+        else
+            answer(QJsonObject{{"solutionId", options.solutionId},
+                               {"taskId", options.taskId},
+                               {"ok", false},
+                               {"error", error.isEmpty() ? QStringLiteral("no such task") : error}});
+    }
+    return 0;
+}
