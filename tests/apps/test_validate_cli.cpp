@@ -80,6 +80,7 @@ private slots:
     void crashingAndHangingLibrary();
     void shardsMergeToOneRun();
     void csvFile();
+    void windowPictureOptionNeedsAlgorithm();
 
 private:
     QString ws() const { return dir->filePath("ws"); }
@@ -232,6 +233,15 @@ void TestValidateCli::csvFile()
     QCOMPARE(lines[0], QStringLiteral("file,label,verdict,level,ms"));
     QVERIFY2(lines[1].startsWith("NG/e.png,NG,OK,120,"), qPrintable(lines[1]));
     QVERIFY2(lines[2].startsWith("OK/d.png,OK,NG,50,"), qPrintable(lines[2]));
+}
+
+void TestValidateCli::windowPictureOptionNeedsAlgorithm()
+{
+    QProcess p;
+    p.start(RK_HOST_PROGRAM, {"--workspace", ws(), "--task", "level", "--validate-folder", dir->filePath("sets")});
+    QVERIFY(p.waitForFinished(kWaitMs));
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(p.readAllStandardError().contains("--validate-folder needs --algorithm"));
 }
 
 QTEST_GUILESS_MAIN(TestValidateCli)

@@ -43,6 +43,7 @@ QStringList column(QTableWidget* table, int c)
 class TestMainFrameValidate : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
     void init();
     void cleanup();
     void labelledSetAndFlips();
@@ -52,6 +53,7 @@ private slots:
     void clickedRowRunsInTheWindow();
     void foldersRememberedPerTask();
     void nothingToRun();
+    void imageListAsTheSet();
 
 private:
     // Task A with an algorithm whose count output is the run image's first pixel, and the
@@ -287,6 +289,24 @@ void TestMainFrameValidate::nothingToRun()
     QVERIFY(!wnd.runAll());
     QVERIFY(!wnd.useImageList());
     QVERIFY(wnd.summary().startsWith(QStringLiteral("共 0 张")));
+}
+
+void TestMainFrameValidate::imageListAsTheSet()
+{
+    FrameFixture f;
+    CDsgValidateWnd* wnd = open(f);
+    QVERIFY(wnd);
+    f.taskA->info.imageFolder = dir->filePath("set/OK");
+    rktest::answerFileDialog(QStringLiteral("\"a.png\" \"c.png\""));
+    QVERIFY(f.window->OnBatchLoadImage(true));
+    QCOMPARE(f.ui()->listWidget->count(), 2);
+    const cv::Mat working = f.taskA->info.workingImage;
+    QVERIFY(wnd->useImageList());
+    QCOMPARE(wnd->images().size(), 2);
+    QCOMPARE(wnd->images()[1].label, rk::Label::Ok);
+    QVERIFY(runAndWait(wnd));
+    QCOMPARE(wnd->summary(), QStringLiteral("共 2 张：OK 1，NG 1，错误 0；与标签不符 1（误判 1，漏检 0）"));
+    QCOMPARE(f.taskA->info.workingImage.data, working.data);
 }
 
 QTEST_MAIN(TestMainFrameValidate)
