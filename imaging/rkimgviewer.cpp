@@ -34,6 +34,8 @@ Qt::ImageConversionFlags pixmapConversion(QImage::Format format)
 
 } // namespace
 
+QPixmap rk::viewerPixmap(const QImage& image) { return QPixmap::fromImage(image, pixmapConversion(image.format())); }
+
 rkImgViewer::rkImgViewer(QWidget* parent) : QGraphicsView(parent)
 {
     // The parent widget owns the scene; a viewer without a parent owns it itself.
@@ -56,7 +58,7 @@ QGraphicsPixmapItem* rkImgViewer::setImage(const QImage* image)
     mpImg = new QImage(*image);
     greyLevels = cv::Mat();
 
-    const QPixmap pixmap = QPixmap::fromImage(*image, pixmapConversion(image->format()));
+    const QPixmap pixmap = rk::viewerPixmap(*image);
     if (!pixmapItem)
         pixmapItem = scene()->addPixmap(pixmap);
     else

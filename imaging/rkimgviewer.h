@@ -3,6 +3,8 @@
 #define IMAGING_RKIMGVIEWER_H
 
 #include <QGraphicsView>
+#include <QImage>
+#include <QPixmap>
 #include <QPointF>
 #include <QSize>
 #include <QTransform>
@@ -17,6 +19,12 @@ class QLabel;
 // drag the image and reads out the pixel under the mouse. Two viewers are paired by connecting
 // each one's imgScaled/imgMoved to the other's scaleImg/moveImg; the slots emit nothing, so a
 // change never echoes back.
+namespace rk {
+// The pixmap the viewer makes of an image: grey and 24-bit images keep their format (Qt converts
+// only what it draws), others as Qt converts them.
+QPixmap viewerPixmap(const QImage& image);
+} // namespace rk
+
 class rkImgViewer : public QGraphicsView {
     Q_OBJECT
 

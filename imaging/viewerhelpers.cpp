@@ -24,10 +24,11 @@ QImage greyCopy(const cv::Mat& mat)
     return image;
 }
 
-// The image form of a matrix for the viewer; null when it has none. matToQImage's ARGB32 result
-// of a 3-channel matrix is opaque, so it is handed on as RGB32: the same bytes, and
-// QPixmap::fromImage then neither scans for alpha nor copies.
-QImage viewerImage(const cv::Mat& mat)
+} // namespace
+
+// matToQImage's ARGB32 result of a 3-channel matrix is opaque, so it is handed on as RGB32: the
+// same bytes, and QPixmap::fromImage then neither scans for alpha nor copies.
+QImage rk::viewerImage(const cv::Mat& mat)
 {
     if (!isEmptyMat(mat) && mat.dims == 2 && mat.type() == CV_8UC1)
         return greyCopy(mat);
@@ -39,13 +40,11 @@ QImage viewerImage(const cv::Mat& mat)
     return std::move(*image);
 }
 
-} // namespace
-
 bool showMatInViewer(const cv::Mat& mat, rkImgViewer* viewer)
 {
     if (!viewer)
         return false;
-    const QImage image = viewerImage(mat);
+    const QImage image = rk::viewerImage(mat);
     if (image.isNull()) {
         viewer->clearImage();
         return false;

@@ -7,6 +7,12 @@
 class QImage;
 class rkImgViewer;
 
+namespace rk {
+// The image the viewer shows for a matrix: an 8-bit grey matrix as a Grayscale8 copy, others as
+// matToQImage converts them (opaque ones as RGB32); null when the matrix has no image form.
+QImage viewerImage(const cv::Mat& mat);
+} // namespace rk
+
 // Shows the matrix in the viewer (converted with matToQImage). An empty matrix, or one that
 // has no image form, clears the viewer and returns false.
 bool showMatInViewer(const cv::Mat& mat, rkImgViewer* viewer);

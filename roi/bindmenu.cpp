@@ -3,19 +3,19 @@
 
 #include <QtGlobal>
 
-QVector<BindMenuAction> bindMenuActions(int state, bool hasSelection, bool roiBound, bool smallerOfPair)
+QVector<BindMenuAction> bindMenuActions(RoiBindState state, bool hasSelection, bool roiBound, bool smallerOfPair)
 {
     QVector<BindMenuAction> actions;
     switch (state) {
-    case Bound:
+    case RoiBindState::Bound:
         actions.append(BindMenuAction{kUnCheckAction, QT_TRANSLATE_NOOP("RoiScene", "解绑")});
         break;
-    case RadiusUnlocked:
+    case RoiBindState::RadiusUnlocked:
         if (!roiBound)
             actions.append(BindMenuAction{kCheckAction, QT_TRANSLATE_NOOP("RoiScene", "绑定")});
         actions.append(BindMenuAction{kUnCheckAction, QT_TRANSLATE_NOOP("RoiScene", "解除径向绑定")});
         break;
-    case RadiusLocked:
+    case RoiBindState::RadiusLocked:
         actions.append(BindMenuAction{kRadiusUnfixAction, QT_TRANSLATE_NOOP("RoiScene", "径向解锁")});
         break;
     default:

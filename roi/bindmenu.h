@@ -8,7 +8,7 @@
 #include <QtGlobal>
 
 // Binding state of a ROI on the scene.
-enum RoiBindState : int { Bound = 1, Unbound = 2, RadiusUnlocked = 3, RadiusLocked = 4 };
+enum class RoiBindState : int { Bound = 1, Unbound = 2, RadiusUnlocked = 3, RadiusLocked = 4 };
 
 // One menu entry: the object name that identifies the choice and the untranslated text.
 struct BindMenuAction {
@@ -26,7 +26,7 @@ constexpr const char* kDeleteAction = "deleteAction";
 // Actions offered, in order, for a ROI in `state`. hasSelection: some item was selected when
 // the menu was asked for; roiBound: the ROI's bound flag; smallerOfPair: the scene holds exactly
 // two ROIs and this one is the smaller.
-QVector<BindMenuAction> bindMenuActions(int state, bool hasSelection, bool roiBound, bool smallerOfPair);
+QVector<BindMenuAction> bindMenuActions(RoiBindState state, bool hasSelection, bool roiBound, bool smallerOfPair);
 
 // Index (0 first, 1 last in map order) of the smaller of two ROIs by their truncated areas;
 // equal areas make the first the smaller.

@@ -180,7 +180,7 @@ void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     GraphicsItem* item = singleSelectedRoi(scene);
     if (item) {
         s.activeHandle = item->handleAt(event->scenePos());
-        s.editMode = s.activeHandle != NoHandle ? EditMode::Resize : EditMode::Move;
+        s.editMode = s.activeHandle != HandleDirection::NoHandle ? EditMode::Resize : EditMode::Move;
         // Only the sliding ROI follows the line; a fixed (locked) ROI never moves.
         if (scene->radialSliding() && !item->locked)
             item->setPos(s.lastPoint);
@@ -210,13 +210,13 @@ void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         return;
     rk::DrawToolState& s = shared();
     if (GraphicsItem* item = singleSelectedRoi(scene)) {
-        if (s.activeHandle == NoHandle && s.editMode == EditMode::None) {
+        if (s.activeHandle == HandleDirection::NoHandle && s.editMode == EditMode::None) {
             // Hovering with no button pressed: show which handle a press would take.
             const HandleDirection h = item->handleAt(event->scenePos());
-            overHandle = h != NoHandle;
-            setViewCursor(scene, overHandle ? item->handleCursor(h) : QCursor(Qt::ArrowCursor));
+            overHandle = h != HandleDirection::NoHandle;
+            setViewCursor(scene, overHandle ? item->handleCursor(int(h)) : QCursor(Qt::ArrowCursor));
         } else if (s.editMode == EditMode::Resize) {
-            item->dragHandleTo(s.activeHandle, s.lastPoint);
+            item->dragHandleTo(int(s.activeHandle), s.lastPoint);
         }
         if (scene->radialSliding() && !item->locked) {
             s.lastPoint = scene->constrainRadially(event->scenePos());
@@ -242,7 +242,7 @@ void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         scene->views().first()->setDragMode(QGraphicsView::NoDrag);
     removeOutline(scene);
     s.editMode = EditMode::None;
-    s.activeHandle = NoHandle;
+    s.activeHandle = HandleDirection::NoHandle;
     overHandle = false;
     scene->passToDefault(event);
     DrawTool::onRelease(event, scene);
@@ -268,7 +268,7 @@ void RectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     scene->addItem(item);
     item->setSelected(true);
     s.editMode = EditMode::Resize;
-    s.activeHandle = RightBottom;
+    s.activeHandle = HandleDirection::RightBottom;
     DrawTool::onPress(event, scene);
 }
 

@@ -35,7 +35,7 @@ namespace rk {
 // The gesture state shared by all tools (one copy for the program, held by DrawToolbox).
 struct DrawToolState {
     EditMode editMode = EditMode::None;
-    HandleDirection activeHandle = NoHandle;
+    HandleDirection activeHandle = HandleDirection::NoHandle;
     QPointF pressPoint; // scene position of the last press handled by a tool
     QPointF lastPoint;  // of the last move or release; in radial mode the constrained one
 };

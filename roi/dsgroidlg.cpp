@@ -328,16 +328,16 @@ void CDsgRoiDlg::OnShowColorDlg()
 void CDsgRoiDlg::OnMove()
 {
     const QString name = sender() ? sender()->objectName() : QString();
-    int direction = -1;
+    MoveDirection direction;
     if (name == QLatin1String("pushButton_10"))
-        direction = MoveLeft;
+        direction = MoveDirection::MoveLeft;
     else if (name == QLatin1String("pushButton_11"))
-        direction = MoveUp;
+        direction = MoveDirection::MoveUp;
     else if (name == QLatin1String("pushButton_12"))
-        direction = MoveRight;
+        direction = MoveDirection::MoveRight;
     else if (name == QLatin1String("pushButton_13"))
-        direction = MoveDown;
-    if (direction < 0)
+        direction = MoveDirection::MoveDown;
+    else
         return;
     editHistory->checkpoint();
     editScene->moveSelected(direction);

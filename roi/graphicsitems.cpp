@@ -70,18 +70,18 @@ void GraphicsItem::dragHandleTo(int, const QPointF&) {}
 
 QCursor GraphicsItem::handleCursor(int direction) const
 {
-    switch (direction) {
-    case LeftTop:
-    case RightBottom:
+    switch (HandleDirection(direction)) {
+    case HandleDirection::LeftTop:
+    case HandleDirection::RightBottom:
         return QCursor(Qt::SizeFDiagCursor);
-    case RightTop:
-    case LeftBottom:
+    case HandleDirection::RightTop:
+    case HandleDirection::LeftBottom:
         return QCursor(Qt::SizeBDiagCursor);
-    case Top:
-    case Bottom:
+    case HandleDirection::Top:
+    case HandleDirection::Bottom:
         return QCursor(Qt::SizeVerCursor);
-    case Right:
-    case Left:
+    case HandleDirection::Right:
+    case HandleDirection::Left:
         return QCursor(Qt::SizeHorCursor);
     default:
         return QCursor(Qt::ArrowCursor);
@@ -148,7 +148,7 @@ HandleDirection GraphicsItem::handleAt(const QPointF& scenePoint) const
     for (int direction = 0; direction < handleCount(); ++direction)
         if (square.contains(p - handleCorner(direction)))
             return HandleDirection(direction);
-    return NoHandle;
+    return HandleDirection::NoHandle;
 }
 
 QVector<double> GraphicsItem::shapeValues() const { return {}; }

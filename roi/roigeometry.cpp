@@ -26,29 +26,29 @@ QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& local
         return QSizeF(kMinRoiSize, kMinRoiSize);
 
     QRect r = rk::viewmath::roundedRect(QRectF(-width / 2, -height / 2, width, height));
-    switch (direction) {
-    case LeftTop:
+    switch (HandleDirection(direction)) {
+    case HandleDirection::LeftTop:
         r.setTopLeft(rk::viewmath::roundedPoint(localPoint));
         break;
-    case RightTop:
+    case HandleDirection::RightTop:
         r.setTopRight(rk::viewmath::roundedPoint(localPoint));
         break;
-    case RightBottom:
+    case HandleDirection::RightBottom:
         r.setBottomRight(rk::viewmath::roundedPoint(localPoint));
         break;
-    case LeftBottom:
+    case HandleDirection::LeftBottom:
         r.setBottomLeft(rk::viewmath::roundedPoint(localPoint));
         break;
-    case Top:
+    case HandleDirection::Top:
         r.setTop(int(localPoint.y()));
         break;
-    case Bottom:
+    case HandleDirection::Bottom:
         r.setBottom(int(localPoint.y()));
         break;
-    case Right:
+    case HandleDirection::Right:
         r.setRight(int(localPoint.x()));
         break;
-    case Left:
+    case HandleDirection::Left:
         r.setLeft(int(localPoint.x()));
         break;
     default:

@@ -15,7 +15,7 @@
 #include <QSizeF>
 
 // Handle directions, clockwise from the top-left corner; NoHandle marks "no handle".
-enum HandleDirection : int {
+enum class HandleDirection : int {
     LeftTop = 0,
     Top = 1,
     RightTop = 2,

@@ -5,6 +5,8 @@
 #include "imaging/viewmath.h"
 
 #include "imaging/matconvert.h"
+#include "imaging/rkimgviewer.h"
+#include "imaging/viewerhelpers.h"
 #include "imaging/viewmath.h"
 #include "roi/drawtools.h"
 #include "roi/extraitems.h"
@@ -84,9 +86,9 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
             smallerOfPair(truncatedArea(first->boundingRect().size()), truncatedArea(last->boundingRect().size())) == 0;
         GraphicsItem* smaller = firstSmaller ? first : last;
         GraphicsItem* larger = firstSmaller ? last : first;
-        roiEntries[larger].state = Bound;
+        roiEntries[larger].state = RoiBindState::Bound;
         radialAnchor = larger->scenePos();
-        roiEntries[smaller].state = RadiusLocked;
+        roiEntries[smaller].state = RoiBindState::RadiusLocked;
         radialOrigin = smaller->scenePos();
     } else {
         radialMode = false;
@@ -116,7 +118,7 @@ GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
     item->setPos(centre);
     RoiEntry& entry = entryFor(item);
     entry.pixelRect = pixelRectOf(item);
-    entry.state = Bound;
+    entry.state = RoiBindState::Bound;
     return item;
 }
 
@@ -124,15 +126,17 @@ void RoiScene::setBackground(const cv::Mat& mat)
 {
     if (isEmptyMat(mat))
         return;
-    std::unique_ptr<QImage> converted(matToQImage(mat));
-    if (!converted)
+    // The background is made as the image viewer makes its image: a grey matrix stays grey
+    // (Grayscale8) instead of being widened to ARGB32.
+    auto converted = std::make_unique<QImage>(rk::viewerImage(mat));
+    if (converted->isNull())
         return;
     const int w = converted->width();
     const int h = converted->height();
     clear();
     image = std::move(converted);
     backgroundLevels = mat.channels() == 1 ? mat : cv::Mat();
-    pixmapItem = addPixmap(QPixmap::fromImage(*image));
+    pixmapItem = addPixmap(rk::viewerPixmap(*image));
     pixmapItem->setOffset(-w * 0.5, -h * 0.5);
     pixmapItem->setPos(0, 0);
     imageHalfWidth = w / 2;
@@ -192,7 +196,7 @@ bool RoiScene::deleteSelectedByKey()
         return false;
     // The menu offers "删除" on an Unbound entry only, and deletes an unbound selected ROI.
     const auto entry = roiEntries.constFind(roi);
-    if (entry == roiEntries.constEnd() || entry->state != Unbound)
+    if (entry == roiEntries.constEnd() || entry->state != RoiBindState::Unbound)
         return false;
     deleteSelectedRoi();
     return true;
@@ -316,16 +320,16 @@ void RoiScene::keyPressEvent(QKeyEvent* event)
     RoiEdit edit = RoiEdit::KeyNudge;
     switch (event->key()) {
     case Qt::Key_Left:
-        moveSelected(MoveLeft);
+        moveSelected(MoveDirection::MoveLeft);
         break;
     case Qt::Key_Up:
-        moveSelected(MoveUp);
+        moveSelected(MoveDirection::MoveUp);
         break;
     case Qt::Key_Right:
-        moveSelected(MoveRight);
+        moveSelected(MoveDirection::MoveRight);
         break;
     case Qt::Key_Down:
-        moveSelected(MoveDown);
+        moveSelected(MoveDirection::MoveDown);
         break;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
@@ -354,22 +358,22 @@ void RoiScene::wheelEvent(QGraphicsSceneWheelEvent* event)
 
 // --- operations of the dialog ---------------------------------------------------------------
 
-void RoiScene::moveSelected(int direction)
+void RoiScene::moveSelected(MoveDirection direction)
 {
     GraphicsItem* roi = singleSelectedRoi(this);
     if (!roi || roi->locked)
         return;
     switch (direction) {
-    case MoveUp:
+    case MoveDirection::MoveUp:
         roi->moveBy(0, -1);
         break;
-    case MoveDown:
+    case MoveDirection::MoveDown:
         roi->moveBy(0, 1);
         break;
-    case MoveLeft:
+    case MoveDirection::MoveLeft:
         roi->moveBy(-1, 0);
         break;
-    case MoveRight:
+    case MoveDirection::MoveRight:
         roi->moveBy(1, 0);
         break;
     default:

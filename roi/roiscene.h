@@ -25,7 +25,7 @@ class QGraphicsPixmapItem;
 class QGraphicsView;
 class QLabel;
 
-enum MoveDirection : int { MoveUp = 0, MoveDown = 1, MoveLeft = 2, MoveRight = 3 };
+enum class MoveDirection : int { MoveUp = 0, MoveDown = 1, MoveLeft = 2, MoveRight = 3 };
 
 // The kinds of edit that the scene reports when a gesture or menu choice has ended.
 enum class RoiEdit : int {
@@ -48,7 +48,7 @@ enum class RoiEdit : int {
 
 struct RoiEntry {
     QRectF pixelRect; // bounding rectangle in image pixels
-    RoiBindState state = Unbound;
+    RoiBindState state = RoiBindState::Unbound;
 };
 
 class RoiScene : public ToolScene {
@@ -63,7 +63,7 @@ public:
     bool loadRois(RK_DETECTOR_ROI_DATA data);
     void setPositioningLines(bool show);
     // Moves the single selected, unlocked ROI by one scene unit (one image pixel).
-    void moveSelected(int direction);
+    void moveSelected(MoveDirection direction);
     // Gives the single selected, unlocked ROI a centre (scene coordinates) and a size, and
     // refreshes its pixel rectangle.
     void setSelectedGeometry(const QPoint& centre, const QRect& size);

@@ -43,8 +43,8 @@ RoiEdit RoiScene::runContextMenu(QGraphicsSceneContextMenuEvent* event, Graphics
     GraphicsItem* roi = it.key();
     *roiOut = roi;
 
-    if (roiEntries.size() == 1 && it.value().state == RadiusLocked) {
-        it.value().state = Bound; // the partner is gone: a lone radially locked ROI is simply bound
+    if (roiEntries.size() == 1 && it.value().state == RoiBindState::RadiusLocked) {
+        it.value().state = RoiBindState::Bound; // the partner is gone: a lone radially locked ROI is simply bound
         radialMode = false;
     }
     bool smaller = false;
@@ -85,7 +85,7 @@ RoiEdit RoiScene::menuEdit(const QString& name, RoiBindState state)
     if (name == QLatin1String(kRadiusUnfixAction))
         return RoiEdit::RadialUnlock;
     if (name == QLatin1String(kUnCheckAction))
-        return state == RadiusUnlocked ? RoiEdit::RemoveRadial : RoiEdit::Unbind;
+        return state == RoiBindState::RadiusUnlocked ? RoiEdit::RemoveRadial : RoiEdit::Unbind;
     return RoiEdit::MenuOpened;
 }
 
@@ -110,7 +110,7 @@ void RoiScene::resetAllUnbound()
     for (auto it = roiEntries.begin(); it != roiEntries.end(); ++it) {
         if (it.key())
             makeEditable(it.key());
-        it.value().state = Unbound;
+        it.value().state = RoiBindState::Unbound;
     }
 }
 
@@ -122,7 +122,7 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
         radialMode = false;
         if (!roi->bound) {
             makeFixed(roi);
-            entryFor(roi).state = Bound;
+            entryFor(roi).state = RoiBindState::Bound;
         }
         updateRadialLine();
     } else if (name == QLatin1String(kRadiusFixAction)) {
@@ -137,11 +137,11 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
                 item->setEditable(true);
                 radialOrigin = p;
                 radialMode = true;
-                it.value().state = RadiusUnlocked;
+                it.value().state = RoiBindState::RadiusUnlocked;
             } else {
                 makeFixed(item);
                 radialAnchor = item->scenePos();
-                it.value().state = Bound;
+                it.value().state = RoiBindState::Bound;
             }
             updateRadialLine();
         }
@@ -151,22 +151,23 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
             radialOrigin = roi->scenePos();
             if (roiEntries.contains(roi)) {
                 makeEditable(roi);
-                roiEntries[roi].state = RadiusUnlocked;
+                roiEntries[roi].state = RoiBindState::RadiusUnlocked;
                 updateRadialLine();
             }
         }
     } else if (name == QLatin1String(kUnCheckAction)) {
         radialMode = false;
         const RoiBindState state = roiEntries.value(roi).state;
-        if (roiEntries.contains(roi) && (state == RadiusUnlocked || state == RadiusLocked)) {
+        if (roiEntries.contains(roi) &&
+            (state == RoiBindState::RadiusUnlocked || state == RoiBindState::RadiusLocked)) {
             resetAllUnbound();
         } else if (roiEntries.contains(roi)) {
             bool partnerLocked = false;
             for (const RoiEntry& e : roiEntries)
-                partnerLocked = partnerLocked || e.state == RadiusLocked;
-            const bool resetPair = roiEntries.size() == 2 && state == Bound && partnerLocked;
+                partnerLocked = partnerLocked || e.state == RoiBindState::RadiusLocked;
+            const bool resetPair = roiEntries.size() == 2 && state == RoiBindState::Bound && partnerLocked;
             makeEditable(roi);
-            roiEntries[roi].state = Unbound;
+            roiEntries[roi].state = RoiBindState::Unbound;
             if (resetPair)
                 resetAllUnbound();
         }
@@ -182,8 +183,8 @@ void RoiScene::deleteSelectedRoi()
     if (target && !target->bound)
         removeRoi(target);
     if (roiEntries.size() <= 1) {
-        if (roiEntries.size() == 1 && roiEntries.first().state == RadiusLocked)
-            roiEntries.first().state = Bound;
+        if (roiEntries.size() == 1 && roiEntries.first().state == RoiBindState::RadiusLocked)
+            roiEntries.first().state = RoiBindState::Bound;
         radialMode = false;
     }
     updateRadialLine();

@@ -163,15 +163,23 @@ void RoiScene::restoreGeometry(const RoiSceneState& state)
         GraphicsItem* roi = s.item;
         if (!roi)
             continue;
+        // Only what differs is set: after a change of a few ROIs most are already in place.
         roi->shapeType = s.shapeType;
-        roi->setShapeValues(s.shapeValues);
-        roi->setZValue(s.z);
-        roi->setRotation(s.rotation);
-        roi->setTransform(s.transform);
-        // The stored position is put back as it was, without the clamp of a geometry change.
-        roi->setFlags(s.flags & ~QGraphicsItem::ItemSendsGeometryChanges);
-        roi->setPos(s.pos);
-        roi->setFlags(s.flags);
+        if (roi->shapeValues() != s.shapeValues)
+            roi->setShapeValues(s.shapeValues);
+        if (roi->zValue() != s.z)
+            roi->setZValue(s.z);
+        if (roi->rotation() != s.rotation)
+            roi->setRotation(s.rotation);
+        if (roi->transform() != s.transform)
+            roi->setTransform(s.transform);
+        if (roi->pos() != s.pos) {
+            // The stored position is put back as it was, without the clamp of a geometry change.
+            roi->setFlags(s.flags & ~QGraphicsItem::ItemSendsGeometryChanges);
+            roi->setPos(s.pos);
+        }
+        if (roi->flags() != s.flags)
+            roi->setFlags(s.flags);
         roi->locked = s.locked;
         roi->bound = s.bound;
     }
@@ -201,10 +209,16 @@ void RoiScene::restoreEntries(const RoiSceneState& state)
 
 void RoiScene::restoreSelectionAndHandles(const RoiSceneState& state)
 {
-    // Selection moves the handles, so the handles' own states are put back after it.
-    clearSelection();
+    // Selection moves the handles, so the handles' own states are put back after it. Only the
+    // items whose selection differs change it.
+    for (QGraphicsItem* i : selectedItems()) {
+        auto* roi = qgraphicsitem_cast<GraphicsItem*>(i);
+        const RoiItemState* s = roi ? state.find(roi) : nullptr;
+        if (!s || !s->selected)
+            i->setSelected(false);
+    }
     for (const auto& record : state.items)
-        if (record->item && record->inScene && record->selected)
+        if (record->item && record->inScene && record->selected && !record->item->isSelected())
             record->item->setSelected(true);
     for (const auto& record : state.items) {
         GraphicsItem* roi = record->item;

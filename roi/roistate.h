@@ -41,7 +41,7 @@ struct RoiItemState {
     QVector<bool> handleVisible;
     bool hasEntry = false;
     QRectF entryPixelRect;
-    RoiBindState entryState = Unbound;
+    RoiBindState entryState = RoiBindState::Unbound;
 
     // Same edit: everything but the selection and the handles, which follow from clicks.
     bool sameEdit(const RoiItemState& other) const;

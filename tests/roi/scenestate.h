@@ -72,7 +72,7 @@ inline QString text(RoiScene& scene, Detail detail = Detail::Full, bool byAddres
          ++it, ++order) {
         const QString key = byAddress ? QStringLiteral("%1").arg(order, 6, 10, QChar('0')) : name(it.key());
         entries[key] +=
-            QStringLiteral("entry %1 rect %2 state %3;").arg(name(it.key()), rect(it->pixelRect)).arg(it->state);
+            QStringLiteral("entry %1 rect %2 state %3;").arg(name(it.key()), rect(it->pixelRect)).arg(int(it->state));
     }
     for (const auto& e : entries)
         out << e.second;

@@ -84,15 +84,17 @@ void TestBindMenu::offers_data()
     QTest::addColumn<bool>("bound");
     QTest::addColumn<bool>("smaller");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("bound") << int(Bound) << true << true << true << QStringList{"unCheckAction"};
-    QTest::newRow("radius unlocked") << int(RadiusUnlocked) << false << false << false
+    QTest::newRow("bound") << int(RoiBindState::Bound) << true << true << true << QStringList{"unCheckAction"};
+    QTest::newRow("radius unlocked") << int(RoiBindState::RadiusUnlocked) << false << false << false
                                      << QStringList{"checkAction", "unCheckAction"};
     QTest::newRow("radius unlocked but bound")
-        << int(RadiusUnlocked) << false << true << false << QStringList{"unCheckAction"};
-    QTest::newRow("radius locked") << int(RadiusLocked) << true << true << true << QStringList{"radiusUnfixAction"};
-    QTest::newRow("unbound selected smaller")
-        << int(Unbound) << true << false << true << QStringList{"deleteAction", "checkAction", "radiusFixAction"};
-    QTest::newRow("unbound no selection") << int(Unbound) << false << false << false << QStringList{"checkAction"};
+        << int(RoiBindState::RadiusUnlocked) << false << true << false << QStringList{"unCheckAction"};
+    QTest::newRow("radius locked") << int(RoiBindState::RadiusLocked) << true << true << true
+                                   << QStringList{"radiusUnfixAction"};
+    QTest::newRow("unbound selected smaller") << int(RoiBindState::Unbound) << true << false << true
+                                              << QStringList{"deleteAction", "checkAction", "radiusFixAction"};
+    QTest::newRow("unbound no selection")
+        << int(RoiBindState::Unbound) << false << false << false << QStringList{"checkAction"};
     QTest::newRow("unknown state as unbound")
         << 0 << false << false << true << QStringList{"checkAction", "radiusFixAction"};
 }
@@ -104,7 +106,7 @@ void TestBindMenu::offers()
     QFETCH(bool, bound);
     QFETCH(bool, smaller);
     QFETCH(QStringList, names);
-    QCOMPARE(namesOf(bindMenuActions(state, selection, bound, smaller)), names);
+    QCOMPARE(namesOf(bindMenuActions(RoiBindState(state), selection, bound, smaller)), names);
 }
 
 void TestBindMenu::smaller_data()
@@ -150,7 +152,7 @@ void TestBindMenu::radialUnlockThenBind()
     QVERIFY(editable(small));
     QCOMPARE(small->sizeHandles[0]->state, 2);
     QVERIFY(small->sizeHandles[0]->isVisible());
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RadiusUnlocked);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RoiBindState::RadiusUnlocked);
     QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 1);
     QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), small->pos());
     QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), large->pos());
@@ -171,8 +173,8 @@ void TestBindMenu::radialUnlockThenBind()
     QCOMPARE(menuAt(f, kSmallCentre, "checkAction").names, (QStringList{"checkAction", "unCheckAction"}));
     QVERIFY(!RoiSceneTestAccess::radialLineItem(f.scene));
     QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 0);
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, Bound);
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[large].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RoiBindState::Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[large].state, RoiBindState::Bound);
     QVERIFY(small->bound && small->locked);
     for (QGraphicsItem* i : f.scene.items())
         QVERIFY(!qgraphicsitem_cast<QGraphicsLineItem*>(i));
@@ -186,7 +188,7 @@ void TestBindMenu::unbindLargerOfPair()
     QVERIFY(menuAt(f, kLargeCentre, "unCheckAction").shown);
     for (auto it = RoiSceneTestAccess::roiEntries(f.scene).begin(); it != RoiSceneTestAccess::roiEntries(f.scene).end();
          ++it) {
-        QCOMPARE(it.value().state, Unbound);
+        QCOMPARE(it.value().state, RoiBindState::Unbound);
         QVERIFY(editable(it.key()));
     }
 }
@@ -213,13 +215,13 @@ void TestBindMenu::radialOfferEqualAreas()
     f.scene.loadRois(roiData({{roiShape(0, {150, 150, 100, 40})}, {roiShape(0, {450, 300, 40, 100})}}));
     const QPointF a = RoiSceneFixture::scenePointOf(150, 150), b = RoiSceneFixture::scenePointOf(450, 300);
     // Unbinding the bound (larger-counted) one of the pair frees both.
-    GraphicsItem* boundOne = RoiSceneTestAccess::roiEntries(f.scene).first().state == Bound
+    GraphicsItem* boundOne = RoiSceneTestAccess::roiEntries(f.scene).first().state == RoiBindState::Bound
                                  ? RoiSceneTestAccess::roiEntries(f.scene).firstKey()
                                  : RoiSceneTestAccess::roiEntries(f.scene).lastKey();
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[boundOne].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[boundOne].state, RoiBindState::Bound);
     QVERIFY(menuAt(f, boundOne->pos(), "unCheckAction").shown);
     for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
-        QCOMPARE(e.state, Unbound);
+        QCOMPARE(e.state, RoiBindState::Unbound);
     GraphicsItem* first = RoiSceneTestAccess::roiEntries(f.scene).firstKey();
     const QPointF firstAt = first->pos() == a ? a : b;
     const QPointF lastAt = firstAt == a ? b : a;
@@ -237,8 +239,8 @@ void TestBindMenu::radialBindSlides()
     GraphicsItem* large = f.roiOfSize(QSizeF(100, 100));
     QVERIFY(menuAt(f, kSmallCentre, "radiusFixAction").shown);
     QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 1);
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RadiusUnlocked);
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[large].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RoiBindState::RadiusUnlocked);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[large].state, RoiBindState::Bound);
     QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), large->pos());
     QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), small->pos());
     QVERIFY(large->locked && large->bound);
@@ -266,11 +268,11 @@ void TestBindMenu::radialBindSameCentre()
     QCOMPARE(menuAt(f, centre, "radiusUnfixAction").names, QStringList{"radiusUnfixAction"});
     QCOMPARE(menuAt(f, centre, "unCheckAction").names, (QStringList{"checkAction", "unCheckAction"}));
     for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
-        QCOMPARE(e.state, Unbound);
+        QCOMPARE(e.state, RoiBindState::Unbound);
     RoiSceneTestAccess::radialAnchor(f.scene) = QPointF(7, 7);
     QVERIFY(menuAt(f, centre, "radiusFixAction").shown);
     for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
-        QCOMPARE(e.state, RadiusUnlocked);
+        QCOMPARE(e.state, RoiBindState::RadiusUnlocked);
     QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), QPointF(7, 7));
     QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), centre);
     QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 1);
@@ -341,9 +343,9 @@ void TestBindMenu::loneRadiusLockedBecomesBound()
     f.scene.removeRoi(f.roiOfSize(QSizeF(100, 100)));
     RoiSceneTestAccess::radialMode(f.scene) = true;
     GraphicsItem* small = f.roiOfSize(QSizeF(40, 40));
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RadiusLocked);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RoiBindState::RadiusLocked);
     QCOMPARE(menuAt(f, kSmallCentre).names, QStringList{"unCheckAction"});
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[small].state, RoiBindState::Bound);
     QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 0);
 }
 
@@ -380,9 +382,9 @@ void TestBindMenu::bindDrawnRoi()
     setCurrentDrawKind(DrawKind::Rectangle);
     drag(&f.view, QPointF(0, 0), QPointF(40, 30), 8);
     GraphicsItem* item = f.rois().first();
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, Unbound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, RoiBindState::Unbound);
     QVERIFY(menuAt(f, QPointF(0, 0), "checkAction").shown);
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, RoiBindState::Bound);
     QVERIFY(item->bound && item->locked);
     QVERIFY(!(item->flags() & QGraphicsItem::ItemIsMovable));
     QVERIFY(!item->sizeHandles[0]->isVisible());

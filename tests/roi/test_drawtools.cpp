@@ -104,7 +104,7 @@ void TestDrawTools::clickWithoutMovementLeavesNothing()
     QCOMPARE(int(item->shapeType), int(RoiShapeType::Rectangle));
     QCOMPARE(item->pen().style(), Qt::NoPen);
     QCOMPARE(DrawTool::shared().editMode, EditMode::Resize);
-    QCOMPARE(DrawTool::shared().activeHandle, RightBottom);
+    QCOMPARE(DrawTool::shared().activeHandle, HandleDirection::RightBottom);
     move(&f.view, QPointF(230, 170), Qt::LeftButton);
     QCOMPARE(item->boundingRect().size(), QSizeF(20, 20));
     QCOMPARE(f.view.viewport()->cursor().shape(), Qt::CrossCursor);
@@ -113,7 +113,7 @@ void TestDrawTools::clickWithoutMovementLeavesNothing()
     QVERIFY(f.rois().isEmpty());
     QCOMPARE(currentDrawKind(), DrawKind::Select);
     QCOMPARE(DrawTool::shared().editMode, EditMode::None);
-    QCOMPARE(DrawTool::shared().activeHandle, NoHandle);
+    QCOMPARE(DrawTool::shared().activeHandle, HandleDirection::NoHandle);
     QCOMPARE(f.view.viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -187,7 +187,7 @@ void TestDrawTools::hoverHandleThenResize()
     QVERIFY(selectTool()->hoversHandle());
     press(&f.view, QPointF(30, 0));
     QCOMPARE(DrawTool::shared().editMode, EditMode::Resize);
-    QCOMPARE(DrawTool::shared().activeHandle, Right);
+    QCOMPARE(DrawTool::shared().activeHandle, HandleDirection::Right);
     for (int x = 35; x <= 60; x += 5)
         move(&f.view, QPointF(x, 0), Qt::LeftButton);
     release(&f.view, QPointF(60, 0));

@@ -1280,7 +1280,7 @@ void TestDsgRoiDlg::rotationHandleSetsAngle()
         QVERIFY(item->isSelected());
         const QPointF centre = item->scenePos();
         const QPointF handle = item->mapToScene(item->handlePoint(item->handleCount() - 1));
-        QCOMPARE(item->handleAt(handle), item->handleCount() - 1);
+        QCOMPARE(int(item->handleAt(handle)), item->handleCount() - 1);
         move(drawingView(*dlg), handle); // hovering shows the handle's cursor, as a user sees it
         // Press on the handle, drag it, and let the pointer rest at the end before the release:
         // the handle follows one movement behind and catches up at the rest.

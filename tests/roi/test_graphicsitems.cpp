@@ -110,10 +110,10 @@ void TestGraphicsItems::emptyRectFirstDrag()
     QCOMPARE(item->boundingRect(), QRectF(0, 0, 0, 0));
     for (SizeHandleRect* h : item->sizeHandles)
         QCOMPARE(h->pos(), QPointF(-5, -5));
-    item->dragHandleTo(RightBottom, QPointF(400, 400));
+    item->dragHandleTo(int(HandleDirection::RightBottom), QPointF(400, 400));
     QCOMPARE(item->boundingRect(), QRectF(-10, -10, 20, 20));
     QCOMPARE(item->pos(), QPointF(200, 150));
-    QCOMPARE(item->sizeHandles[RightBottom]->pos(), QPointF(5, 5));
+    QCOMPARE(item->sizeHandles[int(HandleDirection::RightBottom)]->pos(), QPointF(5, 5));
 }
 
 void TestGraphicsItems::dragRightEdge()
@@ -123,11 +123,11 @@ void TestGraphicsItems::dragRightEdge()
     item->shapeType = RoiShapeType::Rectangle;
     f.scene.addItem(item);
     item->setPos(100, 100);
-    item->dragHandleTo(Right, QPointF(140, 100));
+    item->dragHandleTo(int(HandleDirection::Right), QPointF(140, 100));
     QCOMPARE(item->rectWidth, 61.0);
     QCOMPARE(item->rectHeight, 40.0);
     QCOMPARE(item->pos(), QPointF(100, 100));
-    QCOMPARE(item->sizeHandles[Right]->pos(), QPointF(30.5 - 5, -5));
+    QCOMPARE(item->sizeHandles[int(HandleDirection::Right)]->pos(), QPointF(30.5 - 5, -5));
 }
 
 void TestGraphicsItems::circleStaysSquare_data()
@@ -136,8 +136,8 @@ void TestGraphicsItems::circleStaysSquare_data()
     QTest::addColumn<QPointF>("scenePoint");
     QTest::addColumn<double>("side");
     // A 50 x 50 circle at (300, 200): its integer rectangle spans -25 .. 24 about the centre.
-    QTest::newRow("corner 71x60") << int(RightBottom) << QPointF(345, 234) << 71.0;
-    QTest::newRow("bottom to 80") << int(Bottom) << QPointF(300, 254) << 80.0;
+    QTest::newRow("corner 71x60") << int(HandleDirection::RightBottom) << QPointF(345, 234) << 71.0;
+    QTest::newRow("bottom to 80") << int(HandleDirection::Bottom) << QPointF(300, 254) << 80.0;
 }
 
 void TestGraphicsItems::circleStaysSquare()
@@ -162,7 +162,7 @@ void TestGraphicsItems::narrowDragBecomesMinimum()
     item->shapeType = RoiShapeType::Rectangle;
     f.scene.addItem(item);
     item->setPos(300, 240);
-    item->dragHandleTo(Bottom, QPointF(300, 400));
+    item->dragHandleTo(int(HandleDirection::Bottom), QPointF(300, 400));
     QCOMPARE(item->boundingRect().size(), QSizeF(20, 20));
 }
 
@@ -225,13 +225,13 @@ void TestGraphicsItems::handleAt_data()
     QTest::addColumn<QPointF>("offset");
     QTest::addColumn<int>("expected");
     // 40 x 40 item at (100, 100): the top-left handle square spans (75, 75) .. (85, 85).
-    QTest::newRow("inside top-left square") << QPointF(-22, -22) << int(LeftTop);
-    QTest::newRow("top-left square edge") << QPointF(-25, -25) << int(LeftTop);
-    QTest::newRow("centre") << QPointF(0, 0) << int(NoHandle);
-    QTest::newRow("right edge middle") << QPointF(20, 0) << int(Right);
-    QTest::newRow("bottom middle") << QPointF(2, 23) << int(Bottom);
-    QTest::newRow("bottom right corner") << QPointF(19, 19) << int(RightBottom);
-    QTest::newRow("far away") << QPointF(100, 100) << int(NoHandle);
+    QTest::newRow("inside top-left square") << QPointF(-22, -22) << int(HandleDirection::LeftTop);
+    QTest::newRow("top-left square edge") << QPointF(-25, -25) << int(HandleDirection::LeftTop);
+    QTest::newRow("centre") << QPointF(0, 0) << int(HandleDirection::NoHandle);
+    QTest::newRow("right edge middle") << QPointF(20, 0) << int(HandleDirection::Right);
+    QTest::newRow("bottom middle") << QPointF(2, 23) << int(HandleDirection::Bottom);
+    QTest::newRow("bottom right corner") << QPointF(19, 19) << int(HandleDirection::RightBottom);
+    QTest::newRow("far away") << QPointF(100, 100) << int(HandleDirection::NoHandle);
 }
 
 void TestGraphicsItems::handleAt()
@@ -244,7 +244,7 @@ void TestGraphicsItems::handleAt()
     item->setPos(100, 100);
     // Handles are hidden: visibility is not consulted.
     QVERIFY(!item->sizeHandles[0]->isVisible());
-    QCOMPARE(item->handleAt(QPointF(100, 100) + offset), expected);
+    QCOMPARE(int(item->handleAt(QPointF(100, 100) + offset)), expected);
 }
 
 void TestGraphicsItems::handleCursor_data()
@@ -277,7 +277,7 @@ void TestGraphicsItems::setRectAt()
     item->setRectAt(QPointF(300, 200), QRectF(0, 0, 80, 30));
     QCOMPARE(item->pos(), QPointF(300, 200));
     QCOMPARE(item->boundingRect(), QRectF(-40, -15, 80, 30));
-    QCOMPARE(item->sizeHandles[RightBottom]->pos(), QPointF(35, 10));
+    QCOMPARE(item->sizeHandles[int(HandleDirection::RightBottom)]->pos(), QPointF(35, 10));
     // The new size is what the scene clamp uses.
     item->setRectAt(QPointF(0, 0), QRectF(0, 0, 100, 50));
     QCOMPARE(item->pos(), QPointF(50, 25));
@@ -409,7 +409,7 @@ void TestGraphicsItems::handlesDieWithItem()
     QCOMPARE(scene.items().size(), 1); // the handles come into being when first needed
     item->setSelected(true);           // showing them creates all eight
     QCOMPARE(scene.items().size(), 1 + kHandleCount);
-    QVERIFY(item->sizeHandles[Left]->isVisible());
+    QVERIFY(item->sizeHandles[int(HandleDirection::Left)]->isVisible());
     delete item;
     QVERIFY(scene.items().isEmpty());
 }

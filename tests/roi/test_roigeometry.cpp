@@ -53,37 +53,37 @@ void TestRoiGeometry::resize_data()
     QTest::addColumn<int>("shapeCode");
     QTest::addColumn<QSizeF>("expected");
 
-    QTest::newRow("empty grows to minimum")
-        << QSizeF(0, 0) << int(RightBottom) << QPointF(300, 300) << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
-    QTest::newRow("narrow grows to minimum")
-        << QSizeF(15, 200) << int(Right) << QPointF(100, 0) << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
-    QTest::newRow("right edge 40x40 to x 40")
-        << QSizeF(40, 40) << int(Right) << QPointF(40, 0) << int(RoiShapeType::Rectangle) << QSizeF(61, 40);
-    QTest::newRow("left edge") << QSizeF(40, 40) << int(Left) << QPointF(-30, 5) << int(RoiShapeType::Rectangle)
-                               << QSizeF(50, 40);
-    QTest::newRow("top edge truncates") << QSizeF(40, 40) << int(Top) << QPointF(0, -30.9)
+    QTest::newRow("empty grows to minimum") << QSizeF(0, 0) << int(HandleDirection::RightBottom) << QPointF(300, 300)
+                                            << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
+    QTest::newRow("narrow grows to minimum") << QSizeF(15, 200) << int(HandleDirection::Right) << QPointF(100, 0)
+                                             << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
+    QTest::newRow("right edge 40x40 to x 40") << QSizeF(40, 40) << int(HandleDirection::Right) << QPointF(40, 0)
+                                              << int(RoiShapeType::Rectangle) << QSizeF(61, 40);
+    QTest::newRow("left edge") << QSizeF(40, 40) << int(HandleDirection::Left) << QPointF(-30, 5)
+                               << int(RoiShapeType::Rectangle) << QSizeF(50, 40);
+    QTest::newRow("top edge truncates") << QSizeF(40, 40) << int(HandleDirection::Top) << QPointF(0, -30.9)
                                         << int(RoiShapeType::Rectangle) << QSizeF(40, 50);
-    QTest::newRow("bottom edge") << QSizeF(40, 40) << int(Bottom) << QPointF(0, 30) << int(RoiShapeType::Rectangle)
-                                 << QSizeF(40, 51);
-    QTest::newRow("corner rounds") << QSizeF(40, 40) << int(RightBottom) << QPointF(29.6, 39.4)
+    QTest::newRow("bottom edge") << QSizeF(40, 40) << int(HandleDirection::Bottom) << QPointF(0, 30)
+                                 << int(RoiShapeType::Rectangle) << QSizeF(40, 51);
+    QTest::newRow("corner rounds") << QSizeF(40, 40) << int(HandleDirection::RightBottom) << QPointF(29.6, 39.4)
                                    << int(RoiShapeType::Rectangle) << QSizeF(51, 60);
-    QTest::newRow("left top corner") << QSizeF(40, 40) << int(LeftTop) << QPointF(-30, -25)
+    QTest::newRow("left top corner") << QSizeF(40, 40) << int(HandleDirection::LeftTop) << QPointF(-30, -25)
                                      << int(RoiShapeType::Ellipse) << QSizeF(50, 45);
-    QTest::newRow("crossing keeps positive")
-        << QSizeF(40, 40) << int(Right) << QPointF(-60, 0) << int(RoiShapeType::Rectangle) << QSizeF(39, 40);
-    QTest::newRow("width below minimum") << QSizeF(40, 40) << int(Right) << QPointF(-10, 0)
+    QTest::newRow("crossing keeps positive") << QSizeF(40, 40) << int(HandleDirection::Right) << QPointF(-60, 0)
+                                             << int(RoiShapeType::Rectangle) << QSizeF(39, 40);
+    QTest::newRow("width below minimum") << QSizeF(40, 40) << int(HandleDirection::Right) << QPointF(-10, 0)
                                          << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
-    QTest::newRow("height below minimum kept")
-        << QSizeF(40, 40) << int(Bottom) << QPointF(0, -10) << int(RoiShapeType::Rectangle) << QSizeF(40, 11);
+    QTest::newRow("height below minimum kept") << QSizeF(40, 40) << int(HandleDirection::Bottom) << QPointF(0, -10)
+                                               << int(RoiShapeType::Rectangle) << QSizeF(40, 11);
     // 50 x 50 circle: integer rectangle (-25, -25) .. (24, 24).
-    QTest::newRow("circle corner 71x60") << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34)
+    QTest::newRow("circle corner 71x60") << QSizeF(50, 50) << int(HandleDirection::RightBottom) << QPointF(45, 34)
                                          << int(RoiShapeType::Circle) << QSizeF(71, 71);
-    QTest::newRow("circle bottom 80") << QSizeF(50, 50) << int(Bottom) << QPointF(0, 54) << int(RoiShapeType::Circle)
-                                      << QSizeF(80, 80);
-    QTest::newRow("ellipse corner 71x60")
-        << QSizeF(50, 50) << int(RightBottom) << QPointF(45, 34) << int(RoiShapeType::Ellipse) << QSizeF(71, 60);
-    QTest::newRow("no handle keeps size")
-        << QSizeF(40, 30) << int(NoHandle) << QPointF(100, 100) << int(RoiShapeType::Rectangle) << QSizeF(40, 30);
+    QTest::newRow("circle bottom 80") << QSizeF(50, 50) << int(HandleDirection::Bottom) << QPointF(0, 54)
+                                      << int(RoiShapeType::Circle) << QSizeF(80, 80);
+    QTest::newRow("ellipse corner 71x60") << QSizeF(50, 50) << int(HandleDirection::RightBottom) << QPointF(45, 34)
+                                          << int(RoiShapeType::Ellipse) << QSizeF(71, 60);
+    QTest::newRow("no handle keeps size") << QSizeF(40, 30) << int(HandleDirection::NoHandle) << QPointF(100, 100)
+                                          << int(RoiShapeType::Rectangle) << QSizeF(40, 30);
 }
 
 void TestRoiGeometry::resize()
@@ -104,7 +104,7 @@ void TestRoiGeometry::resizeRepeatedSettles()
     const double target = 50;
     QSizeF size(40, 40);
     for (int i = 0; i < 50; ++i)
-        size = resizedFromHandle(size, Right, QPointF(target, 0), RoiShapeType::Rectangle);
+        size = resizedFromHandle(size, int(HandleDirection::Right), QPointF(target, 0), RoiShapeType::Rectangle);
     QVERIFY2(qAbs(size.width() - 2 * (target + 1)) <= 1, qPrintable(QString::number(size.width())));
     QCOMPARE(size.height(), 40.0);
 }

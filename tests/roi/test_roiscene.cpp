@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <opencv2/core.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -35,6 +37,8 @@ private slots:
     void loadWithoutAnyImageKeepsPlaces();
     void loadLeavesCallerData();
     void background();
+    void backgroundFormat_data();
+    void backgroundFormat();
     void pixelRect();
     void drawnRoiEntersUnbound();
     void arrowKeys_data();
@@ -69,7 +73,7 @@ void TestRoiScene::loadFirstShapeOfGroup()
     QCOMPARE(item->zValue(), 1.0);
     QCOMPARE(item->pen().style(), Qt::NoPen);
     QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), 1);
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).first().state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).first().state, RoiBindState::Bound);
 }
 
 void TestRoiScene::loadCreatesItems_data()
@@ -222,8 +226,8 @@ void TestRoiScene::loadPair()
     };
     GraphicsItem* smaller = area(first) <= area(last) ? first : last;
     GraphicsItem* larger = smaller == first ? last : first;
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[smaller].state, RadiusLocked);
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[larger].state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[smaller].state, RoiBindState::RadiusLocked);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[larger].state, RoiBindState::Bound);
     QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), larger->pos());
     QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), smaller->pos());
     QCOMPARE(RoiSceneTestAccess::radialMode(f.scene), 1); // left as it was
@@ -244,7 +248,7 @@ void TestRoiScene::loadOtherCountResetsRadial()
     QCOMPARE(RoiSceneTestAccess::radialAnchor(f.scene), QPointF(0, 0));
     QCOMPARE(RoiSceneTestAccess::radialOrigin(f.scene), QPointF(0, 0));
     for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
-        QCOMPARE(e.state, Bound);
+        QCOMPARE(e.state, RoiBindState::Bound);
 }
 
 void TestRoiScene::loadEmptyImage()
@@ -317,6 +321,41 @@ void TestRoiScene::background()
     QCOMPARE(f.scene.sceneRect(), QRectF(-320, -240, 641, 481));
 }
 
+void TestRoiScene::backgroundFormat_data()
+{
+    QTest::addColumn<int>("matType");
+    QTest::addColumn<int>("format"); // of the background image and its pixmap's source
+    QTest::newRow("grey stays grey") << CV_8UC1 << int(QImage::Format_Grayscale8);
+    QTest::newRow("colour as opaque 32 bits") << CV_8UC3 << int(QImage::Format_RGB32);
+    QTest::newRow("with alpha") << CV_8UC4 << int(QImage::Format_ARGB32);
+}
+
+void TestRoiScene::backgroundFormat()
+{
+    // The background is made as the viewer makes its image: a grey matrix is not widened to
+    // ARGB32, and the pixels and the read-out are those of the matrix.
+    QFETCH(int, matType);
+    QFETCH(int, format);
+    RoiSceneFixture f;
+    cv::Mat mat(48, 64, matType, cv::Scalar(10, 20, 30, 255));
+    mat.at<uchar>(5, 7 * mat.channels()) = 200;
+    RK_DETECTOR_ROI_DATA data;
+    data.image = mat;
+    f.scene.loadRois(data);
+    QVERIFY(RoiSceneTestAccess::image(f.scene));
+    QCOMPARE(int(RoiSceneTestAccess::image(f.scene)->format()), format);
+    const QColor corner = RoiSceneTestAccess::image(f.scene)->pixelColor(0, 0);
+    const QColor marked = RoiSceneTestAccess::image(f.scene)->pixelColor(7, 5);
+    if (mat.channels() == 1) {
+        QCOMPARE(corner, QColor(10, 10, 10));
+        QCOMPARE(marked, QColor(200, 200, 200));
+    } else {
+        QCOMPARE(corner, QColor(30, 20, 10)); // B G R in the matrix
+        QCOMPARE(marked.blue(), 200);
+    }
+    QCOMPARE(RoiSceneTestAccess::pixmapItem(f.scene)->pixmap().size(), QSize(64, 48));
+}
+
 void TestRoiScene::pixelRect()
 {
     RoiSceneFixture f;
@@ -341,7 +380,7 @@ void TestRoiScene::drawnRoiEntersUnbound()
     QCOMPARE(f.rois().size(), 1);
     GraphicsItem* item = f.rois().first();
     QVERIFY(RoiSceneTestAccess::roiEntries(f.scene).contains(item));
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, Unbound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].state, RoiBindState::Unbound);
     QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene)[item].pixelRect, f.scene.pixelRectOf(item));
     QVERIFY(!item->bound);
     QCOMPARE(currentDrawKind(), DrawKind::Select);

@@ -59,7 +59,7 @@ void moveNudgeBind(RoiSceneFixture& f, GraphicsItem* item, const QPointF& inside
     contextMenu(&f.view, inside + QPointF(21, 10));
     QVERIFY(menu.shown);
     QVERIFY(item->bound && item->locked);
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).value(item).state, Bound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).value(item).state, RoiBindState::Bound);
 }
 
 // A double click as the window system delivers it: press, release, press, double click, release.
@@ -135,7 +135,7 @@ void TestRoiShapes::rotatedRect()
 
     // Its "Right" handle now lies below the centre and widens it along its own axis.
     const QPointF right = item->pos() + QPointF(0, w / 2);
-    QCOMPARE(item->handleAt(right), Right);
+    QCOMPARE(item->handleAt(right), HandleDirection::Right);
     dragHandle(&f.view, right, right + QPointF(0, 10));
     QVERIFY(item->rectWidth > w);
     QCOMPARE(item->rectHeight, h);
@@ -175,7 +175,7 @@ void TestRoiShapes::ring()
 
     // A size handle keeps it round and the inner circle at the same share of the outer one.
     const QPointF right = item->pos() + QPointF(outer, 0);
-    QCOMPARE(item->handleAt(right), Right);
+    QCOMPARE(item->handleAt(right), HandleDirection::Right);
     dragHandle(&f.view, right, right + QPointF(10, 0));
     QVERIFY(item->rectWidth > 2 * outer);
     QCOMPARE(item->rectWidth, item->rectHeight);
@@ -220,7 +220,7 @@ void TestRoiShapes::polygon()
     QCOMPARE(currentDrawKind(), DrawKind::Select);
     QCOMPARE(item->pos(), px(250, 150)); // centre of the bounding box
     QCOMPARE(valueOf(item).values, (QList<float>{200, 100, 300, 100, 300, 180, 200, 200}));
-    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).value(item).state, Unbound);
+    QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).value(item).state, RoiBindState::Unbound);
     QCOMPARE(int(item->sizeHandles.size()), 4);
     for (SizeHandleRect* handle : item->sizeHandles)
         QVERIFY(handle->isVisible());
@@ -277,7 +277,7 @@ void TestRoiShapes::polygonClosing()
 
     QCOMPARE(f.rois().size(), vertices > 0 ? 1 : 0);
     if (vertices > 0)
-        QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).value(f.rois().first()).state, Unbound);
+        QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).value(f.rois().first()).state, RoiBindState::Unbound);
     if (vertices > 0)
         QCOMPARE(polygonOf(valueOf(f.rois().first())), corners.mid(0, vertices));
     auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
@@ -321,7 +321,7 @@ void TestRoiShapes::noRadialPairWithNewShapes()
     f.scene.loadRois(roiData({{roiShape(0, {200, 200, 100, 100})}, {roiShape(4, {450, 300, 5, 20})}}));
     QVERIFY(f.exposed());
     for (const RoiEntry& e : RoiSceneTestAccess::roiEntries(f.scene))
-        QCOMPARE(e.state, Bound); // no radially locked partner
+        QCOMPARE(e.state, RoiBindState::Bound); // no radially locked partner
     // Unbound, the smaller one's menu offers no radial binding either.
     for (const QPointF& p : {px(200, 200), px(450, 300)}) {
         rktest::chooseMenuEntry("unCheckAction");
