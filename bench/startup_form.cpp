@@ -5,15 +5,10 @@
 // designer costs beyond this is its own: the host, the workspace, the plug-in and its bindings.
 #include "ui_mainframe.h"
 
+#include "support/savewhenexposed.h"
+
 #include <QApplication>
 #include <QMainWindow>
-#include <QPixmap>
-#include <QTimer>
-#include <QWindow>
-
-namespace {
-constexpr int kPollMs = 5;
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -25,17 +20,5 @@ int main(int argc, char** argv)
     Ui::MainFrame form;
     form.setupUi(&window);
     form.treeWidget->setStyleSheet(QStringLiteral("QTreeWidget::item{height:30px}"));
-    window.show();
-    int status = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (!window.windowHandle() || !window.windowHandle()->isExposed())
-            return;
-        poll.stop();
-        status = window.grab().save(file, "PNG") ? 0 : 1;
-        app.exit(status);
-    });
-    poll.start(kPollMs);
-    app.exec();
-    return status;
+    return rkbench::showAndSaveWhenExposed(app, window, file);
 }
