@@ -67,7 +67,7 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
 	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# Debian packages (rkdesigner, rkdesigner-dev, rkdesigner-host) in $(BUILD)/packages.
+# Debian packages (rkdesigner, rkdesigner-dev, rkdesigner-host, rkdesigner-algorithms) in $(BUILD)/packages.
 package: build
 	cd $(BUILD) && cpack
 

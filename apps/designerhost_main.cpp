@@ -54,7 +54,8 @@ bool seedDefaultWorkspace(const QString& dir)
     const QDir target(dir);
     if (target.exists() && !target.isEmpty())
         return true;
-    const QString example = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/rkdesigner/workspace");
+    const QString example =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/" RK_SHARE_NAME "/workspace");
     if (!QFileInfo::exists(example + "/workspace.json"))
         return true;
     QDirIterator it(example, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -76,7 +77,7 @@ QString defaultDesignerLibrary()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     // The plug-in sits beside the host library, in the build tree and in an installed tree alike.
-    return QDir(rkhost::hostLibraryDirectory()).filePath(QStringLiteral("librkdesigner.so"));
+    return QDir(rkhost::hostLibraryDirectory()).filePath(QStringLiteral(RK_PLUGIN_FILE_NAME));
 }
 
 // A loaded workspace with its warnings reported, or null with its error reported.
@@ -282,7 +283,7 @@ QString installTranslation(QApplication& app, const QString& lang, const QString
     const QString libDir = QFileInfo(designerLibrary).absolutePath();
     const QString appDir = QCoreApplication::applicationDirPath();
     const QStringList dirs{libDir + "/../translations", appDir + "/../translations", libDir + "/translations",
-                           appDir + "/../share/rkdesigner/translations"};
+                           appDir + "/../share/" RK_SHARE_NAME "/translations"};
     auto* translator = new QTranslator(&app);
     for (const QString& d : dirs) {
         if (translator->load("rkdesigner_" + lang, d)) {
@@ -343,7 +344,8 @@ int designerOptions(const QCoreApplication& app, DesignerOptions* options)
     parser.addOption({"camera-fps", "Stream camera frames at this rate (default 0: one frame per request).", "N", "0"});
     parser.addOption({"read-only", "Open the workspace without writing to it (no lock is taken; saving is disabled)."});
     parser.addOption({"screenshot", "Save the shown window as PNG and exit.", "FILE"});
-    parser.addOption({"designer", "Designer library to load (default librkdesigner.so beside librkhost.so).", "FILE"});
+    parser.addOption(
+        {"designer", "Designer library to load (default " RK_PLUGIN_FILE_NAME " beside librkhost.so).", "FILE"});
     parser.addOption({"window-size", "Resize the designer's window to WIDTHxHEIGHT.", "SIZE"});
     parser.addOption({"task", "After start, click the first task of this name in the tree.", "NAME"});
     parser.addOption({"algorithm", "Then click this algorithm of the task.", "NAME"});

@@ -1,49 +1,61 @@
 # SPDX-License-Identifier: Apache-2.0
 # Installation in the GNU folders and the Debian packages made from it (`make package`).
 # Components: "designer" (the plug-in, its image codec module and translations), "dev" (the SDK:
-# headers, CMake package, pkg-config file) and "host" (the reference host, its modules, tools,
-# sample algorithms and example workspace).
+# headers, CMake package, pkg-config file), "host" (the reference host, its modules, tools and
+# example workspace) and "algorithms" (the sample algorithm libraries, which use no Qt).
+# A Qt 6 build installs its files under names of their own (RK_NAME rkdesigner-qt6, RK_SUFFIX -qt6)
+# so that it sits beside the Qt 5 build; the sample algorithms are the same for both and keep
+# their one folder.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(RK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/RkDesigner)
+set(RK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${RK_CMAKE_PACKAGE})
 # The plug-in, the host library and every module are no public libraries (unversioned, opened by
 # path or linked only by our own programs), so they live in a private folder laid out like the
 # build tree's lib/: everything side by side, the sample algorithms in algorithms/ below it.
-set(RK_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/rkdesigner)
-set(RK_ALGORITHM_DIR ${RK_PRIVATE_LIBDIR}/algorithms)
-set(RK_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/rkdesigner)
+set(RK_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/${RK_NAME})
+set(RK_ALGORITHM_DIR ${CMAKE_INSTALL_LIBDIR}/rkdesigner/algorithms)
+set(RK_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/${RK_NAME})
+# The Qt 6 SDK's headers (the same files) lie in a folder of their own: include/rkdesigner-qt6/rkdesigner.
+if(RK_SUFFIX)
+  set(RK_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/${RK_NAME})
+else()
+  set(RK_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
+set(RK_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}${RK_NAME}${CMAKE_SHARED_LIBRARY_SUFFIX})
 
 # Programs find the host library in the private folder relative to themselves; the host library
 # and its modules find each other beside themselves.
-file(RELATIVE_PATH rk_bin_to_private ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/rkdesigner)
+file(RELATIVE_PATH rk_bin_to_private ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/${RK_NAME})
 set_target_properties(designer-host make-example-workspace PROPERTIES INSTALL_RPATH "\$ORIGIN/${rk_bin_to_private}")
 set_target_properties(rkhost rkcamera_video rkcamera_genicam PROPERTIES INSTALL_RPATH "\$ORIGIN")
 
 # The SDK.
-target_include_directories(rk_sdk_headers INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+target_include_directories(rk_sdk_headers INTERFACE $<INSTALL_INTERFACE:${RK_INCLUDE_DIR}>)
 set_target_properties(rk_sdk_headers PROPERTIES EXPORT_NAME headers)
 set_target_properties(rk_sdk PROPERTIES EXPORT_NAME sdk)
 # An installed SDK names the installed plug-in, so a host can load it without a search.
 target_compile_definitions(rk_sdk INTERFACE
-  $<INSTALL_INTERFACE:RKDESIGNER_LIBRARY_FILE="$<INSTALL_PREFIX>/${RK_PRIVATE_LIBDIR}/librkdesigner.so">)
+  $<INSTALL_INTERFACE:RKDESIGNER_LIBRARY_FILE="$<INSTALL_PREFIX>/${RK_PRIVATE_LIBDIR}/${RK_PLUGIN_FILE}">)
 install(TARGETS rk_sdk_headers rk_sdk EXPORT RkDesignerTargets COMPONENT dev)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/rkdesigner DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/rkdesigner DESTINATION ${RK_INCLUDE_DIR}
         COMPONENT dev FILES_MATCHING PATTERN "*.h")
-install(EXPORT RkDesignerTargets NAMESPACE RkDesigner:: DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
+# Both CMake packages give the same RkDesigner:: targets, so a host names its Qt in find_package only.
+install(EXPORT RkDesignerTargets NAMESPACE RkDesigner:: DESTINATION ${RK_CMAKE_DIR}
+        FILE ${RK_CMAKE_PACKAGE}Targets.cmake COMPONENT dev)
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/RkDesignerConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/package/RkDesignerConfig.cmake INSTALL_DESTINATION ${RK_CMAKE_DIR}
+  ${CMAKE_BINARY_DIR}/package/${RK_CMAKE_PACKAGE}Config.cmake INSTALL_DESTINATION ${RK_CMAKE_DIR}
   PATH_VARS RK_PRIVATE_LIBDIR)
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/RkDesignerConfigVersion.cmake
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/${RK_CMAKE_PACKAGE}ConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
-install(FILES ${CMAKE_BINARY_DIR}/package/RkDesignerConfig.cmake
-              ${CMAKE_BINARY_DIR}/package/RkDesignerConfigVersion.cmake
+install(FILES ${CMAKE_BINARY_DIR}/package/${RK_CMAKE_PACKAGE}Config.cmake
+              ${CMAKE_BINARY_DIR}/package/${RK_CMAKE_PACKAGE}ConfigVersion.cmake
         DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
 # The pkg-config file locates the prefix from its own folder, so the tree can be moved.
 file(RELATIVE_PATH RK_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" RK_PC_TO_PREFIX "${RK_PC_TO_PREFIX}")
-configure_file(${CMAKE_SOURCE_DIR}/cmake/rkdesigner.pc.in ${CMAKE_BINARY_DIR}/package/rkdesigner.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/package/rkdesigner.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/rkdesigner.pc.in ${CMAKE_BINARY_DIR}/package/${RK_NAME}.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package/${RK_NAME}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 # The plug-in: the library a host loads, the image codecs it loads beside itself, its English texts.
 install(TARGETS rkdesigner LIBRARY DESTINATION ${RK_PRIVATE_LIBDIR} COMPONENT designer NAMELINK_SKIP)
@@ -54,22 +66,41 @@ install(FILES ${CMAKE_BINARY_DIR}/translations/rkdesigner_en.qm DESTINATION ${RK
 install(TARGETS rkhost LIBRARY DESTINATION ${RK_PRIVATE_LIBDIR} COMPONENT host NAMELINK_SKIP)
 install(TARGETS rkcamera_video rkcamera_genicam LIBRARY DESTINATION ${RK_PRIVATE_LIBDIR} COMPONENT host)
 install(TARGETS designer-host make-example-workspace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
-install(TARGETS blobcount circlefind edgewidth LIBRARY DESTINATION ${RK_ALGORITHM_DIR} COMPONENT host)
+install(TARGETS blobcount circlefind edgewidth LIBRARY DESTINATION ${RK_ALGORITHM_DIR} COMPONENT algorithms)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/rkdesigner-algorithms.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME rkdesigner-algorithms COMPONENT algorithms)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/workspace DESTINATION ${RK_SHARE_DIR} COMPONENT host)
-install(FILES ${CMAKE_SOURCE_DIR}/apps/rkdesigner.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT host)
+# The menu entry and icon of the Qt 6 build are rkdesigner-qt6.desktop starting designer-host-qt6.
+file(READ ${CMAKE_SOURCE_DIR}/apps/rkdesigner.desktop rk_desktop)
+string(REPLACE "Exec=designer-host" "Exec=designer-host${RK_SUFFIX}" rk_desktop "${rk_desktop}")
+string(REPLACE "Icon=rkdesigner" "Icon=${RK_NAME}" rk_desktop "${rk_desktop}")
+if(RK_SUFFIX)
+  string(REGEX REPLACE "\nName=([^\n]*)" "\nName=\\1 (Qt 6)" rk_desktop "${rk_desktop}")
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/package/${RK_NAME}.desktop "${rk_desktop}")
+install(FILES ${CMAKE_BINARY_DIR}/package/${RK_NAME}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT host)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/app.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
-        RENAME rkdesigner.png COMPONENT host)
+        RENAME ${RK_NAME}.png COMPONENT host)
 
 # Each package's copyright (DEP-5) and changelog, and the programs' manual pages, compressed as
 # Debian keeps them.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+# The Qt 6 build's pages name its programs designer-host-qt6 and make-example-workspace-qt6.
 foreach(page apps/designer-host.1 examples/generator/make-example-workspace.1 cmake/debian/changelog)
   get_filename_component(name ${page} NAME)
-  execute_process(COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${page} OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/${name}.gz)
+  set(text ${CMAKE_SOURCE_DIR}/${page})
+  if(RK_SUFFIX AND name MATCHES "\\.1$")
+    string(REGEX REPLACE "\\.1$" "${RK_SUFFIX}.1" name ${name})
+    set(text ${CMAKE_BINARY_DIR}/package/${name})
+    execute_process(COMMAND sed -e "s/designer-host/designer-host${RK_SUFFIX}/g; s/DESIGNER-HOST/DESIGNER-HOST-QT6/g"
+                            -e "s/make-example-workspace/make-example-workspace${RK_SUFFIX}/g; s/MAKE-EXAMPLE-WORKSPACE/&-QT6/g"
+                            ${CMAKE_SOURCE_DIR}/${page} OUTPUT_FILE ${text})
+  endif()
+  execute_process(COMMAND gzip -9n -c ${text} OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/${name}.gz)
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/designer-host.1
              ${CMAKE_SOURCE_DIR}/examples/generator/make-example-workspace.1 ${CMAKE_SOURCE_DIR}/cmake/debian/changelog)
-foreach(pair designer:rkdesigner dev:rkdesigner-dev host:rkdesigner-host)
+foreach(pair designer:${RK_NAME} dev:${RK_NAME}-dev host:${RK_NAME}-host algorithms:rkdesigner-algorithms)
   string(REPLACE ":" ";" pair ${pair})
   list(GET pair 0 component)
   list(GET pair 1 package)
@@ -78,7 +109,8 @@ foreach(pair designer:rkdesigner dev:rkdesigner-dev host:rkdesigner-host)
   install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
           RENAME changelog.Debian.gz COMPONENT ${component})
 endforeach()
-install(FILES ${CMAKE_BINARY_DIR}/package/designer-host.1.gz ${CMAKE_BINARY_DIR}/package/make-example-workspace.1.gz
+install(FILES ${CMAKE_BINARY_DIR}/package/designer-host${RK_SUFFIX}.1.gz
+              ${CMAKE_BINARY_DIR}/package/make-example-workspace${RK_SUFFIX}.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT host)
 
 include(RkPackage)

@@ -22,4 +22,10 @@ QString installedAlgorithmDirectory()
     return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("algorithms"));
 }
 
+QString sharedAlgorithmDirectory()
+{
+    const QString dir = hostLibraryDirectory();
+    return dir.isEmpty() ? QString() : QDir::cleanPath(dir + QStringLiteral("/../rkdesigner/algorithms"));
+}
+
 } // namespace rkhost

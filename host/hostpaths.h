@@ -19,6 +19,11 @@ RKHOST_EXPORT QString hostLibraryDirectory();
 // tree <library folder>/rkdesigner/algorithms).
 RKHOST_EXPORT QString installedAlgorithmDirectory();
 
+// The folder of the sample algorithm libraries that both Qt builds of an installed tree share
+// (they use no Qt): <library folder>/rkdesigner/algorithms, found from the host library's folder.
+// For the Qt 5 build it is the same folder as installedAlgorithmDirectory().
+RKHOST_EXPORT QString sharedAlgorithmDirectory();
+
 } // namespace rkhost
 
 #endif // HOST_HOSTPATHS_H

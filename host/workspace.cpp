@@ -289,9 +289,10 @@ QStringList Workspace::defaultLibraryDirs()
         dirs.append(QDir::cleanPath(app + "/algorithms"));
     }
     // An installed tree keeps the samples in a folder of their own beside the host library.
-    const QString installed = installedAlgorithmDirectory();
-    if (!installed.isEmpty() && !dirs.contains(installed))
-        dirs.append(installed);
+    // A Qt 6 host of an installed tree uses the samples of the Qt-free package beside its own folder.
+    for (const QString& installed : {installedAlgorithmDirectory(), sharedAlgorithmDirectory()})
+        if (!installed.isEmpty() && !dirs.contains(installed))
+            dirs.append(installed);
     return dirs;
 }
 

@@ -1,33 +1,38 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Installs the build into a scratch prefix, checks the installed tree, builds the minimal host
-# example out of tree against it with find_package(RkDesigner) and runs it offscreen.
-# Usage: installed_sdk.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR [extra compiler flags]
+# example out of tree against it with find_package(RkDesigner) (RkDesignerQt6 for a Qt 6 build)
+# and runs it offscreen.
+# The installed designer's Chinese texts are checked to show as glyphs (rk-imagediff compares
+# window pictures).
+# Usage: installed_sdk.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR [extra compiler flags] [rk-imagediff]
 set -euo pipefail
-build="$1" src="$2" scratch="$3" flags="${4:-}"
+build="$1" src="$2" scratch="$3" flags="${4:-}" imagediff="${5:-}"
 rm -rf "$scratch" && mkdir -p "$scratch"
 prefix="$scratch/prefix"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$(dirname "$0")/layout.sh"
 
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
-private="$libdir/rkdesigner"
+build_names "$build"
+private="$libdir/$name"
+host="designer-host$suffix"
+algorithms="$libdir/rkdesigner/algorithms"
 
-for f in bin/designer-host bin/make-example-workspace \
-         "$private/librkdesigner.so" "$private/librkhost.so" "$private/librkimagecodecs.so" \
+for f in "bin/$host" "bin/make-example-workspace$suffix" \
+         "$private/lib$name.so" "$private/librkhost.so" "$private/librkimagecodecs.so" \
          "$private/librkcamera_video.so" "$private/librkcamera_genicam.so" \
-         "$private/algorithms/libblobcount.so" "$private/algorithms/libcirclefind.so" \
-         "$private/algorithms/libedgewidth.so" \
-         include/rkdesigner/rkdesigner.h include/rkdesigner/rkparaminfo.h include/rkdesigner/rkalgorithm.h \
-         "$libdir/cmake/RkDesigner/RkDesignerConfig.cmake" "$libdir/cmake/RkDesigner/RkDesignerConfigVersion.cmake" \
-         "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" "$libdir/pkgconfig/rkdesigner.pc" \
-         share/rkdesigner/translations/rkdesigner_en.qm share/rkdesigner/workspace/workspace.json \
-         share/applications/rkdesigner.desktop share/icons/hicolor/64x64/apps/rkdesigner.png; do
+         "$algorithms/libblobcount.so" "$algorithms/libcirclefind.so" "$algorithms/libedgewidth.so" \
+         "$include/rkdesigner/rkdesigner.h" "$include/rkdesigner/rkparaminfo.h" "$include/rkdesigner/rkalgorithm.h" \
+         "$libdir/cmake/$cmake_package/${cmake_package}Config.cmake" \
+         "$libdir/cmake/$cmake_package/${cmake_package}ConfigVersion.cmake" \
+         "$libdir/cmake/$cmake_package/${cmake_package}Targets.cmake" "$libdir/pkgconfig/$name.pc" \
+         "share/$name/translations/rkdesigner_en.qm" "share/$name/workspace/workspace.json" \
+         "share/applications/$name.desktop" "share/icons/hicolor/64x64/apps/$name.png"; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 check_public_libdir "$prefix" "$libdir"
-check_runpaths "$prefix" "$libdir"
+check_runpaths "$prefix" "$libdir" "$name"
 # No installed text file (CMake package, pkg-config, desktop file) names the build folder.
 if grep -rlI "$build" "$prefix" > "$scratch/leaks.txt"; then
   fail "installed files name the build folder: $(tr '\n' ' ' < "$scratch/leaks.txt")"
@@ -35,14 +40,14 @@ fi
 
 # The installed programs find the plug-in, modules, algorithms and translations by themselves.
 ws="$scratch/workspace"
-cp -R "$prefix/share/rkdesigner/workspace" "$ws"
+cp -R "$prefix/share/$name/workspace" "$ws"
 env -u RKDESIGNER_LIBRARY -u RKHOST_ALGORITHM_PATH -u RKHOST_CAMERA_BACKEND_DIR QT_QPA_PLATFORM=offscreen \
-  "$prefix/bin/designer-host" run --workspace "$ws" > "$scratch/run.log" 2>&1 || { cat "$scratch/run.log"; fail "designer-host run"; }
+  "$prefix/bin/$host" run --workspace "$ws" > "$scratch/run.log" 2>&1 || { cat "$scratch/run.log"; fail "designer-host run"; }
 grep -q "library .* not found\|cannot load" "$scratch/run.log" && { cat "$scratch/run.log"; fail "designer-host missed a library"; }
 grep -q '"ok":true' "$scratch/run.log" && ! grep -q '"ok":false' "$scratch/run.log" \
   || { cat "$scratch/run.log"; fail "the installed host's inspection did not run every task"; }
 env -u RKDESIGNER_LIBRARY QT_QPA_PLATFORM=offscreen \
-  "$prefix/bin/designer-host" --workspace "$ws" --lang en --screenshot "$scratch/shot.png" > "$scratch/shot.log" 2>&1 \
+  "$prefix/bin/$host" --workspace "$ws" --lang en --screenshot "$scratch/shot.png" > "$scratch/shot.log" 2>&1 \
   || { cat "$scratch/shot.log"; fail "designer-host did not show the installed designer"; }
 [ -s "$scratch/shot.png" ] || fail "no screenshot from the installed designer-host"
 grep -q "no translation" "$scratch/shot.log" && fail "installed designer-host found no translation"
@@ -51,22 +56,61 @@ grep -q "no translation" "$scratch/shot.log" && fail "installed designer-host fo
 home="$scratch/home"
 mkdir -p "$home"
 env -u RKDESIGNER_LIBRARY HOME="$home" QT_QPA_PLATFORM=offscreen \
-  "$prefix/bin/designer-host" --screenshot "$scratch/first.png" > "$scratch/first.log" 2>&1 \
+  "$prefix/bin/$host" --screenshot "$scratch/first.png" > "$scratch/first.log" 2>&1 \
   || { cat "$scratch/first.log"; fail "designer-host without a workspace"; }
 # The copy is the example (the designer's own set.ini may have joined it).
-diff -r -x set.ini "$prefix/share/rkdesigner/workspace" "$home/.local/share/rkdesigner/workspace" \
+diff -r -x set.ini "$prefix/share/$name/workspace" "$home/.local/share/rkdesigner/workspace" \
   || fail "the first workspace in HOME is not the installed example"
-grep -q "^Exec=designer-host" "$prefix/share/applications/rkdesigner.desktop" || fail "desktop entry runs no designer-host"
+# The installed designer shows its Chinese texts as glyphs, not as boxes. Its window with the
+# machine's fonts is compared with the same window drawn with every Chinese font turned away
+# (fontconfig), which Qt draws as boxes: they differ where the texts are, and nowhere else (the
+# window drawn twice with the machine's fonts is the same picture).
+shoot() { # PICTURE [VAR=value...]: the installed designer on a fresh copy of the example
+  local picture="$1" copy
+  copy="$scratch/glyph-ws-$(basename "$1" .png)"
+  shift
+  rm -rf "$copy" && cp -R "$prefix/share/$name/workspace" "$copy"
+  env -u RKDESIGNER_LIBRARY HOME="$home" QT_QPA_PLATFORM=offscreen "$@" "$prefix/bin/$host" --workspace "$copy" \
+    --window-size 1200x800 --screenshot "$picture" > "$picture.log" 2>&1 || { cat "$picture.log"; fail "$host --screenshot"; }
+}
+if [ -z "$imagediff" ]; then
+  fail "no rk-imagediff given"
+elif [ -z "$(fc-list :lang=zh-cn family)" ]; then
+  echo "SKIPPED part: no Chinese font on this machine (fonts-noto-cjk): the glyph check did not run"
+else
+  cat > "$scratch/no-chinese-fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="no">${FONTCONFIG_FILE:-/etc/fonts/fonts.conf}</include>
+  <selectfont><rejectfont><pattern><patelt name="lang"><string>zh-cn</string></patelt></pattern></rejectfont></selectfont>
+</fontconfig>
+CONF
+  [ -z "$(FONTCONFIG_FILE="$scratch/no-chinese-fonts.conf" fc-list :lang=zh-cn family)" ] \
+    || fail "the box render still finds a Chinese font"
+  shoot "$scratch/glyphs-1.png"
+  shoot "$scratch/glyphs-2.png"
+  shoot "$scratch/boxes.png" FONTCONFIG_FILE="$scratch/no-chinese-fonts.conf"
+  same=$("$imagediff" "$scratch/glyphs-1.png" "$scratch/glyphs-2.png") || fail "rk-imagediff"
+  [ "${same%% *}" -eq 0 ] || fail "the installed designer's window is not the same picture twice: $same pixels differ"
+  texts=$("$imagediff" "$scratch/glyphs-1.png" "$scratch/boxes.png") || fail "rk-imagediff"
+  # Each of the window's some hundred Chinese characters differs from its box in dozens of pixels.
+  [ "${texts%% *}" -ge 2000 ] || fail "the installed designer's Chinese texts look like boxes: $texts pixels differ from the box render"
+  echo "Chinese texts: $texts pixels differ from the box render"
+fi
+
+grep -qx "Exec=$host" "$prefix/share/applications/$name.desktop" || fail "desktop entry runs no $host"
+grep -qx "Icon=$name" "$prefix/share/applications/$name.desktop" || fail "desktop entry shows no icon $name"
 
 # pkg-config sees the SDK.
-inc=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags-only-I rkdesigner | tr ' ' '\n' | sed -n 's/^-I//p' | head -1)
+inc=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags-only-I "$name" | tr ' ' '\n' | sed -n 's/^-I//p' | head -1)
 [ -f "$inc/rkdesigner/rkdesigner.h" ] || fail "pkg-config include path '$inc' holds no SDK header"
-plugin=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --variable=plugin rkdesigner)
-[ "$(realpath -m "$plugin")" = "$(realpath "$prefix/$private/librkdesigner.so")" ] \
+plugin=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --variable=plugin "$name")
+[ "$(realpath -m "$plugin")" = "$(realpath "$prefix/$private/lib$name.so")" ] \
   || fail "pkg-config names the plug-in '$plugin', not the installed one"
 
 # A third-party host, configured and built out of tree against the installed SDK only.
-cmake -S "$src/examples/minimal-host" -B "$scratch/example" -DCMAKE_PREFIX_PATH="$prefix" \
+cmake -S "$src/examples/minimal-host" -B "$scratch/example" -DCMAKE_PREFIX_PATH="$prefix" -DRK_SDK_PACKAGE="$cmake_package" \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" > "$scratch/example-configure.log" \
   || { cat "$scratch/example-configure.log"; fail "the example does not configure"; }
 cmake --build "$scratch/example" > "$scratch/example-build.log" 2>&1 \
