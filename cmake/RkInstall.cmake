@@ -69,7 +69,12 @@ install(TARGETS designer-host make-example-workspace RUNTIME DESTINATION ${CMAKE
 install(TARGETS blobcount circlefind edgewidth LIBRARY DESTINATION ${RK_ALGORITHM_DIR} COMPONENT algorithms)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/rkdesigner-algorithms.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME rkdesigner-algorithms COMPONENT algorithms)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/workspace DESTINATION ${RK_SHARE_DIR} COMPONENT host)
+# The example workspace as the repository keeps it (without what a designer run there wrote), and
+# the designer's limits.json made from the example's limits so that the installed copy is ready for use.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/workspace DESTINATION ${RK_SHARE_DIR} COMPONENT host
+        PATTERN limits.json EXCLUDE PATTERN set.ini EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/workspace/limits.example.json DESTINATION ${RK_SHARE_DIR}/workspace
+        RENAME limits.json COMPONENT host)
 # The menu entry and icon of the Qt 6 build are rkdesigner-qt6.desktop starting designer-host-qt6.
 file(READ ${CMAKE_SOURCE_DIR}/apps/rkdesigner.desktop rk_desktop)
 string(REPLACE "Exec=designer-host" "Exec=designer-host${RK_SUFFIX}" rk_desktop "${rk_desktop}")

@@ -55,7 +55,9 @@ LIST
    "share/icons/hicolor/64x64/apps/$name.png" "share/doc/$name-host/copyright" \
    "share/doc/$name-host/changelog.Debian.gz" "share/man/man1/$host.1.gz" \
    "share/man/man1/make-example-workspace$suffix.1.gz"
- cd "$src/examples" && find workspace -type f | sed "s|^|share/$name/|") > "$scratch/expected-$name-host"
+ echo "share/$name/workspace/limits.json"
+ cd "$src/examples" && find workspace -type f ! -name limits.json ! -name set.ini | sed "s|^|share/$name/|") \
+   > "$scratch/expected-$name-host"
 printf '%s\n' "$algorithms/libblobcount.so" "$algorithms/libcirclefind.so" "$algorithms/libedgewidth.so" \
   share/doc/rkdesigner-algorithms/copyright share/doc/rkdesigner-algorithms/changelog.Debian.gz \
   share/lintian/overrides/rkdesigner-algorithms \
