@@ -106,8 +106,8 @@ struct Startup {
         const QString bin = QCoreApplication::applicationDirPath();
         const QString workspace = dir.filePath("workspace");
         copyTree(QStringLiteral(RK_SOURCE_DIR "/examples/workspace"), workspace);
-        designer =
-            QStringList{bin + "/designer-host", "--workspace", workspace, "--screenshot", dir.filePath("designer.png")};
+        designer = QStringList{QStringLiteral(RK_HOST_PROGRAM), "--workspace", workspace, "--screenshot",
+                               dir.filePath("designer.png")};
         form = QStringList{bin + "/rk-startup-form", dir.filePath("form.png")};
         bare = QStringList{bin + "/rk-startup-bare", dir.filePath("bare.png")};
     }

@@ -155,7 +155,7 @@ bool runHost(const QStringList& args)
     env.insert("RKHOST_ALGORITHM_PATH", QCoreApplication::applicationDirPath() + "/../lib/benchlibs");
     p.setProcessEnvironment(env);
     p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QCoreApplication::applicationDirPath() + "/designer-host", QStringList{"validate"} + args);
+    p.start(QStringLiteral(RK_HOST_PROGRAM), QStringList{"validate"} + args);
     return p.waitForFinished(kWaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() <= 1;
 }
 

@@ -112,8 +112,7 @@ double runSeconds(const QString& directory, int jobs)
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     const double start = rkbench::nowSeconds();
-    p.start(QCoreApplication::applicationDirPath() + "/designer-host",
-            {"run", "--workspace", directory, "--jobs", QString::number(jobs)});
+    p.start(QStringLiteral(RK_HOST_PROGRAM), {"run", "--workspace", directory, "--jobs", QString::number(jobs)});
     if (!p.waitForFinished(kRunWaitMs) || p.exitCode() != 0)
         qFatal("designer-host run failed: %s", p.readAllStandardError().constData());
     return rkbench::nowSeconds() - start;

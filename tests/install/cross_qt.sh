@@ -5,8 +5,8 @@
 #   cross_qt.sh example SCRATCH_DIR SOURCE_DIR QT_MAJOR PLUGIN [extra compiler flags]
 #     compiles the minimal host example against the other Qt's development files (the SDK headers
 #     are the same for both) and runs it on this build's real plug-in PLUGIN;
-#   cross_qt.sh designer-host SCRATCH_DIR HOST_PROGRAM OTHER_PLUGIN
-#     runs this build's designer-host on the other build's plug-in.
+#   cross_qt.sh designer-host SCRATCH_DIR HOST_PROGRAM OTHER_PLUGIN WORKSPACE
+#     runs this build's designer-host on the other build's plug-in, on a copy of WORKSPACE.
 # Ends with 77 (ctest: skipped), saying why, when the other Qt's files or plug-in are missing.
 set -euo pipefail
 mode="$1" scratch="$2"
@@ -49,12 +49,13 @@ case "$mode" in
     check_refusal "the Qt $other minimal host" "$qt" "$other"
     ;;
   designer-host)
-    host="$3" plugin="$4"
+    host="$3" plugin="$4" workspace="$5"
     [ -f "$plugin" ] || skip "no plug-in of the other Qt build at $plugin (build it there to run this check)"
     qt=$(readelf -d "$plugin" | grep -m1 -oE 'libQt[56]Core' | grep -oE '[56]') || fail "$plugin links no Qt"
     own=$(readelf -d "$host" | grep -m1 -oE 'libQt[56]Core' | grep -oE '[56]') || fail "$host links no Qt"
     [ "$qt" != "$own" ] || fail "$plugin is a Qt $qt plug-in like this build's"
-    run_host "$host" --designer "$plugin" --screenshot "$scratch/shot.png"
+    cp -R "$workspace" "$scratch/workspace"
+    run_host "$host" --workspace "$scratch/workspace" --designer "$plugin" --screenshot "$scratch/shot.png"
     check_refusal "designer-host (Qt $own)" "$qt" "$own"
     [ ! -e "$scratch/shot.png" ] || fail "designer-host showed a window with the Qt $qt plug-in"
     ;;
