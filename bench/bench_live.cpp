@@ -292,7 +292,8 @@ LiveResult streamOurs(StreamRig& rig, const QImage& frame)
     return rig.stream(frame, kStreamSeconds);
 }
 
-void registerStreamReadings(const std::shared_ptr<StreamRig>& rig, const rkbench::FrameSize& size, bool targets)
+// The rig belongs to the caller, which destroys it while the application still exists.
+void registerStreamReadings(StreamRig* rig, const rkbench::FrameSize& size, bool targets)
 {
     const std::string label = size.label;
     auto frame = std::make_shared<QImage>(greyFrameOf(size));
@@ -386,9 +387,9 @@ std::shared_ptr<void> registerLivePairs()
     });
 
     auto streams = std::make_shared<StreamRig>();
-    registerStreamReadings(streams, rkbench::kFrame20mp, true);
-    registerStreamReadings(streams, rkbench::kFrame5mp, false);
-    registerStreamReadings(streams, kFrame1mp, false);
+    registerStreamReadings(streams.get(), rkbench::kFrame20mp, true);
+    registerStreamReadings(streams.get(), rkbench::kFrame5mp, false);
+    registerStreamReadings(streams.get(), kFrame1mp, false);
     return std::make_shared<std::pair<std::shared_ptr<Pairs>, std::shared_ptr<StreamRig>>>(owned, streams);
 }
 
