@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace rk {
+
 namespace {
 
 enum Column { kName, kType, kLast, kMinimum, kMaximum, kMustBe };
@@ -151,3 +153,5 @@ bool CDsgLimitsDlg::editLimits(const QString& algorithmName, const QList<LimitOu
     *limits = rk::withoutEmpty(edited);
     return true;
 }
+
+} // namespace rk
