@@ -69,7 +69,7 @@ void CDsgLimitsDlg::fill(const QList<LimitOutput>& outputs, const rk::AlgorithmL
         const LimitOutput& output = outputs[r];
         const rk::OutputLimit limit = limits.value(output.name);
         table->setItem(r, kName, new QTableWidgetItem(output.name));
-        table->setItem(r, kType, new QTableWidgetItem(paramTypeName(output.type)));
+        table->setItem(r, kType, new QTableWidgetItem(rk::paramTypeName(output.type)));
         table->setItem(r, kLast, new QTableWidgetItem(output.lastValue));
         Row row{output};
         if (output.type == rk::kIntOutput || output.type == rk::kDoubleOutput) {
