@@ -741,7 +741,7 @@ private slots:
         p->attributes = attributes;
         const Snapshot before(*p);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString shown;
         ParamInfo* result = runEdit(
@@ -774,7 +774,7 @@ private slots:
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("gain"), DOUBLE, 1.0);
         p->attributes.insert(QStringLiteral("decimals"), 2);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         ParamInfo* result = runEdit(
             dlg, p,

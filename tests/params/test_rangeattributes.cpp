@@ -9,14 +9,14 @@
 
 #include <limits>
 
-class TestParamRange : public QObject {
+class TestRangeAttributes : public QObject {
     Q_OBJECT
 private slots:
     void readsAttributes_data();
     void readsAttributes();
 };
 
-void TestParamRange::readsAttributes_data()
+void TestRangeAttributes::readsAttributes_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QVariantMap>("attributes");
@@ -66,7 +66,7 @@ void TestParamRange::readsAttributes_data()
         << "-1.79769313486e+308 ~ 1.79769313486e+308";
 }
 
-void TestParamRange::readsAttributes()
+void TestRangeAttributes::readsAttributes()
 {
     QFETCH(int, type);
     QFETCH(QVariantMap, attributes);
@@ -83,5 +83,5 @@ void TestParamRange::readsAttributes()
     QCOMPARE(rk::rangeText(type, range), text);
 }
 
-QTEST_MAIN(TestParamRange)
-#include "test_paramrange.moc"
+QTEST_MAIN(TestRangeAttributes)
+#include "test_rangeattributes.moc"
