@@ -181,7 +181,7 @@ struct Rig {
 struct Pairs {
     Rig rig;
     CameraThread thread{rig.camera};
-    CDsgHistogramWnd histogram{&rig.window};
+    rk::CDsgHistogramWnd histogram{&rig.window};
     cv::Mat image = rkbench::noiseMat(kFrame, 1);
 };
 

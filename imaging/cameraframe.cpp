@@ -3,6 +3,8 @@
 
 #include "imaging/matconvert.h"
 
+namespace rk {
+
 namespace {
 
 // Wraps a grey frame's rows (padded to whole words) and copies them into a matrix of its own.
@@ -64,8 +66,6 @@ cv::Mat cameraFrameToMat(const QImage& frame)
 }
 
 void ignoreCameraFrame(void*, const QImage&) {}
-
-namespace rk {
 
 OwnedFrame takeOverFrame(const QImage& frame)
 {
