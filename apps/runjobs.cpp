@@ -2,14 +2,14 @@
 #include "apps/runjobs.h"
 
 #include "apps/workerpool.h"
+#include "apps/workerside.h"
 #include "host/workspace.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
 
-#include <iostream>
-#include <string>
+#include <cstdio>
 
 namespace {
 
@@ -36,14 +36,6 @@ QJsonObject failedLine(const rkhost::InspectionTarget& target, const QString& fa
                        {"taskId", target.taskId},
                        {"ok", false},
                        {"error", failure}};
-}
-
-void answer(const QJsonObject& line)
-{
-    fputs(WorkerPool::kAnswerMark, stdout);
-    fputs(QJsonDocument(line).toJson(QJsonDocument::Compact).constData(), stdout);
-    fputc('\n', stdout);
-    fflush(stdout);
 }
 
 } // namespace
@@ -81,11 +73,7 @@ int runInspectionWorker(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument("run-worker", "worker of run --jobs");
-    parser.addOption({"workspace", "", "DIR"});
-    parser.addOption({"image", "", "FILE"});
-    parser.addOption({"output-dir", "", "DIR"});
-    if (!parser.parse(app.arguments()))
+    if (!parseWorkerCommandLine(parser, app.arguments(), "run-worker", {"image", "output-dir"}))
         return 2;
     QString error;
     // Only the images of the tasks this worker is given are read.
@@ -95,10 +83,8 @@ int runInspectionWorker(int argc, char** argv)
         fprintf(stderr, "designer-host run-worker: %s\n", qPrintable(error));
         return 1;
     }
-    WorkerPool::announceReady();
-    std::string request;
-    while (std::getline(std::cin, request)) {
-        const QStringList ids = QString::fromStdString(request).split(' ');
+    answerRequests([&](const QString& request) {
+        const QStringList ids = request.split(' ');
         rkhost::InspectionOptions options;
         options.imageFile = parser.value("image");
         options.outputDir = parser.value("output-dir");
@@ -112,14 +98,13 @@ int runInspectionWorker(int argc, char** argv)
             rkhost::runInspection(
                 *ws, options, [&runs](const QJsonObject& line) { runs.append(line); }, &error, &calibrationFault);
         if (calibrationFault)
-            answer(QJsonObject{{kFatalKey, error}});
-        else if (ran && runs.size() == 1)
-            answer(runs.first());
-        else
-            answer(QJsonObject{{"solutionId", options.solutionId},
-                               {"taskId", options.taskId},
-                               {"ok", false},
-                               {"error", error.isEmpty() ? QStringLiteral("no such task") : error}});
-    }
+            return QJsonObject{{kFatalKey, error}};
+        if (ran && runs.size() == 1)
+            return runs.first();
+        return QJsonObject{{"solutionId", options.solutionId},
+                           {"taskId", options.taskId},
+                           {"ok", false},
+                           {"error", error.isEmpty() ? QStringLiteral("no such task") : error}};
+    });
     return 0;
 }
