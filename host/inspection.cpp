@@ -38,6 +38,13 @@ QList<HostSolution*> solutionsInScope(Workspace& ws, const QString& which, QStri
 // that fails sets writeError.
 QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString& outputDir, QString* writeError)
 {
+    if (p.type == IMAGE && outputDir.isEmpty()) {
+        // Only its size is told: no copy of its pixels is needed.
+        const QImage image = p.value.value<QImage>();
+        if (image.isNull())
+            return QJsonValue::Null;
+        return QJsonObject{{"width", image.width()}, {"height", image.height()}};
+    }
     if (p.type == IMAGE || p.type == MAT) {
         const cv::Mat m = p.type == MAT ? qvariant_cast<cv::Mat>(p.value) : imageToMatCopy(p.value.value<QImage>());
         if (m.empty())
