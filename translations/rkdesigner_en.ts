@@ -177,7 +177,7 @@
     </message>
 </context>
 <context>
-    <name>CDsgHistogramWnd</name>
+    <name>rk::CDsgHistogramWnd</name>
     <message>
         <source>红</source>
         <translation>Red</translation>
@@ -243,6 +243,10 @@
     <message>
         <source>数值无效：%1</source>
         <translation>Invalid number: %1</translation>
+    </message>
+    <message>
+        <source>数值超出范围：%1（%2）</source>
+        <translation>Value out of range: %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -982,6 +986,17 @@
     <message>
         <source>错误</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>rk::ParamValueDelegate</name>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
+    <message>
+        <source>数值超出范围：%1（%2）</source>
+        <translation>Value out of range: %1 (%2)</translation>
     </message>
 </context>
 </TS>
