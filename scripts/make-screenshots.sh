@@ -11,7 +11,11 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:?usage: make-screenshots.sh BUILD_DIR OUT_DIR}"
 out="${2:?usage: make-screenshots.sh BUILD_DIR OUT_DIR}"
 
+# A Qt 6 build names its program designer-host-qt6.
 host="$build/bin/designer-host"
+if grep -qx 'RK_QT_MAJOR:STRING=6' "$build/CMakeCache.txt" 2> /dev/null; then
+  host="$build/bin/designer-host-qt6"
+fi
 if [ ! -x "$host" ]; then
   echo "make-screenshots: $host not found; build first (make build)" >&2
   exit 1

@@ -13,7 +13,11 @@ build="${1:?usage: run-designer.sh BUILD_DIR RUN_DIR}"
 run_dir="${2:?usage: run-designer.sh BUILD_DIR RUN_DIR}"
 shift 2
 
+# A Qt 6 build names its program designer-host-qt6.
 host="$build/bin/designer-host"
+if grep -qx 'RK_QT_MAJOR:STRING=6' "$build/CMakeCache.txt" 2> /dev/null; then
+  host="$build/bin/designer-host-qt6"
+fi
 if [ ! -x "$host" ]; then
   echo "run-designer: $host not found; build first (make build)" >&2
   exit 1

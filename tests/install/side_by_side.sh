@@ -1,32 +1,35 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# The Qt 5 and the Qt 6 packages in one root: this build's and the other Qt build's packages are
-# made with CPack, no file belongs to two packages, dpkg installs all of them into one fresh root
+# The Qt 5 and the Qt 6 packages in one root: this build's packages are made with CPack, the other
+# Qt build's are those its debian_packages test made (CPack there would first rebuild that
+# tree), no file belongs to two packages, dpkg installs all of them into one fresh root
 # (its own database, dependencies outside the root not checked), and there each minimal host,
 # built against its own SDK, runs on its own plug-in and refuses the other; both designer-hosts
 # run the example workspace with the one set of sample algorithms.
 # Usage: side_by_side.sh BUILD_DIR SOURCE_DIR SCRATCH_DIR OTHER_BUILD_DIR [extra compiler flags]
-# Ends with 77 (ctest: skipped), saying why, when the other build is missing.
+# Ends with 77 (ctest: skipped), saying why, when the other build or its packages are missing.
 set -euo pipefail
 build="$1" src="$2" scratch="$3" other="$4" flags="${5:-}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIPPED: $*"; exit 77; }
 source "$(dirname "$0")/layout.sh"
-[ -f "$other/CPackConfig.cmake" ] || skip "no build of the other Qt at $other (configure and build it there)"
+[ -f "$other/CMakeCache.txt" ] || skip "no build of the other Qt at $other (configure and build it there)"
 rm -rf "$scratch" && mkdir -p "$scratch"
 
-# Packages of each build, by Qt major: pkgs_5/pkgs_6 the .deb files, name_5/name_6 the base names.
-for b in "$build" "$other"; do
-  build_names "$b"
-  [ -f "$b/lib/lib$name.so" ] || skip "the build at $b has no plug-in lib$name.so (build it first)"
-done
-for b in "$build" "$other"; do
-  build_names "$b"
-  cpack --config "$b/CPackConfig.cmake" -B "$scratch/out-$qt" > "$scratch/cpack-$qt.log" 2>&1 \
-    || { cat "$scratch/cpack-$qt.log"; fail "cpack in $b"; }
-  declare "name_$qt=$name" "package_$qt=$cmake_package" "suffix_$qt=$suffix"
-done
+# The names of each build by Qt major (name_5, name_6, ...) and its packages in out-5, out-6.
+build_names "$other"
+declare "name_$qt=$name" "package_$qt=$cmake_package" "suffix_$qt=$suffix"
+other_version=$version
+other_out="$other/scratch/packages/out"
+compgen -G "$other_out/${name}_${version}_*.deb" > /dev/null \
+  || skip "no packages of the other build in $other_out (run its debian_packages test first)"
+# Copied: that test empties its folder when it starts again.
+mkdir -p "$scratch/out-$qt" && cp "$other_out"/*.deb "$scratch/out-$qt/"
 build_names "$build"
+declare "name_$qt=$name" "package_$qt=$cmake_package" "suffix_$qt=$suffix"
+[ "$version" = "$other_version" ] || skip "the other build is of version $other_version, this one of $version"
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/out-$qt" > "$scratch/cpack.log" 2>&1 \
+  || { cat "$scratch/cpack.log"; fail "cpack"; }
 [ -n "${name_5:-}" ] && [ -n "${name_6:-}" ] || fail "$build and $other are not one Qt 5 and one Qt 6 build"
 debs=()
 for q in 5 6; do
