@@ -45,8 +45,8 @@ share/rkdesigner/translations/rkdesigner_en.qm
 LIST
 (cd "$src/include" && find rkdesigner -name '*.h' | sed 's|^|include/|'
  printf '%s\n' "$libdir/cmake/RkDesigner/RkDesignerConfig.cmake" "$libdir/cmake/RkDesigner/RkDesignerConfigVersion.cmake" \
-   "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" \
-   "$libdir/pkgconfig/rkdesigner.pc" share/doc/rkdesigner-dev/copyright share/doc/rkdesigner-dev/changelog.Debian.gz) \
+   "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" "$libdir/cmake/RkDesigner/RkDesignerHeadersTargets.cmake" \
+   "$libdir/pkgconfig/rkdesigner.pc" share/lintian/overrides/rkdesigner-dev share/doc/rkdesigner-dev/copyright share/doc/rkdesigner-dev/changelog.Debian.gz) \
    > "$scratch/expected-rkdesigner-dev"
 (printf '%s\n' bin/designer-host bin/make-example-workspace "$private/librkhost.so" \
    "$private/librkcamera_video.so" "$private/librkcamera_genicam.so" \
