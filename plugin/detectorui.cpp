@@ -7,6 +7,7 @@
 
 CDetectorUI::CDetectorUI()
 {
+    qtTexts.setLanguage(hostOptions.language());
     window = new (std::nothrow) CMainFrame(nullptr);
     if (window)
         window->setOptions(&hostOptions);
@@ -28,6 +29,8 @@ bool CDetectorUI::SetOptions(QVariantMap options)
 {
     // Every map is accepted; the keys it holds replace this designer's options.
     hostOptions.apply(options);
+    if (options.contains(QLatin1String(rk::kLanguageOption)))
+        qtTexts.setLanguage(hostOptions.language());
     if (window)
         window->setReadOnly(hostOptions.readOnly());
     // A limits file named now replaces the one the window reads.

@@ -18,8 +18,8 @@ private="$libdir/rkdesigner"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-1
 qt=$(sed -n 's/^RK_QT_MAJOR:STRING=//p' "$build/CMakeCache.txt")
 case "$qt" in
-  5) qt_widgets=libqt5widgets5 qt_dev=qtbase5-dev ;;
-  6) qt_widgets=libqt6widgets6 qt_dev=qt6-base-dev ;;
+  5) qt_widgets=libqt5widgets5 qt_dev=qtbase5-dev qt_l10n=qttranslations5-l10n ;;
+  6) qt_widgets=libqt6widgets6 qt_dev=qt6-base-dev qt_l10n=qt6-translations-l10n ;;
   *) fail "no Qt major version in $build/CMakeCache.txt" ;;
 esac
 
@@ -105,6 +105,8 @@ grep -q '"ok":true' "$scratch/run.log" && ! grep -q '"ok":false' "$scratch/run.l
 
 # The plug-in's Chinese texts need a CJK font.
 grep -q "fonts-noto-cjk" <<< "$(field rkdesigner Recommends)" || fail "the plug-in does not recommend fonts-noto-cjk"
+# Qt's own texts follow the designer's language with Qt's translations.
+grep -q "$qt_l10n" <<< "$(field rkdesigner Recommends)" || fail "the plug-in does not recommend $qt_l10n"
 # Binaries are stripped.
 for p in rkdesigner rkdesigner-host; do
   while IFS= read -r f; do
