@@ -9,9 +9,18 @@
 namespace rk {
 
 namespace {
+
 // The designer's own language and the locale its Qt translation is named by.
 constexpr const char* kDesignerLanguage = "zh";
 constexpr const char* kDesignerLocale = "zh_CN";
+
+// Names from a host or a translation file become part of a file name: locale names only.
+bool isLocaleName(const QString& name)
+{
+    static const QRegularExpression localeName(QStringLiteral("^[a-z]{2,3}(_[A-Z]{2})?$"));
+    return localeName.match(name).hasMatch();
+}
+
 } // namespace
 
 QtTranslation::QtTranslation() = default;
@@ -27,24 +36,32 @@ QString QtTranslation::translationsDir()
 #endif
 }
 
-QString QtTranslation::baseNameFor(const QString& language)
+QString QtTranslation::localeFor(const QString& language)
 {
-    const QString locale =
-        language == QLatin1String(kDesignerLanguage) ? QString::fromLatin1(kDesignerLocale) : language;
-    return QStringLiteral("qtbase_") + locale;
+    return language == QLatin1String(kDesignerLanguage) ? QString::fromLatin1(kDesignerLocale) : language;
 }
 
-bool QtTranslation::setLanguage(const QString& language)
+QString QtTranslation::designerTextsLocale()
 {
+    // A translation of the designer translates this text to its own locale name.
+    return QCoreApplication::translate("QtTranslation", "zh_CN",
+                                       "the locale of Qt's own translation that matches this translation");
+}
+
+bool QtTranslation::follow(const QString& hostLanguage)
+{
+    const QString locale = hostLanguage.isEmpty() ? designerTextsLocale() : localeFor(hostLanguage);
+    if (translator && locale == installedLocale)
+        return true;
     remove();
-    // The name comes from the host and becomes part of a file name: a locale name only.
-    static const QRegularExpression localeName(QStringLiteral("^[a-z]{2,3}(_[A-Z]{2})?$"));
-    if (!QCoreApplication::instance() || !localeName.match(language).hasMatch())
+    if (!QCoreApplication::instance() || !isLocaleName(locale))
         return false;
     auto loaded = std::make_unique<QTranslator>();
-    if (!loaded->load(baseNameFor(language), translationsDir()) || !QCoreApplication::installTranslator(loaded.get()))
+    if (!loaded->load(QStringLiteral("qtbase_") + locale, translationsDir()) ||
+        !QCoreApplication::installTranslator(loaded.get()))
         return false;
     translator = std::move(loaded);
+    installedLocale = locale;
     installedFile = translator->filePath();
     return true;
 }
@@ -54,6 +71,7 @@ void QtTranslation::remove()
     if (translator && QCoreApplication::instance())
         QCoreApplication::removeTranslator(translator.get());
     translator.reset();
+    installedLocale.clear();
     installedFile.clear();
 }
 

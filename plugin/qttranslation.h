@@ -21,23 +21,29 @@ public:
     QtTranslation(const QtTranslation&) = delete;
     QtTranslation& operator=(const QtTranslation&) = delete;
 
-    // Installs Qt's translation for the designer's language ("zh", the designer's own, or a name
-    // such as "en" as the host's --lang gives it) instead of the one installed before. False,
-    // with none installed, when Qt has no translation for it, the name is no locale name
+    // Installs Qt's translation for the designer's language instead of the one installed before:
+    // the language the host named ("zh", the designer's own, or a locale name such as "en"), or,
+    // when it named none, the language of the designer's texts as the installed translations give
+    // them (Chinese without one). Nothing changes when that translation is installed already.
+    // False, with none installed, when Qt has no translation for it, the name is no locale name
     // ("de", "zh_TW") or there is no application.
-    bool setLanguage(const QString& language);
+    bool follow(const QString& hostLanguage);
     // The file installed now; empty when none is.
     QString file() const { return installedFile; }
 
     // Qt's translations folder of the Qt the designer runs with.
     static QString translationsDir();
-    // The base name of Qt's translation for a designer language: "qtbase_zh_CN" for "zh".
-    static QString baseNameFor(const QString& language);
+    // The locale whose Qt translation fits a designer language: "zh_CN" for "zh", else the name.
+    static QString localeFor(const QString& language);
+    // The locale of the designer's texts: what the installed translations say of themselves,
+    // "zh_CN" while none translates the designer.
+    static QString designerTextsLocale();
 
 private:
     void remove();
 
     std::unique_ptr<QTranslator> translator;
+    QString installedLocale;
     QString installedFile;
 };
 

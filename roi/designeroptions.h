@@ -5,8 +5,9 @@
 //                 a host names them, the ROI editor offers only rectangles, circles and ellipses.
 //   "limitsFile"  the file of the verdict limits; empty while unset.
 //   "readOnly"    true: the host saves nothing; the window shows "只读" and disables "保存".
-//   "language"    the designer's language as a locale name ("zh", the default, or "en" ...): Qt's
-//                 own texts (standard buttons, file dialogs) follow it.
+//   "language"    the designer's language as a locale name ("zh" or "en" ...): Qt's own texts
+//                 (standard buttons, file dialogs) follow it; while unset they follow the
+//                 language of the designer's texts.
 #ifndef ROI_DESIGNEROPTIONS_H
 #define ROI_DESIGNEROPTIONS_H
 
@@ -23,7 +24,6 @@ constexpr const char* kRoiShapesOption = "roiShapes";
 constexpr const char* kLimitsFileOption = "limitsFile";
 constexpr const char* kReadOnlyOption = "readOnly";
 constexpr const char* kLanguageOption = "language";
-constexpr const char* kDefaultLanguage = "zh";
 constexpr const char* kRotatedRectName = "rotatedRect";
 constexpr const char* kRingName = "ring";
 constexpr const char* kPolygonName = "polygon";
@@ -42,7 +42,7 @@ public:
     QString limitsFile() const { return limitsPath; }
     // Whether the host opened its data read-only.
     bool readOnly() const { return readOnlyData; }
-    // The language the host named; "zh" until it names one.
+    // The language the host named; empty until it names one.
     QString language() const { return languageName; }
 
     // The options of a designer whose host set none; what a dialog without options reads.
@@ -54,7 +54,7 @@ private:
     bool polygon = false;
     QString limitsPath;
     bool readOnlyData = false;
-    QString languageName = QString::fromLatin1(kDefaultLanguage);
+    QString languageName;
 };
 
 // The options behind a pointer that may be null (a dialog made without a designer).

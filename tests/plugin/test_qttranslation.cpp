@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 // Qt's own texts follow the designer's language: Chinese standard buttons while a designer lives
-// with its default language, Qt's English ones for "en" and again once the designer is gone.
+// with its default language, Qt's English ones for "en" (named by the host, or the language of
+// the designer's installed translation) and again once the designer is gone.
 #include "plugin/detectorui.h"
 #include "plugin/qttranslation.h"
+
+#include "support/testhost.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -90,6 +94,32 @@ private slots:
         QCOMPARE(buttonBoxText(QDialogButtonBox::Cancel), QStringLiteral("取消"));
     }
 
+    // A host that installs the designer's English texts and names no language gets Qt's English
+    // texts too; one installed after the designer was made counts from the next ShowDesigner.
+    void followsTheDesignerTranslation()
+    {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral("rkdesigner_en"), QStringLiteral(RK_TRANSLATIONS_DIR)));
+        QVERIFY(QCoreApplication::installTranslator(&english));
+        {
+            CDetectorUI designer;
+            QCOMPARE(buttonBoxText(QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
+            // A language the host names wins over the texts' own.
+            QVERIFY(designer.SetOptions({{"language", "zh"}}));
+            QCOMPARE(buttonBoxText(QDialogButtonBox::Cancel), QStringLiteral("取消"));
+        }
+        QVERIFY(QCoreApplication::removeTranslator(&english));
+
+        rktest::TestHost host;
+        CDetectorUI designer;
+        designer.setHost(&host, nullptr);
+        QCOMPARE(buttonBoxText(QDialogButtonBox::Cancel), QStringLiteral("取消"));
+        QVERIFY(QCoreApplication::installTranslator(&english));
+        QVERIFY(designer.ShowDesigner());
+        QCOMPARE(buttonBoxText(QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
+        QVERIFY(QCoreApplication::removeTranslator(&english));
+    }
+
     // The host's name becomes part of a file name: only locale names are looked up.
     void languageNames_data()
     {
@@ -101,8 +131,8 @@ private slots:
                                              << "qtbase_zh_TW";
         QTest::newRow("path") << "../../tmp/zh_CN"
                               << "";
-        QTest::newRow("empty") << ""
-                               << "";
+        QTest::newRow("none named: the designer's own") << ""
+                                                        << "qtbase_zh_CN";
         QTest::newRow("file name") << "zh_CN.qm"
                                    << "";
     }
@@ -114,7 +144,7 @@ private slots:
         rk::QtTranslation translation;
         if (!baseName.isEmpty() && !QFileInfo::exists(rk::QtTranslation::translationsDir() + '/' + baseName + ".qm"))
             QSKIP(qPrintable(baseName + ".qm is not installed"));
-        QCOMPARE(translation.setLanguage(language), !baseName.isEmpty());
+        QCOMPARE(translation.follow(language), !baseName.isEmpty());
         QCOMPARE(QFileInfo(translation.file()).completeBaseName(), baseName);
     }
 };
