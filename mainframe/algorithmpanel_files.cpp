@@ -24,13 +24,13 @@ bool withChosenFile(const QString& fileName, const AlgorithmRow& row, const std:
 
 } // namespace
 
-bool AlgorithmPanel::exportParams(ParamDirection direction)
+bool AlgorithmPanel::exportParams(rk::ParamDirection direction)
 {
     const QString fileName = QFileDialog::getSaveFileName(window, QStringLiteral("Open Param"), QString(),
                                                           QStringLiteral("Param File (*.json)"));
     return withChosenFile(fileName, currentRow(), [&](IAlgorithm* algorithm) {
         const QByteArray bytes =
-            direction == ParamDirection::Output ? algorithm->ExportOutputParams() : algorithm->ExportInputParams();
+            direction == rk::ParamDirection::Output ? algorithm->ExportOutputParams() : algorithm->ExportInputParams();
         QFile file(fileName);
         // A file that cannot be written is a failure the user must see, not a silent success.
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
@@ -42,7 +42,7 @@ bool AlgorithmPanel::exportParams(ParamDirection direction)
     });
 }
 
-bool AlgorithmPanel::importParams(ParamDirection direction)
+bool AlgorithmPanel::importParams(rk::ParamDirection direction)
 {
     const QString fileName =
         QFileDialog::getOpenFileName(window, QStringLiteral("open file"), QString(), QStringLiteral("File (*.json)"));
@@ -68,8 +68,8 @@ bool AlgorithmPanel::importParams(ParamDirection direction)
             return false;
         }
 
-        const bool taken = direction == ParamDirection::Output ? algorithm->ImportOutputParams(document.array())
-                                                               : algorithm->ImportInputParams(document.array());
+        const bool taken = direction == rk::ParamDirection::Output ? algorithm->ImportOutputParams(document.array())
+                                                                   : algorithm->ImportInputParams(document.array());
         if (!taken) {
             emit sgShowStatus(tr("导入失败：%1: %2").arg(fileName, tr("参数未被接受")));
             return false;
