@@ -102,7 +102,8 @@ public:
     virtual bool ShowDesigner() = 0;
     /// Sets the host's options; returns true for every map. Keys: "roiShapes" (the optional ROI
     /// shapes offered: "rotatedRect", "ring", "polygon"), "limitsFile" (the verdict limits file),
-    /// "language" (the designer's language, "zh" by default; Qt's own texts follow it) and
+    /// "language" (the designer's language, "zh" or "en"; Qt's own texts follow it, and while
+    /// it is unset they follow the language of the designer's own texts) and
     /// "readOnly" (the host saves nothing). A key the map does not hold keeps its value.
     virtual bool SetOptions(QVariantMap options) = 0;
 
