@@ -8,6 +8,8 @@
 #include <QImage>
 #include <opencv2/core.hpp>
 
+namespace rk {
+
 // A deep copy of a frame as a matrix that owns its pixels: Grayscale8 as CV_8UC1, Grayscale16
 // as CV_16UC1, the formats qImageToMat takes as it maps them, and every other format converted
 // to ARGB32 first (CV_8UC4). A null frame gives an empty matrix.
@@ -18,7 +20,7 @@ cv::Mat cameraFrameToMat(const QImage& frame);
 // valid as long as the library is loaded.
 void ignoreCameraFrame(void* receiver, const QImage& frame);
 
-namespace rk {
+class FramePool;
 
 // A camera frame the designer owns. A camera's frame is only lent to its callback, so it is
 // copied once, into the matrix that becomes the working image, and the viewer is given an
@@ -33,6 +35,9 @@ struct OwnedFrame {
 
 // Takes a frame over as described; a null frame gives an empty matrix and a null image.
 OwnedFrame takeOverFrame(const QImage& frame);
+// The same, the copy made into a buffer of the pool (warm memory once the pool has served a
+// few frames of that size); the buffer goes back to the pool when the frame's last holder lets go.
+OwnedFrame takeOverFrame(const QImage& frame, FramePool& pool);
 
 } // namespace rk
 

@@ -9,11 +9,12 @@
 namespace {
 
 const RkAlgoParamDesc kInputs[] = {
-    {"minimum", RKALGO_DOUBLE, 128.0, nullptr, "The least mean grey level of a bright image"},
+    // Grey levels: 0 to 255, edited in steps of 1.
+    {"minimum", RKALGO_DOUBLE, 128.0, nullptr, "The least mean grey level of a bright image", 0.0, 255.0, 1.0},
 };
 const RkAlgoParamDesc kOutputs[] = {
-    {"level", RKALGO_DOUBLE, 0.0, nullptr, "Mean grey level of every channel"},
-    {"bright", RKALGO_BOOLEAN, 0.0, nullptr, "Whether the level reaches the minimum"},
+    {"level", RKALGO_DOUBLE, 0.0, nullptr, "Mean grey level of every channel", 0.0, 0.0, 0.0},
+    {"bright", RKALGO_BOOLEAN, 0.0, nullptr, "Whether the level reaches the minimum", 0.0, 0.0, 0.0},
 };
 const RkAlgoDescriptor kDescriptor = {
     RKALGO_ABI_VERSION, "Mean level", "Mean grey level of the image", 1, kInputs, 2, kOutputs};

@@ -11,6 +11,8 @@
 
 #include "rkroishape.h"
 
+#include <stddef.h>
+
 /** Marks a library's three functions as visible in its dynamic symbol table. */
 #if defined(_WIN32)
 #define RKALGO_EXPORT __declspec(dllexport)
@@ -19,9 +21,10 @@
 #endif
 
 /** The ABI version of this header; a library puts it into RkAlgoDescriptor::abiVersion. */
-#define RKALGO_ABI_VERSION 2
+#define RKALGO_ABI_VERSION 3
 /** The oldest version the host still runs. Libraries of version 1 get shapes in that version's
- * layout (type, valueCount, float values[4]); a ROI holding a type beyond 2 fails their run. */
+ * layout (type, valueCount, float values[4]); a ROI holding a type beyond 2 fails their run.
+ * Libraries of versions 1 and 2 declare their parameters in the shorter RkAlgoParamDescV2. */
 #define RKALGO_ABI_VERSION_OLDEST 1
 /** Name of the describe function (RkAlgoDescribeFn). */
 #define RKALGO_DESCRIBE_SYMBOL "rkalgo_describe"
@@ -90,17 +93,36 @@ typedef struct RkAlgoValue {
 #define RKALGO_NAN_MEANT 1
 
 /** A declared parameter; INT, BOOLEAN and DOUBLE defaults come from defaultNumber,
- * STRING defaults from defaultText; other types start empty. */
+ * STRING defaults from defaultText; other types start empty.
+ * Since version 3 an INT or DOUBLE input may declare the range its value keeps to
+ * (minimum <= value <= maximum; minimum < maximum, the default inside; both 0: no range) and
+ * the step of an editor (0: none). All three 0 means none; the host ignores them on outputs
+ * and other types. */
 typedef struct RkAlgoParamDesc {
     const char* name;        /**< unique among the inputs, or among the outputs */
     int type;                /**< the type code (RKALGO_INT ...) */
     double defaultNumber;    /**< default of an INT, BOOLEAN or DOUBLE parameter */
     const char* defaultText; /**< default of a STRING parameter (may be null) */
     const char* description; /**< free text (may be null) */
+    double minimum;          /**< least value of an INT or DOUBLE input (with maximum; both 0: no range) */
+    double maximum;          /**< greatest value of an INT or DOUBLE input */
+    double step;             /**< step of the value's editor; 0: none */
 } RkAlgoParamDesc;
 
+/** The parameter record of versions 1 and 2: the same first five members, without the range.
+ * The inputs and outputs of a library declaring version 1 or 2 are arrays of this record. */
+typedef struct RkAlgoParamDescV2 {
+    const char* name;        /**< as RkAlgoParamDesc::name */
+    int type;                /**< as RkAlgoParamDesc::type */
+    double defaultNumber;    /**< as RkAlgoParamDesc::defaultNumber */
+    const char* defaultText; /**< as RkAlgoParamDesc::defaultText */
+    const char* description; /**< as RkAlgoParamDesc::description */
+} RkAlgoParamDescV2;
+
 /** What a library is: its name and its declared inputs and outputs (rkalgo_describe). The
- * descriptor and everything it points to stay valid while the library is loaded. */
+ * descriptor and everything it points to stay valid while the library is loaded. inputs and
+ * outputs point to arrays of RkAlgoParamDesc, or of RkAlgoParamDescV2 when abiVersion is 1 or
+ * 2. */
 typedef struct RkAlgoDescriptor {
     int abiVersion;                 /**< RKALGO_ABI_VERSION of the library */
     const char* name;               /**< the algorithm's name */
@@ -110,6 +132,33 @@ typedef struct RkAlgoDescriptor {
     int outputCount;                /**< how many outputs are at outputs */
     const RkAlgoParamDesc* outputs; /**< the outputs, in the order rkalgo_run fills them */
 } RkAlgoDescriptor;
+
+/* The layouts libraries are built against: versions 1 and 2 end after description, version 3
+ * appends the range. */
+#if (defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)) &&                                                \
+    (defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L))
+#ifdef __cplusplus
+#define RKALGO_STATIC_ASSERT static_assert
+#else
+#define RKALGO_STATIC_ASSERT _Static_assert
+#endif
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDescV2, name) == 0, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDescV2, type) == 8, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDescV2, defaultNumber) == 16, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDescV2, defaultText) == 24, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDescV2, description) == 32, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(sizeof(RkAlgoParamDescV2) == 40, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, name) == 0, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, type) == 8, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, defaultNumber) == 16, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, defaultText) == 24, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, description) == 32, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, minimum) == 40, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, maximum) == 48, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, step) == 56, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(sizeof(RkAlgoParamDesc) == 64, "RkAlgoParamDesc layout");
+#undef RKALGO_STATIC_ASSERT
+#endif
 
 #ifdef __cplusplus
 extern "C" {
