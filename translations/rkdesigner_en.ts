@@ -244,6 +244,10 @@
         <source>数值无效：%1</source>
         <translation>Invalid number: %1</translation>
     </message>
+    <message>
+        <source>数值超出范围：%1（%2）</source>
+        <translation>Value out of range: %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>CDsgRoiDlg</name>
@@ -845,7 +849,7 @@
     </message>
 </context>
 <context>
-    <name>RoiEditHistory</name>
+    <name>rk::RoiEditHistory</name>
     <message>
         <source>绘制</source>
         <translation>Draw</translation>
@@ -982,6 +986,17 @@
     <message>
         <source>错误</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>rk::ParamValueDelegate</name>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
+    <message>
+        <source>数值超出范围：%1（%2）</source>
+        <translation>Value out of range: %1 (%2)</translation>
     </message>
 </context>
 </TS>
