@@ -22,7 +22,15 @@ if(RK_SUFFIX)
 else()
   set(RK_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
-set(RK_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}${RK_NAME}${CMAKE_SHARED_LIBRARY_SUFFIX})
+# The plug-in's file name, as its target names it.
+get_target_property(rk_plugin_name rkdesigner OUTPUT_NAME)
+if(NOT rk_plugin_name)
+  set(rk_plugin_name rkdesigner)
+endif()
+set(RK_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}${rk_plugin_name}${CMAKE_SHARED_LIBRARY_SUFFIX})
+# The headers alone and the host SDK are exported apart, so that the headers need no Qt or OpenCV.
+set(RK_HEADERS_EXPORT ${RK_CMAKE_PACKAGE}HeadersTargets)
+set(RK_SDK_EXPORT ${RK_CMAKE_PACKAGE}Targets)
 
 # Programs find the host library in the private folder relative to themselves; the host library
 # and its modules find each other beside themselves.
@@ -37,17 +45,24 @@ set_target_properties(rk_sdk PROPERTIES EXPORT_NAME sdk)
 # An installed SDK names the installed plug-in, so a host can load it without a search.
 target_compile_definitions(rk_sdk INTERFACE
   $<INSTALL_INTERFACE:RKDESIGNER_LIBRARY_FILE="$<INSTALL_PREFIX>/${RK_PRIVATE_LIBDIR}/${RK_PLUGIN_FILE}">)
-install(TARGETS rk_sdk_headers rk_sdk EXPORT RkDesignerTargets COMPONENT dev)
+install(TARGETS rk_sdk_headers EXPORT ${RK_HEADERS_EXPORT} COMPONENT dev)
+install(TARGETS rk_sdk EXPORT ${RK_SDK_EXPORT} COMPONENT dev)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/rkdesigner DESTINATION ${RK_INCLUDE_DIR}
         COMPONENT dev FILES_MATCHING PATTERN "*.h")
+install(EXPORT ${RK_HEADERS_EXPORT} NAMESPACE RkDesigner:: DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
+install(EXPORT ${RK_SDK_EXPORT} NAMESPACE RkDesigner:: DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
 # Both CMake packages give the same RkDesigner:: targets, so a host names its Qt in find_package only.
-install(EXPORT RkDesignerTargets NAMESPACE RkDesigner:: DESTINATION ${RK_CMAKE_DIR}
-        FILE ${RK_CMAKE_PACKAGE}Targets.cmake COMPONENT dev)
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/RkDesignerConfig.cmake.in
   ${CMAKE_BINARY_DIR}/package/${RK_CMAKE_PACKAGE}Config.cmake INSTALL_DESTINATION ${RK_CMAKE_DIR}
   PATH_VARS RK_PRIVATE_LIBDIR)
+# While the version is 0.x every minor version may break the SDK, so only the same minor matches.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(rk_version_compatibility SameMinorVersion)
+else()
+  set(rk_version_compatibility SameMajorVersion)
+endif()
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/${RK_CMAKE_PACKAGE}ConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY ${rk_version_compatibility})
 install(FILES ${CMAKE_BINARY_DIR}/package/${RK_CMAKE_PACKAGE}Config.cmake
               ${CMAKE_BINARY_DIR}/package/${RK_CMAKE_PACKAGE}ConfigVersion.cmake
         DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
@@ -113,6 +128,13 @@ foreach(pair designer:${RK_NAME} dev:${RK_NAME}-dev host:${RK_NAME}-host algorit
           COMPONENT ${component})
   install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
           RENAME changelog.Debian.gz COMPONENT ${component})
+  # Hosts compile against Qt, which requires position-independent code, so the pkg-config file
+  # asks for -fPIC although lintian holds the flag unportable (docs/packaging.md).
+  if(component STREQUAL "dev")
+    file(WRITE ${CMAKE_BINARY_DIR}/package/lintian/${package} "${package}: pkg-config-bad-directive -fPIC [*]\n")
+    install(FILES ${CMAKE_BINARY_DIR}/package/lintian/${package} DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            COMPONENT ${component})
+  endif()
 endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/package/designer-host${RK_SUFFIX}.1.gz
               ${CMAKE_BINARY_DIR}/package/make-example-workspace${RK_SUFFIX}.1.gz

@@ -28,7 +28,7 @@ bool inScene(QGraphicsScene* scene, const QGraphicsItem* item)
 
 // Where the mouse event puts lastPoint: its scene position, or that position moved onto the
 // radial line (and written back into the event) in radial mode.
-void trackLastPoint(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void trackLastPoint(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     rk::DrawToolState& s = DrawTool::shared();
     if (!scene->radialSliding()) {
@@ -76,7 +76,7 @@ DrawTool* DrawToolbox::toolFor(DrawKind kind) const
     return nullptr;
 }
 
-void DrawToolbox::releaseScene(ToolScene*)
+void DrawToolbox::releaseScene(rk::ToolScene*)
 {
     // Only one scene takes gestures at a time (the dialogs are modal), so whatever a tool holds
     // is on the scene that goes.
@@ -100,32 +100,37 @@ DrawTool::DrawTool(DrawKind kind_) : kind(kind_) {}
 
 rk::DrawToolState& DrawTool::shared() { return rk::DrawToolbox::instance().state(); }
 
-ToolEventResult DrawTool::onDoubleClick(QGraphicsSceneMouseEvent*, ToolScene*) { return ToolEventResult::Ignored; }
+rk::ToolEventResult DrawTool::onDoubleClick(QGraphicsSceneMouseEvent*, rk::ToolScene*)
+{
+    return rk::ToolEventResult::Ignored;
+}
 
-ToolEventResult DrawTool::onKey(QKeyEvent*, ToolScene*) { return ToolEventResult::Ignored; }
+rk::ToolEventResult DrawTool::onKey(QKeyEvent*, rk::ToolScene*) { return rk::ToolEventResult::Ignored; }
 
-void DrawTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene*)
+void DrawTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene*)
 {
     if (event)
         shared().pressPoint = event->scenePos();
 }
 
-void DrawTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void DrawTool::onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
     trackLastPoint(event, scene);
 }
 
-void DrawTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void DrawTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
-    if (samePoint(event->scenePos(), shared().pressPoint))
+    if (rk::samePoint(event->scenePos(), shared().pressPoint))
         setCurrentDrawKind(DrawKind::Select);
     setViewCursor(scene, QCursor(Qt::ArrowCursor));
     trackLastPoint(event, scene);
 }
+
+namespace rk {
 
 void markDrawingView(QGraphicsView* view)
 {
@@ -135,12 +140,14 @@ void markDrawingView(QGraphicsView* view)
 
 bool isDrawingView(const QGraphicsView* view) { return view && view->property(kDrawingViewProperty).toBool(); }
 
+} // namespace rk
+
 void setViewCursor(QGraphicsScene* scene, const QCursor& cursor)
 {
     if (!scene)
         return;
     for (QGraphicsView* view : scene->views())
-        if (isDrawingView(view))
+        if (rk::isDrawingView(view))
             view->viewport()->setCursor(cursor);
 }
 
@@ -157,7 +164,7 @@ void SelectTool::deactivate()
     overHandle = false;
 }
 
-void SelectTool::removeOutline(ToolScene* scene)
+void SelectTool::removeOutline(rk::ToolScene* scene)
 {
     // The outline may already be gone with a cleared scene; only a live one is deleted.
     if (outlineItem && inScene(scene, outlineItem)) {
@@ -167,7 +174,7 @@ void SelectTool::removeOutline(ToolScene* scene)
     outlineItem = nullptr;
 }
 
-void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void SelectTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
@@ -177,7 +184,7 @@ void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
         scene->passToDefault(event);
     s.editMode = EditMode::None;
 
-    GraphicsItem* item = singleSelectedRoi(scene);
+    GraphicsItem* item = rk::singleSelectedRoi(scene);
     if (item) {
         s.activeHandle = item->handleAt(event->scenePos());
         s.editMode = s.activeHandle != HandleDirection::NoHandle ? EditMode::Resize : EditMode::Move;
@@ -204,12 +211,12 @@ void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     DrawTool::onPress(event, scene);
 }
 
-void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void SelectTool::onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
     rk::DrawToolState& s = shared();
-    if (GraphicsItem* item = singleSelectedRoi(scene)) {
+    if (GraphicsItem* item = rk::singleSelectedRoi(scene)) {
         if (s.activeHandle == HandleDirection::NoHandle && s.editMode == EditMode::None) {
             // Hovering with no button pressed: show which handle a press would take.
             const HandleDirection h = item->handleAt(event->scenePos());
@@ -230,12 +237,12 @@ void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     DrawTool::onMove(event, scene);
 }
 
-void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
     rk::DrawToolState& s = shared();
-    GraphicsItem* item = singleSelectedRoi(scene);
+    GraphicsItem* item = rk::singleSelectedRoi(scene);
     if (item && !item->locked && s.editMode == EditMode::Move && scene->radialSliding())
         item->setPos(s.lastPoint);
     if (s.editMode == EditMode::RubberBand && !scene->views().isEmpty())
@@ -252,13 +259,13 @@ void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 
 RectTool::RectTool(DrawKind kind_) : DrawTool(kind_) {}
 
-void RectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void RectTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
     rk::DrawToolState& s = shared();
     scene->clearSelection();
-    GraphicsItem* item = createRoiItem(roiShapeTypeOf(currentDrawKind()), QSize(0, 0));
+    GraphicsItem* item = rk::createRoiItem(rk::roiShapeTypeOf(currentDrawKind()), QSize(0, 0));
     if (!item)
         return;
     newItem = item;
@@ -272,7 +279,7 @@ void RectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     DrawTool::onPress(event, scene);
 }
 
-void RectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void RectTool::onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
@@ -280,13 +287,13 @@ void RectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     toolFor(DrawKind::Select)->onMove(event, scene);
 }
 
-void RectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void RectTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
     rk::DrawToolState& s = shared();
     // A click without movement makes no shape.
-    if (newItem && samePoint(event->scenePos(), s.pressPoint) && inScene(scene, newItem)) {
+    if (newItem && rk::samePoint(event->scenePos(), s.pressPoint) && inScene(scene, newItem)) {
         scene->removeItem(newItem);
         delete newItem;
     }
@@ -300,9 +307,11 @@ void RectTool::deactivate() { newItem = nullptr; }
 
 // --- PolygonTool ----------------------------------------------------------------------------
 
+namespace rk {
+
 PolygonTool::PolygonTool() : DrawTool(DrawKind::Polygon) {}
 
-bool PolygonTool::drawing(ToolScene* scene) const
+bool PolygonTool::drawing(rk::ToolScene* scene) const
 {
     return scene && scene == drawingScene && !vertices.isEmpty() && inScene(scene, preview);
 }
@@ -317,7 +326,7 @@ void PolygonTool::removePreview()
     preview = nullptr;
 }
 
-void PolygonTool::showPreview(ToolScene* scene, const QPointF& pointer)
+void PolygonTool::showPreview(rk::ToolScene* scene, const QPointF& pointer)
 {
     if (!preview || !inScene(scene, preview)) {
         preview = new QGraphicsPathItem;
@@ -331,7 +340,7 @@ void PolygonTool::showPreview(ToolScene* scene, const QPointF& pointer)
     preview->setPath(path);
 }
 
-void PolygonTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void PolygonTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene || event->button() != Qt::LeftButton)
         return;
@@ -349,7 +358,7 @@ void PolygonTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     DrawTool::onPress(event, scene);
 }
 
-void PolygonTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void PolygonTool::onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
@@ -359,20 +368,20 @@ void PolygonTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     shared().lastPoint = event->scenePos();
 }
 
-void PolygonTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene*)
+void PolygonTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene*)
 {
     // The outline goes on until it is made into a polygon or the kind changes.
     if (event)
         shared().lastPoint = event->scenePos();
 }
 
-ToolEventResult PolygonTool::onDoubleClick(QGraphicsSceneMouseEvent*, ToolScene* scene)
+ToolEventResult PolygonTool::onDoubleClick(QGraphicsSceneMouseEvent*, rk::ToolScene* scene)
 {
     // The press before it placed the last vertex; the double click adds none.
     return makePolygon(scene) ? ToolEventResult::ShapeMade : ToolEventResult::Handled;
 }
 
-ToolEventResult PolygonTool::onKey(QKeyEvent* event, ToolScene* scene)
+ToolEventResult PolygonTool::onKey(QKeyEvent* event, rk::ToolScene* scene)
 {
     // Enter makes the polygon, Escape gives it up; the dialog sees neither.
     switch (event ? event->key() : 0) {
@@ -389,13 +398,13 @@ ToolEventResult PolygonTool::onKey(QKeyEvent* event, ToolScene* scene)
     }
 }
 
-bool PolygonTool::makePolygon(ToolScene* scene)
+bool PolygonTool::makePolygon(rk::ToolScene* scene)
 {
-    if (!scene || !drawing(scene) || vertices.size() < kPolygonMinVertices)
+    if (!scene || !drawing(scene) || vertices.size() < rk::kPolygonMinVertices)
         return false;
     removePreview();
     QPointF centre;
-    auto* item = new GraphicsPolygonItem(centredPolygon(vertices, &centre));
+    auto* item = new rk::GraphicsPolygonItem(rk::centredPolygon(vertices, &centre));
     item->shapeType = RoiShapeType::Polygon;
     item->setPen(Qt::NoPen);
     item->setZValue(kNewItemZ);
@@ -414,3 +423,5 @@ void PolygonTool::deactivate()
     vertices.clear();
     drawingScene = nullptr;
 }
+
+} // namespace rk

@@ -14,6 +14,7 @@
 #include <QPolygonF>
 
 class DrawTool;
+class DrawToolTestAccess;
 class GraphicsItem;
 class QGraphicsPathItem;
 class QGraphicsSceneMouseEvent;
@@ -23,14 +24,14 @@ class QKeyEvent;
 // What the press of the current gesture started.
 enum class EditMode : int { None = 0, RubberBand = 1, Move = 2, Resize = 3 };
 
+namespace rk {
+
 // What a tool made of a key or a double click it was offered.
 enum class ToolEventResult : int {
     Ignored,   // not the tool's: the scene's own handling runs
     Handled,   // taken, nothing new on the scene
     ShapeMade, // taken, and a new ROI is on the scene, selected
 };
-
-namespace rk {
 
 // The gesture state shared by all tools (one copy for the program, held by DrawToolbox).
 struct DrawToolState {
@@ -46,16 +47,16 @@ class DrawTool {
 public:
     explicit DrawTool(DrawKind kind);
 
-    virtual void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene);
-    virtual void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene);
-    virtual void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene);
+    virtual void onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene);
+    virtual void onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene);
+    virtual void onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene);
     // The drawing kind has become this tool's, or has left it: a tool drops what it holds of an
     // unfinished gesture when it is deactivated. Neither changes the drawing kind.
     virtual void activate() {}
     virtual void deactivate() {}
     // A double click or a key while this tool's kind is armed; Ignored by default.
-    virtual ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, ToolScene* scene);
-    virtual ToolEventResult onKey(QKeyEvent* event, ToolScene* scene);
+    virtual rk::ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene);
+    virtual rk::ToolEventResult onKey(QKeyEvent* event, rk::ToolScene* scene);
 
     // The program's gesture state, held by the toolbox.
     static rk::DrawToolState& shared();
@@ -70,9 +71,9 @@ protected:
 class SelectTool final : public DrawTool {
 public:
     SelectTool();
-    void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
     // Drops the drag outline and forgets the hovered handle.
     void deactivate() override;
 
@@ -81,20 +82,20 @@ public:
 
 private:
     friend class DrawToolTestAccess;
-    void removeOutline(ToolScene* scene);
+    void removeOutline(rk::ToolScene* scene);
 
     // Dashed outline shown while the selected ROI is dragged, and the scene it is on.
     QGraphicsPathItem* outlineItem = nullptr;
-    ToolScene* outlineScene = nullptr;
+    rk::ToolScene* outlineScene = nullptr;
     bool overHandle = false;
 };
 
 class RectTool final : public DrawTool {
 public:
     explicit RectTool(DrawKind kind);
-    void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
     // Forgets the shape of a gesture that did not end; the shape stays with its scene.
     void deactivate() override;
 
@@ -104,35 +105,39 @@ private:
     GraphicsItem* newItem = nullptr;
 };
 
+namespace rk {
+
 // Draws a polygon: each left press adds a vertex; Enter or a double click makes the polygon (at
 // least three vertices) and arms Select, Escape arms Select without one. Leaving the kind
 // (deactivate) drops the vertices. A dashed line shows the vertices and the way to the pointer.
 class PolygonTool final : public DrawTool {
 public:
     PolygonTool();
-    void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
     void deactivate() override;
-    ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    ToolEventResult onKey(QKeyEvent* event, ToolScene* scene) override;
+    ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    ToolEventResult onKey(QKeyEvent* event, rk::ToolScene* scene) override;
 
     // A polygon is being drawn on this scene.
-    bool drawing(ToolScene* scene) const;
+    bool drawing(rk::ToolScene* scene) const;
 
 private:
-    friend class DrawToolTestAccess;
+    friend class ::DrawToolTestAccess;
     // Adds the polygon of the vertices so far to the scene, selected, and arms Select; false (and
     // nothing changes) with fewer than three vertices.
-    bool makePolygon(ToolScene* scene);
-    void showPreview(ToolScene* scene, const QPointF& pointer);
+    bool makePolygon(rk::ToolScene* scene);
+    void showPreview(rk::ToolScene* scene, const QPointF& pointer);
     void removePreview();
 
     // Scene positions of the vertices placed so far, on drawingScene.
     QPolygonF vertices;
     QGraphicsPathItem* preview = nullptr;
-    ToolScene* drawingScene = nullptr;
+    rk::ToolScene* drawingScene = nullptr;
 };
+
+} // namespace rk
 
 namespace rk {
 
@@ -152,7 +157,7 @@ public:
     const QList<DrawTool*>& tools() const { return registered; }
     // A scene is about to be cleared or destroyed: every tool drops what it holds of a gesture
     // (outlines, vertices) so that nothing points into it afterwards.
-    void releaseScene(ToolScene* scene);
+    void releaseScene(rk::ToolScene* scene);
     // Back to the idle start: kind Select, no gesture, every tool deactivated. Tests call it
     // before each case, since the toolbox outlives them all.
     void reset();
@@ -180,9 +185,13 @@ inline void setCurrentDrawKind(DrawKind kind) { rk::DrawToolbox::instance().setC
 // The first registered tool of that kind, or null.
 inline DrawTool* toolFor(DrawKind kind) { return rk::DrawToolbox::instance().toolFor(kind); }
 
+namespace rk {
+
 // Marks a view as the drawing view whose cursor the tools change.
 void markDrawingView(QGraphicsView* view);
 bool isDrawingView(const QGraphicsView* view);
+
+} // namespace rk
 // Sets the cursor on every marked view of the scene; other views keep theirs.
 void setViewCursor(QGraphicsScene* scene, const QCursor& cursor);
 

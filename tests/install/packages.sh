@@ -21,8 +21,8 @@ algorithms="$libdir/rkdesigner/algorithms"
 host="designer-host$suffix"
 packages=("$name" "$name-dev" "$name-host" rkdesigner-algorithms)
 case "$qt" in
-  5) qt_widgets=libqt5widgets5 qt_dev=qtbase5-dev ;;
-  6) qt_widgets=libqt6widgets6 qt_dev=qt6-base-dev ;;
+  5) qt_widgets=libqt5widgets5 qt_dev=qtbase5-dev qt_l10n=qttranslations5-l10n ;;
+  6) qt_widgets=libqt6widgets6 qt_dev=qt6-base-dev qt_l10n=qt6-translations-l10n ;;
 esac
 
 deb() { # the one package file of a name
@@ -47,8 +47,9 @@ share/$name/translations/rkdesigner_en.qm
 LIST
 (cd "$src/include" && find rkdesigner -name '*.h' | sed "s|^|$include/|"
  cm="$libdir/cmake/$cmake_package/$cmake_package"
- printf '%s\n' "${cm}Config.cmake" "${cm}ConfigVersion.cmake" "${cm}Targets.cmake" \
-   "$libdir/pkgconfig/$name.pc" "share/doc/$name-dev/copyright" "share/doc/$name-dev/changelog.Debian.gz") \
+ printf '%s\n' "${cm}Config.cmake" "${cm}ConfigVersion.cmake" "${cm}Targets.cmake" "${cm}HeadersTargets.cmake" \
+   "$libdir/pkgconfig/$name.pc" "share/lintian/overrides/$name-dev" "share/doc/$name-dev/copyright" \
+   "share/doc/$name-dev/changelog.Debian.gz") \
    > "$scratch/expected-$name-dev"
 (printf '%s\n' "bin/$host" "bin/make-example-workspace$suffix" "$private/librkhost.so" \
    "$private/librkcamera_video.so" "$private/librkcamera_genicam.so" "share/applications/$name.desktop" \
@@ -116,6 +117,8 @@ grep -q '"ok":true' "$scratch/run.log" && ! grep -q '"ok":false' "$scratch/run.l
 
 # The plug-in's Chinese texts need a CJK font.
 grep -q "fonts-noto-cjk" <<< "$(field "$name" Recommends)" || fail "the plug-in does not recommend fonts-noto-cjk"
+# Qt's own texts follow the designer's language with Qt's translations.
+grep -q "$qt_l10n" <<< "$(field "$name" Recommends)" || fail "the plug-in does not recommend $qt_l10n"
 # Binaries are stripped and hardened: read-only relocations bound at start, a stack protector.
 for p in "$name" "$name-host" rkdesigner-algorithms; do
   while IFS= read -r f; do
