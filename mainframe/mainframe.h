@@ -28,6 +28,7 @@ class AlgorithmPanel;
 class CDsgLimitsDlg;
 class CDsgValidateWnd;
 class FrameRecorder;
+class LiveLog;
 class LivePanel;
 class ParamPanel;
 class TuningTools;
@@ -188,6 +189,10 @@ private:
     // histogram window, and the measuring tools over gv_input.
     void setUpLiveTuning();
     std::unique_ptr<rk::LivePanel> livePanel;
+    // The result log's writer: entries of runs that camera frames start are laid out in batches.
+    std::unique_ptr<rk::LiveLog> runLog;
+    // True while a camera frame's auto run goes on.
+    bool runOfCameraFrame = false;
     // The line profile and ROI outlines over gv_input (tuningtools.h).
     std::unique_ptr<rk::TuningTools> tuningTools;
 
