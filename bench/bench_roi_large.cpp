@@ -2,9 +2,11 @@
 // The ROI editor at line scale: loading 1,000 ROIs on a 5 MP grey image, one wheel step with
 // its repaint, and undoing a move of 20,000 selected ROIs, each against a bare QGraphicsScene
 // doing the least that shows the same (a Grayscale8 pixmap, QGraphicsRectItems, a QUndoStack).
+#include "roi/roigeometry.h"
 #include "roi/roihistory.h"
 #include "roi/roiscene.h"
 #include "support/app.h"
+#include "support/roiscenes.h"
 
 #include <opencv2/core.hpp>
 
@@ -39,7 +41,10 @@ cv::Mat greyImage()
     return mat;
 }
 
-QPointF roiCentre(int i) { return QPointF(50 + (i * 37) % (kImageWidth - 100), 50 + (i * 53) % (kImageHeight - 100)); }
+const QSize kImageSize(kImageWidth, kImageHeight);
+const QSize kViewSize(kViewWidth, kViewHeight);
+
+QPointF roiCentre(int i) { return rkbench::spreadRoiCentre(i, kImageSize); }
 
 // n rectangles spread over the image.
 RK_DETECTOR_ROI_DATA roiValue(int n, const cv::Mat& image)
@@ -66,25 +71,14 @@ void fillBareScene(QGraphicsScene& scene, const cv::Mat& image, int n)
         pixmap->setOffset(-image.cols * 0.5, -image.rows * 0.5);
         scene.setSceneRect(-image.cols / 2, -image.rows / 2, image.cols, image.rows);
     }
-    const double halfW = kImageWidth / 2, halfH = kImageHeight / 2;
-    for (int i = 0; i < n; ++i) {
-        auto* item = new QGraphicsRectItem(-kRoiWidth / 2.0, -kRoiHeight / 2.0, kRoiWidth, kRoiHeight);
-        item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
-        scene.addItem(item);
-        item->setPos(roiCentre(i) - QPointF(halfW, halfH));
-    }
+    rkbench::addBareRois(scene, n, kImageSize, QSizeF(kRoiWidth, kRoiHeight),
+                         QPointF(kImageWidth / 2, kImageHeight / 2));
 }
 
 std::unique_ptr<QGraphicsView> shownView(QGraphicsScene* scene)
 {
-    std::unique_ptr<QGraphicsView> view(new QGraphicsView(scene));
-    view->setRenderHint(QPainter::Antialiasing);
+    std::unique_ptr<QGraphicsView> view = rkbench::shownFittedView(scene, kViewSize, kImageSize);
     view->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
-    view->resize(kViewWidth, kViewHeight);
-    rkbench::showExposed(view.get());
-    const double scale = std::min(double(kViewWidth) / kImageWidth, double(kViewHeight) / kImageHeight);
-    view->setTransform(QTransform::fromScale(scale, scale));
-    QCoreApplication::processEvents();
     return view;
 }
 
@@ -149,7 +143,44 @@ struct Inputs {
     std::unique_ptr<RoiEditHistory> history;
     std::unique_ptr<QGraphicsScene> undoBare;
     std::unique_ptr<QUndoStack> undoBareStack;
+
+    RK_DETECTOR_ROI_DATA grey20k = roiValue(20000, image);
+    std::unique_ptr<RoiScene> okOurs;
+    std::unique_ptr<QGraphicsScene> okBare;
+    QList<QList<RoiShape>> okGroups;
 };
+
+// What OK does with the dialog's scene: every entry bound, then the bound ROIs read out top
+// down as groups and sorted.
+QList<QList<RoiShape>> oursOk(RoiScene& scene, const QSize& imageSize)
+{
+    QList<QList<RoiShape>> groups;
+    if (!scene.allEntriesBound())
+        return groups;
+    for (const RoiShape& shape : scene.takeBoundRois(imageSize))
+        if (shape.type >= 0)
+            groups.append(QList<RoiShape>{shape});
+    sortRoiGroups(groups);
+    return groups;
+}
+
+// The bare read-out: every rectangle item, top down, as a rectangle shape in image pixels, sorted.
+QList<QList<RoiShape>> bareOk(QGraphicsScene& scene)
+{
+    QList<QList<RoiShape>> groups;
+    const QPointF half(kImageWidth / 2, kImageHeight / 2);
+    for (QGraphicsItem* item : scene.items(Qt::DescendingOrder))
+        if (auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(item)) {
+            const QRectF r = rect->mapRectToScene(rect->rect());
+            const QPointF c = r.center() + half;
+            RoiShape shape;
+            shape.type = 0;
+            shape.values = QList<float>{float(c.x()), float(c.y()), float(r.width()), float(r.height())};
+            groups.append(QList<RoiShape>{shape});
+        }
+    sortRoiGroups(groups);
+    return groups;
+}
 
 // 20,000 ROIs loaded, all selected, moved once and the move recorded.
 void prepareOursUndo(Inputs& in)
@@ -230,6 +261,24 @@ std::shared_ptr<void> registerAll()
                           {[&in] { in.undoBareStack->undo(); },
                            [&in] {
                                prepareBareUndo(in);
+                           }},
+                          few);
+
+    // OK after a select-all: each side reads a fresh scene (OK takes the ROIs off ours).
+    rkbench::registerPair("roi_20k_ok", 5,
+                          {[&in] { in.okGroups = oursOk(*in.okOurs, kImageSize); },
+                           [&in] {
+                               in.okOurs.reset(new RoiScene);
+                               in.okOurs->loadRois(in.grey20k);
+                               selectAll(*in.okOurs);
+                               QCoreApplication::processEvents(); // as the dialog's loop does
+                           }},
+                          {[&in] { in.okGroups = bareOk(*in.okBare); },
+                           [&in] {
+                               in.okBare.reset(new QGraphicsScene);
+                               fillBareScene(*in.okBare, in.image, 20000);
+                               selectAll(*in.okBare);
+                               QCoreApplication::processEvents();
                            }},
                           few);
     return owned;

@@ -105,7 +105,7 @@ protected:
 
 private:
     // The scene when it is a ROI scene (kept from the last scene change), else null.
-    const ToolScene* toolScene = nullptr;
+    ToolScene* toolScene = nullptr;
 };
 
 class GraphicsRectItem : public GraphicsItem {

@@ -22,8 +22,10 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -187,6 +189,28 @@ void RoiScene::removeRoi(GraphicsItem* roi)
         return;
     roiEntries.remove(roi);
     retireRoi(roi);
+}
+
+bool RoiScene::allEntriesBound() const
+{
+    const auto bound =
+        std::count_if(roiItems().begin(), roiItems().end(), [](const GraphicsItem* roi) { return roi->bound; });
+    return bound == roiEntries.size();
+}
+
+QList<RoiShape> RoiScene::takeBoundRois(const QSize& imageSizeOut)
+{
+    QList<GraphicsItem*> kept;
+    const std::vector<GraphicsItem*>& bottomUp = roiStacking();
+    std::copy_if(bottomUp.rbegin(), bottomUp.rend(), std::back_inserter(kept),
+                 [](const GraphicsItem* roi) { return roi->bound; });
+    QList<RoiShape> shapes;
+    shapes.reserve(kept.size());
+    for (GraphicsItem* roi : kept) {
+        shapes.append(roi->toRoiShape(imageHalfWidth, imageHalfHeight, imageSizeOut));
+        removeRoi(roi);
+    }
+    return shapes;
 }
 
 bool RoiScene::deleteSelectedByKey()
