@@ -2,14 +2,14 @@
 #include "apps/runjobs.h"
 
 #include "apps/workerpool.h"
+#include "apps/workerside.h"
 #include "host/workspace.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
 
-#include <iostream>
-#include <string>
+#include <cstdio>
 
 namespace {
 
@@ -32,14 +32,6 @@ QJsonObject failedLine(const rkhost::InspectionTarget& target, const QString& fa
                        {"taskId", target.taskId},
                        {"ok", false},
                        {"error", failure}};
-}
-
-void answer(const QJsonObject& line)
-{
-    fputs(WorkerPool::kAnswerMark, stdout);
-    fputs(QJsonDocument(line).toJson(QJsonDocument::Compact).constData(), stdout);
-    fputc('\n', stdout);
-    fflush(stdout);
 }
 
 } // namespace
@@ -68,11 +60,7 @@ int runInspectionWorker(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument("run-worker", "worker of run --jobs");
-    parser.addOption({"workspace", "", "DIR"});
-    parser.addOption({"image", "", "FILE"});
-    parser.addOption({"output-dir", "", "DIR"});
-    if (!parser.parse(app.arguments()))
+    if (!parseWorkerCommandLine(parser, app.arguments(), "run-worker", {"image", "output-dir"}))
         return 2;
     QString error;
     auto ws = rkhost::Workspace::load(parser.value("workspace"), &error);
@@ -80,9 +68,8 @@ int runInspectionWorker(int argc, char** argv)
         fprintf(stderr, "designer-host run-worker: %s\n", qPrintable(error));
         return 1;
     }
-    std::string request;
-    while (std::getline(std::cin, request)) {
-        const QStringList ids = QString::fromStdString(request).split(' ');
+    answerRequests([&](const QString& request) {
+        const QStringList ids = request.split(' ');
         rkhost::InspectionOptions options;
         options.imageFile = parser.value("image");
         options.outputDir = parser.value("output-dir");
@@ -91,12 +78,11 @@ int runInspectionWorker(int argc, char** argv)
         QList<QJsonObject> runs;
         if (options.solutionId > 0 && options.taskId > 0 && rkhost::runInspection(*ws, options, &runs, &error) &&
             runs.size() == 1)
-            answer(runs.first());
-        else
-            answer(QJsonObject{{"solutionId", options.solutionId},
-                               {"taskId", options.taskId},
-                               {"ok", false},
-                               {"error", error.isEmpty() ? QStringLiteral("no such task") : error}});
-    }
+            return runs.first();
+        return QJsonObject{{"solutionId", options.solutionId},
+                           {"taskId", options.taskId},
+                           {"ok", false},
+                           {"error", error.isEmpty() ? QStringLiteral("no such task") : error}};
+    });
     return 0;
 }

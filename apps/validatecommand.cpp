@@ -2,6 +2,7 @@
 #include "apps/validatecommand.h"
 
 #include "apps/workerpool.h"
+#include "apps/workerside.h"
 #include "host/hostobjects.h"
 #include "host/workspace.h"
 #include "imagefiles/imagefiles.h"
@@ -25,8 +26,6 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
-#include <iostream>
-#include <string>
 
 namespace {
 
@@ -315,11 +314,7 @@ int runValidateWorker(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addPositionalArgument("validate-worker", "worker of validate");
-    parser.addOption({"workspace", "", "DIR"});
-    parser.addOption({"task", "", "NAME"});
-    parser.addOption({"algorithm", "", "ID"});
-    if (!parser.parse(app.arguments()))
+    if (!parseWorkerCommandLine(parser, app.arguments(), "validate-worker", {"task", "algorithm"}))
         return kExitError;
     QString error;
     auto ws = rkhost::Workspace::load(parser.value("workspace"), &error);
@@ -329,9 +324,7 @@ int runValidateWorker(int argc, char** argv)
         return kExitError;
     }
     InspectionTaskInfo* info = target.task->GetInfo();
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        const QString path = QString::fromStdString(line);
+    answerRequests([&](const QString& path) {
         QJsonObject answer;
         cv::Mat image;
         try {
@@ -361,10 +354,7 @@ int runValidateWorker(int argc, char** argv)
             }
             answer["outputs"] = outputs;
         }
-        fputs(WorkerPool::kAnswerMark, stdout);
-        fputs(QJsonDocument(answer).toJson(QJsonDocument::Compact).constData(), stdout);
-        fputc('\n', stdout);
-        fflush(stdout);
-    }
+        return answer;
+    });
     return 0;
 }

@@ -121,7 +121,7 @@ struct WindowRun {
     rktest::TestTask task{1, 1, QStringLiteral("bench")};
     rktest::TestAlgorithm* algorithm = nullptr;
     rk::LimitsFile limits;
-    CDsgValidateWnd window;
+    rk::CDsgValidateWnd window;
 
     // Without a library the algorithm only reads the first pixel (memory, not time, is measured).
     WindowRun(std::shared_ptr<BareLibrary> library, const QString& folder, const QString& limitsPath)
@@ -142,7 +142,7 @@ struct WindowRun {
     }
     void run()
     {
-        QSignalSpy finished(&window, &CDsgValidateWnd::sgRunFinished);
+        QSignalSpy finished(&window, &rk::CDsgValidateWnd::sgRunFinished);
         if (!window.runAll() || !finished.wait(kWaitMs))
             std::fprintf(stderr, "bench_validate: the window's run did not finish\n");
     }
@@ -217,7 +217,7 @@ int main(int argc, char** argv)
 
         auto soak = std::make_shared<WindowRun>(nullptr, dir->filePath("soak"), dir->filePath("soak-limits.json"));
         const double imageMb = double(rkbench::kFrame5mp.width) * rkbench::kFrame5mp.height / (1024.0 * 1024.0);
-        rkbench::registerReading("validate_2000_rss_mb", ImagePrefetch::kAhead * imageMb + kSoakSlackMb, [soak] {
+        rkbench::registerReading("validate_2000_rss_mb", rk::ImagePrefetch::kAhead * imageMb + kSoakSlackMb, [soak] {
             const long before = rkbench::residentKb();
             rkbench::resetPeakResident();
             soak->run();

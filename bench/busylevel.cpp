@@ -8,7 +8,7 @@
 namespace {
 
 constexpr auto kWork = std::chrono::milliseconds(20);
-const RkAlgoParamDesc kOutputs[] = {{"level", RKALGO_INT, 0, nullptr, "grey level of the first pixel"}};
+const RkAlgoParamDesc kOutputs[] = {{"level", RKALGO_INT, 0, nullptr, "grey level of the first pixel", 0, 0, 0}};
 const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "busylevel", "", 0, nullptr, 1, kOutputs};
 
 } // namespace

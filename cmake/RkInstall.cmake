@@ -55,7 +55,12 @@ install(TARGETS rkhost LIBRARY DESTINATION ${RK_PRIVATE_LIBDIR} COMPONENT host N
 install(TARGETS rkcamera_video rkcamera_genicam LIBRARY DESTINATION ${RK_PRIVATE_LIBDIR} COMPONENT host)
 install(TARGETS designer-host make-example-workspace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
 install(TARGETS blobcount circlefind edgewidth LIBRARY DESTINATION ${RK_ALGORITHM_DIR} COMPONENT host)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/workspace DESTINATION ${RK_SHARE_DIR} COMPONENT host)
+# The example workspace as the repository keeps it (without what a designer run there wrote), and
+# the designer's limits.json made from the example's limits so that the installed copy is ready for use.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/workspace DESTINATION ${RK_SHARE_DIR} COMPONENT host
+        PATTERN limits.json EXCLUDE PATTERN set.ini EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/workspace/limits.example.json DESTINATION ${RK_SHARE_DIR}/workspace
+        RENAME limits.json COMPONENT host)
 install(FILES ${CMAKE_SOURCE_DIR}/apps/rkdesigner.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT host)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/app.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
         RENAME rkdesigner.png COMPONENT host)

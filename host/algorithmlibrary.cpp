@@ -3,6 +3,7 @@
 
 #include "host/jsonread.h"
 #include "host/paramcodec.h"
+#include "host/paramrange.h"
 #include "host/roishapes.h"
 
 #include <QDir>
@@ -138,6 +139,29 @@ const char* duplicateName(const RkAlgoParamDesc* list, int count)
     return nullptr;
 }
 
+// A declared parameter in the current layout; older records carry no range.
+RkAlgoParamDesc currentRecord(const RkAlgoParamDescV2& old)
+{
+    RkAlgoParamDesc p{};
+    p.name = old.name;
+    p.type = old.type;
+    p.defaultNumber = old.defaultNumber;
+    p.defaultText = old.defaultText;
+    p.description = old.description;
+    return p;
+}
+
+RkAlgoParamDesc currentRecord(const RkAlgoParamDesc& p) { return p; }
+
+// Appends count records of a library's parameter array, read with the record of its version.
+template <typename Record>
+void appendRecords(const RkAlgoParamDesc* list, int count, std::vector<RkAlgoParamDesc>* out)
+{
+    const auto* records = reinterpret_cast<const Record*>(list);
+    for (int i = 0; i < count; ++i)
+        out->push_back(currentRecord(records[i]));
+}
+
 } // namespace
 
 QVariant declaredDefault(const RkAlgoParamDesc& d)
@@ -242,21 +266,42 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
                                    .arg(RKALGO_ABI_VERSION));
     if (d->inputCount < 0 || d->outputCount < 0 || (d->inputCount && !d->inputs) || (d->outputCount && !d->outputs))
         return failWith(error, QStringLiteral("%1 has an invalid descriptor").arg(found));
-    for (int i = 0; i < d->inputCount + d->outputCount; ++i) {
-        const RkAlgoParamDesc& p = i < d->inputCount ? d->inputs[i] : d->outputs[i - d->inputCount];
+    // The host works on its own copy of the declaration, in the current record layout.
+    std::vector<RkAlgoParamDesc> params;
+    params.reserve(size_t(d->inputCount) + size_t(d->outputCount));
+    const bool shortRecords = d->abiVersion < 3;
+    for (const bool inputs : {true, false}) {
+        const RkAlgoParamDesc* list = inputs ? d->inputs : d->outputs;
+        const int count = inputs ? d->inputCount : d->outputCount;
+        if (shortRecords)
+            appendRecords<RkAlgoParamDescV2>(list, count, &params);
+        else
+            appendRecords<RkAlgoParamDesc>(list, count, &params);
+    }
+    RkAlgoDescriptor copy = *d;
+    copy.inputs = params.data();
+    copy.outputs = params.data() + d->inputCount;
+    for (const RkAlgoParamDesc& p : params)
         if (!p.name || !*p.name || p.type < 0 || p.type >= kParamTypeCount)
             return failWith(error,
                             QStringLiteral("%1 declares a parameter without name or with an unknown type").arg(found));
-    }
     for (const bool inputs : {true, false})
         if (const char* twice =
-                inputs ? duplicateName(d->inputs, d->inputCount) : duplicateName(d->outputs, d->outputCount))
+                inputs ? duplicateName(copy.inputs, copy.inputCount) : duplicateName(copy.outputs, copy.outputCount))
             return failWith(error, QStringLiteral("%1 declares the %2 \"%3\" twice")
                                        .arg(found, inputs ? QStringLiteral("input") : QStringLiteral("output"),
                                             QString::fromUtf8(twice)));
+    QString why;
+    for (int i = 0; i < copy.inputCount; ++i)
+        if (!checkDeclaredRange(copy.inputs[i], &why))
+            return failWith(error, QStringLiteral("%1 %2").arg(found, why));
     library = std::move(lib);
     libraryFileName = found;
-    loadedDescriptor = d;
+    declaredParams = std::move(params);
+    declaration = copy;
+    declaration.inputs = declaredParams.data();
+    declaration.outputs = declaredParams.data() + copy.inputCount;
+    loadedDescriptor = &declaration;
     runEntry = run;
     releaseEntry = release;
     return true;
@@ -270,7 +315,8 @@ QList<ParamInfo> AlgorithmLibrary::declaredInputs() const
     for (int i = 0; i < loadedDescriptor->inputCount; ++i) {
         const RkAlgoParamDesc& d = loadedDescriptor->inputs[i];
         out.append(ParamInfo(QString::fromUtf8(d.name), d.type, declaredDefault(d),
-                             QString::fromUtf8(d.description ? d.description : "")));
+                             QString::fromUtf8(d.description ? d.description : ""), -1, -1, -1, false, false,
+                             rangeAttributes(d)));
     }
     return out;
 }
@@ -528,10 +574,10 @@ int callRun(RkAlgoRunFn run, const cv::Mat& input, int inputCount, const RunInpu
 } // namespace
 
 bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
-                           QList<ParamInfo>* outputs, QString* error) const
+                           QList<ParamInfo>* outputs, QString* error, QString* libraryReason) const
 {
     try {
-        return runOnce(image, lookupInput, outputs, error);
+        return runOnce(image, lookupInput, outputs, error, libraryReason);
     } catch (const std::exception& e) {
         // OpenCV or an allocation failed on the host's side of the call.
         if (error)
@@ -541,7 +587,7 @@ bool AlgorithmLibrary::run(const cv::Mat& image, const std::function<const Param
 }
 
 bool AlgorithmLibrary::runOnce(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
-                               QList<ParamInfo>* outputs, QString* error) const
+                               QList<ParamInfo>* outputs, QString* error, QString* libraryReason) const
 {
     if (!loadedDescriptor || !runEntry)
         return failWith(error, QStringLiteral("no algorithm library is loaded"));
@@ -565,6 +611,8 @@ bool AlgorithmLibrary::runOnce(const cv::Mat& image, const std::function<const P
         if (rc == 0 && readOk)
             return failWith(error, QStringLiteral("%1 threw an exception").arg(RKALGO_RELEASE_SYMBOL));
     }
+    if (rc != 0 && libraryReason)
+        *libraryReason = QString::fromUtf8(reason);
     if (rc != 0)
         return failWith(error, QStringLiteral("the algorithm reported failure: %1")
                                    .arg(reason[0] ? QString::fromUtf8(reason) : QStringLiteral("no reason given")));

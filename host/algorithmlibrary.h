@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLibrary;
 
@@ -35,26 +36,32 @@ public:
     // file is no loadable library, lacks the ABI symbols or has another ABI version.
     bool load(const QString& key, const QStringList& searchDirs, QString* error);
 
+    // The loaded declaration in the current record layout, whatever version the library has
+    // (older records are copied with the range left 0); its abiVersion is the library's.
     const RkAlgoDescriptor* descriptor() const { return loadedDescriptor; }
     QString fileName() const { return libraryFileName; }
 
-    // The declared inputs as new parameter records (name, type, default, description).
+    // The declared inputs as new parameter records (name, type, default, description, and the
+    // declared range as attributes).
     QList<ParamInfo> declaredInputs() const;
 
     // Runs on image. lookupInput gives the current value of an input by name (null: use
     // the declared default). Fills outputs with one record per declared output. The library
     // gets private copies of the image and of image inputs; an output image whose fields do
-    // not describe a valid image fails the run with the reason.
+    // not describe a valid image fails the run with the reason. When the library itself
+    // reports the failure, libraryReason (if given) gets its own words (empty if it gave none).
     bool run(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
-             QList<ParamInfo>* outputs, QString* error) const;
+             QList<ParamInfo>* outputs, QString* error, QString* libraryReason = nullptr) const;
 
 private:
     bool runOnce(const cv::Mat& image, const std::function<const ParamInfo*(const QString&)>& lookupInput,
-                 QList<ParamInfo>* outputs, QString* error) const;
+                 QList<ParamInfo>* outputs, QString* error, QString* libraryReason) const;
 
     std::unique_ptr<QLibrary> library;
     QString libraryFileName;
-    const RkAlgoDescriptor* loadedDescriptor = nullptr;
+    const RkAlgoDescriptor* loadedDescriptor = nullptr; // points at declaration, or null
+    RkAlgoDescriptor declaration{};
+    std::vector<RkAlgoParamDesc> declaredParams; // the inputs, then the outputs
     RkAlgoRunFn runEntry = nullptr;
     RkAlgoReleaseFn releaseEntry = nullptr;
 };

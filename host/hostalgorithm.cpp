@@ -108,13 +108,23 @@ bool HostAlgorithm::LoadAlgorithmLibrary(const QString& key)
     QString why;
     if (!lib->load(key, dirs, &why)) {
         lastErrorText = why;
+        lastLoadErrorText = why;
         return false; // a library loaded before stays in use
     }
-    for (const ParamInfo& p : lib->declaredInputs())
-        if (!FindInputParam(p.name))
+    for (const ParamInfo& p : lib->declaredInputs()) {
+        ParamInfo* existing = FindInputParam(p.name);
+        if (!existing) {
             addParam(inputs, p);
+            continue;
+        }
+        // An input kept from before takes the range the library declares for it now.
+        if (existing->type == p.type)
+            for (auto it = p.attributes.cbegin(); it != p.attributes.cend(); ++it)
+                existing->attributes.insert(it.key(), it.value());
+    }
     library = std::move(lib);
     lastErrorText.clear();
+    lastLoadErrorText.clear();
     return true;
 }
 
@@ -127,18 +137,29 @@ bool HostAlgorithm::Run()
 {
     if (!hasLibrary()) {
         lastErrorText = QStringLiteral("no algorithm library is loaded for %1").arg(infoRecord.name);
+        // Why the library is missing is what the engineer needs to know.
+        lastRunErrorText = lastLoadErrorText.isEmpty()
+                               ? lastErrorText
+                               : QStringLiteral("%1 (%2)").arg(lastErrorText, lastLoadErrorText);
         return false;
     }
     const cv::Mat image = ownerTask ? ownerTask->GetInfo()->runImage : cv::Mat();
     if (image.empty()) {
         lastErrorText = QStringLiteral("the run image of the task is empty");
+        lastRunErrorText = lastErrorText;
         return false;
     }
     QList<ParamInfo> results;
     QString why;
+    QString libraryReason;
     if (!library->run(
-            image, [this](const QString& name) { return FindInputParam(name); }, &results, &why)) {
+            image, [this](const QString& name) { return FindInputParam(name); }, &results, &why, &libraryReason)) {
         lastErrorText = why;
+        // A failure the library reports is given in its own words, under its name.
+        lastRunErrorText = why;
+        if (!libraryReason.isEmpty())
+            lastRunErrorText = QStringLiteral("%1: %2").arg(
+                QString::fromUtf8(library->descriptor()->name ? library->descriptor()->name : ""), libraryReason);
         return false;
     }
     for (const ParamInfo& r : results) {
@@ -149,6 +170,7 @@ bool HostAlgorithm::Run()
         }
     }
     lastErrorText.clear();
+    lastRunErrorText.clear();
     return true;
 }
 

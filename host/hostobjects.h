@@ -55,6 +55,9 @@ public:
     HostTask* task() const { return ownerTask; }
     // Reason of the last failed library load, run, import or export; empty after success.
     QString lastError() const { return lastErrorText; }
+    // Why the last Run() failed, as the designer's log shows it: the library's own reason under
+    // its name ("edgewidth: no edge in the first ROI") or the host's; empty after a good run.
+    QString lastRunError() const { return lastRunErrorText; }
     bool hasLibrary() const;
     QString libraryFile() const;
     // The key the designer computes for the library: the path up to its last '.', or the name.
@@ -82,6 +85,8 @@ private:
     std::vector<std::unique_ptr<ParamInfo>> retired;
     std::unique_ptr<AlgorithmLibrary> library;
     QString lastErrorText;
+    QString lastLoadErrorText; // of the last failed load, until a load succeeds
+    QString lastRunErrorText;
 };
 
 class RKHOST_EXPORT HostTask final : public IInspectionTask {

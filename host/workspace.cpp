@@ -354,21 +354,20 @@ void Workspace::setGenicamCamera(int station, const GenicamSettings& settings)
 std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* error, const QStringList& libraryDirs,
                                            Access access)
 {
-    auto fail = [&](const QString& what) {
-        if (error)
-            *error = what;
+    if (!QFileInfo(directory).isDir()) {
+        failWith(error, QStringLiteral("%1: workspace folder does not exist").arg(directory));
         return nullptr;
-    };
-    if (!QFileInfo(directory).isDir())
-        return fail(QStringLiteral("%1: workspace folder does not exist").arg(directory));
+    }
     // The writer locks before it reads, so that what it reads is what it will replace.
     std::unique_ptr<WorkspaceLock> lock;
     qint64 lockedAtMs = 0;
     if (access == Access::Write) {
         lock = std::make_unique<WorkspaceLock>(QDir(directory).absolutePath());
         QString why;
-        if (!lock->acquire(&why))
-            return fail(why);
+        if (!lock->acquire(&why)) {
+            failWith(error, why);
+            return nullptr;
+        }
         lockedAtMs = QDateTime::currentMSecsSinceEpoch();
     }
     QString why;
@@ -378,8 +377,10 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
     // older one named): the new one is whole, so it is read once more.
     if (!ws && read.size >= 0 && fileIdentity(QDir(directory).filePath(kWorkspaceFile)) != read)
         ws = readWorkspace(directory, libraryDirs, &read, &why);
-    if (!ws)
-        return fail(why);
+    if (!ws) {
+        failWith(error, why);
+        return nullptr;
+    }
     ws->jsonIdentity = read;
     if (lock) {
         ws->writeLock = std::move(lock);
@@ -694,23 +695,20 @@ QSet<QString> namedImages(const QByteArray& json)
 
 bool Workspace::commit(const QMap<const HostTask*, NewCalibration>& calibration, QString* error)
 {
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (readOnlyMode)
-        return fail(QStringLiteral("%1: the workspace is open read-only; nothing was saved").arg(directoryPath));
+        return failWith(error,
+                        QStringLiteral("%1: the workspace is open read-only; nothing was saved").arg(directoryPath));
     const QDir dir(directoryPath);
     if (!dir.exists())
-        return fail(QStringLiteral("%1: workspace folder does not exist").arg(directoryPath));
+        return failWith(error, QStringLiteral("%1: workspace folder does not exist").arg(directoryPath));
     // One writer at a time; a workspace that is not its writer holds the lock for this save.
     WorkspaceLock saveLock(directoryPath);
     QString why;
     if (!holdsWriteLock() && !saveLock.acquire(&why))
-        return fail(why);
+        return failWith(error, why);
     if (jsonIdentity.size >= 0 && fileIdentity(jsonPath()) != jsonIdentity)
-        return fail(
+        return failWith(
+            error,
             QStringLiteral("%1: changed by another program since it was read; nothing was saved").arg(jsonPath()));
 
     ImageSink sink;
@@ -729,10 +727,10 @@ bool Workspace::commit(const QMap<const HostTask*, NewCalibration>& calibration,
     const QFileInfo imagesInfo(imagesPath);
     QString resolved;
     if ((imagesInfo.exists() || imagesInfo.isSymLink()) && !resolveInside(directoryPath, "images", &resolved, &why))
-        return fail(QStringLiteral("%1: images folder %2").arg(directoryPath, why));
+        return failWith(error, QStringLiteral("%1: images folder %2").arg(directoryPath, why));
     const bool imagesExisted = imagesInfo.exists();
     if (!imagesExisted && !files.isEmpty() && !dir.mkpath("images"))
-        return fail(QStringLiteral("%1: cannot create images folder").arg(imagesPath));
+        return failWith(error, QStringLiteral("%1: cannot create images folder").arg(imagesPath));
 
     QStringList created; // files new in this save; removed again on failure
     auto rollback = [&](const QString& reason) {
@@ -740,7 +738,7 @@ bool Workspace::commit(const QMap<const HostTask*, NewCalibration>& calibration,
             QFile::remove(dir.filePath(f));
         if (!imagesExisted)
             dir.rmdir("images");
-        return fail(reason);
+        return failWith(error, reason);
     };
     // Every file but workspace.json has a name that tells its content: one that exists already
     // holds the same bytes. New ones are written whole (each through a temporary file, synced

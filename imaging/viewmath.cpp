@@ -53,7 +53,10 @@ bool pixelInImage(const QPoint& pos, const QSize& imageSize)
     return pos.x() >= 0 && pos.y() >= 0 && pos.x() < imageSize.width() && pos.y() < imageSize.height();
 }
 
-QString readoutText(const QPoint& pos, const QColor& color)
+namespace {
+
+// The colour read-out with the hue as given: the two read-outs differ only in how they show it.
+QString colourReadoutText(const QPoint& pos, const QColor& color, const QString& hueText)
 {
     const QColor hsv = color.toHsv();
     return QStringLiteral("Position:[%1, %2]  Color(RGB):[%3, %4, %5] (HSV):[%6, %7, %8]")
@@ -62,9 +65,16 @@ QString readoutText(const QPoint& pos, const QColor& color)
         .arg(color.red())
         .arg(color.green())
         .arg(color.blue())
-        .arg(hsv.hsvHue() / 2)
+        .arg(hueText)
         .arg(hsv.hsvSaturation())
         .arg(hsv.value());
+}
+
+} // namespace
+
+QString readoutText(const QPoint& pos, const QColor& color)
+{
+    return colourReadoutText(pos, color, QString::number(color.toHsv().hsvHue() / 2));
 }
 
 QString greyReadoutText(const QPoint& pos, int level)
@@ -74,17 +84,8 @@ QString greyReadoutText(const QPoint& pos, int level)
 
 QString fullHueReadoutText(const QPoint& pos, const QColor& color)
 {
-    const QColor hsv = color.toHsv();
-    const int hue = hsv.hsvHue();
-    return QStringLiteral("Position:[%1, %2]  Color(RGB):[%3, %4, %5] (HSV):[%6, %7, %8]")
-        .arg(pos.x())
-        .arg(pos.y())
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(hue < 0 ? QStringLiteral("-") : QString::number(hue))
-        .arg(hsv.hsvSaturation())
-        .arg(hsv.value());
+    const int hue = color.toHsv().hsvHue();
+    return colourReadoutText(pos, color, hue < 0 ? QStringLiteral("-") : QString::number(hue));
 }
 
 QString outOfImageText() { return QStringLiteral("out of image..."); }

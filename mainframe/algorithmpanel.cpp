@@ -46,8 +46,8 @@ AlgorithmPanel::AlgorithmPanel(QTableWidget* table, QLabel* statusLabel, const W
     connect(runAction, &QAction::triggered, this, &AlgorithmPanel::sgRunRequested);
     connect(selectAction, &QAction::triggered, this, &AlgorithmPanel::selectAlgorithm);
     connect(editAction, &QAction::triggered, this, &AlgorithmPanel::editAlgorithm);
-    connect(inputsAction, &QAction::triggered, this, [this]() { showParamManager(ParamDirection::Input); });
-    connect(outputsAction, &QAction::triggered, this, [this]() { showParamManager(ParamDirection::Output); });
+    connect(inputsAction, &QAction::triggered, this, [this]() { showParamManager(rk::ParamDirection::Input); });
+    connect(outputsAction, &QAction::triggered, this, [this]() { showParamManager(rk::ParamDirection::Output); });
     connect(updateRelyAction, &QAction::triggered, this, &AlgorithmPanel::updateRelatedReported);
     connect(limitsAction, &QAction::triggered, this, &AlgorithmPanel::sgLimitsRequested);
 
@@ -262,7 +262,7 @@ bool AlgorithmPanel::deleteAlgorithm()
     return true;
 }
 
-bool AlgorithmPanel::showParamManager(ParamDirection direction)
+bool AlgorithmPanel::showParamManager(rk::ParamDirection direction)
 {
     if (!context.currentTask)
         return false;

@@ -51,12 +51,12 @@ public:
     bool addAlgorithm();
     bool deleteAlgorithm();
     // Opens the parameter manager, not modally, on the selected algorithm's parameters.
-    bool showParamManager(ParamDirection direction);
+    bool showParamManager(rk::ParamDirection direction);
     // Asks the selected algorithm to update the algorithms it relies on; true if any changed.
     bool updateRelated();
     // Writes the selected algorithm's parameters to a file the user chooses, and back.
-    bool exportParams(ParamDirection direction);
-    bool importParams(ParamDirection direction);
+    bool exportParams(rk::ParamDirection direction);
+    bool importParams(rk::ParamDirection direction);
 
 signals:
     // "运行" chosen or a row double-clicked: the window runs the selected algorithm.

@@ -34,7 +34,7 @@ constexpr int kListAndLogHeight = 140;
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     rkInitResources();
-    registerParamMetaTypes();
+    rk::registerParamMetaTypes();
     ui = new Ui::MainFrame;
     ui->setupUi(this);
 

@@ -25,14 +25,14 @@
 
 class AlgorithmPanel;
 namespace rk {
-class FrameRecorder;
-class TuningTools;
-} // namespace rk
 class CDsgLimitsDlg;
 class CDsgValidateWnd;
+class FrameRecorder;
+class TuningTools;
+class VerdictBadge;
+} // namespace rk
 class LivePanel;
 class QPushButton;
-class VerdictBadge;
 class ParamPanel;
 class QAction;
 class QLabel;
@@ -73,15 +73,15 @@ public:
     void setLimitsFile(const QString& path);
     const rk::LimitsFile& limits() const { return limitsFile; }
     // The limits dialog, made on first use.
-    CDsgLimitsDlg& limitsDialog();
+    rk::CDsgLimitsDlg& limitsDialog();
     // Opens the limits of the selected algorithm row; false without a task or algorithm.
     bool editLimits();
     // The verdict of the last run (None without limits), and the live counts over camera frames.
     rk::Verdict lastVerdict() const { return lastRunVerdict; }
     const rk::LiveCounts& liveVerdicts() const { return liveCounts; }
     // The validation window ("批量验证"), made and shown on first use; null before.
-    CDsgValidateWnd* validationWindow() const { return validateWnd; }
-    CDsgValidateWnd* showValidation();
+    rk::CDsgValidateWnd* validationWindow() const { return validateWnd; }
+    rk::CDsgValidateWnd* showValidation();
 
 signals:
     void sgShowStatus(QString text);
@@ -220,12 +220,12 @@ private:
 
     rk::LimitsFile limitsFile;
     bool limitsLoaded = false;
-    CDsgLimitsDlg* limitsDlg = nullptr; // created on first use, owned as a child window
-    VerdictBadge* verdictBadge = nullptr;
+    rk::CDsgLimitsDlg* limitsDlg = nullptr; // created on first use, owned as a child window
+    rk::VerdictBadge* verdictBadge = nullptr;
     QPushButton* liveCountsButton = nullptr;
     rk::LiveCounts liveCounts;
     rk::Verdict lastRunVerdict = rk::Verdict::None;
-    CDsgValidateWnd* validateWnd = nullptr; // created on first use, owned as a child window
+    rk::CDsgValidateWnd* validateWnd = nullptr; // created on first use, owned as a child window
     bool validationRunning = false;
 };
 

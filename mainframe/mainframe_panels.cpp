@@ -13,21 +13,21 @@ bool CMainFrame::OnEditAlgo() { return algorithmPanel->editAlgorithm(); }
 
 bool CMainFrame::OnDeleteAlgo() { return algorithmPanel->deleteAlgorithm(); }
 
-bool CMainFrame::OnSetAlgo() { return algorithmPanel->showParamManager(ParamDirection::Input); }
+bool CMainFrame::OnSetAlgo() { return algorithmPanel->showParamManager(rk::ParamDirection::Input); }
 
-bool CMainFrame::OnSetOutParam() { return algorithmPanel->showParamManager(ParamDirection::Output); }
+bool CMainFrame::OnSetOutParam() { return algorithmPanel->showParamManager(rk::ParamDirection::Output); }
 
 bool CMainFrame::OnSelectAlgo() { return algorithmPanel->selectAlgorithm(); }
 
 bool CMainFrame::OnUpdateRelyOnAlgo() { return algorithmPanel->updateRelated(); }
 
-bool CMainFrame::OnImportParam() { return algorithmPanel->importParams(ParamDirection::Input); }
+bool CMainFrame::OnImportParam() { return algorithmPanel->importParams(rk::ParamDirection::Input); }
 
-bool CMainFrame::OnExportParam() { return algorithmPanel->exportParams(ParamDirection::Input); }
+bool CMainFrame::OnExportParam() { return algorithmPanel->exportParams(rk::ParamDirection::Input); }
 
-bool CMainFrame::OnImportOutParam() { return algorithmPanel->importParams(ParamDirection::Output); }
+bool CMainFrame::OnImportOutParam() { return algorithmPanel->importParams(rk::ParamDirection::Output); }
 
-bool CMainFrame::OnExportOutParam() { return algorithmPanel->exportParams(ParamDirection::Output); }
+bool CMainFrame::OnExportOutParam() { return algorithmPanel->exportParams(rk::ParamDirection::Output); }
 
 bool CMainFrame::OnInitCurrentAlgoParam() { return paramPanel->showParamsOf(algorithmPanel->currentRow()); }
 

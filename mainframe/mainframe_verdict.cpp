@@ -27,7 +27,7 @@ const char* const kLimitsFileName = "limits.json";
 
 void CMainFrame::setUpVerdicts()
 {
-    verdictBadge = new VerdictBadge(ui->gv_output);
+    verdictBadge = new rk::VerdictBadge(ui->gv_output);
     liveCountsButton = new QPushButton(this);
     liveCountsButton->setObjectName(QStringLiteral("button_liveCounts"));
     liveCountsButton->setFlat(true);
@@ -72,10 +72,10 @@ void CMainFrame::reportBrokenLimits()
     OnShowStatus(tr("判定条件文件无法读取，按无判定条件处理：%1").arg(limitsFile.error()));
 }
 
-CDsgLimitsDlg& CMainFrame::limitsDialog()
+rk::CDsgLimitsDlg& CMainFrame::limitsDialog()
 {
     if (!limitsDlg)
-        limitsDlg = new CDsgLimitsDlg(this);
+        limitsDlg = new rk::CDsgLimitsDlg(this);
     return *limitsDlg;
 }
 
@@ -86,7 +86,7 @@ bool CMainFrame::editLimits()
     if (!info || !algorithm)
         return false;
     loadLimitsOnce();
-    QList<LimitOutput> outputs;
+    QList<rk::LimitOutput> outputs;
     for (const ParamInfo* record : rk::hostList(algorithm, &IAlgorithm::EnumOutputParams))
         if (record)
             outputs.append({record->name, record->type, rk::runLogValueText(record->type, record->value)});
@@ -121,10 +121,10 @@ void CMainFrame::countLiveVerdict()
     liveCountsButton->show();
 }
 
-CDsgValidateWnd* CMainFrame::showValidation()
+rk::CDsgValidateWnd* CMainFrame::showValidation()
 {
     if (!validateWnd) {
-        validateWnd = new CDsgValidateWnd(this);
+        validateWnd = new rk::CDsgValidateWnd(this);
         validateWnd->setLimits(&limitsFile);
         validateWnd->setImageListSource([this]() {
             QStringList paths;
@@ -132,12 +132,12 @@ CDsgValidateWnd* CMainFrame::showValidation()
                 paths.append(ui->listWidget->item(i)->data(Qt::UserRole).toString());
             return paths;
         });
-        connect(validateWnd, &CDsgValidateWnd::sgRunningChanged, this, [this](bool running) {
+        connect(validateWnd, &rk::CDsgValidateWnd::sgRunningChanged, this, [this](bool running) {
             validationRunning = running;
             // A validation run owns the task's images until it ends.
             livePanel->setAutoRunBlocked(running);
         });
-        connect(validateWnd, &CDsgValidateWnd::sgShowImage, this, &CMainFrame::showValidatedImage);
+        connect(validateWnd, &rk::CDsgValidateWnd::sgShowImage, this, &CMainFrame::showValidatedImage);
     }
     followValidationTarget();
     rk::fitIntoScreen(validateWnd);

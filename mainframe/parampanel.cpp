@@ -35,7 +35,7 @@ CDsgParamDlg& ParamPanel::paramDialog()
         paramDlg.emplace();
         if (dialogObjects.algorithm)
             paramDlg->setHostObjects(dialogObjects.host, dialogObjects.task, dialogObjects.algorithm,
-                                     ParamDirection::Input);
+                                     rk::ParamDirection::Input);
     }
     // The window may have been given its options after the dialog was made.
     paramDlg->setOptions(context.options);
@@ -45,7 +45,7 @@ CDsgParamDlg& ParamPanel::paramDialog()
 bool ParamPanel::setDialogObjects(const DialogObjects& objects)
 {
     if (paramDlg) {
-        if (!paramDlg->setHostObjects(objects.host, objects.task, objects.algorithm, ParamDirection::Input))
+        if (!paramDlg->setHostObjects(objects.host, objects.task, objects.algorithm, rk::ParamDirection::Input))
             return false;
     } else if (!CDsgParamDlg::acceptsHostObjects(objects.host, objects.task, objects.algorithm)) {
         return false; // what the dialog refuses, it would refuse once made

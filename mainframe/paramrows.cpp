@@ -24,7 +24,8 @@ std::vector<ParamInfo*> orderParamsById(const std::vector<ParamInfo*>& records)
 
 QStringList paramRowTexts(const QString& firstColumn, const ParamInfo& record)
 {
-    return {firstColumn, record.name, paramTypeName(record.type), shownText(paramEntryText(record.type, record.value))};
+    return {firstColumn, record.name, rk::paramTypeName(record.type),
+            shownText(rk::paramEntryText(record.type, record.value))};
 }
 
 } // namespace rk

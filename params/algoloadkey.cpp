@@ -2,6 +2,8 @@
 // Load key and descriptor rules of the algorithm dialog.
 #include "params/algoloadkey.h"
 
+namespace rk {
+
 QString algorithmLoadKey(const QString& libraryPath, const QString& name)
 {
     if (libraryPath.isEmpty())
@@ -21,3 +23,5 @@ AlgorithmInfo algorithmInfoFromForm(const QString& name, const QString& descript
         info.roiNumber = roiText.toInt();
     return info;
 }
+
+} // namespace rk

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace rk {
+
 // Key under which an algorithm loads its library: the path up to its last "." (the whole path
 // when it has none), or the name when the path is empty. Hosts rely on this exact rule.
 QString algorithmLoadKey(const QString& libraryPath, const QString& name);
@@ -15,5 +17,7 @@ QString algorithmLoadKey(const QString& libraryPath, const QString& name);
 // (0 when empty or not a number); every field the dialog does not fill is 0 or empty.
 AlgorithmInfo algorithmInfoFromForm(const QString& name, const QString& description, const QString& libraryPath,
                                     const QString& roiText);
+
+} // namespace rk
 
 #endif // PARAMS_ALGOLOADKEY_H

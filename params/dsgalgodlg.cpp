@@ -62,8 +62,8 @@ IAlgorithm* CDsgAlgoDlg::editAlgorithm(IAlgorithm* algorithm)
     if (exec() != QDialog::Accepted || (!libraryChosen && ui->lineEdit_4->text().isEmpty()))
         return algorithm;
 
-    const AlgorithmInfo info = algorithmInfoFromForm(ui->lineEdit->text(), ui->lineEdit_2->text(),
-                                                     ui->lineEdit_4->text(), ui->lineEdit_3->text());
+    const AlgorithmInfo info = rk::algorithmInfoFromForm(ui->lineEdit->text(), ui->lineEdit_2->text(),
+                                                         ui->lineEdit_4->text(), ui->lineEdit_3->text());
     if (algorithm) {
         algorithm->SetInfo(info);
     } else {
@@ -73,7 +73,7 @@ IAlgorithm* CDsgAlgoDlg::editAlgorithm(IAlgorithm* algorithm)
     }
     applied = true;
 
-    if (!algorithm->LoadAlgorithmLibrary(algorithmLoadKey(info.libraryPath, info.name)))
+    if (!algorithm->LoadAlgorithmLibrary(rk::algorithmLoadKey(info.libraryPath, info.name)))
         QMessageBox::information(nullptr, tr("错误提示"), tr("加载算法库失败"), QMessageBox::Ok);
     algorithm->FinishLoad();
     return algorithm;

@@ -50,7 +50,7 @@ CDsgAlgorithmParamMgrDlg::CDsgAlgorithmParamMgrDlg(QWidget* parent)
 CDsgAlgorithmParamMgrDlg::~CDsgAlgorithmParamMgrDlg() { delete ui; }
 
 bool CDsgAlgorithmParamMgrDlg::loadAlgorithm(IDesignerHost* host_, IInspectionTask* task_, IAlgorithm* algorithm_,
-                                             void* hostUser_, ParamDirection direction_)
+                                             void* hostUser_, rk::ParamDirection direction_)
 {
     if (!host_ || !task_ || !algorithm_)
         return false;
@@ -69,9 +69,9 @@ std::vector<ParamInfo*> CDsgAlgorithmParamMgrDlg::enumParams() const
     if (!algorithm)
         return {};
     switch (direction) {
-    case ParamDirection::Input:
+    case rk::ParamDirection::Input:
         return rk::hostList(algorithm, &IAlgorithm::EnumInputParams);
-    case ParamDirection::Output:
+    case rk::ParamDirection::Output:
         return rk::hostList(algorithm, &IAlgorithm::EnumOutputParams);
     }
     return {}; // a value outside the two directions lists nothing
@@ -81,7 +81,7 @@ ParamInfo* CDsgAlgorithmParamMgrDlg::paramById(int id) const
 {
     if (!algorithm)
         return nullptr;
-    if (direction == ParamDirection::Input)
+    if (direction == rk::ParamDirection::Input)
         return algorithm->GetInputParam(id);
     // The host has no lookup of an output parameter by id: search the listed ones.
     ParamInfo* found = nullptr;
@@ -96,9 +96,9 @@ ParamInfo* CDsgAlgorithmParamMgrDlg::paramByName(const QString& name) const
     if (!algorithm)
         return nullptr;
     switch (direction) {
-    case ParamDirection::Input:
+    case rk::ParamDirection::Input:
         return algorithm->FindInputParam(name);
-    case ParamDirection::Output:
+    case rk::ParamDirection::Output:
         return algorithm->FindOutputParam(name);
     }
     return nullptr;
@@ -127,8 +127,8 @@ void CDsgAlgorithmParamMgrDlg::writeRow(int row, const ParamInfo* param)
     number->setText(QString::number(row + 1));
     number->setData(Qt::UserRole, param->id);
     cell(kNameColumn)->setText(param->name);
-    cell(2)->setText(paramTypeName(param->type));
-    cell(3)->setText(paramEntryText(param->type, param->value));
+    cell(2)->setText(rk::paramTypeName(param->type));
+    cell(3)->setText(rk::paramEntryText(param->type, param->value));
     cell(4)->setText(param->description);
 }
 
@@ -208,10 +208,10 @@ bool CDsgAlgorithmParamMgrDlg::OnDeleteParam()
 
     bool deleted = false;
     switch (direction) {
-    case ParamDirection::Input:
+    case rk::ParamDirection::Input:
         deleted = algorithm->DeleteInputParam(id);
         break;
-    case ParamDirection::Output:
+    case rk::ParamDirection::Output:
         deleted = algorithm->DeleteOutputParam(id);
         break;
     }

@@ -23,7 +23,7 @@ public:
 
     // Lists the algorithm's input or output parameters; false if a pointer is null.
     bool loadAlgorithm(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm, void* hostUser,
-                       ParamDirection direction);
+                       rk::ParamDirection direction);
     bool fillTable();
     // The designer's options, handed on to the parameter dialog; null reads the defaults.
     void setOptions(const rk::DesignerOptions* options) { paramDlg.setOptions(options); }
@@ -62,7 +62,7 @@ private:
     IInspectionTask* task = nullptr;
     IAlgorithm* algorithm = nullptr;
     void* hostUser = nullptr;
-    ParamDirection direction = ParamDirection::Input;
+    rk::ParamDirection direction = rk::ParamDirection::Input;
 };
 
 #endif // PARAMS_DSGALGORITHMPARAMMGRDLG_H

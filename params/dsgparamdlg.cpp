@@ -74,7 +74,7 @@ CDsgParamDlg::CDsgParamDlg(QWidget* parent) : QDialog(parent), ui(new Ui::ParamD
 CDsgParamDlg::~CDsgParamDlg() { delete ui; }
 
 bool CDsgParamDlg::setHostObjects(IDesignerHost* host_, IInspectionTask* task_, IAlgorithm* algorithm_,
-                                  ParamDirection direction_)
+                                  rk::ParamDirection direction_)
 {
     if (!acceptsHostObjects(host_, task_, algorithm_))
         return false;
@@ -126,18 +126,18 @@ void CDsgParamDlg::showValueControls(int type, const ParamInfo* record)
         ui->label_2->setVisible(on);
         ui->lineEdit_2->setVisible(on);
     };
-    switch (paramValueControls(type)) {
-    case ParamValueControls::TextRow: {
+    switch (rk::paramValueControls(type)) {
+    case rk::ParamValueControls::TextRow: {
         showValueRow(true);
         boolChoice.hide();
         ui->m_pbROISet->hide();
         setValueValidator(type);
         QString text;
-        if (record && paramValueToText(type, record->value, &text))
+        if (record && rk::paramValueToText(type, record->value, &text))
             ui->lineEdit_2->setText(text);
         break;
     }
-    case ParamValueControls::BoolChoice:
+    case rk::ParamValueControls::BoolChoice:
         showValueRow(false);
         boolChoice.show();
         ui->m_pbROISet->hide();
@@ -145,14 +145,14 @@ void CDsgParamDlg::showValueControls(int type, const ParamInfo* record)
         boolChoice.insertItem(0, QStringLiteral("FALSE"));
         boolChoice.insertItem(1, QStringLiteral("TRUE"));
         if (record)
-            boolChoice.setCurrentIndex(paramValueToBoolIndex(record->value));
+            boolChoice.setCurrentIndex(rk::paramValueToBoolIndex(record->value));
         break;
-    case ParamValueControls::RoiButton:
+    case rk::ParamValueControls::RoiButton:
         showValueRow(false);
         boolChoice.hide();
         ui->m_pbROISet->show();
         break;
-    case ParamValueControls::Unchanged:
+    case rk::ParamValueControls::Unchanged:
         break;
     }
 }
@@ -170,7 +170,7 @@ ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
         ui->checkBox_2->setChecked(param->locked);
         ui->comboBox_3->setCurrentIndex(indexOfId(ui->comboBox_3, param->relyOnParamId));
         if (param->type == ROI)
-            roiData = paramValueToRoi(param->value);
+            roiData = rk::paramValueToRoi(param->value);
     } else {
         ui->lineEdit->clear();
         ui->lineEdit_2->clear();
@@ -199,8 +199,8 @@ ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
     result.relyOnAlgoId = currentId(ui->comboBox_2);
     // An empty output choice means no output parameter, as "None" does.
     result.relyOnParamId = currentId(ui->comboBox_3);
-    result.value = paramValueFromInput(result.type, ui->lineEdit_2->text(), boolChoice.currentIndex(), roiData,
-                                       param ? &param->value : nullptr);
+    result.value = rk::paramValueFromInput(result.type, ui->lineEdit_2->text(), boolChoice.currentIndex(), roiData,
+                                           param ? &param->value : nullptr);
     result.description = ui->lineEdit_3->text();
     result.save = ui->checkBox->isChecked();
     result.locked = ui->checkBox_2->isChecked();
@@ -219,9 +219,9 @@ ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
     if (!algorithm)
         return nullptr;
     switch (direction) {
-    case ParamDirection::Input:
+    case rk::ParamDirection::Input:
         return algorithm->AddInputParam(result, true);
-    case ParamDirection::Output:
+    case rk::ParamDirection::Output:
         return algorithm->AddOutputParam(result, true);
     }
     return nullptr; // a value outside the two directions adds nothing

@@ -21,7 +21,8 @@ public:
     ~CDsgParamDlg() override;
 
     // The direction tells whether a new parameter becomes an input or an output of the algorithm.
-    bool setHostObjects(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm, ParamDirection direction);
+    bool setHostObjects(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm,
+                        rk::ParamDirection direction);
     // Whether setHostObjects takes these objects.
     static bool acceptsHostObjects(IDesignerHost* host, IInspectionTask* task, IAlgorithm* algorithm);
     bool initChoices();
@@ -51,7 +52,7 @@ private:
     IDesignerHost* host = nullptr;
     IInspectionTask* task = nullptr;
     IAlgorithm* algorithm = nullptr;
-    ParamDirection direction = ParamDirection::Input;
+    rk::ParamDirection direction = rk::ParamDirection::Input;
     RK_DETECTOR_ROI_DATA roiData;
     int currentType = 0;
 };

@@ -3,9 +3,13 @@
 #ifndef PARAMS_PARAMDIRECTION_H
 #define PARAMS_PARAMDIRECTION_H
 
+namespace rk {
+
 enum class ParamDirection {
     Input,
     Output,
 };
+
+} // namespace rk
 
 #endif // PARAMS_PARAMDIRECTION_H

@@ -90,6 +90,8 @@ QString formatParamValue(int type, const QVariant& value)
     return value.toString();
 }
 
+namespace rk {
+
 QString paramTypeName(int type)
 {
     if (type < 0 || type >= kParamTypeCount)
@@ -117,3 +119,5 @@ QString paramEntryText(int type, const QVariant& value)
         return QObject::tr("含无效形状");
     return formatParamValue(type, value);
 }
+
+} // namespace rk

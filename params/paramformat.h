@@ -11,6 +11,8 @@
 // Text of a value of the given type code, as the tables and the run log show it.
 QString formatParamValue(int type, const QVariant& value);
 
+namespace rk {
+
 // True when a ROI holds a shape that does not fit its type (the first shape of a ROI, which is
 // the one the editor and the runs use): the editor keeps it aside, a run refuses it.
 bool roiHoldsUnfitShape(const RK_DETECTOR_ROI_DATA& roi);
@@ -25,5 +27,7 @@ QString paramTypeName(int type);
 
 // Registers RK_DETECTOR_ROI_DATA and cv::Mat under their shared meta-type names.
 void registerParamMetaTypes();
+
+} // namespace rk
 
 #endif // PARAMS_PARAMFORMAT_H

@@ -2,6 +2,8 @@
 // Conversions between parameter values and the parameter dialog's inputs.
 #include "params/paramvalue.h"
 
+namespace rk {
+
 ParamValueControls paramValueControls(int type)
 {
     switch (type) {
@@ -58,3 +60,5 @@ QVariant paramValueFromInput(int type, const QString& text, int boolIndex, const
         return storedValue ? *storedValue : QVariant(0);
     }
 }
+
+} // namespace rk

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace rk {
+
 // Which value control the parameter dialog shows for a type code.
 enum class ParamValueControls {
     TextRow,    // the "值：" label and the value text
@@ -34,5 +36,7 @@ RK_DETECTOR_ROI_DATA paramValueToRoi(const QVariant& value);
 // edited parameter is kept (storedValue non-null); a new parameter (null) gets the int 0.
 QVariant paramValueFromInput(int type, const QString& text, int boolIndex, const RK_DETECTOR_ROI_DATA& roi,
                              const QVariant* storedValue);
+
+} // namespace rk
 
 #endif // PARAMS_PARAMVALUE_H

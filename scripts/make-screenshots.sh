@@ -20,6 +20,7 @@ fi
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 cp -R "$here/examples/workspace/." "$scratch/"
+cp "$here/examples/workspace/limits.example.json" "$scratch/limits.json"
 mkdir -p "$out"
 
 export QT_QPA_PLATFORM=offscreen

@@ -26,6 +26,8 @@ if [ ! -f "$run_dir/workspace.json" ]; then
   fi
   mkdir -p "$run_dir"
   cp -R "$here/examples/workspace/." "$run_dir/"
+  # The designer's own limits file starts as the example's limits.
+  cp "$here/examples/workspace/limits.example.json" "$run_dir/limits.json"
   echo "run-designer: copied the example workspace to $run_dir" >&2
 fi
 

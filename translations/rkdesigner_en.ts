@@ -220,7 +220,7 @@
     </message>
 </context>
 <context>
-    <name>CDsgLimitsDlg</name>
+    <name>rk::CDsgLimitsDlg</name>
     <message>
         <source>不限</source>
         <translation>None</translation>
@@ -269,7 +269,7 @@
     </message>
 </context>
 <context>
-    <name>CDsgValidateWnd</name>
+    <name>rk::CDsgValidateWnd</name>
     <message>
         <source>批量验证 - %1</source>
         <translation>Validate set - %1</translation>

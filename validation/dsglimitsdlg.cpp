@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace rk {
+
 namespace {
 
 enum Column { kName, kType, kLast, kMinimum, kMaximum, kMustBe };
@@ -67,7 +69,7 @@ void CDsgLimitsDlg::fill(const QList<LimitOutput>& outputs, const rk::AlgorithmL
         const LimitOutput& output = outputs[r];
         const rk::OutputLimit limit = limits.value(output.name);
         table->setItem(r, kName, new QTableWidgetItem(output.name));
-        table->setItem(r, kType, new QTableWidgetItem(paramTypeName(output.type)));
+        table->setItem(r, kType, new QTableWidgetItem(rk::paramTypeName(output.type)));
         table->setItem(r, kLast, new QTableWidgetItem(output.lastValue));
         Row row{output};
         if (output.type == rk::kIntOutput || output.type == rk::kDoubleOutput) {
@@ -151,3 +153,5 @@ bool CDsgLimitsDlg::editLimits(const QString& algorithmName, const QList<LimitOu
     *limits = rk::withoutEmpty(edited);
     return true;
 }
+
+} // namespace rk

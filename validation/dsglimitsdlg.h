@@ -19,6 +19,8 @@ namespace Ui {
 class LimitsDlg;
 }
 
+namespace rk {
+
 // An output as the dialog lists it.
 struct LimitOutput {
     QString name;
@@ -61,5 +63,7 @@ private:
     Ui::LimitsDlg* ui = nullptr;
     QList<Row> rows;
 };
+
+} // namespace rk
 
 #endif // VALIDATION_DSGLIMITSDLG_H

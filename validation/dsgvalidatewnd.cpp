@@ -18,6 +18,8 @@
 #include <QSettings>
 #include <QUrl>
 
+namespace rk {
+
 namespace {
 
 enum Column { kFile, kLabel, kVerdict, kMark, kFirstOutput };
@@ -421,3 +423,5 @@ bool CDsgValidateWnd::exportCsv(QString file)
     out.write(rk::validationCsv(outputNames, rows));
     return out.commit();
 }
+
+} // namespace rk

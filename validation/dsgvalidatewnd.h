@@ -27,6 +27,8 @@ namespace Ui {
 class ValidateWnd;
 }
 
+namespace rk {
+
 class CDsgValidateWnd : public QWidget {
     Q_OBJECT
 public:
@@ -108,5 +110,7 @@ private:
     cv::Mat savedRun;
     QString savedImageName;
 };
+
+} // namespace rk
 
 #endif // VALIDATION_DSGVALIDATEWND_H

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace rk {
+
 namespace {
 
 cv::Mat readGrey(const QString& path)
@@ -69,3 +71,5 @@ cv::Mat ImagePrefetch::take(int index)
     pending.erase(it);
     return image;
 }
+
+} // namespace rk

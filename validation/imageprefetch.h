@@ -13,6 +13,8 @@
 #include <future>
 #include <map>
 
+namespace rk {
+
 class ImagePrefetch {
 public:
     static constexpr int kAhead = 8;
@@ -39,5 +41,7 @@ private:
     int queuedEnd = 0;
     QThreadPool pool;
 };
+
+} // namespace rk
 
 #endif // VALIDATION_IMAGEPREFETCH_H

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QFont>
 
+namespace rk {
+
 namespace {
 
 constexpr int kMargin = 8;
@@ -50,3 +52,5 @@ bool VerdictBadge::eventFilter(QObject* watched, QEvent* event)
 }
 
 void VerdictBadge::place() { move(viewer->width() - width() - kMargin, kMargin); }
+
+} // namespace rk

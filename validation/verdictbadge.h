@@ -8,6 +8,8 @@
 
 #include <QLabel>
 
+namespace rk {
+
 class VerdictBadge : public QLabel {
     Q_OBJECT
 public:
@@ -26,5 +28,7 @@ private:
     QWidget* viewer = nullptr;
     rk::Verdict shown = rk::Verdict::None;
 };
+
+} // namespace rk
 
 #endif // VALIDATION_VERDICTBADGE_H

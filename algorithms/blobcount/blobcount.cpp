@@ -14,16 +14,16 @@ enum Output { OUT_COUNT, OUT_LARGEST_AREA, OUT_CENTROID, OUT_OVERLAY, OUT_TOTAL 
 constexpr int kMaxGrey = 255;
 
 const RkAlgoParamDesc kInputs[IN_COUNT] = {
-    {"ROI", RKALGO_ROI, 0, nullptr, "where blobs are counted (all ROIs together; none: whole image)"},
-    {"threshold", RKALGO_INT, 128, nullptr, "grey level above which a pixel belongs to a blob"},
-    {"invert", RKALGO_BOOLEAN, 0, nullptr, "count dark blobs (grey level at or below the threshold)"},
-    {"minArea", RKALGO_DOUBLE, 50, nullptr, "smallest blob area in pixels that counts"},
+    {"ROI", RKALGO_ROI, 0, nullptr, "where blobs are counted (all ROIs together; none: whole image)", 0, 0, 0},
+    {"threshold", RKALGO_INT, 128, nullptr, "grey level above which a pixel belongs to a blob", 0, 255, 1},
+    {"invert", RKALGO_BOOLEAN, 0, nullptr, "count dark blobs (grey level at or below the threshold)", 0, 0, 0},
+    {"minArea", RKALGO_DOUBLE, 50, nullptr, "smallest blob area in pixels that counts", 0, 1e8, 1},
 };
 const RkAlgoParamDesc kOutputs[OUT_TOTAL] = {
-    {"count", RKALGO_INT, 0, nullptr, "number of blobs"},
-    {"largestArea", RKALGO_DOUBLE, 0, nullptr, "area of the largest blob in pixels (0 without blobs)"},
-    {"centroid", RKALGO_POINT, 0, nullptr, "centroid of the largest blob; (-1,-1) without blobs"},
-    {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROI and blobs drawn"},
+    {"count", RKALGO_INT, 0, nullptr, "number of blobs", 0, 0, 0},
+    {"largestArea", RKALGO_DOUBLE, 0, nullptr, "area of the largest blob in pixels (0 without blobs)", 0, 0, 0},
+    {"centroid", RKALGO_POINT, 0, nullptr, "centroid of the largest blob; (-1,-1) without blobs", 0, 0, 0},
+    {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROI and blobs drawn", 0, 0, 0},
 };
 const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "blobcount", "Counts blobs inside the ROI", IN_COUNT, kInputs,
                                       OUT_TOTAL,          kOutputs};

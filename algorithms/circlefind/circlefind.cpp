@@ -18,17 +18,17 @@ constexpr double kBlurSigma = 1.5;
 constexpr double kMinCentreDistance = 10.0;
 
 const RkAlgoParamDesc kInputs[IN_COUNT] = {
-    {"ROI", RKALGO_ROI, 0, nullptr, "the circle's centre must lie inside (none: whole image)"},
-    {"minRadius", RKALGO_INT, 10, nullptr, "smallest radius in pixels"},
-    {"maxRadius", RKALGO_INT, 100, nullptr, "largest radius in pixels"},
-    {"edgeThreshold", RKALGO_DOUBLE, 100, nullptr, "upper Canny threshold of the edge detector"},
-    {"votes", RKALGO_DOUBLE, 20, nullptr, "accumulator votes a circle needs"},
+    {"ROI", RKALGO_ROI, 0, nullptr, "the circle's centre must lie inside (none: whole image)", 0, 0, 0},
+    {"minRadius", RKALGO_INT, 10, nullptr, "smallest radius in pixels", 0, 10000, 1},
+    {"maxRadius", RKALGO_INT, 100, nullptr, "largest radius in pixels", 1, 10000, 1},
+    {"edgeThreshold", RKALGO_DOUBLE, 100, nullptr, "upper Canny threshold of the edge detector", 1, 1000, 1},
+    {"votes", RKALGO_DOUBLE, 20, nullptr, "accumulator votes a circle needs", 1, 1000, 1},
 };
 const RkAlgoParamDesc kOutputs[OUT_TOTAL] = {
-    {"found", RKALGO_BOOLEAN, 0, nullptr, "a circle was found"},
-    {"centre", RKALGO_POINTF, 0, nullptr, "centre of the circle"},
-    {"radius", RKALGO_DOUBLE, 0, nullptr, "radius of the circle in pixels (0 when none)"},
-    {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROI and circle drawn"},
+    {"found", RKALGO_BOOLEAN, 0, nullptr, "a circle was found", 0, 0, 0},
+    {"centre", RKALGO_POINTF, 0, nullptr, "centre of the circle", 0, 0, 0},
+    {"radius", RKALGO_DOUBLE, 0, nullptr, "radius of the circle in pixels (0 when none)", 0, 0, 0},
+    {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROI and circle drawn", 0, 0, 0},
 };
 const RkAlgoDescriptor kDescriptor = {
     RKALGO_ABI_VERSION, "circlefind", "Finds a circle inside the ROI", IN_COUNT, kInputs, OUT_TOTAL, kOutputs};

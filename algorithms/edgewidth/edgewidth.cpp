@@ -19,17 +19,17 @@ constexpr double kHalfBase = 0.5;    // half distance of the central difference,
 constexpr int kBlurSize = 3;
 
 const RkAlgoParamDesc kInputs[IN_COUNT] = {
-    {"ROI", RKALGO_ROI, 0, nullptr, "two ROIs, one on each edge (a radial pair)"},
-    {"nominal", RKALGO_DOUBLE, 100, nullptr, "expected width in pixels"},
-    {"tolerance", RKALGO_DOUBLE, 2, nullptr, "allowed deviation from the nominal width in pixels"},
-    {"minContrast", RKALGO_DOUBLE, 20, nullptr, "grey-level step an edge needs"},
+    {"ROI", RKALGO_ROI, 0, nullptr, "two ROIs, one on each edge (a radial pair)", 0, 0, 0},
+    {"nominal", RKALGO_DOUBLE, 100, nullptr, "expected width in pixels", 0, 100000, 0.01},
+    {"tolerance", RKALGO_DOUBLE, 2, nullptr, "allowed deviation from the nominal width in pixels", 0, 10000, 0.01},
+    {"minContrast", RKALGO_DOUBLE, 20, nullptr, "grey-level step an edge needs", 1, 255, 1},
 };
 const RkAlgoParamDesc kOutputs[OUT_TOTAL] = {
-    {"width", RKALGO_DOUBLE, 0, nullptr, "distance between the two edges in pixels"},
-    {"pass", RKALGO_BOOLEAN, 0, nullptr, "the width lies within nominal +- tolerance"},
-    {"edgeA", RKALGO_POINTF, 0, nullptr, "edge found in the first ROI"},
-    {"edgeB", RKALGO_POINTF, 0, nullptr, "edge found in the second ROI"},
-    {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROIs, line and edges drawn"},
+    {"width", RKALGO_DOUBLE, 0, nullptr, "distance between the two edges in pixels", 0, 0, 0},
+    {"pass", RKALGO_BOOLEAN, 0, nullptr, "the width lies within nominal +- tolerance", 0, 0, 0},
+    {"edgeA", RKALGO_POINTF, 0, nullptr, "edge found in the first ROI", 0, 0, 0},
+    {"edgeB", RKALGO_POINTF, 0, nullptr, "edge found in the second ROI", 0, 0, 0},
+    {"overlay", RKALGO_IMAGE, 0, nullptr, "the image with ROIs, line and edges drawn", 0, 0, 0},
 };
 const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION,
                                       "edgewidth",

@@ -101,12 +101,18 @@ bool writeLabelledBoards(const QString& out)
                 labelledBoard(0.8 + 0.04 * k, fault, 300u + unsigned(k))))
             return false;
     }
-    // The verdict: exactly 9 holes in the left part.
-    QFile limits(out + "/limits.json");
-    return limits.open(QIODevice::WriteOnly) &&
-           limits.write("{\n    \"tasks\": {\n        \"board-holes\": {\n            \"1\": {\n"
-                        "                \"count\": {\n                    \"max\": 9,\n"
-                        "                    \"min\": 9\n                }\n            }\n        }\n    }\n}\n") > 0;
+    // The verdict: exactly 9 holes in the left part. The example keeps it under a name the designer
+    // never writes; limits.json, the designer's own file, starts as its copy.
+    static const char kLimits[] =
+        "{\n    \"tasks\": {\n        \"board-holes\": {\n            \"1\": {\n"
+        "                \"count\": {\n                    \"max\": 9,\n"
+        "                    \"min\": 9\n                }\n            }\n        }\n    }\n}\n";
+    for (const char* name : {"/limits.example.json", "/limits.json"}) {
+        QFile limits(out + name);
+        if (!limits.open(QIODevice::WriteOnly) || limits.write(kLimits) <= 0)
+            return false;
+    }
+    return true;
 }
 
 // Two washers: a large one (outer 60, inner 25) and a small one (outer 40, inner 16).

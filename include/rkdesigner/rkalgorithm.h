@@ -7,15 +7,18 @@
 
 #include "rkroishape.h"
 
+#include <stddef.h>
+
 #if defined(_WIN32)
 #define RKALGO_EXPORT __declspec(dllexport)
 #else
 #define RKALGO_EXPORT __attribute__((visibility("default")))
 #endif
 
-#define RKALGO_ABI_VERSION 2
+#define RKALGO_ABI_VERSION 3
 /* The host still runs libraries of version 1: they get shapes in that version's layout
- * (type, valueCount, float values[4]); a ROI holding a type beyond 2 fails their run. */
+ * (type, valueCount, float values[4]); a ROI holding a type beyond 2 fails their run.
+ * Libraries of versions 1 and 2 declare their parameters in the shorter RkAlgoParamDescV2. */
 #define RKALGO_ABI_VERSION_OLDEST 1
 #define RKALGO_DESCRIBE_SYMBOL "rkalgo_describe"
 #define RKALGO_RUN_SYMBOL "rkalgo_run"
@@ -79,15 +82,34 @@ typedef struct RkAlgoValue {
 } RkAlgoValue;
 
 /* A declared parameter; INT, BOOLEAN and DOUBLE defaults come from defaultNumber,
- * STRING defaults from defaultText; other types start empty. */
+ * STRING defaults from defaultText; other types start empty.
+ * Since version 3 an INT or DOUBLE input may declare the range its value keeps to
+ * (minimum <= value <= maximum; minimum < maximum, the default inside; both 0: no range) and
+ * the step of an editor (0: none). All three 0 means none; the host ignores them on outputs
+ * and other types. */
 typedef struct RkAlgoParamDesc {
     const char* name;
     int type;
     double defaultNumber;
     const char* defaultText;
     const char* description;
+    double minimum;
+    double maximum;
+    double step;
 } RkAlgoParamDesc;
 
+/* The parameter record of versions 1 and 2: the same first five members, without the range.
+ * The inputs and outputs of a library declaring version 1 or 2 are arrays of this record. */
+typedef struct RkAlgoParamDescV2 {
+    const char* name;
+    int type;
+    double defaultNumber;
+    const char* defaultText;
+    const char* description;
+} RkAlgoParamDescV2;
+
+/* inputs and outputs point to arrays of RkAlgoParamDesc, or of RkAlgoParamDescV2 when abiVersion
+ * is 1 or 2. */
 typedef struct RkAlgoDescriptor {
     int abiVersion; /* RKALGO_ABI_VERSION of the library */
     const char* name;
@@ -97,6 +119,33 @@ typedef struct RkAlgoDescriptor {
     int outputCount;
     const RkAlgoParamDesc* outputs;
 } RkAlgoDescriptor;
+
+/* The layouts libraries are built against: versions 1 and 2 end after description, version 3
+ * appends the range. */
+#if (defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)) &&                                                \
+    (defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L))
+#ifdef __cplusplus
+#define RKALGO_STATIC_ASSERT static_assert
+#else
+#define RKALGO_STATIC_ASSERT _Static_assert
+#endif
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDescV2, name) == 0, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDescV2, type) == 8, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDescV2, defaultNumber) == 16, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDescV2, defaultText) == 24, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDescV2, description) == 32, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(sizeof(RkAlgoParamDescV2) == 40, "RkAlgoParamDescV2 layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, name) == 0, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, type) == 8, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, defaultNumber) == 16, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, defaultText) == 24, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, description) == 32, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, minimum) == 40, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, maximum) == 48, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(offsetof(RkAlgoParamDesc, step) == 56, "RkAlgoParamDesc layout");
+RKALGO_STATIC_ASSERT(sizeof(RkAlgoParamDesc) == 64, "RkAlgoParamDesc layout");
+#undef RKALGO_STATIC_ASSERT
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -13,14 +13,26 @@
 
 namespace {
 
+// What the designer writes into the folder it runs in; never part of the committed example.
+const QStringList kDesignerFiles{QStringLiteral("limits.json"), QStringLiteral("set.ini")};
+
 QStringList filesUnder(const QString& root)
 {
     QStringList files;
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(root).relativeFilePath(it.next()));
+    while (it.hasNext()) {
+        const QString rel = QDir(root).relativeFilePath(it.next());
+        if (!kDesignerFiles.contains(rel))
+            files.append(rel);
+    }
     files.sort();
     return files;
+}
+
+QByteArray contentOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray normalisedJson(const QString& file)
@@ -49,6 +61,11 @@ private slots:
         QCOMPARE(normalisedJson(dir.filePath("workspace.json")), normalisedJson(committed + "/workspace.json"));
         QStringList fresh = filesUnder(dir.path()), kept = filesUnder(committed);
         QCOMPARE(fresh.size(), kept.size());
+        // The example's limits, and the designer's own file made from them for a workspace in use.
+        const QByteArray limits = contentOf(committed + "/limits.example.json");
+        QVERIFY(!limits.isEmpty());
+        QCOMPARE(contentOf(dir.filePath("limits.example.json")), limits);
+        QCOMPARE(contentOf(dir.filePath("limits.json")), limits);
         for (const QString& rel : fresh) {
             if (!rel.endsWith(".png") && !rel.endsWith(".bmp"))
                 continue;

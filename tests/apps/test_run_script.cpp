@@ -71,6 +71,10 @@ private slots:
         QVERIFY(QFile::exists(ws + "/workspace.json"));
         QCOMPARE(QDir(ws + "/images").entryList({"2_1-*.bmp"}).size(), 1);
         QVERIFY(QFile::exists(dir.filePath("a.png")));
+        // The designer's limits file starts as the example's limits.
+        QFile example(ws + "/limits.example.json"), limits(ws + "/limits.json");
+        QVERIFY(example.open(QIODevice::ReadOnly) && limits.open(QIODevice::ReadOnly));
+        QCOMPARE(limits.readAll(), example.readAll());
         // A user's change survives the next run.
         QFile f(ws + "/workspace.json");
         QVERIFY(f.open(QIODevice::ReadOnly));

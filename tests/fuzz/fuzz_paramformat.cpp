@@ -72,7 +72,7 @@ QVariant anyVariant(FuzzedDataProvider& in, int depth)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     rktest::fuzz::startApplication(argc, argv);
-    registerParamMetaTypes();
+    rk::registerParamMetaTypes();
     return 0;
 }
 
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int type = in.ConsumeIntegralInRange<int>(-3, kParamTypeCount + 3);
     const QVariant value = anyVariant(in, 0);
     const QString text = formatParamValue(type, value);
-    if (paramTypeName(type).isEmpty())
+    if (rk::paramTypeName(type).isEmpty())
         rktest::fuzz::broken("a type code without a name");
     (void)text;
     return 0;

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     rktest::fuzz::startApplication(argc, argv);
     QStandardPaths::setTestModeEnabled(true); // set.ini of the ROI colour stays out of $HOME
-    registerParamMetaTypes();
+    rk::registerParamMetaTypes();
     g_host = new rktest::TestHost;
     rktest::TestTask* task = g_host->solutionManager.addSolution(1, "s")->addTask(1, 1, "t");
     rktest::TestAlgorithm* algo = task->addAlgorithm(1, "a");

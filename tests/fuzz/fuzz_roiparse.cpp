@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     rktest::fuzz::startApplication(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    registerParamMetaTypes();
+    rk::registerParamMetaTypes();
     g_scene = new RoiScene;
     return 0;
 }

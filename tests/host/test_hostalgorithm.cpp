@@ -445,6 +445,98 @@ private slots:
         QCOMPARE(f.first->EnumInputParams(nullptr, 0), 4);
     }
 
+    // Libraries of ABI versions 1, 2 and 3 in one host: each declares the same inputs in its
+    // version's record, each loads and runs; only version 3 brings ranges.
+    void abiVersionsSideBySide()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        HostAlgorithm* third = static_cast<HostAlgorithm*>(f.task->CreateAlgorithm(AlgorithmInfo(), true));
+        HostAlgorithm* algorithms[] = {f.first, f.second, third};
+        f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
+        for (int version = 1; version <= 3; ++version) {
+            HostAlgorithm* a = algorithms[version - 1];
+            QVERIFY2(a->LoadAlgorithmLibrary(QStringLiteral("rangedecl_v%1").arg(version)), qPrintable(a->lastError()));
+        }
+        const QVariantMap none;
+        const QVariantMap countRange{{"min", 1}, {"max", 20}, {"step", 1}};
+        const QVariantMap gainRange{{"min", 0.0}, {"max", 10.0}, {"step", 0.25}, {"decimals", 2}};
+        const QVariantMap levelRange{{"min", -1.0}, {"max", 1.0}};
+        for (int version = 1; version <= 3; ++version) {
+            HostAlgorithm* a = algorithms[version - 1];
+            const bool ranged = version >= 3;
+            QCOMPARE(a->EnumInputParams(nullptr, 0), 4);
+            QCOMPARE(a->FindInputParam("count")->value, QVariant(7));
+            QCOMPARE(a->FindInputParam("gain")->value, QVariant(2.5));
+            QCOMPARE(a->FindInputParam("label")->value, QVariant(QString("abc")));
+            QCOMPARE(a->FindInputParam("level")->value, QVariant(0.5));
+            QCOMPARE(a->FindInputParam("level")->description, QString("a number without step"));
+            QCOMPARE(a->FindInputParam("count")->attributes, ranged ? countRange : none);
+            QCOMPARE(a->FindInputParam("gain")->attributes, ranged ? gainRange : none);
+            QCOMPARE(a->FindInputParam("label")->attributes, none);
+            QCOMPARE(a->FindInputParam("level")->attributes, ranged ? levelRange : none);
+        }
+        for (int version = 1; version <= 3; ++version) {
+            HostAlgorithm* a = algorithms[version - 1];
+            a->FindInputParam("gain")->value = 4.75;
+            QVERIFY2(a->Run(), qPrintable(a->lastError()));
+            QCOMPARE(a->FindOutputParam("version")->value.toInt(), version);
+            QCOMPARE(a->FindOutputParam("summary")->value.toString(), QString("count=7 gain=4.75 label=abc level=0.5"));
+        }
+    }
+
+    // An input kept from before the load takes the declared range and keeps its value and
+    // other attributes; one of another type takes none.
+    void loadGivesKeptInputsTheirRange()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        f.first->AddInputParam(ParamInfo("count", INT, 3, QString(), -1, -1, -1, false, false, {{"unit", "px"}}), true);
+        f.first->AddInputParam(ParamInfo("gain", STRING, QString("high")), true);
+        QVERIFY2(f.first->LoadAlgorithmLibrary("rangedecl_v3"), qPrintable(f.first->lastError()));
+        const ParamInfo* count = f.first->FindInputParam("count");
+        QCOMPARE(count->value, QVariant(3));
+        QCOMPARE(count->attributes, (QVariantMap{{"unit", "px"}, {"min", 1}, {"max", 20}, {"step", 1}}));
+        QCOMPARE(f.first->FindInputParam("gain")->attributes, QVariantMap());
+        // A library without ranges leaves the keys an earlier one gave.
+        QVERIFY2(f.first->LoadAlgorithmLibrary("rangedecl_v2"), qPrintable(f.first->lastError()));
+        QCOMPARE(f.first->FindInputParam("count")->attributes.value("max"), QVariant(20));
+    }
+
+    // The sample libraries declare ABI version 3 and a range for every number input.
+    void samplesDeclareRanges_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QVariantMap>("attributes");
+        QTest::newRow("blobcount threshold") << "blobcount"
+                                             << "threshold" << QVariantMap{{"min", 0}, {"max", 255}, {"step", 1}};
+        QTest::newRow("blobcount minArea")
+            << "blobcount"
+            << "minArea" << QVariantMap{{"min", 0.0}, {"max", 1e8}, {"step", 1.0}, {"decimals", 0}};
+        QTest::newRow("circlefind minRadius") << "circlefind"
+                                              << "minRadius" << QVariantMap{{"min", 0}, {"max", 10000}, {"step", 1}};
+        QTest::newRow("edgewidth nominal")
+            << "edgewidth"
+            << "nominal" << QVariantMap{{"min", 0.0}, {"max", 100000.0}, {"step", 0.01}, {"decimals", 2}};
+        QTest::newRow("edgewidth ROI") << "edgewidth"
+                                       << "ROI" << QVariantMap();
+    }
+    void samplesDeclareRanges()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, input);
+        QFETCH(QVariantMap, attributes);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        AlgorithmLibrary lib;
+        QString why;
+        QVERIFY2(lib.load(library, {kAlgoDir}, &why), qPrintable(why));
+        QCOMPARE(lib.descriptor()->abiVersion, 3);
+        QVERIFY2(f.first->LoadAlgorithmLibrary(library), qPrintable(f.first->lastError()));
+        QCOMPARE(f.first->FindInputParam(input)->attributes, attributes);
+    }
+
     void keysResolve_data()
     {
         QTest::addColumn<QString>("key");

@@ -55,7 +55,9 @@ LIST
    share/icons/hicolor/64x64/apps/rkdesigner.png share/doc/rkdesigner-host/copyright \
    share/doc/rkdesigner-host/changelog.Debian.gz share/man/man1/designer-host.1.gz \
    share/man/man1/make-example-workspace.1.gz
- cd "$src/examples" && find workspace -type f | sed 's|^|share/rkdesigner/|') > "$scratch/expected-rkdesigner-host"
+ echo share/rkdesigner/workspace/limits.json
+ cd "$src/examples" && find workspace -type f ! -name limits.json ! -name set.ini | sed 's|^|share/rkdesigner/|') \
+   > "$scratch/expected-rkdesigner-host"
 
 for p in rkdesigner rkdesigner-dev rkdesigner-host; do
   sort -o "$scratch/expected-$p" "$scratch/expected-$p"

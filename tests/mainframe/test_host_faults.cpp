@@ -502,7 +502,7 @@ void TestHostFaults::dialogOperationsUnderFaults()
         {"paramDlg",
          [](Rig& rig) {
              CDsgParamDlg& dlg = rig.window->params()->paramDialog();
-             dlg.setHostObjects(&rig.host, rig.taskA, rig.blob, ParamDirection::Input);
+             dlg.setHostObjects(&rig.host, rig.taskA, rig.blob, rk::ParamDirection::Input);
              dlg.initChoices();
              for (auto& p : rig.blob->inputs)
                  dlg.editParam(p.get());
@@ -516,7 +516,7 @@ void TestHostFaults::dialogOperationsUnderFaults()
         {"paramMgrDlg",
          [](Rig& rig) {
              CDsgAlgorithmParamMgrDlg& dlg = rig.window->algorithms()->paramManager();
-             dlg.loadAlgorithm(&rig.host, rig.taskA, rig.blob, nullptr, ParamDirection::Output);
+             dlg.loadAlgorithm(&rig.host, rig.taskA, rig.blob, nullptr, rk::ParamDirection::Output);
              dlg.fillTable();
              dlg.OnEditParam();
              dlg.OnAddParam();

@@ -58,8 +58,8 @@ private slots:
 private:
     // Task A with an algorithm whose count output is the run image's first pixel, and the
     // limit count >= 100; the window opened through its action.
-    CDsgValidateWnd* open(FrameFixture& f);
-    bool runAndWait(CDsgValidateWnd* wnd);
+    rk::CDsgValidateWnd* open(FrameFixture& f);
+    bool runAndWait(rk::CDsgValidateWnd* wnd);
     std::unique_ptr<QTemporaryDir> dir;
     rktest::TestAlgorithm* blob = nullptr;
 };
@@ -86,7 +86,7 @@ void TestMainFrameValidate::cleanup()
     dir.reset();
 }
 
-CDsgValidateWnd* TestMainFrameValidate::open(FrameFixture& f)
+rk::CDsgValidateWnd* TestMainFrameValidate::open(FrameFixture& f)
 {
     blob = f.taskA->addAlgorithm(kBlobId, QStringLiteral("Blob"), 1);
     blob->addOutput(1, QStringLiteral("count"), INT, 0);
@@ -105,9 +105,9 @@ CDsgValidateWnd* TestMainFrameValidate::open(FrameFixture& f)
     return f.window->validationWindow();
 }
 
-bool TestMainFrameValidate::runAndWait(CDsgValidateWnd* wnd)
+bool TestMainFrameValidate::runAndWait(rk::CDsgValidateWnd* wnd)
 {
-    QSignalSpy finished(wnd, &CDsgValidateWnd::sgRunFinished);
+    QSignalSpy finished(wnd, &rk::CDsgValidateWnd::sgRunFinished);
     if (!wnd->runAll())
         return false;
     return finished.wait(kRunWaitMs);
@@ -116,7 +116,7 @@ bool TestMainFrameValidate::runAndWait(CDsgValidateWnd* wnd)
 void TestMainFrameValidate::labelledSetAndFlips()
 {
     FrameFixture f;
-    CDsgValidateWnd* wnd = open(f);
+    rk::CDsgValidateWnd* wnd = open(f);
     QVERIFY(wnd);
     QVERIFY(wnd->isVisible());
     QCOMPARE(wnd->windowTitle(), QStringLiteral("批量验证 - TaskA"));
@@ -158,8 +158,8 @@ void TestMainFrameValidate::labelledSetAndFlips()
 
     // A lower limit through the dialog re-runs the set by itself.
     wnd->findChild<QCheckBox*>("checkBox_autoValidate")->setChecked(true);
-    QSignalSpy finished(wnd, &CDsgValidateWnd::sgRunFinished);
-    rktest::runWhenModalOf<CDsgLimitsDlg>([](CDsgLimitsDlg* dlg) {
+    QSignalSpy finished(wnd, &rk::CDsgValidateWnd::sgRunFinished);
+    rktest::runWhenModalOf<rk::CDsgLimitsDlg>([](rk::CDsgLimitsDlg* dlg) {
         dlg->minimumField(0)->setText("40");
         QTest::mouseClick(dlg->findChild<QPushButton*>("pushButton_ok"), Qt::LeftButton);
     });
@@ -185,7 +185,7 @@ void TestMainFrameValidate::labelledSetAndFlips()
 void TestMainFrameValidate::stopWithinOneImage()
 {
     FrameFixture f;
-    CDsgValidateWnd* wnd = open(f);
+    rk::CDsgValidateWnd* wnd = open(f);
     QVERIFY(wnd);
     QVERIFY(wnd->addImageFolder(dir->filePath("set")));
     const auto count = blob->onRun;
@@ -204,7 +204,7 @@ void TestMainFrameValidate::stopWithinOneImage()
 void TestMainFrameValidate::noAutoRunWhileValidating()
 {
     FrameFixture f;
-    CDsgValidateWnd* wnd = open(f);
+    rk::CDsgValidateWnd* wnd = open(f);
     QVERIFY(wnd);
     QVERIFY(wnd->addImageFolder(dir->filePath("set")));
     QVERIFY(f.window->OnSnapImage());
@@ -226,12 +226,12 @@ void TestMainFrameValidate::decodedImagesBounded()
     for (int i = 0; i < 30; ++i)
         writeGrey(dir->filePath(QStringLiteral("many/good/%1.png").arg(i, 2, 10, QLatin1Char('0'))), 150);
     FrameFixture f;
-    CDsgValidateWnd* wnd = open(f);
+    rk::CDsgValidateWnd* wnd = open(f);
     QVERIFY(wnd);
     QVERIFY(wnd->addImageFolder(dir->filePath("many")));
     QVERIFY(runAndWait(wnd));
     QCOMPARE(wnd->results().size(), 30);
-    QVERIFY(wnd->mostImagesHeld() <= ImagePrefetch::kAhead);
+    QVERIFY(wnd->mostImagesHeld() <= rk::ImagePrefetch::kAhead);
     QVERIFY(wnd->mostImagesHeld() > 0);
     QVERIFY(wnd->summary().startsWith(QStringLiteral("共 30 张：OK 30")));
 }
@@ -239,7 +239,7 @@ void TestMainFrameValidate::decodedImagesBounded()
 void TestMainFrameValidate::clickedRowRunsInTheWindow()
 {
     FrameFixture f;
-    CDsgValidateWnd* wnd = open(f);
+    rk::CDsgValidateWnd* wnd = open(f);
     QVERIFY(wnd);
     QVERIFY(wnd->addImageFolder(dir->filePath("set/OK")));
     QVERIFY(runAndWait(wnd));
@@ -261,7 +261,7 @@ void TestMainFrameValidate::foldersRememberedPerTask()
     {
         FrameFixture f;
         setRoiSettingsPath(dir->filePath("set.ini"));
-        CDsgValidateWnd* wnd = open(f);
+        rk::CDsgValidateWnd* wnd = open(f);
         QVERIFY(wnd);
         QVERIFY(wnd->addImageFolder(dir->filePath("set/NG")));
 
@@ -274,7 +274,7 @@ void TestMainFrameValidate::foldersRememberedPerTask()
     }
     FrameFixture again;
     setRoiSettingsPath(dir->filePath("set.ini"));
-    CDsgValidateWnd* wnd = open(again);
+    rk::CDsgValidateWnd* wnd = open(again);
     QVERIFY(wnd);
     QCOMPARE(wnd->images().size(), 2);
     QCOMPARE(wnd->images()[0].label, rk::Label::Ng);
@@ -285,7 +285,7 @@ void TestMainFrameValidate::foldersRememberedPerTask()
 
 void TestMainFrameValidate::nothingToRun()
 {
-    CDsgValidateWnd wnd;
+    rk::CDsgValidateWnd wnd;
     QVERIFY(!wnd.runAll());
     QVERIFY(!wnd.useImageList());
     QVERIFY(wnd.summary().startsWith(QStringLiteral("共 0 张")));
@@ -294,7 +294,7 @@ void TestMainFrameValidate::nothingToRun()
 void TestMainFrameValidate::imageListAsTheSet()
 {
     FrameFixture f;
-    CDsgValidateWnd* wnd = open(f);
+    rk::CDsgValidateWnd* wnd = open(f);
     QVERIFY(wnd);
     f.taskA->info.imageFolder = dir->filePath("set/OK");
     rktest::answerFileDialog(QStringLiteral("\"a.png\" \"c.png\""));

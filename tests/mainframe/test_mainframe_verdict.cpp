@@ -48,7 +48,7 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-VerdictBadge* badgeOf(FrameFixture& f) { return f.window->findChild<VerdictBadge*>("label_verdictBadge"); }
+rk::VerdictBadge* badgeOf(FrameFixture& f) { return f.window->findChild<rk::VerdictBadge*>("label_verdictBadge"); }
 
 QPushButton* countsOf(FrameFixture& f) { return f.window->findChild<QPushButton*>("button_liveCounts"); }
 
@@ -107,7 +107,7 @@ void TestMainFrameVerdict::limitsFromTheMenu()
     QStringList shownNames, shownLast;
     bool okEnabledOnBadText = true;
     rktest::chooseMenuEntry(QStringLiteral("limitsAction"));
-    rktest::runWhenModalOf<CDsgLimitsDlg>([&](CDsgLimitsDlg* dlg) {
+    rktest::runWhenModalOf<rk::CDsgLimitsDlg>([&](rk::CDsgLimitsDlg* dlg) {
         auto* table = dlg->findChild<QTableWidget*>("tableLimits");
         for (int r = 0; r < table->rowCount(); ++r) {
             shownNames << table->item(r, 0)->text();
@@ -166,7 +166,7 @@ void TestMainFrameVerdict::verdictOfARun()
     blob->runResult = runs;
     QCOMPARE(f.window->OnRunAlgo(), runs);
 
-    VerdictBadge* shown = badgeOf(f);
+    rk::VerdictBadge* shown = badgeOf(f);
     QVERIFY(shown);
     QCOMPARE(shown->isVisible(), !badge.isEmpty());
     if (!badge.isEmpty())
@@ -271,7 +271,7 @@ void TestMainFrameVerdict::brokenFileReportedOnce()
     QCOMPARE(readAll(path), broken);
 
     // The next change replaces it.
-    rktest::runWhenModalOf<CDsgLimitsDlg>([](CDsgLimitsDlg* dlg) {
+    rktest::runWhenModalOf<rk::CDsgLimitsDlg>([](rk::CDsgLimitsDlg* dlg) {
         QTest::keyClicks(dlg->maximumField(0), "20");
         QTest::mouseClick(dlg->findChild<QPushButton*>("pushButton_ok"), Qt::LeftButton);
     });
@@ -321,11 +321,11 @@ void TestMainFrameVerdict::limitFields()
     QFETCH(QString, minimum);
     QFETCH(QString, maximum);
     QFETCH(bool, valid);
-    CDsgLimitsDlg dlg;
+    rk::CDsgLimitsDlg dlg;
     AlgorithmLimits limits;
     bool okEnabled = !valid;
     QString minimumStyle;
-    rktest::runWhenModalOf<CDsgLimitsDlg>([&](CDsgLimitsDlg* shown) {
+    rktest::runWhenModalOf<rk::CDsgLimitsDlg>([&](rk::CDsgLimitsDlg* shown) {
         QTest::keyClicks(shown->minimumField(0), minimum);
         QTest::keyClicks(shown->maximumField(0), maximum);
         auto* ok = shown->findChild<QPushButton*>("pushButton_ok");
@@ -349,10 +349,10 @@ void TestMainFrameVerdict::limitFields()
 
 void TestMainFrameVerdict::cancelKeepsLimits()
 {
-    CDsgLimitsDlg dlg;
+    rk::CDsgLimitsDlg dlg;
     AlgorithmLimits limits{{"count", range(1, 2)}, {"gone", range(3, 4)}};
     const AlgorithmLimits before = limits;
-    rktest::runWhenModalOf<CDsgLimitsDlg>([](CDsgLimitsDlg* shown) {
+    rktest::runWhenModalOf<rk::CDsgLimitsDlg>([](rk::CDsgLimitsDlg* shown) {
         QCOMPARE(shown->minimumField(0)->text(), QStringLiteral("1"));
         shown->minimumField(0)->setText("0");
         QTest::mouseClick(shown->findChild<QPushButton*>("pushButton_cancel"), Qt::LeftButton);
@@ -360,7 +360,7 @@ void TestMainFrameVerdict::cancelKeepsLimits()
     QVERIFY(!dlg.editLimits("Blob", {{"count", INT, "1"}}, &limits));
     QCOMPARE(limits, before);
     // OK keeps the limits of outputs the algorithm no longer lists.
-    rktest::runWhenModalOf<CDsgLimitsDlg>([](CDsgLimitsDlg* shown) {
+    rktest::runWhenModalOf<rk::CDsgLimitsDlg>([](rk::CDsgLimitsDlg* shown) {
         shown->minimumField(0)->setText("0");
         QTest::mouseClick(shown->findChild<QPushButton*>("pushButton_ok"), Qt::LeftButton);
     });

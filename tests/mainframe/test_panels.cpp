@@ -143,7 +143,7 @@ void TestPanels::importReports()
     QVERIFY(f.open());
     f.blob->importResult = hostTakes;
     const QString path = writeFile(dir, QStringLiteral("params.json"), bytes);
-    for (const ParamDirection direction : {ParamDirection::Input, ParamDirection::Output}) {
+    for (const rk::ParamDirection direction : {rk::ParamDirection::Input, rk::ParamDirection::Output}) {
         f.events.clear();
         rktest::answerFileDialog(path);
         QCOMPARE(f.algorithms.importParams(direction), result);

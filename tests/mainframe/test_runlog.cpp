@@ -33,7 +33,7 @@ QString timePart(const QDateTime& time)
 class TestRunLog : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { registerParamMetaTypes(); }
+    void initTestCase() { rk::registerParamMetaTypes(); }
 
     void valueText_data();
     void valueText();

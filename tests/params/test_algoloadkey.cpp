@@ -49,7 +49,7 @@ private slots:
         QFETCH(QString, libraryPath);
         QFETCH(QString, name);
         QFETCH(QString, key);
-        QCOMPARE(algorithmLoadKey(libraryPath, name), key);
+        QCOMPARE(rk::algorithmLoadKey(libraryPath, name), key);
     }
 
     void descriptor_data()
@@ -67,8 +67,8 @@ private slots:
     {
         QFETCH(QString, roiText);
         QFETCH(int, roiNumber);
-        const AlgorithmInfo info = algorithmInfoFromForm(QStringLiteral("blob"), QStringLiteral("finds blobs"),
-                                                         QStringLiteral("D:/algos/blob.dll"), roiText);
+        const AlgorithmInfo info = rk::algorithmInfoFromForm(QStringLiteral("blob"), QStringLiteral("finds blobs"),
+                                                             QStringLiteral("D:/algos/blob.dll"), roiText);
         QCOMPARE(info.name, QStringLiteral("blob"));
         QCOMPARE(info.description, QStringLiteral("finds blobs"));
         QCOMPARE(info.libraryPath, QStringLiteral("D:/algos/blob.dll"));

@@ -112,7 +112,7 @@ private slots:
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
         QVERIFY(!dlg.loadAlgorithm(missing == 0 ? nullptr : &s.host, missing == 1 ? nullptr : &s.task,
-                                   missing == 2 ? nullptr : s.algo, &s.hostUser, ParamDirection::Input));
+                                   missing == 2 ? nullptr : s.algo, &s.hostUser, rk::ParamDirection::Input));
         QCOMPARE(table(&dlg)->rowCount(), 0);
         QVERIFY(!dlg.OnEditParam());
     }
@@ -121,7 +121,7 @@ private slots:
     {
         Scene s;
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         QTableWidget* t = table(&dlg);
         QCOMPARE(t->rowCount(), 0);
         QCOMPARE(t->columnCount(), 5);
@@ -145,7 +145,7 @@ private slots:
         s.addParams();
         s.algo->nullEntries = true;
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         QTableWidget* t = table(&dlg);
         QCOMPARE(t->rowCount(), 3);
         QCOMPARE(rowTexts(t, 0), (QStringList{"1", "three", "INT", "42", "d3"}));
@@ -166,7 +166,7 @@ private slots:
         s.algo->addInput(4, QStringLiteral("first"), INT, 1);
         s.algo->addInput(4, QStringLiteral("second"), INT, 2);
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         QCOMPARE(table(&dlg)->rowCount(), 1);
         QCOMPARE(table(&dlg)->item(0, 1)->text(), QStringLiteral("second"));
     }
@@ -187,7 +187,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, static_cast<ParamDirection>(direction)));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, static_cast<rk::ParamDirection>(direction)));
         QStringList listed;
         for (int r = 0; r < table(&dlg)->rowCount(); ++r)
             listed << table(&dlg)->item(r, 1)->text();
@@ -207,7 +207,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QTableWidget* t = table(&dlg);
@@ -233,7 +233,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         dlg.show();
         QTableWidget* t = table(&dlg);
         t->setCurrentCell(2, 1);
@@ -262,7 +262,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         QVERIFY(!dlg.OnEditParam()); // no current row
         table(&dlg)->setCurrentCell(0, 0);
         s.algo->GetInputParam(3)->name = QStringLiteral("gone"); // the host renamed it behind our back
@@ -274,7 +274,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Output));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Output));
         table(&dlg)->setCurrentCell(0, 0);
         runWhenModalOf<CDsgParamDlg>([](CDsgParamDlg* p) {
             child<QLineEdit>(p, "lineEdit_3")->setText(QStringLiteral("out desc"));
@@ -290,7 +290,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         dlg.show();
         table(&dlg)->setCurrentCell(0, 0);
         QStringList entries;
@@ -339,7 +339,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, static_cast<ParamDirection>(direction)));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, static_cast<rk::ParamDirection>(direction)));
         dlg.show();
         QTableWidget* t = table(&dlg);
         const int rowsBefore = t->rowCount();
@@ -372,7 +372,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         QTableWidget* t = table(&dlg);
         t->setCurrentCell(0, 0);
         s.algo->inputs.erase(s.algo->inputs.begin() + 1); // id 3 is gone from the host already
@@ -389,7 +389,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         QVERIFY(!dlg.OnDeleteParam());
         QVERIFY(s.algo->deletedInputIds.isEmpty());
     }
@@ -414,7 +414,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, static_cast<ParamDirection>(direction)));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, static_cast<rk::ParamDirection>(direction)));
         QTableWidget* t = table(&dlg);
         const int neighbour = up ? row - 1 : row + 1;
         const QStringList movedTexts = rowTexts(t, row);
@@ -440,7 +440,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         QTableWidget* t = table(&dlg);
         QVERIFY(!dlg.OnUpMove());
         QVERIFY(!dlg.OnDownMove());
@@ -458,7 +458,7 @@ private slots:
         s.addParams();
         s.algo->refuseSwap = true;
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         QTableWidget* t = table(&dlg);
         const QStringList first = rowTexts(t, 0), second = rowTexts(t, 1);
         t->setCurrentCell(0, 0);
@@ -475,7 +475,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Output));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Output));
         QTableWidget* t = table(&dlg);
         // The output with id 5 vanishes from the host; an input with id 5 still exists.
         s.algo->outputs.erase(s.algo->outputs.begin());
@@ -490,7 +490,7 @@ private slots:
         Scene s;
         s.addParams();
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Output));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Output));
         runWhenModalOf<CDsgParamDlg>([](CDsgParamDlg* p) {
             child<QLineEdit>(p, "lineEdit")->setText(QStringLiteral("added"));
             child<QComboBox>(p, "comboBox")->setCurrentIndex(DOUBLE);
@@ -513,7 +513,7 @@ private slots:
     {
         Scene s;
         CDsgAlgorithmParamMgrDlg dlg;
-        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, ParamDirection::Input));
+        QVERIFY(dlg.loadAlgorithm(&s.host, &s.task, s.algo, &s.hostUser, rk::ParamDirection::Input));
         dlg.show();
         QVERIFY(dlg.isVisible());
         QTest::mouseClick(child<QPushButton>(&dlg, "pushButton_6"), Qt::LeftButton);

@@ -168,9 +168,9 @@ private slots:
         Scene s;
         TestTask otherTask(9, 9, QStringLiteral("other"));
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(!dlg.setHostObjects(hostNull ? nullptr : &s.host, taskNull ? nullptr : &otherTask,
-                                    algorithmNull ? nullptr : s.source, ParamDirection::Output));
+                                    algorithmNull ? nullptr : s.source, rk::ParamDirection::Output));
         // The previous objects stay: A is still the edited algorithm of the first task.
         QVERIFY(dlg.initChoices());
         QCOMPARE(itemTexts(algoChoice(&dlg)), (QStringList{"None", "B", "C"}));
@@ -188,7 +188,7 @@ private slots:
         Scene s;
         s.source->nullEntries = true;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.source, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.source, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QStringList names;
         for (const char* n : paramTypeNames)
@@ -215,7 +215,7 @@ private slots:
         p->relyOnParamId = 12;
         p->save = true;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
 
         QString name, value, description, algo, output;
@@ -268,7 +268,7 @@ private slots:
         p->hostTag = 77;
         const Snapshot before(*p);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         ParamInfo* result = runEdit(
             dlg, p,
@@ -291,7 +291,7 @@ private slots:
         p->hostTag = 77;
         p->attributes.insert(QStringLiteral("k"), 1);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         ParamInfo* result = runEdit(
             dlg, p,
@@ -344,7 +344,7 @@ private slots:
         const size_t inputsBefore = s.edited->inputs.size();
         const size_t outputsBefore = s.edited->outputs.size();
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, static_cast<ParamDirection>(direction)));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, static_cast<rk::ParamDirection>(direction)));
         QVERIFY(dlg.initChoices());
         ParamInfo* result = runEdit(
             dlg, nullptr,
@@ -379,7 +379,7 @@ private slots:
         old->save = true;
         old->locked = true;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QVERIFY(!runEdit(dlg, old, nullptr, Finish::Cancel));
 
@@ -432,7 +432,7 @@ private slots:
         p->relyOnAlgoId = relyOnAlgoId;
         p->relyOnParamId = 30;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString algo;
         QVERIFY(runEdit(
@@ -446,7 +446,7 @@ private slots:
     {
         Scene s;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QStringList afterAlgo, afterType, afterThird, afterRoi;
         QList<int> idsAfterType;
@@ -480,7 +480,7 @@ private slots:
     {
         Scene s;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QVERIFY(s.task.DeleteAlgorithm(2));
         QStringList outputs;
@@ -516,7 +516,7 @@ private slots:
         Scene s;
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("flag"), BOOLEAN, stored);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString current;
         QStringList items;
@@ -545,7 +545,7 @@ private slots:
     {
         Scene s;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         struct Seen {
             bool valueRow, flags, roi;
@@ -587,7 +587,7 @@ private slots:
         Scene s;
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("count"), INT, 3);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString shown;
         QVERIFY(runEdit(
@@ -638,7 +638,7 @@ private slots:
                                           type == INT ? QVariant(QStringLiteral("3")) : QVariant(2.5));
         const Snapshot before(*p);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString warning;
         bool openAfterWarning = false;
@@ -674,7 +674,7 @@ private slots:
         Scene s;
         const size_t inputsBefore = s.edited->inputs.size();
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         bool warned = false;
         ParamInfo* result = runEdit(
@@ -722,7 +722,7 @@ private slots:
         QFETCH(bool, accepted);
         Scene s;
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QString text;
         bool warned = false;
@@ -765,7 +765,7 @@ private slots:
         Scene s;
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("v"), type, stored);
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QVERIFY(runEdit(
             dlg, p,
@@ -788,7 +788,7 @@ private slots:
         roi.image = cv::Mat(8, 8, CV_8UC1, cv::Scalar(1));
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("area"), ROI, QVariant::fromValue(roi));
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         bool roiShown = false, valueRowShown = true;
         QVERIFY(runEdit(
@@ -817,7 +817,7 @@ private slots:
         roi.image = cv::Mat(8, 8, CV_8UC1, cv::Scalar(1));
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("area"), ROI, QVariant::fromValue(roi));
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QVERIFY(!runEdit(
             dlg, p, [](CDsgParamDlg* d) { openRoiEditorAndCancel(d); }, Finish::Cancel));
@@ -833,7 +833,7 @@ private slots:
         roi.image = cv::Mat(8, 8, CV_8UC1, cv::Scalar(1));
         ParamInfo* p = s.edited->addInput(5, QStringLiteral("area"), ROI, QVariant::fromValue(roi));
         CDsgParamDlg dlg;
-        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, ParamDirection::Input));
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
         QVERIFY(dlg.initChoices());
         QVERIFY(!runEdit(dlg, p, nullptr, Finish::Cancel));
         QVERIFY(dlg.initChoices());

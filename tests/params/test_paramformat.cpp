@@ -151,7 +151,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(QVariant, value);
         QFETCH(QString, text);
-        QCOMPARE(paramEntryText(type, value), text);
+        QCOMPARE(rk::paramEntryText(type, value), text);
     }
 
     void typeName_data()
@@ -173,7 +173,7 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(QString, name);
-        QCOMPARE(paramTypeName(type), name);
+        QCOMPARE(rk::paramTypeName(type), name);
     }
 
     void allSixteenNamesInCodeOrder()
@@ -183,12 +183,12 @@ private slots:
                                       "LIST_BOOLEAN", "LIST_STRING", "LIST_DOUBLE", "USER"};
         QCOMPARE(kParamTypeCount, expected.size());
         for (int i = 0; i < kParamTypeCount; ++i)
-            QCOMPARE(paramTypeName(i), expected.at(i));
+            QCOMPARE(rk::paramTypeName(i), expected.at(i));
     }
 
     void metaTypeNames()
     {
-        registerParamMetaTypes();
+        rk::registerParamMetaTypes();
         const auto idOf = [](const char* name) {
 #if QT_VERSION_MAJOR >= 6
             return QMetaType::fromName(name).id();

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(ParamValueControls)
+Q_DECLARE_METATYPE(rk::ParamValueControls)
 
 class TestParamValue : public QObject {
     Q_OBJECT
@@ -18,9 +18,9 @@ private slots:
     void controls_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<ParamValueControls>("controls");
+        QTest::addColumn<rk::ParamValueControls>("controls");
         QTest::addColumn<bool>("hasEditor");
-        using C = ParamValueControls;
+        using C = rk::ParamValueControls;
         QTest::newRow("INT") << 0 << C::TextRow << true;
         QTest::newRow("BOOLEAN") << 1 << C::BoolChoice << true;
         QTest::newRow("STRING") << 2 << C::TextRow << true;
@@ -42,10 +42,10 @@ private slots:
     void controls()
     {
         QFETCH(int, type);
-        QFETCH(ParamValueControls, controls);
+        QFETCH(rk::ParamValueControls, controls);
         QFETCH(bool, hasEditor);
-        QCOMPARE(paramValueControls(type), controls);
-        QCOMPARE(paramTypeHasEditor(type), hasEditor);
+        QCOMPARE(rk::paramValueControls(type), controls);
+        QCOMPARE(rk::paramTypeHasEditor(type), hasEditor);
     }
 
     void fromInput_data()
@@ -92,7 +92,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QVariant, expected);
         const QVariant value =
-            paramValueFromInput(type, text, boolIndex, RK_DETECTOR_ROI_DATA(), existing ? &stored : nullptr);
+            rk::paramValueFromInput(type, text, boolIndex, RK_DETECTOR_ROI_DATA(), existing ? &stored : nullptr);
         QCOMPARE(value.userType(), expected.userType());
         QCOMPARE(value, expected);
     }
@@ -103,7 +103,7 @@ private slots:
         roi.image = cv::Mat(4, 5, CV_8UC1, cv::Scalar(9));
         const QVariant stored(5);
 
-        const QVariant value = paramValueFromInput(ROI, QStringLiteral("x"), 1, roi, &stored);
+        const QVariant value = rk::paramValueFromInput(ROI, QStringLiteral("x"), 1, roi, &stored);
         QCOMPARE(value.userType(), qMetaTypeId<RK_DETECTOR_ROI_DATA>());
         const RK_DETECTOR_ROI_DATA back = qvariant_cast<RK_DETECTOR_ROI_DATA>(value);
         QCOMPARE(back.groups.size(), 1);
@@ -137,7 +137,7 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(QString, text);
         QString out = QStringLiteral("untouched");
-        QCOMPARE(paramValueToText(type, value, &out), shown);
+        QCOMPARE(rk::paramValueToText(type, value, &out), shown);
         QCOMPARE(out, shown ? text : QStringLiteral("untouched"));
     }
 
@@ -158,7 +158,7 @@ private slots:
     {
         QFETCH(QVariant, value);
         QFETCH(int, index);
-        QCOMPARE(paramValueToBoolIndex(value), index);
+        QCOMPARE(rk::paramValueToBoolIndex(value), index);
     }
 
     void toRoi()
@@ -167,8 +167,8 @@ private slots:
         RoiShape rect;
         rect.values = {1.f, 2.f, 3.f, 4.f};
         roi.groups = {{rect}, {rect}};
-        QCOMPARE(paramValueToRoi(QVariant::fromValue(roi)).groups.size(), 2);
-        const RK_DETECTOR_ROI_DATA none = paramValueToRoi(QVariant(3));
+        QCOMPARE(rk::paramValueToRoi(QVariant::fromValue(roi)).groups.size(), 2);
+        const RK_DETECTOR_ROI_DATA none = rk::paramValueToRoi(QVariant(3));
         QVERIFY(none.groups.isEmpty());
         QVERIFY(none.image.empty());
     }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 namespace {
-const RkAlgoParamDesc kInputs[] = {{"gain", RKALGO_DOUBLE, 2.5, nullptr, "a number"},
-                                   {"label", RKALGO_STRING, 0, "part", "a text"}};
-const RkAlgoParamDesc kOutputs[] = {{"echo", RKALGO_DOUBLE, 0, nullptr, "gain seen by the run"}};
+const RkAlgoParamDesc kInputs[] = {{"gain", RKALGO_DOUBLE, 2.5, nullptr, "a number", 0, 0, 0},
+                                   {"label", RKALGO_STRING, 0, "part", "a text", 0, 0, 0}};
+const RkAlgoParamDesc kOutputs[] = {{"echo", RKALGO_DOUBLE, 0, nullptr, "gain seen by the run", 0, 0, 0}};
 const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "failing", "", 2, kInputs, 1, kOutputs};
 } // namespace
 

@@ -11,14 +11,15 @@
 
 namespace {
 
-const RkAlgoParamDesc kInputs[] = {{"output", RKALGO_STRING, 0, "int", "the output to write"},
-                                   {"number", RKALGO_STRING, 0, "0", "the number, as text"},
-                                   {"component", RKALGO_INT, 0, nullptr, "the d[] member"},
-                                   {"nanMeant", RKALGO_BOOLEAN, 0, nullptr, "NaN on purpose"}};
-const RkAlgoParamDesc kOutputs[] = {{"int", RKALGO_INT, 0, nullptr, ""},       {"bool", RKALGO_BOOLEAN, 0, nullptr, ""},
-                                    {"double", RKALGO_DOUBLE, 0, nullptr, ""}, {"point", RKALGO_POINT, 0, nullptr, ""},
-                                    {"pointf", RKALGO_POINTF, 0, nullptr, ""}, {"rect", RKALGO_RECT, 0, nullptr, ""},
-                                    {"rectf", RKALGO_RECTF, 0, nullptr, ""}};
+const RkAlgoParamDesc kInputs[] = {{"output", RKALGO_STRING, 0, "int", "the output to write", 0, 0, 0},
+                                   {"number", RKALGO_STRING, 0, "0", "the number, as text", 0, 0, 0},
+                                   {"component", RKALGO_INT, 0, nullptr, "the d[] member", 0, 0, 0},
+                                   {"nanMeant", RKALGO_BOOLEAN, 0, nullptr, "NaN on purpose", 0, 0, 0}};
+const RkAlgoParamDesc kOutputs[] = {
+    {"int", RKALGO_INT, 0, nullptr, "", 0, 0, 0},       {"bool", RKALGO_BOOLEAN, 0, nullptr, "", 0, 0, 0},
+    {"double", RKALGO_DOUBLE, 0, nullptr, "", 0, 0, 0}, {"point", RKALGO_POINT, 0, nullptr, "", 0, 0, 0},
+    {"pointf", RKALGO_POINTF, 0, nullptr, "", 0, 0, 0}, {"rect", RKALGO_RECT, 0, nullptr, "", 0, 0, 0},
+    {"rectf", RKALGO_RECTF, 0, nullptr, "", 0, 0, 0}};
 constexpr int kOutputCount = int(sizeof kOutputs / sizeof kOutputs[0]);
 const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "numberecho", "", 4, kInputs, kOutputCount, kOutputs};
 

@@ -12,7 +12,7 @@ namespace {
 constexpr int kCrashLevel = 13;
 constexpr int kHangLevel = 14;
 
-const RkAlgoParamDesc kOutputs[] = {{"level", RKALGO_INT, 0, nullptr, "grey level of the first pixel"}};
+const RkAlgoParamDesc kOutputs[] = {{"level", RKALGO_INT, 0, nullptr, "grey level of the first pixel", 0, 0, 0}};
 const RkAlgoDescriptor kDescriptor = {RKALGO_ABI_VERSION, "pixellevel", "", 0, nullptr, 1, kOutputs};
 
 } // namespace

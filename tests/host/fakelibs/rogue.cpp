@@ -18,12 +18,13 @@ namespace {
 // BAD_OUTPUT: the input "lie" picks the field that is wrong in the returned image.
 enum Lie { ShortStep, NegativeStep, NullData, TwoChannels, HugeWidth, ZeroHeight };
 
-const RkAlgoParamDesc kInputs[] = {{"lie", RKALGO_INT, 0, nullptr, "which field of the output is wrong"},
-                                   {"picture", RKALGO_MAT, 0, nullptr, "an image input"}};
+const RkAlgoParamDesc kInputs[] = {{"lie", RKALGO_INT, 0, nullptr, "which field of the output is wrong", 0, 0, 0},
+                                   {"picture", RKALGO_MAT, 0, nullptr, "an image input", 0, 0, 0}};
 #if ROGUE_MODE == ROGUE_DUPLICATE_OUTPUTS
-const RkAlgoParamDesc kOutputs[] = {{"overlay", RKALGO_IMAGE, 0, nullptr, ""}, {"overlay", RKALGO_INT, 0, nullptr, ""}};
+const RkAlgoParamDesc kOutputs[] = {{"overlay", RKALGO_IMAGE, 0, nullptr, "", 0, 0, 0},
+                                    {"overlay", RKALGO_INT, 0, nullptr, "", 0, 0, 0}};
 #else
-const RkAlgoParamDesc kOutputs[] = {{"overlay", RKALGO_IMAGE, 0, nullptr, ""}};
+const RkAlgoParamDesc kOutputs[] = {{"overlay", RKALGO_IMAGE, 0, nullptr, "", 0, 0, 0}};
 #endif
 const RkAlgoDescriptor kDescriptor = {
     RKALGO_ABI_VERSION, "rogue", "", 2, kInputs, int(sizeof(kOutputs) / sizeof(kOutputs[0])), kOutputs};

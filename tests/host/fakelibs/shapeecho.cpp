@@ -16,14 +16,23 @@ struct Shape { // the layout of version 1
     int valueCount;
     float values[4];
 };
+const RkAlgoParamDescV2 kInputs[] = {{"ROI", RKALGO_ROI, 0, nullptr, "shapes to echo"}};
+const RkAlgoParamDescV2 kOutputs[] = {{"echo", RKALGO_STRING, 0, nullptr, "the shapes received"}};
 #else
 constexpr int kAbiVersion = RKALGO_ABI_VERSION;
 using Shape = RkAlgoShape;
+const RkAlgoParamDesc kInputs[] = {{"ROI", RKALGO_ROI, 0, nullptr, "shapes to echo", 0, 0, 0}};
+const RkAlgoParamDesc kOutputs[] = {{"echo", RKALGO_STRING, 0, nullptr, "the shapes received", 0, 0, 0}};
 #endif
 
-const RkAlgoParamDesc kInputs[] = {{"ROI", RKALGO_ROI, 0, nullptr, "shapes to echo"}};
-const RkAlgoParamDesc kOutputs[] = {{"echo", RKALGO_STRING, 0, nullptr, "the shapes received"}};
-const RkAlgoDescriptor kDescriptor = {kAbiVersion, "shapeecho", "", 1, kInputs, 1, kOutputs};
+// Versions before 3 declare the shorter parameter record; the descriptor's pointers carry it.
+const RkAlgoDescriptor kDescriptor = {kAbiVersion,
+                                      "shapeecho",
+                                      "",
+                                      1,
+                                      reinterpret_cast<const RkAlgoParamDesc*>(kInputs),
+                                      1,
+                                      reinterpret_cast<const RkAlgoParamDesc*>(kOutputs)};
 
 std::string g_echo; // the output text lives until the next run
 

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: Apache-2.0
+// The worker's side of a WorkerPool: the command line a worker is started with, and the marked
+// answer line it writes for each request line it reads.
+#ifndef APPS_WORKERSIDE_H
+#define APPS_WORKERSIDE_H
+
+#include <QCommandLineParser>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Parses a worker's command line (arguments as the application has them): the worker's name,
+// then "--workspace DIR" and one value for each of valueOptions. False when it holds anything else.
+bool parseWorkerCommandLine(QCommandLineParser& parser, const QStringList& arguments, const QString& name,
+                            const QStringList& valueOptions);
+
+// Reads request lines from stdin until it ends and answers each with answerOf's line, marked
+// for the pool and flushed at once.
+void answerRequests(const std::function<QJsonObject(const QString& request)>& answerOf);
+
+#endif // APPS_WORKERSIDE_H
