@@ -295,7 +295,7 @@ void CDsgRoiDlg::OnPolygon() { setCurrentDrawKind(DrawKind::Polygon); }
 void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
 {
     rois.groups.clear();
-    const QSize imageSize = isEmptyMat(rois.image) ? QSize() : QSize(rois.image.cols, rois.image.rows);
+    const QSize imageSize = rk::isEmptyMat(rois.image) ? QSize() : QSize(rois.image.cols, rois.image.rows);
     for (const RoiShape& shape : editScene->takeBoundRois(imageSize))
         if (shape.type >= 0)
             rois.groups.append(QList<RoiShape>{shape});
