@@ -174,7 +174,7 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
             toolScene->roiLeft(this);
         toolScene = nullptr;
     } else if (change == ItemSceneHasChanged) {
-        toolScene = dynamic_cast<ToolScene*>(scene()); // already the new scene here
+        toolScene = dynamic_cast<rk::ToolScene*>(scene()); // already the new scene here
         if (toolScene)
             toolScene->roiEntered(this);
     } else if (change == ItemZValueHasChanged || change == ItemParentHasChanged) {

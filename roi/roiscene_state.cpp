@@ -11,7 +11,7 @@
 
 // --- snapshot records -----------------------------------------------------------------------
 
-bool RoiItemState::sameEdit(const RoiItemState& o) const
+bool rk::RoiItemState::sameEdit(const rk::RoiItemState& o) const
 {
     return item == o.item && inScene == o.inScene && shapeType == o.shapeType && shapeValues == o.shapeValues &&
            pos == o.pos && rotation == o.rotation && transform == o.transform && z == o.z && flags == o.flags &&
@@ -19,21 +19,21 @@ bool RoiItemState::sameEdit(const RoiItemState& o) const
            entryState == o.entryState;
 }
 
-bool RoiItemState::operator==(const RoiItemState& o) const
+bool rk::RoiItemState::operator==(const rk::RoiItemState& o) const
 {
     return sameEdit(o) && selected == o.selected && handleStates == o.handleStates && handleVisible == o.handleVisible;
 }
 
-const RoiItemState* RoiSceneState::find(const GraphicsItem* item) const
+const rk::RoiItemState* rk::RoiSceneState::find(const GraphicsItem* item) const
 {
     const auto it = std::lower_bound(items.begin(), items.end(), item,
-                                     [](const std::shared_ptr<const RoiItemState>& s, const GraphicsItem* key) {
+                                     [](const std::shared_ptr<const rk::RoiItemState>& s, const GraphicsItem* key) {
                                          return std::less<const GraphicsItem*>()(s->item, key);
                                      });
     return it != items.end() && (*it)->item == item ? it->get() : nullptr;
 }
 
-bool RoiSceneState::sameEdit(const RoiSceneState& o) const
+bool rk::RoiSceneState::sameEdit(const rk::RoiSceneState& o) const
 {
     if (items.size() != o.items.size() || stacking != o.stacking || radialMode != o.radialMode ||
         radialAnchor != o.radialAnchor || radialOrigin != o.radialOrigin || hasRadialLine != o.hasRadialLine ||
@@ -49,9 +49,9 @@ bool RoiSceneState::sameEdit(const RoiSceneState& o) const
 
 namespace {
 
-RoiItemState itemState(const RoiScene& scene, GraphicsItem* item, const RoiEntry* entry)
+rk::RoiItemState itemState(const RoiScene& scene, GraphicsItem* item, const RoiEntry* entry)
 {
-    RoiItemState s;
+    rk::RoiItemState s;
     s.item = item;
     if (entry) {
         s.hasEntry = true;
@@ -79,7 +79,7 @@ RoiItemState itemState(const RoiScene& scene, GraphicsItem* item, const RoiEntry
 }
 
 // Whether a record equals what itemState would make of the item now, without making it.
-bool stillHolds(const RoiItemState& s, const RoiScene& scene, GraphicsItem* item, const RoiEntry* entry)
+bool stillHolds(const rk::RoiItemState& s, const RoiScene& scene, GraphicsItem* item, const RoiEntry* entry)
 {
     if (!item || s.item != item || s.hasEntry != (entry != nullptr))
         return false;
@@ -101,9 +101,9 @@ bool stillHolds(const RoiItemState& s, const RoiScene& scene, GraphicsItem* item
 
 } // namespace
 
-RoiSceneState RoiScene::captureState(const RoiSceneState* previous) const
+rk::RoiSceneState RoiScene::captureState(const rk::RoiSceneState* previous) const
 {
-    RoiSceneState state;
+    rk::RoiSceneState state;
     state.stacking = roiStacking();
     const std::set<GraphicsItem*>& onScene = roiItems();
     state.items.reserve(std::max(onScene.size(), std::size_t(roiEntries.size())));
@@ -133,7 +133,7 @@ RoiSceneState RoiScene::captureState(const RoiSceneState* previous) const
         if (known < knownCount && stillHolds(*previous->items[known], *this, key, keyEntry))
             state.items.push_back(previous->items[known]); // unchanged: shared, not copied
         else
-            state.items.push_back(std::make_shared<const RoiItemState>(itemState(*this, key, keyEntry)));
+            state.items.push_back(std::make_shared<const rk::RoiItemState>(itemState(*this, key, keyEntry)));
     }
     state.radialMode = radialMode;
     state.radialAnchor = radialAnchor;
@@ -153,7 +153,7 @@ void RoiScene::retireRoi(GraphicsItem* roi)
     retiredRois.insert(roi);
 }
 
-void RoiScene::restoreState(const RoiSceneState& state)
+void RoiScene::restoreState(const rk::RoiSceneState& state)
 {
     restoreMembership(state);
     restoreGeometry(state);
@@ -164,7 +164,7 @@ void RoiScene::restoreState(const RoiSceneState& state)
     update();
 }
 
-void RoiScene::restoreMembership(const RoiSceneState& state)
+void RoiScene::restoreMembership(const rk::RoiSceneState& state)
 {
     // ROIs that the state does not hold on the scene leave it; they are kept for a later redo.
     // Both lists are ordered by address.
@@ -188,10 +188,10 @@ void RoiScene::restoreMembership(const RoiSceneState& state)
     }
 }
 
-void RoiScene::restoreGeometry(const RoiSceneState& state)
+void RoiScene::restoreGeometry(const rk::RoiSceneState& state)
 {
     for (const auto& record : state.items) {
-        const RoiItemState& s = *record;
+        const rk::RoiItemState& s = *record;
         GraphicsItem* roi = s.item;
         if (!roi)
             continue;
@@ -217,7 +217,7 @@ void RoiScene::restoreGeometry(const RoiSceneState& state)
     }
 }
 
-void RoiScene::restoreStacking(const RoiSceneState& state)
+void RoiScene::restoreStacking(const rk::RoiSceneState& state)
 {
     if (roiStacking() == state.stacking)
         return;
@@ -226,7 +226,7 @@ void RoiScene::restoreStacking(const RoiSceneState& state)
     roiStackingChanged();
 }
 
-void RoiScene::restoreEntries(const RoiSceneState& state)
+void RoiScene::restoreEntries(const rk::RoiSceneState& state)
 {
     // The same ROIs with entries (the usual case) are set in place; otherwise the map is rebuilt.
     auto entry = roiEntries.begin();
@@ -253,7 +253,7 @@ void RoiScene::restoreEntries(const RoiSceneState& state)
         }
 }
 
-void RoiScene::restoreSelectionAndHandles(const RoiSceneState& state)
+void RoiScene::restoreSelectionAndHandles(const rk::RoiSceneState& state)
 {
     // Selection moves the handles, so the handles' own states are put back after it. Only the
     // items whose selection differs change it.
@@ -271,7 +271,7 @@ void RoiScene::restoreSelectionAndHandles(const RoiSceneState& state)
     if (selected.size() != keptSelected)
         for (QGraphicsItem* i : selected) {
             auto* roi = qgraphicsitem_cast<GraphicsItem*>(i);
-            const RoiItemState* s = roi ? state.find(roi) : nullptr;
+            const rk::RoiItemState* s = roi ? state.find(roi) : nullptr;
             if (!s || !s->selected || !s->inScene)
                 i->setSelected(false);
         }
@@ -294,7 +294,7 @@ void RoiScene::restoreSelectionAndHandles(const RoiSceneState& state)
     }
 }
 
-void RoiScene::restoreRadialState(const RoiSceneState& state)
+void RoiScene::restoreRadialState(const rk::RoiSceneState& state)
 {
     radialMode = state.radialMode;
     radialAnchor = state.radialAnchor;

@@ -7,6 +7,8 @@
 
 #include <QGraphicsSceneMouseEvent>
 
+namespace rk {
+
 ToolScene::~ToolScene()
 {
     rk::DrawToolbox::instance().releaseScene(this);
@@ -67,3 +69,5 @@ void ToolScene::roiLeft(GraphicsItem* roi)
     rois.erase(roi);
     stackingKnown = false;
 }
+
+} // namespace rk

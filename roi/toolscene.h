@@ -14,6 +14,10 @@
 class GraphicsItem;
 class QGraphicsSceneMouseEvent;
 
+class RoiSceneTestAccess;
+
+namespace rk {
+
 class ToolScene : public QGraphicsScene {
 public:
     using QGraphicsScene::QGraphicsScene;
@@ -58,11 +62,13 @@ protected:
     QPointF radialOrigin;
 
 private:
-    friend class RoiSceneTestAccess;
+    friend class ::RoiSceneTestAccess;
     QRectF sceneBounds;
     std::set<GraphicsItem*> rois;
     mutable std::vector<GraphicsItem*> stacking;
     mutable bool stackingKnown = false;
 };
+
+} // namespace rk
 
 #endif // ROI_TOOLSCENE_H
