@@ -130,7 +130,7 @@ private:
 struct UndoScenes {
     std::unique_ptr<RoiScene> ours;
     std::unique_ptr<QUndoStack> oursStack;
-    std::unique_ptr<RoiEditHistory> history;
+    std::unique_ptr<rk::RoiEditHistory> history;
     std::unique_ptr<QGraphicsScene> bare;
     std::unique_ptr<QUndoStack> bareStack;
 };
@@ -246,7 +246,7 @@ void registerUndo(Inputs& in, const std::string& name, int n, double target)
     UndoScenes& s = *in.undo.back();
     s.ours.reset(new RoiScene);
     s.oursStack.reset(new QUndoStack);
-    s.history.reset(new RoiEditHistory(s.ours.get(), s.oursStack.get()));
+    s.history.reset(new rk::RoiEditHistory(s.ours.get(), s.oursStack.get()));
     s.ours->loadRois(roiValue(n, in.image));
     selectAllSettled(*s.ours);
     s.bare.reset(new QGraphicsScene);
