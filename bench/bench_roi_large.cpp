@@ -171,7 +171,7 @@ QList<QList<RoiShape>> oursOk(RoiScene& scene, const QSize& imageSize)
     for (const RoiShape& shape : scene.takeBoundRois(imageSize))
         if (shape.type >= 0)
             groups.append(QList<RoiShape>{shape});
-    sortRoiGroups(groups);
+    rk::sortRoiGroups(groups);
     return groups;
 }
 
@@ -189,7 +189,7 @@ QList<QList<RoiShape>> bareOk(QGraphicsScene& scene)
             shape.values = QList<float>{float(c.x()), float(c.y()), float(r.width()), float(r.height())};
             groups.append(QList<RoiShape>{shape});
         }
-    sortRoiGroups(groups);
+    rk::sortRoiGroups(groups);
     return groups;
 }
 

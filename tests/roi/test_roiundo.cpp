@@ -54,7 +54,7 @@ struct UndoFixture : RoiSceneFixture {
     // Scene point of the middle of a ROI's right edge, where its "Right" handle sits.
     static QPointF rightHandle(GraphicsItem* roi) { return roi->mapToScene(roi->boundingRect().width() / 2, 0); }
 
-    GraphicsItem* onlySelected() { return singleSelectedRoi(&scene); }
+    GraphicsItem* onlySelected() { return rk::singleSelectedRoi(&scene); }
     GraphicsItem* drawRect(double x, double y)
     {
         draw(DrawKind::Rectangle, scenePointOf(x, y), scenePointOf(x + 30, y + 20));
@@ -581,12 +581,12 @@ void TestRoiUndo::selectAllAtScale_data()
     };
     // The binding menu on the centre of a ROI.
     const Step unbind = [](UndoFixture& f) {
-        f.menu(f.rois().first()->pos(), kUnCheckAction);
+        f.menu(f.rois().first()->pos(), rk::kUnCheckAction);
     };
     const Step unbindThenBind = [](UndoFixture& f) {
         const QPointF at = f.rois().first()->pos();
-        f.menu(at, kUnCheckAction);
-        f.menu(at, kCheckAction);
+        f.menu(at, rk::kUnCheckAction);
+        f.menu(at, rk::kCheckAction);
     };
     for (int count : {4, 300, 3000}) {
         QTest::addRow("move all, %d", count) << count << moveAll << "移动";
