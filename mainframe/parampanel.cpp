@@ -17,6 +17,8 @@
 #include <limits>
 #include <utility>
 
+namespace rk {
+
 namespace {
 constexpr int kNameColumn = 1;
 constexpr int kValueColumn = 3;
@@ -243,6 +245,7 @@ void ParamPanel::writeRecordValues(const QList<QPair<ParamInfo*, QVariant>>& wri
     }
     emit sgParamEditAccepted();
     emit sgRecordsChanged();
+    emit sgValuesWritten();
 }
 
 ParamInfo* ParamPanel::recordOfRow(int row) const
@@ -359,3 +362,5 @@ bool ParamPanel::deleteParam()
     emit sgRecordsChanged();
     return true;
 }
+
+} // namespace rk

@@ -18,12 +18,13 @@
 
 #include <optional>
 
-namespace rk {
-class ParamValueDelegate;
-}
 class QAction;
 class QTableWidget;
 struct ParamInfo;
+
+namespace rk {
+
+class ParamValueDelegate;
 struct WindowContext;
 
 class ParamPanel : public QObject {
@@ -75,6 +76,8 @@ signals:
     void sgParamEditFinished();
     // A parameter was added, edited (accepted) or deleted.
     void sgRecordsChanged();
+    // Values were written from a cell or a tuning tool: a parameter edit, as the dialog's.
+    void sgValuesWritten();
     // A text for the status bar: why a value entered in a cell was refused.
     void sgShowStatus(QString text);
 
@@ -128,5 +131,7 @@ private:
     std::optional<CellStep> stepOrigin;
     QTimer stepTimer;
 };
+
+} // namespace rk
 
 #endif // MAINFRAME_PARAMPANEL_H
