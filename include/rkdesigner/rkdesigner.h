@@ -34,7 +34,13 @@ class ICamera;
 using ImageCallback = void (*)(void* receiver, const QImage& frame);
 
 // Service kinds of IDesignerHost::GetService.
-enum RkServiceKind : int { RK_SERVICE_SOLUTION_MANAGER = 0, RK_SERVICE_CAMERA_MANAGER = 1 };
+enum RkServiceKind : int {
+    RK_SERVICE_SOLUTION_MANAGER = 0,
+    RK_SERVICE_CAMERA_MANAGER = 1,
+    /// Optional: an IRunErrors that says why an algorithm's last run failed. A host without it
+    /// answers false, and the designer's log shows its entry of a failed run as it always did.
+    RK_SERVICE_RUN_ERRORS = 2
+};
 
 struct SolutionInfo {
     qint32 reserved0 = 0;
@@ -154,6 +160,26 @@ public:
 
 protected:
     ~IAlgorithm() = default;
+};
+
+/**
+ * Why a run failed, in the host's words (service kind RK_SERVICE_RUN_ERRORS, optional).
+ *
+ * After IAlgorithm::Run() returned false the designer asks for the reason of that algorithm,
+ * naming it by the IAlgorithm pointer it ran, and shows a non-empty answer in its log after the
+ * failure entry. The designer treats the text as plain text and escapes it.
+ */
+class IRunErrors {
+public:
+    /**
+     * @param algorithm an algorithm the host handed out; any other pointer, or null, answers empty.
+     * @return the reason of the algorithm's last failed Run() ("edgewidth: no edge in the first
+     *         ROI"); empty after a run that succeeded, before any run, or when the host does not know.
+     */
+    virtual QString GetLastRunError(IAlgorithm* algorithm) = 0;
+
+protected:
+    ~IRunErrors() = default;
 };
 
 class ICameraManager {
