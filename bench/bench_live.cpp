@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: Apache-2.0
 // Live tuning: a 5 MP grey camera frame from a worker thread through auto run until it is shown
 // in both viewers, against the manual path of the same work (the frame shown, then OnRunAlgo);
-// updating the histogram window for a new 5 MP image against cv::calcHist alone; and a soak of
-// 3,000 frames at the camera's fastest rate, whose resident memory must stay flat.
+// updating the histogram window for a new 5 MP image against cv::calcHist alone; a soak of
+// 3,000 frames at the camera's fastest rate, whose resident memory must stay flat; and a camera
+// offering grey frames at 120/s (1, 5 and 20 MP) with auto run on: the share of frames that
+// reach the screen, the memory it takes, and the CPU time per shown frame against a tuned bare
+// worker-to-pixmap path.
 
 #include "imaging/dsghistogramwnd.h"
 #include "imaging/histogramplot.h"
 #include "mainframe/mainframe.h"
 #include "support/app.h"
 #include "support/frames.h"
+#include "support/livestream.h"
 #include "support/mainframeaccess.h"
 #include "support/testhost.h"
 
 #include <QAction>
+#include <QTreeWidgetItemIterator>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
@@ -177,6 +182,158 @@ struct Rig {
     }
 };
 
+constexpr double kCameraFps = 120;
+constexpr double kWarmUpSeconds = 0.5;
+constexpr double kStreamSeconds = 2;
+constexpr int kMeanPatch = 64; // the cheap algorithm's centre patch, pixels a side
+constexpr rkbench::FrameSize kFrame1mp{"1mp", 1280, 1024};
+
+QImage greyFrameOf(const rkbench::FrameSize& size)
+{
+    QImage frame(size.width, size.height, QImage::Format_Grayscale8);
+    rkbench::noiseMat(size, 1).copyTo(
+        cv::Mat(size.height, size.width, CV_8UC1, frame.bits(), size_t(frame.bytesPerLine())));
+    return frame;
+}
+
+// What one stream at the camera's rate gave.
+struct LiveResult {
+    rkbench::StreamCounts stream;
+    int shown = 0; // frames painted on screen
+    int runs = 0;  // auto runs (ours only)
+    double cpuSeconds = 0;
+    double peakGrowthMb = 0;
+    double shownFraction() const { return stream.offered ? double(shown) / stream.offered : 0; }
+    double cpuPerShownMs() const { return shown ? 1e3 * cpuSeconds / shown : 0; }
+};
+
+// The designer's window with auto run on and a cheap algorithm selected (the mean of a patch in
+// the middle of the run image, one number in the log), a camera streaming into it.
+struct StreamRig {
+    rktest::TestHost host;
+    rktest::TestTask* task = nullptr;
+    rktest::TestAlgorithm* algorithm = nullptr;
+    rktest::TestCamera* camera = nullptr;
+    CMainFrame window;
+
+    StreamRig()
+    {
+        task = host.solutionManager.addSolution(1, "S")->addTask(1, kStation, "T");
+        algorithm = task->addAlgorithm(kAlgorithmId, "Mean");
+        ParamInfo* mean = algorithm->addOutput(1, "mean", DOUBLE, 0.0);
+        algorithm->onRun = [this, mean](rktest::TestAlgorithm*) {
+            const cv::Mat& image = task->info.runImage;
+            const cv::Rect patch((image.cols - kMeanPatch) / 2, (image.rows - kMeanPatch) / 2, kMeanPatch, kMeanPatch);
+            mean->value = cv::mean(image(patch & cv::Rect(0, 0, image.cols, image.rows)))[0];
+        };
+        camera = host.cameraManager.addCamera(kStation);
+        window.BindHost(&host, nullptr);
+        window.FillSolutionTree();
+        QTreeWidget* tree = Access::ui(window)->treeWidget;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->data(1, Qt::UserRole).toInt() == 1)
+                tree->setCurrentItem(*it);
+        }
+        window.OnTreeItemClick();
+        window.OnSnapImage();
+        window.findChild<QAction*>(QStringLiteral("actionAutoRun"))->setChecked(true);
+        rkbench::showExposed(&window);
+    }
+
+    QSize viewSize() { return Access::ui(window)->gv_input->size(); }
+
+    LiveResult stream(const QImage& frame, double seconds)
+    {
+        rkImgViewer* input = Access::ui(window)->gv_input;
+        rkbench::NewPixmapPaints paints(
+            input->viewport(), [input] { return input->pixmapItem ? input->pixmapItem->pixmap().cacheKey() : 0; });
+        LiveResult result;
+        const int runsBefore = algorithm->runCalls;
+        const long residentBefore = rkbench::residentKb();
+        rkbench::resetPeakResident();
+        const double cpuBefore = rkbench::processCpuSeconds();
+        result.stream =
+            rkbench::streamFrames(frame, kCameraFps, seconds, [this](const QImage& f) { camera->deliver(f); });
+        result.cpuSeconds = rkbench::processCpuSeconds() - cpuBefore;
+        result.peakGrowthMb = (rkbench::peakResidentKb() - residentBefore) / kKbPerMb;
+        result.shown = paints.count;
+        result.runs = algorithm->runCalls - runsBefore;
+        return result;
+    }
+};
+
+// The same stream through the bare path.
+LiveResult streamBare(const QImage& frame, QSize viewSize, double seconds)
+{
+    rkbench::BareLiveView bare(frame.width(), frame.height(), viewSize);
+    rkbench::showExposed(bare.viewport()->window());
+    rkbench::streamFrames(frame, kCameraFps, kWarmUpSeconds, [&bare](const QImage& f) { bare.offer(f); });
+    rkbench::NewPixmapPaints paints(bare.viewport(), [&bare] { return bare.shownKey(); });
+    LiveResult result;
+    const double cpuBefore = rkbench::processCpuSeconds();
+    result.stream = rkbench::streamFrames(frame, kCameraFps, seconds, [&bare](const QImage& f) { bare.offer(f); });
+    result.cpuSeconds = rkbench::processCpuSeconds() - cpuBefore;
+    result.shown = paints.count;
+    return result;
+}
+
+void printLive(const char* side, const rkbench::FrameSize& size, const LiveResult& r)
+{
+    std::printf("live %s %s: %d offered, %d delivered, %d shown (%.1f/s), %d runs, %.2f ms CPU per shown frame, "
+                "peak +%.1f MB\n",
+                size.label, side, r.stream.offered, r.stream.delivered, r.shown, r.shown / kStreamSeconds, r.runs,
+                r.cpuPerShownMs(), r.peakGrowthMb);
+}
+
+// The window streams after a warm-up at the same rate (its pool then holds warm buffers).
+LiveResult streamOurs(StreamRig& rig, const QImage& frame)
+{
+    rig.stream(frame, kWarmUpSeconds);
+    return rig.stream(frame, kStreamSeconds);
+}
+
+// The rig belongs to the caller, which destroys it while the application still exists.
+void registerStreamReadings(StreamRig* rig, const rkbench::FrameSize& size, bool targets)
+{
+    const std::string label = size.label;
+    auto frame = std::make_shared<QImage>(greyFrameOf(size));
+    auto shown = [rig, frame, size] {
+        const LiveResult r = streamOurs(*rig, *frame);
+        printLive("ours", size, r);
+        return r.shownFraction();
+    };
+    if (targets)
+        rkbench::registerReadingAtLeast("live_" + label + "_120fps_shown", 0.95, shown);
+    else
+        rkbench::registerReading("live_" + label + "_120fps_shown", rkbench::kNoTarget, shown);
+    if (targets) {
+        // Flat memory: less than one more frame at the peak once the stream runs.
+        rkbench::registerReading("live_" + label + "_120fps_rss_mb", 20, [rig, frame, size] {
+            const LiveResult r = streamOurs(*rig, *frame);
+            printLive("ours", size, r);
+            return r.peakGrowthMb;
+        });
+    }
+    auto order = std::make_shared<int>(0);
+    rkbench::registerReading("live_" + label + "_cpu_per_frame", targets ? 1.5 : rkbench::kNoTarget,
+                             [rig, frame, size, order] {
+                                 // Which side streams first alternates from repetition to repetition.
+                                 LiveResult ours;
+                                 LiveResult bare;
+                                 if ((*order)++ % 2 == 0) {
+                                     ours = streamOurs(*rig, *frame);
+                                     bare = streamBare(*frame, rig->viewSize(), kStreamSeconds);
+                                 } else {
+                                     bare = streamBare(*frame, rig->viewSize(), kStreamSeconds);
+                                     ours = streamOurs(*rig, *frame);
+                                 }
+                                 printLive("ours", size, ours);
+                                 printLive("bare", size, bare);
+                                 const double bareMs = bare.cpuPerShownMs();
+                                 return bareMs > 0 ? ours.cpuPerShownMs() / bareMs : 0;
+                             });
+}
+
 // The window, its camera thread and the histogram window the pairs use.
 struct Pairs {
     Rig rig;
@@ -228,7 +385,12 @@ std::shared_ptr<void> registerLivePairs()
         p->histogram.hide();
         return p->rig.soakGrowthMb(p->thread);
     });
-    return owned;
+
+    auto streams = std::make_shared<StreamRig>();
+    registerStreamReadings(streams.get(), rkbench::kFrame20mp, true);
+    registerStreamReadings(streams.get(), rkbench::kFrame5mp, false);
+    registerStreamReadings(streams.get(), kFrame1mp, false);
+    return std::make_shared<std::pair<std::shared_ptr<Pairs>, std::shared_ptr<StreamRig>>>(owned, streams);
 }
 
 } // namespace

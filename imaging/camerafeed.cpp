@@ -111,7 +111,7 @@ void CameraFeed::accept(int slot, const QImage& frame)
         ++discardedCount;
         return;
     }
-    OwnedFrame owned = takeOver(frame);
+    OwnedFrame owned = takeOver ? takeOver(frame) : takeOverFrame(frame, pool);
     owned.source = serial;
     const QImage shown = owned.image;
     if (frames.put(std::move(owned)))

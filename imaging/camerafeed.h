@@ -7,6 +7,7 @@
 #define IMAGING_CAMERAFEED_H
 
 #include "imaging/cameraframe.h"
+#include "imaging/framepool.h"
 #include "imaging/newestframe.h"
 #include <rkdesigner/rkdesigner.h>
 
@@ -22,13 +23,14 @@ class CameraFeed : public QObject {
     Q_OBJECT
 public:
     // How the callback turns a lent frame into one the feed owns (it runs on the camera's thread).
+    // Without one, the frame is copied into a buffer of the feed's pool (takeOverFrame with it).
     using TakeOver = OwnedFrame (*)(const QImage& frame);
     // Cameras a feed holds at once; a camera stopped frees its place for a later one.
     static constexpr int kMaxCameras = 8;
 
     // receiver is the context the cameras call back with (the window that owns the feed); it
     // stays the same for every registration.
-    explicit CameraFeed(void* receiver, TakeOver takeOver = &takeOverFrame, QObject* parent = nullptr);
+    explicit CameraFeed(void* receiver, TakeOver takeOver = nullptr, QObject* parent = nullptr);
     ~CameraFeed() override;
 
     // Registers the feed's callback with the camera for a station. A camera already streaming
@@ -55,6 +57,8 @@ public:
     quint64 discarded() const { return discardedCount.load(); }
     // The hand-over itself, for tests and benchmarks that watch it.
     NewestFrame<OwnedFrame>& pendingFrames() { return frames; }
+    // The buffers frames are copied into when the feed has no TakeOver of its own.
+    const FramePool& framePool() const { return pool; }
 
 signals:
     // Emitted on the camera's thread when a frame became pending and none was before; the
@@ -79,6 +83,7 @@ private:
 
     void* receiver;
     TakeOver takeOver;
+    FramePool pool;
     // Per place: the serial of the registration that streams into it, 0 when it is free. Read
     // by the camera threads; a frame carries the serial it arrived under.
     std::atomic<quint64> serials[kMaxCameras];

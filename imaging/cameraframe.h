@@ -20,6 +20,8 @@ void ignoreCameraFrame(void* receiver, const QImage& frame);
 
 namespace rk {
 
+class FramePool;
+
 // A camera frame the designer owns. A camera's frame is only lent to its callback, so it is
 // copied once, into the matrix that becomes the working image, and the viewer is given an
 // image that wraps that same memory instead of a second copy.
@@ -33,6 +35,9 @@ struct OwnedFrame {
 
 // Takes a frame over as described; a null frame gives an empty matrix and a null image.
 OwnedFrame takeOverFrame(const QImage& frame);
+// The same, the copy made into a buffer of the pool (warm memory once the pool has served a
+// few frames of that size); the buffer goes back to the pool when the frame's last holder lets go.
+OwnedFrame takeOverFrame(const QImage& frame, FramePool& pool);
 
 } // namespace rk
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "imaging/cameraframe.h"
 
+#include "imaging/framepool.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QImage::Format)
@@ -13,24 +15,33 @@ private slots:
         QTest::addColumn<QImage::Format>("format");
         QTest::addColumn<int>("matType");
         QTest::addColumn<QImage::Format>("shownFormat");
-        QTest::newRow("RGB888") << QImage::Format_RGB888 << CV_8UC3 << QImage::Format_BGR888;
-        QTest::newRow("RGB32") << QImage::Format_RGB32 << CV_8UC4 << QImage::Format_RGB32;
-        QTest::newRow("ARGB32") << QImage::Format_ARGB32 << CV_8UC4 << QImage::Format_ARGB32;
-        QTest::newRow("Grayscale8") << QImage::Format_Grayscale8 << CV_8UC1 << QImage::Format_Grayscale8;
-        QTest::newRow("Grayscale16") << QImage::Format_Grayscale16 << CV_16UC1 << QImage::Format_Grayscale16;
+        QTest::addColumn<bool>("pooled"); // copied into a buffer of a frame pool
+        for (const bool pooled : {false, true}) {
+            const char* suffix = pooled ? " pooled" : "";
+            QTest::addRow("RGB888%s", suffix) << QImage::Format_RGB888 << CV_8UC3 << QImage::Format_BGR888 << pooled;
+            QTest::addRow("RGB32%s", suffix) << QImage::Format_RGB32 << CV_8UC4 << QImage::Format_RGB32 << pooled;
+            QTest::addRow("ARGB32%s", suffix) << QImage::Format_ARGB32 << CV_8UC4 << QImage::Format_ARGB32 << pooled;
+            QTest::addRow("Grayscale8%s", suffix)
+                << QImage::Format_Grayscale8 << CV_8UC1 << QImage::Format_Grayscale8 << pooled;
+            QTest::addRow("Grayscale16%s", suffix)
+                << QImage::Format_Grayscale16 << CV_16UC1 << QImage::Format_Grayscale16 << pooled;
+        }
     }
     void copiedOnceAndShared()
     {
         QFETCH(QImage::Format, format);
         QFETCH(int, matType);
         QFETCH(QImage::Format, shownFormat);
+        QFETCH(bool, pooled);
 
         QImage frame(7, 3, format); // odd width: rows are padded for the 1- and 3-byte formats
         frame.fill(QColor(200, 100, 50));
         frame.setPixelColor(6, 2, QColor(10, 20, 30));
         const QImage before = frame.copy();
 
-        const rk::OwnedFrame owned = rk::takeOverFrame(frame);
+        rk::FramePool pool;
+        const rk::OwnedFrame owned = pooled ? rk::takeOverFrame(frame, pool) : rk::takeOverFrame(frame);
+        QCOMPARE(pool.inUse(), pooled ? 1 : 0);
         QCOMPARE(owned.mat.type(), matType);
         QCOMPARE(owned.mat.cols, 7);
         QCOMPARE(owned.mat.rows, 3);
