@@ -338,7 +338,7 @@ void registerStreamReadings(StreamRig* rig, const rkbench::FrameSize& size, bool
 struct Pairs {
     Rig rig;
     CameraThread thread{rig.camera};
-    CDsgHistogramWnd histogram{&rig.window};
+    rk::CDsgHistogramWnd histogram{&rig.window};
     cv::Mat image = rkbench::noiseMat(kFrame, 1);
 };
 

@@ -156,7 +156,7 @@ void CameraFeed::release(int slot)
     // Never a null callback: a host may call whatever it was given.
     serials[slot] = 0;
     if (ICamera* camera = std::exchange(registrations[slot].camera, nullptr))
-        camera->SetImageCallback(receiver, ignoreCameraFrame);
+        camera->SetImageCallback(receiver, rk::ignoreCameraFrame);
 }
 
 void CameraFeed::stop()

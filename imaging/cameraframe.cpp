@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace rk {
+
 namespace {
 
 // Where a frame's copy goes: a matrix of the size and type asked for, that nobody else holds.
@@ -106,8 +108,6 @@ rk::OwnedFrame ownFrame(const QImage& frame, const Destination& destination)
 cv::Mat cameraFrameToMat(const QImage& frame) { return copyFrame(frame, &freshMatrix); }
 
 void ignoreCameraFrame(void*, const QImage&) {}
-
-namespace rk {
 
 OwnedFrame takeOverFrame(const QImage& frame) { return ownFrame(frame, &freshMatrix); }
 

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <opencv2/core.hpp>
 
+namespace rk {
+
 // A deep copy of a frame as a matrix that owns its pixels: Grayscale8 as CV_8UC1, Grayscale16
 // as CV_16UC1, the formats qImageToMat takes as it maps them, and every other format converted
 // to ARGB32 first (CV_8UC4). A null frame gives an empty matrix.
@@ -17,8 +19,6 @@ cv::Mat cameraFrameToMat(const QImage& frame);
 // of a receiver's callback to stop its frames, so that a host is never handed a null callback;
 // valid as long as the library is loaded.
 void ignoreCameraFrame(void* receiver, const QImage& frame);
-
-namespace rk {
 
 class FramePool;
 

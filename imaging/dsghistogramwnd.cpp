@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace rk {
+
 namespace {
 // Items of the side choice: which pixels one threshold picks.
 constexpr int kSideAbove = 0;
@@ -216,3 +218,5 @@ QComboBox* CDsgHistogramWnd::sideBox() const { return ui->comboBox_side; }
 QPushButton* CDsgHistogramWnd::applyButton() const { return ui->pushButton_apply; }
 
 void CDsgHistogramWnd::showReadout(int bin) { ui->label_readout->setText(rk::histogramReadoutText(histogram(), bin)); }
+
+} // namespace rk

@@ -18,7 +18,6 @@ namespace Ui {
 class HistogramWnd;
 }
 
-class HistogramPlot;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -26,6 +25,8 @@ class QPushButton;
 struct RoiShape;
 
 namespace rk {
+
+class HistogramPlot;
 struct ThresholdRule;
 
 // A parameter the threshold lines can stand for: an INT or DOUBLE input of the algorithm.
@@ -35,7 +36,6 @@ struct ThresholdChoice {
     bool integer = true;
     double value = 0;
 };
-} // namespace rk
 
 class CDsgHistogramWnd : public QWidget {
     Q_OBJECT
@@ -97,5 +97,7 @@ private:
     QVector<double> lineValues; // the lines' grey values: one, or low and high
     bool overlayShown = false;
 };
+
+} // namespace rk
 
 #endif // IMAGING_DSGHISTOGRAMWND_H

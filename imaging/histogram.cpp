@@ -118,6 +118,6 @@ Histogram computeHistogram(const cv::Mat& image, const cv::Mat& mask)
     return result;
 }
 
-Histogram computeHistogram(const QImage& image) { return computeHistogram(cameraFrameToMat(image)); }
+Histogram computeHistogram(const QImage& image) { return computeHistogram(rk::cameraFrameToMat(image)); }
 
 } // namespace rk

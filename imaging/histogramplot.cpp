@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace rk {
+
 namespace {
 
 constexpr int kMargin = 8;
@@ -255,3 +257,5 @@ void HistogramPlot::setHovered(int bin)
     update();
     emit binHovered(bin);
 }
+
+} // namespace rk

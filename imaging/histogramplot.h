@@ -10,6 +10,8 @@
 #include <QVector>
 #include <QWidget>
 
+namespace rk {
+
 class HistogramPlot : public QWidget {
     Q_OBJECT
 public:
@@ -66,5 +68,7 @@ private:
     int dragged = -1; // threshold line being dragged
     bool logarithmic = false;
 };
+
+} // namespace rk
 
 #endif // IMAGING_HISTOGRAMPLOT_H

@@ -8,7 +8,7 @@ namespace rk {
 
 namespace {
 
-const char* const kContext = "CDsgHistogramWnd";
+const char* const kContext = "rk::CDsgHistogramWnd";
 constexpr int kStatisticsDecimals = 2;
 constexpr int kShareDecimals = 2;
 constexpr double kPercent = 100.0;
@@ -19,11 +19,11 @@ QString channelName(HistogramChannel channel)
 {
     switch (channel) {
     case HistogramChannel::Red:
-        return localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "红"));
+        return localized(QT_TRANSLATE_NOOP("rk::CDsgHistogramWnd", "红"));
     case HistogramChannel::Green:
-        return localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "绿"));
+        return localized(QT_TRANSLATE_NOOP("rk::CDsgHistogramWnd", "绿"));
     case HistogramChannel::Blue:
-        return localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "蓝"));
+        return localized(QT_TRANSLATE_NOOP("rk::CDsgHistogramWnd", "蓝"));
     case HistogramChannel::Grey:
         break;
     }
@@ -51,11 +51,11 @@ QString binValueText(const Histogram& histogram, int bin)
 QString histogramStatisticsText(const Histogram& histogram)
 {
     if (histogram.isEmpty())
-        return localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "无图像"));
+        return localized(QT_TRANSLATE_NOOP("rk::CDsgHistogramWnd", "无图像"));
     QStringList lines;
     for (const ChannelHistogram& h : histogram.channels) {
         lines << channelPrefix(h.channel) +
-                     localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "均值 %1  标准差 %2  最小 %3  最大 %4"))
+                     localized(QT_TRANSLATE_NOOP("rk::CDsgHistogramWnd", "均值 %1  标准差 %2  最小 %3  最大 %4"))
                          .arg(h.mean, 0, 'f', kStatisticsDecimals)
                          .arg(h.stdDev, 0, 'f', kStatisticsDecimals)
                          .arg(h.minimum)
@@ -73,13 +73,13 @@ QString histogramReadoutText(const Histogram& histogram, int bin)
     for (int c = 0; c < int(histogram.channels.size()); ++c) {
         const ChannelHistogram& h = histogram.channels[size_t(c)];
         parts << channelPrefix(h.channel) +
-                     localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "%1 个像素，≤%2 占 %3%"))
+                     localized(QT_TRANSLATE_NOOP("rk::CDsgHistogramWnd", "%1 个像素，≤%2 占 %3%"))
                          .arg(qint64(h.counts[size_t(bin)]))
                          .arg(value)
                          .arg(histogram.shareAtOrBelow(c, bin) * kPercent, 0, 'f', kShareDecimals);
     }
     // One line for a grey image; the grey value on its own line above three colour lines.
-    const QString head = localized(QT_TRANSLATE_NOOP("CDsgHistogramWnd", "灰度 %1：")).arg(value);
+    const QString head = localized(QT_TRANSLATE_NOOP("rk::CDsgHistogramWnd", "灰度 %1：")).arg(value);
     return parts.size() == 1 ? head + parts.first() : head + QLatin1Char('\n') + parts.join(QLatin1Char('\n'));
 }
 

@@ -51,7 +51,11 @@ void toBgra(const cv::Mat& src, cv::Mat& dst)
 
 } // namespace
 
+namespace rk {
+
 bool isEmptyMat(const cv::Mat& mat) { return mat.data == nullptr || mat.dims == 0 || mat.total() == 0; }
+
+} // namespace rk
 
 cv::Mat qImageToMat(QImage image)
 {
@@ -79,7 +83,7 @@ cv::Mat qImageToMat(QImage image)
 
 QImage* matToQImage(const cv::Mat& mat)
 {
-    if (isEmptyMat(mat) || mat.dims > 2 || !hasSupportedChannels(mat))
+    if (rk::isEmptyMat(mat) || mat.dims > 2 || !hasSupportedChannels(mat))
         return nullptr;
 
     cv::Mat src8;

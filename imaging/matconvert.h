@@ -18,7 +18,11 @@ cv::Mat qImageToMat(QImage image);
 // An empty matrix, one of more than two dimensions, or any other type gives nullptr.
 QImage* matToQImage(const cv::Mat& mat);
 
+namespace rk {
+
 // True when the matrix has no pixels: no data, no elements or no dimensions.
 bool isEmptyMat(const cv::Mat& mat);
+
+} // namespace rk
 
 #endif // IMAGING_MATCONVERT_H

@@ -30,7 +30,7 @@ QImage greyCopy(const cv::Mat& mat)
 // same bytes, and QPixmap::fromImage then neither scans for alpha nor copies.
 QImage rk::viewerImage(const cv::Mat& mat)
 {
-    if (!isEmptyMat(mat) && mat.dims == 2 && mat.type() == CV_8UC1)
+    if (!rk::isEmptyMat(mat) && mat.dims == 2 && mat.type() == CV_8UC1)
         return greyCopy(mat);
     const std::unique_ptr<QImage> image(matToQImage(mat));
     if (!image)

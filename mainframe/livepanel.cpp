@@ -93,7 +93,7 @@ bool LivePanel::cameraFrameShown()
 void LivePanel::showHistogram()
 {
     if (!histogramWnd) {
-        histogramWnd = new CDsgHistogramWnd(widgets.window);
+        histogramWnd = new rk::CDsgHistogramWnd(widgets.window);
         emit sgHistogramCreated(histogramWnd);
     }
     if (histogramWnd->isVisible()) {

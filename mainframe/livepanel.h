@@ -66,7 +66,7 @@ signals:
     // The image the input viewer shows now, for what else follows it.
     void sgInputImageShown(const cv::Mat& image);
     // The histogram window was made (on its first opening), for the tools that work with it.
-    void sgHistogramCreated(CDsgHistogramWnd* window);
+    void sgHistogramCreated(rk::CDsgHistogramWnd* window);
 
 private:
     void setAutoRun(bool on);
@@ -78,7 +78,7 @@ private:
     const WindowContext& context;
     const AlgorithmPanel& algorithms;
     const rk::CameraFeed& feed;
-    CDsgHistogramWnd* histogramWnd = nullptr; // created on first use, a child window of the window
+    rk::CDsgHistogramWnd* histogramWnd = nullptr; // created on first use, a child window of the window
     QLabel* runTimeLabel = nullptr;
     QLabel* frameRateLabel = nullptr;
     quint64 droppedBeforeLive = 0; // camera frames dropped before auto run was last turned on

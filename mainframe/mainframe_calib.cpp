@@ -20,7 +20,7 @@ constexpr int kSaveFailedMs = 2000;
 bool CMainFrame::OnGvInputWidgetPopMenu(const QPoint&)
 {
     const InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
-    if (!info || isEmptyMat(info->workingImage))
+    if (!info || rk::isEmptyMat(info->workingImage))
         return true;
 
     QMenu menu;

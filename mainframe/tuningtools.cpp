@@ -59,13 +59,13 @@ void TuningTools::showRoisOf(IAlgorithm* algorithm)
     placeOutline();
 }
 
-void TuningTools::attachHistogram(CDsgHistogramWnd* window)
+void TuningTools::attachHistogram(rk::CDsgHistogramWnd* window)
 {
     if (histogram == window)
         return;
     histogram = window;
-    connect(window, &CDsgHistogramWnd::overlayChanged, this, &TuningTools::showThresholdOverlay);
-    connect(window, &CDsgHistogramWnd::applyRequested, this, &TuningTools::sgApplyNumbers);
+    connect(window, &rk::CDsgHistogramWnd::overlayChanged, this, &TuningTools::showThresholdOverlay);
+    connect(window, &rk::CDsgHistogramWnd::applyRequested, this, &TuningTools::sgApplyNumbers);
     feedHistogram(shownAlgorithm);
 }
 

@@ -14,13 +14,13 @@
 
 #include <opencv2/core.hpp>
 
-class CDsgHistogramWnd;
 class IAlgorithm;
 class QAction;
 class rkImgViewer;
 
 namespace rk {
 
+class CDsgHistogramWnd;
 class CDsgLineProfileWnd;
 class MaskOverlayItem;
 class LineProfileTool;
@@ -40,7 +40,7 @@ public:
     void showRoisOf(IAlgorithm* algorithm);
     // The histogram window's threshold overlay goes over the input image, and its "应用" comes
     // out as sgApplyNumbers. Called once the window exists.
-    void attachHistogram(CDsgHistogramWnd* window);
+    void attachHistogram(rk::CDsgHistogramWnd* window);
     MaskOverlayItem* thresholdOverlay() const;
     RoiOutlineItem* roiOutline() const;
 
@@ -65,7 +65,7 @@ private:
     // here to draw again on the next image.
     QPointer<RoiOutlineItem> outline;
     QList<RoiShape> outlinedShapes;
-    QPointer<CDsgHistogramWnd> histogram;
+    QPointer<rk::CDsgHistogramWnd> histogram;
     QPointer<MaskOverlayItem> overlay; // owned by the viewer's scene, like the outline
     IAlgorithm* shownAlgorithm = nullptr;
 

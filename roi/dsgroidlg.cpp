@@ -304,7 +304,7 @@ void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
             if (roi->bound)
                 kept << roi;
-    const QSize imageSize = isEmptyMat(rois.image) ? QSize() : QSize(rois.image.cols, rois.image.rows);
+    const QSize imageSize = rk::isEmptyMat(rois.image) ? QSize() : QSize(rois.image.cols, rois.image.rows);
     for (GraphicsItem* roi : kept) {
         const RoiShape shape = roi->toRoiShape(editScene->halfWidth(), editScene->halfHeight(), imageSize);
         if (shape.type >= 0)

@@ -66,7 +66,7 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
     roiEntries.clear();
     keptAsideGroups.clear();
 
-    const bool haveImage = !isEmptyMat(data.image);
+    const bool haveImage = !rk::isEmptyMat(data.image);
     for (const QList<RoiShape>& group : data.groups) {
         if (!group.isEmpty() && roiShapeKnown(group.first()) && !roiShapeLoadable(group.first())) {
             keptAsideGroups.append(group);
@@ -124,7 +124,7 @@ GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
 
 void RoiScene::setBackground(const cv::Mat& mat)
 {
-    if (isEmptyMat(mat))
+    if (rk::isEmptyMat(mat))
         return;
     // The background is made as the image viewer makes its image: a grey matrix stays grey
     // (Grayscale8) instead of being widened to ARGB32.

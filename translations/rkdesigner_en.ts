@@ -177,7 +177,7 @@
     </message>
 </context>
 <context>
-    <name>CDsgHistogramWnd</name>
+    <name>rk::CDsgHistogramWnd</name>
     <message>
         <source>红</source>
         <translation>Red</translation>

@@ -84,7 +84,7 @@ void TestCameraFeed::keepStation()
     for (int i = 0; i < stations.size(); ++i) {
         const ImageCallback callback = cameras[size_t(i)]->callbackOf(&dummyReceiver);
         QVERIFY(callback);
-        QCOMPARE(callback != &ignoreCameraFrame, streaming[i]);
+        QCOMPARE(callback != &rk::ignoreCameraFrame, streaming[i]);
         QCOMPARE(cameras[size_t(i)]->nullRegistrations, 0);
     }
     QCOMPARE(feed.isRunning(), streaming.contains(true));

@@ -265,12 +265,12 @@ void TestHistogram::binUnderPoint()
 {
     QFETCH(QPointF, point);
     QFETCH(int, bin);
-    QCOMPARE(HistogramPlot::binAt(QRectF(10, 5, 512, 100), point), bin);
+    QCOMPARE(rk::HistogramPlot::binAt(QRectF(10, 5, 512, 100), point), bin);
 }
 
 void TestHistogram::windowReadoutUnderMouse()
 {
-    CDsgHistogramWnd window;
+    rk::CDsgHistogramWnd window;
     window.resize(600, 400);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -278,9 +278,9 @@ void TestHistogram::windowReadoutUnderMouse()
     QVERIFY(window.statisticsLabel()->text().startsWith(QStringLiteral("均值 60.50")));
     QVERIFY(window.readoutLabel()->text().isEmpty());
 
-    HistogramPlot* plot = window.plot();
+    rk::HistogramPlot* plot = window.plot();
     const QRectF area = plot->plotArea();
-    QSignalSpy hovered(plot, &HistogramPlot::binHovered);
+    QSignalSpy hovered(plot, &rk::HistogramPlot::binHovered);
     auto pointOfBin = [&](int bin) {
         return QPointF(area.left() + (bin + 0.5) * area.width() / rk::kHistogramBins, area.center().y()).toPoint();
     };
@@ -304,7 +304,7 @@ void TestHistogram::windowReadoutUnderMouse()
 
 void TestHistogram::windowFollowsNewImage()
 {
-    CDsgHistogramWnd window;
+    rk::CDsgHistogramWnd window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.setImage(knownGrey());

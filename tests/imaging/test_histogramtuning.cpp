@@ -59,7 +59,7 @@ cv::Mat hostRuleMask(const QList<RoiShape>& shapes, const cv::Size& size)
 }
 
 // Presses, moves and releases on the plot from one grey value to another.
-void dragLine(HistogramPlot* plot, double fromValue, double toValue)
+void dragLine(rk::HistogramPlot* plot, double fromValue, double toValue)
 {
     const int y = int(plot->plotArea().center().y());
     const QPoint from(int(std::lround(plot->xOfValue(fromValue))), y);
@@ -110,7 +110,7 @@ void TestHistogramTuning::roiMaskIsTheHostsRule()
 
 void TestHistogramTuning::roiOnlyCountsAgainstCalcHist()
 {
-    CDsgHistogramWnd wnd;
+    rk::CDsgHistogramWnd wnd;
     const cv::Mat image = gradientImage();
     wnd.setImage(image);
     QVERIFY(!wnd.roiOnlyBox()->isEnabled()); // no ROI yet
@@ -162,7 +162,7 @@ void TestHistogramTuning::dragGivesThresholdOverlay()
 {
     QFETCH(bool, roiOnly);
     QFETCH(bool, above);
-    CDsgHistogramWnd wnd;
+    rk::CDsgHistogramWnd wnd;
     wnd.resize(640, 360);
     wnd.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wnd));
@@ -174,7 +174,7 @@ void TestHistogramTuning::dragGivesThresholdOverlay()
     if (roiOnly)
         wnd.roiOnlyBox()->click();
     wnd.sideBox()->setCurrentIndex(above ? 0 : 1);
-    QSignalSpy overlays(&wnd, &CDsgHistogramWnd::overlayChanged);
+    QSignalSpy overlays(&wnd, &rk::CDsgHistogramWnd::overlayChanged);
     wnd.thresholdBox()->setCurrentIndex(1);
     emit wnd.thresholdBox()->activated(1);
     QCOMPARE(wnd.plot()->thresholds(), (QVector<double>{100}));
@@ -200,7 +200,7 @@ void TestHistogramTuning::dragGivesThresholdOverlay()
 
 void TestHistogramTuning::rangeOfTwoParametersAndApply()
 {
-    CDsgHistogramWnd wnd;
+    rk::CDsgHistogramWnd wnd;
     wnd.resize(640, 360);
     wnd.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wnd));
@@ -212,14 +212,14 @@ void TestHistogramTuning::rangeOfTwoParametersAndApply()
     wnd.thresholdHighBox()->setCurrentIndex(2);
     emit wnd.thresholdHighBox()->activated(2);
     QCOMPARE(wnd.plot()->thresholds(), (QVector<double>{60, 200.5}));
-    QSignalSpy overlays(&wnd, &CDsgHistogramWnd::overlayChanged);
+    QSignalSpy overlays(&wnd, &rk::CDsgHistogramWnd::overlayChanged);
     dragLine(wnd.plot(), 60, 90);
     const QVector<double> lines = wnd.plot()->thresholds();
     cv::Mat expected;
     cv::inRange(image, cv::Scalar(std::ceil(lines[0])), cv::Scalar(std::floor(lines[1])), expected);
     QCOMPARE(cv::countNonZero(overlays.last().at(0).value<cv::Mat>()), cv::countNonZero(expected));
 
-    QSignalSpy applied(&wnd, &CDsgHistogramWnd::applyRequested);
+    QSignalSpy applied(&wnd, &rk::CDsgHistogramWnd::applyRequested);
     QTest::mouseClick(wnd.applyButton(), Qt::LeftButton);
     QCOMPARE(applied.count(), 1);
     const auto values = applied.first().at(0).value<QList<QPair<int, double>>>();

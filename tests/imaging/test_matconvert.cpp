@@ -421,7 +421,7 @@ void TestMatConvert::emptyMatDefinition()
         mat = cv::Mat(3, sizes, CV_8UC1);
         break;
     }
-    QCOMPARE(isEmptyMat(mat), empty);
+    QCOMPARE(rk::isEmptyMat(mat), empty);
 }
 
 void TestMatConvert::roundTrip_data() { addChannelRows(CV_8U); }

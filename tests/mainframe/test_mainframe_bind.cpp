@@ -405,7 +405,7 @@ private slots:
         QVERIFY(own);
         f.window.reset();
         QCOMPARE(camera->nullRegistrations, 0);
-        QVERIFY(camera->callbackOf(receiver) == &ignoreCameraFrame);
+        QVERIFY(camera->callbackOf(receiver) == &rk::ignoreCameraFrame);
         QVERIFY(camera->callbackOf(receiver) != own);
         camera->deliver(QImage(4, 4, QImage::Format_RGB32)); // reaches no window, must not crash
         std::thread worker([camera] { camera->deliver(QImage(4, 4, QImage::Format_Grayscale8)); });

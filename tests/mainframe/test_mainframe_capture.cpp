@@ -175,7 +175,7 @@ void TestMainFrameCapture::streamFollowsTheStationOfTheCurrentTask()
 
     // Station 2 is current: station 1's camera is told to stop, its stream reaches nothing.
     QVERIFY(f.clickTask(f.bracket));
-    QVERIFY(f.camera1->callbackOf(f.window.get()) == &ignoreCameraFrame);
+    QVERIFY(f.camera1->callbackOf(f.window.get()) == &rk::ignoreCameraFrame);
     const cv::Mat bracketImage = f.bracket->info.workingImage;
     QVERIFY(staysFor(f.bracket->info.workingImage, bracketImage, kQuietMs));
     QCOMPARE(cv::norm(f.bracket->info.workingImage, cv::Mat(10, 10, CV_8UC1, cv::Scalar(2)), cv::NORM_INF), 0.0);
@@ -191,7 +191,7 @@ void TestMainFrameCapture::streamFollowsTheStationOfTheCurrentTask()
 
     // Back on station 1: nothing arrives until "拍摄" is pressed again.
     QVERIFY(f.clickTask(f.board));
-    QVERIFY(f.camera2->callbackOf(f.window.get()) == &ignoreCameraFrame);
+    QVERIFY(f.camera2->callbackOf(f.window.get()) == &rk::ignoreCameraFrame);
     const cv::Mat boardImage = f.board->info.workingImage;
     const cv::Mat bracketLeft = f.bracket->info.workingImage;
     QVERIFY(staysFor(f.board->info.workingImage, boardImage, kQuietMs));
@@ -273,7 +273,7 @@ void TestMainFrameCapture::stopFreezesTheLastFrame()
     }
 
     QTest::mouseClick(f.stop(), Qt::LeftButton);
-    QVERIFY(f.camera1->callbackOf(f.window.get()) == &ignoreCameraFrame);
+    QVERIFY(f.camera1->callbackOf(f.window.get()) == &rk::ignoreCameraFrame);
     QCOMPARE(f.camera1->nullRegistrations, 0);
     QVERIFY(!f.stop()->isEnabled());
     QCOMPARE(f.ui()->statusBar->currentMessage(), QStringLiteral("已停止拍摄"));
@@ -311,7 +311,7 @@ void TestMainFrameCapture::secondCaptureKeepsOneRegistration()
     f.camera1->deliver(numberedFrame(1, 9));
     QCOMPARE(numberOf(f.board->info.workingImage), 9);
     QTest::mouseClick(f.stop(), Qt::LeftButton);
-    QVERIFY(f.camera1->callbackOf(f.window.get()) == &ignoreCameraFrame);
+    QVERIFY(f.camera1->callbackOf(f.window.get()) == &rk::ignoreCameraFrame);
     f.camera1->deliver(numberedFrame(1, 10));
     QCOMPARE(numberOf(f.board->info.workingImage), 9);
 }

@@ -423,10 +423,10 @@ void TestMainFrameLive::histogramWindow()
     FrameFixture f;
     QVERIFY(openOnTaskA(f));
     QVERIFY(loadThree(f)); // a.bmp: 11 x 10 pixels of 10
-    QVERIFY(!f.window->findChild<CDsgHistogramWnd*>());
+    QVERIFY(!f.window->findChild<rk::CDsgHistogramWnd*>());
 
     QTest::mouseClick(f.ui()->toolButton_histogram, Qt::LeftButton);
-    auto* histogram = f.window->findChild<CDsgHistogramWnd*>();
+    auto* histogram = f.window->findChild<rk::CDsgHistogramWnd*>();
     QVERIFY(histogram);
     QVERIFY(histogram->isWindow());
     QVERIFY(!histogram->isModal());
@@ -438,7 +438,7 @@ void TestMainFrameLive::histogramWindow()
     QCOMPARE(histogram->statisticsLabel()->text(), QStringLiteral("均值 10.00  标准差 0.00  最小 10  最大 10"));
 
     // The read-out under the mouse.
-    HistogramPlot* plot = histogram->plot();
+    rk::HistogramPlot* plot = histogram->plot();
     const QRectF area = plot->plotArea();
     rktest::hover(plot, QPointF(area.left() + 10.5 * area.width() / 256, area.center().y()).toPoint());
     QCOMPARE(histogram->readoutLabel()->text(), QStringLiteral("灰度 10：110 个像素，≤10 占 100.00%"));
@@ -459,7 +459,7 @@ void TestMainFrameLive::histogramWindow()
 
     // A second trigger raises the open window instead of making another.
     QTest::mouseClick(f.ui()->toolButton_histogram, Qt::LeftButton);
-    QCOMPARE(f.window->findChildren<CDsgHistogramWnd*>().size(), 1);
+    QCOMPARE(f.window->findChildren<rk::CDsgHistogramWnd*>().size(), 1);
     QVERIFY(histogram->isVisible());
 
     // Another task without image: the histogram is emptied with the viewer.
@@ -473,7 +473,7 @@ void TestMainFrameLive::histogramFollowsOnlyWhileOpen()
     QVERIFY(openOnTaskA(f));
     QVERIFY(loadThree(f));
     f.window->findChild<QAction*>(QStringLiteral("actionHistogram"))->trigger();
-    auto* histogram = f.window->findChild<CDsgHistogramWnd*>();
+    auto* histogram = f.window->findChild<rk::CDsgHistogramWnd*>();
     QVERIFY(histogram && histogram->isVisible());
     histogram->close();
     QVERIFY(!histogram->isVisible());
@@ -504,16 +504,16 @@ void TestMainFrameLive::englishTexts()
                                   !statusLabelNamed(f, "label_frameRate")->text().isEmpty()),
                                  kPatienceMs);
         f.ui()->actionHistogram->trigger();
-        auto* histogram = f.window->findChild<CDsgHistogramWnd*>();
+        auto* histogram = f.window->findChild<rk::CDsgHistogramWnd*>();
         QVERIFY(histogram);
         rktest::hover(histogram->plot(), histogram->plot()->plotArea().center().toPoint());
 
         QImage colour(3, 3, QImage::Format_RGB32);
         colour.fill(qRgb(1, 2, 3));
-        CDsgHistogramWnd colourWindow;
+        rk::CDsgHistogramWnd colourWindow;
         colourWindow.setImage(colour);
         rktest::hover(colourWindow.plot(), colourWindow.plot()->plotArea().center().toPoint());
-        CDsgHistogramWnd emptyWindow;
+        rk::CDsgHistogramWnd emptyWindow;
 
         const QStringList texts = {f.ui()->actionAutoRun->text(),
                                    f.ui()->actionHistogram->text(),

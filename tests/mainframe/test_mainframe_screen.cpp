@@ -166,7 +166,7 @@ Opened TestMainFrameScreen::open(FrameFixture& f, const QString& what)
     } else if (what == QLatin1String("histogram window")) {
         f.ui()->actionHistogram->trigger();
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->inherits("CDsgHistogramWnd") && w->isVisible())
+            if (w->inherits("rk::CDsgHistogramWnd") && w->isVisible())
                 opened = recordWindow(w, {});
         }
     } else if (what == QLatin1String("close question")) {

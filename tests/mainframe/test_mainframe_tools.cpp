@@ -169,7 +169,7 @@ void TestMainFrameTools::histogramThresholdOverlayAndApply()
     QVERIFY(f.clickTask(f.taskA));
     f.clickAlgorithm(0);
     QTest::mouseClick(f.ui()->toolButton_histogram, Qt::LeftButton);
-    CDsgHistogramWnd* wnd = f.window->findChild<CDsgHistogramWnd*>();
+    rk::CDsgHistogramWnd* wnd = f.window->findChild<rk::CDsgHistogramWnd*>();
     QVERIFY(wnd && wnd->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(wnd));
     // The one unlocked number is offered; the ROI makes "仅 ROI" available.
@@ -180,7 +180,7 @@ void TestMainFrameTools::histogramThresholdOverlayAndApply()
     wnd->thresholdBox()->setCurrentIndex(1);
     emit wnd->thresholdBox()->activated(1);
     wnd->roiOnlyBox()->click();
-    HistogramPlot* plot = wnd->plot();
+    rk::HistogramPlot* plot = wnd->plot();
     const int y = int(plot->plotArea().center().y());
     const QPoint from(int(plot->xOfValue(60)), y), to(int(plot->xOfValue(120)), y);
     QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);

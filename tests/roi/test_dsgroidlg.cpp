@@ -793,7 +793,7 @@ void TestDsgRoiDlg::cameraFrame()
     QCOMPARE(result.image.cols, 320);
     QCOMPARE(result.image.rows, 240);
     QCOMPARE(int(result.image.at<cv::Vec4b>(10, 10)[0]), 77);
-    QVERIFY(camera->callbackOf(dlg.get()) == &ignoreCameraFrame); // frames stop when the edit ends
+    QVERIFY(camera->callbackOf(dlg.get()) == &rk::ignoreCameraFrame); // frames stop when the edit ends
     QCOMPARE(camera->nullRegistrations, 0);
 }
 
@@ -817,7 +817,7 @@ void TestDsgRoiDlg::cameraThatCallsAnyCallback()
     QCOMPARE(frames.count(), 0);
     void* receiver = dlg.get();
     dlg.reset();
-    QVERIFY(camera->callbackOf(receiver) == &ignoreCameraFrame);
+    QVERIFY(camera->callbackOf(receiver) == &rk::ignoreCameraFrame);
     camera->deliver(frame); // nor the destroyed one; must not crash
 }
 
@@ -853,7 +853,7 @@ void TestDsgRoiDlg::stopCameraKeepsTheLastFrame()
         QTRY_COMPARE(RoiSceneTestAccess::imageSize(*dlg->scene()), QSize(80, 60));
         deliver(90); // pending when the button is pressed, if it came from a thread
         click(*dlg, "pushButton_stopCamera");
-        QVERIFY(camera->callbackOf(dlg.get()) == &ignoreCameraFrame);
+        QVERIFY(camera->callbackOf(dlg.get()) == &rk::ignoreCameraFrame);
         QVERIFY(!stop->isEnabled());
         deliver(100);
         QCoreApplication::processEvents();
@@ -868,7 +868,7 @@ void TestDsgRoiDlg::stopCameraKeepsTheLastFrame()
     QCOMPARE(result.image.cols, 110);
     QCOMPARE(camera->registrations, 4); // start, stop, start, stop when the edit ended
     QCOMPARE(camera->nullRegistrations, 0);
-    QVERIFY(camera->callbackOf(dlg.get()) == &ignoreCameraFrame);
+    QVERIFY(camera->callbackOf(dlg.get()) == &rk::ignoreCameraFrame);
 }
 
 void TestDsgRoiDlg::cameraFrameFromOtherThread()
