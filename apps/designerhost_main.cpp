@@ -91,10 +91,11 @@ std::unique_ptr<rkhost::Workspace> reported(std::unique_ptr<rkhost::Workspace> w
     return ws;
 }
 
-std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
+std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir, rkhost::Workspace::Images images)
 {
     QString error;
-    auto ws = rkhost::Workspace::load(dir, &error);
+    auto ws = rkhost::Workspace::load(dir, &error, rkhost::Workspace::defaultLibraryDirs(),
+                                      rkhost::Workspace::Access::Read, images);
     return reported(std::move(ws), error);
 }
 
@@ -103,11 +104,13 @@ std::unique_ptr<rkhost::Workspace> openWorkspace(const QString& dir)
 // cache of the program's path (used for the library folders) unguarded.
 class PendingWorkspace {
 public:
+    // Calibration images are read when the designer takes their task, not while the tree fills.
     PendingWorkspace(const QString& dir, rkhost::Workspace::Access access)
         : result(
               std::async(std::launch::async, [dir = QDir(dir).absolutePath(), folders = absoluteLibraryDirs(), access] {
                   Loaded loaded;
-                  loaded.workspace = rkhost::Workspace::load(dir, &loaded.error, folders, access);
+                  loaded.workspace = rkhost::Workspace::load(dir, &loaded.error, folders, access,
+                                                             rkhost::Workspace::Images::WhenNeeded);
                   return loaded;
               }))
     {
@@ -194,7 +197,9 @@ int runHeadless(int argc, char** argv)
         printError("run needs --workspace DIR");
         return kExitUsage;
     }
-    auto ws = openWorkspace(parser.value("workspace"));
+    // Each task's calibration image is read when it runs and dropped after its line, so that a
+    // run holds one task's images at a time however many tasks there are.
+    auto ws = openWorkspace(parser.value("workspace"), rkhost::Workspace::Images::WhenNeeded);
     if (!ws)
         return kExitFailure;
     rkhost::InspectionOptions options;
@@ -202,8 +207,20 @@ int runHeadless(int argc, char** argv)
     options.solution = parser.value("solution");
     options.imageFile = parser.value("image");
     options.outputDir = parser.value("output-dir");
-    QList<QJsonObject> runs;
+    options.releaseAfterLine = true;
+    int failures = 0;
+    auto printLine = [&failures](const QJsonObject& r) {
+        fputs(QJsonDocument(r).toJson(QJsonDocument::Compact).constData(), stdout);
+        fputc('\n', stdout);
+        if (!r.value("ok").toBool()) {
+            ++failures;
+            printError(
+                QStringLiteral("%1 / %2: %3")
+                    .arg(r.value("solution").toString(), r.value("task").toString(), r.value("error").toString()));
+        }
+    };
     QString error;
+    bool done = true;
     if (jobs > 1) {
         QList<rkhost::InspectionTarget> targets;
         if (!rkhost::inspectionTargets(*ws, options, &targets, &error)) {
@@ -213,23 +230,18 @@ int runHeadless(int argc, char** argv)
         // The workers read the workspace themselves; this process needs none of its images.
         const QString dir = ws->directory();
         ws.reset();
-        runs = runInspectionInWorkers(dir, options, targets, jobs, int(timeout * 1000));
-    } else if (!rkhost::runInspection(*ws, options, &runs, &error)) {
+        QList<QJsonObject> runs;
+        done = runInspectionInWorkers(dir, options, targets, jobs, int(timeout * 1000), &runs, &error);
+        for (const QJsonObject& r : runs)
+            printLine(r);
+    } else {
+        done = rkhost::runInspection(*ws, options, printLine, &error);
+    }
+    fflush(stdout);
+    if (!done) {
         printError(error);
         return kExitFailure;
     }
-    int failures = 0;
-    for (const QJsonObject& r : runs) {
-        fputs(QJsonDocument(r).toJson(QJsonDocument::Compact).constData(), stdout);
-        fputc('\n', stdout);
-        if (!r.value("ok").toBool()) {
-            ++failures;
-            printError(
-                QStringLiteral("%1 / %2: %3")
-                    .arg(r.value("solution").toString(), r.value("task").toString(), r.value("error").toString()));
-        }
-    }
-    fflush(stdout);
     return failures ? kExitFailure : 0;
 }
 
@@ -480,6 +492,13 @@ int runDesigner(int argc, char** argv)
     if (!ws)
         return kExitFailure;
     ws->setReadOnly(options.readOnly);
+    // A calibration image that cannot be read is reported when its task is taken, with the
+    // message a load gives, and the session ends with the load's failure status.
+    bool imageFault = false;
+    ws->setImageFaultHandler([&imageFault](const QString& message) {
+        printError(message);
+        imageFault = true;
+    });
     if (!inWorkspace) {
         printError(QStringLiteral("cannot make %1 the current directory").arg(ws->directory()));
         return kExitFailure;
@@ -522,7 +541,8 @@ int runDesigner(int argc, char** argv)
     cameras.shutdown();
     printCameraCounts(cameras, cameraOptions.genicam.keys());
     loaded.close();
-    return status;
+    ws->setImageFaultHandler({});
+    return imageFault && status == 0 ? kExitFailure : status;
 }
 
 } // namespace

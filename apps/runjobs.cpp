@@ -13,6 +13,10 @@
 
 namespace {
 
+// The member of a worker's answer that ends the run: the message of a calibration image that
+// cannot be read.
+const char kFatalKey[] = "fatal";
+
 QStringList workerArguments(const QString& workspaceDir, const rkhost::InspectionOptions& options)
 {
     QStringList args{"run-worker", "--workspace", workspaceDir};
@@ -36,24 +40,33 @@ QJsonObject failedLine(const rkhost::InspectionTarget& target, const QString& fa
 
 } // namespace
 
-QList<QJsonObject> runInspectionInWorkers(const QString& workspaceDir, const rkhost::InspectionOptions& options,
-                                          const QList<rkhost::InspectionTarget>& targets, int jobs, int timeoutMs)
+bool runInspectionInWorkers(const QString& workspaceDir, const rkhost::InspectionOptions& options,
+                            const QList<rkhost::InspectionTarget>& targets, int jobs, int timeoutMs,
+                            QList<QJsonObject>* lines, QString* error)
 {
     QList<QByteArray> requests;
     for (const rkhost::InspectionTarget& t : targets)
         requests.append(QByteArray::number(t.solutionId) + ' ' + QByteArray::number(t.taskId));
     WorkerPool pool(QCoreApplication::applicationFilePath(), workerArguments(workspaceDir, options), jobs, timeoutMs);
     const QVector<WorkerPool::Answer> answers = pool.run(requests);
-    QList<QJsonObject> lines;
+    if (!pool.failure().isEmpty()) {
+        *error = pool.failure();
+        return false;
+    }
     for (int i = 0; i < targets.size(); ++i) {
         const QJsonObject line = QJsonDocument::fromJson(answers[i].line).object();
+        // A calibration image that cannot be read ends the run there, as in one process.
+        if (line.contains(kFatalKey)) {
+            *error = line.value(kFatalKey).toString();
+            return false;
+        }
         if (!answers[i].failure.isEmpty() || line.isEmpty())
-            lines.append(failedLine(targets[i],
-                                    answers[i].failure.isEmpty() ? QStringLiteral("no answer") : answers[i].failure));
+            lines->append(failedLine(targets[i],
+                                     answers[i].failure.isEmpty() ? QStringLiteral("no answer") : answers[i].failure));
         else
-            lines.append(line);
+            lines->append(line);
     }
-    return lines;
+    return true;
 }
 
 int runInspectionWorker(int argc, char** argv)
@@ -63,7 +76,9 @@ int runInspectionWorker(int argc, char** argv)
     if (!parseWorkerCommandLine(parser, app.arguments(), "run-worker", {"image", "output-dir"}))
         return 2;
     QString error;
-    auto ws = rkhost::Workspace::load(parser.value("workspace"), &error);
+    // Only the images of the tasks this worker is given are read.
+    auto ws = rkhost::Workspace::load(parser.value("workspace"), &error, rkhost::Workspace::defaultLibraryDirs(),
+                                      rkhost::Workspace::Access::Read, rkhost::Workspace::Images::WhenNeeded);
     if (!ws) {
         fprintf(stderr, "designer-host run-worker: %s\n", qPrintable(error));
         return 1;
@@ -75,9 +90,16 @@ int runInspectionWorker(int argc, char** argv)
         options.outputDir = parser.value("output-dir");
         options.solutionId = ids.value(0).toInt();
         options.taskId = ids.value(1).toInt();
+        options.releaseAfterLine = true;
         QList<QJsonObject> runs;
-        if (options.solutionId > 0 && options.taskId > 0 && rkhost::runInspection(*ws, options, &runs, &error) &&
-            runs.size() == 1)
+        bool calibrationFault = false;
+        const bool ran =
+            options.solutionId > 0 && options.taskId > 0 &&
+            rkhost::runInspection(
+                *ws, options, [&runs](const QJsonObject& line) { runs.append(line); }, &error, &calibrationFault);
+        if (calibrationFault)
+            return QJsonObject{{kFatalKey, error}};
+        if (ran && runs.size() == 1)
             return runs.first();
         return QJsonObject{{"solutionId", options.solutionId},
                            {"taskId", options.taskId},

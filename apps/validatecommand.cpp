@@ -302,6 +302,10 @@ int runValidate(int argc, char** argv)
                      QString::number(algorithmId)},
                     jobs, timeoutSeconds > 0 ? int(timeoutSeconds * 1000) : kDefaultTimeoutMs);
     const QVector<WorkerPool::Answer> answers = pool.run(requests);
+    if (!pool.failure().isEmpty()) {
+        printError(pool.failure());
+        return kExitError;
+    }
     QList<rk::ValidationRow> rows;
     for (int i = 0; i < images.size(); ++i) {
         rows.append(rowOf(images[i], answers[i], algorithmLimits));
@@ -317,7 +321,9 @@ int runValidateWorker(int argc, char** argv)
     if (!parseWorkerCommandLine(parser, app.arguments(), "validate-worker", {"task", "algorithm"}))
         return kExitError;
     QString error;
-    auto ws = rkhost::Workspace::load(parser.value("workspace"), &error);
+    // The worker runs set images only: the calibration images stay unread.
+    auto ws = rkhost::Workspace::load(parser.value("workspace"), &error, rkhost::Workspace::defaultLibraryDirs(),
+                                      rkhost::Workspace::Access::Read, rkhost::Workspace::Images::WhenNeeded);
     const Target target = ws ? findTarget(*ws, parser.value("task"), parser.value("algorithm"), &error) : Target();
     if (!target.algorithm) {
         printError(error);

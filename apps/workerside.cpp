@@ -21,6 +21,7 @@ bool parseWorkerCommandLine(QCommandLineParser& parser, const QStringList& argum
 
 void answerRequests(const std::function<QJsonObject(const QString& request)>& answerOf)
 {
+    WorkerPool::announceReady();
     std::string request;
     while (std::getline(std::cin, request)) {
         const QJsonObject line = answerOf(QString::fromStdString(request));

@@ -16,8 +16,8 @@
 bool parseWorkerCommandLine(QCommandLineParser& parser, const QStringList& arguments, const QString& name,
                             const QStringList& valueOptions);
 
-// Reads request lines from stdin until it ends and answers each with answerOf's line, marked
-// for the pool and flushed at once.
+// Tells the pool the worker is ready, then reads request lines from stdin until it ends and
+// answers each with answerOf's line, marked for the pool and flushed at once.
 void answerRequests(const std::function<QJsonObject(const QString& request)>& answerOf);
 
 #endif // APPS_WORKERSIDE_H

@@ -4,19 +4,16 @@
 //   algorithm_run_copy_5mp   copy + library call   vs  library call on the shared image
 //   algorithm_run_host_5mp   the host's whole run  vs  library call on the shared image
 #include "host/algorithmlibrary.h"
+#include "support/barelibrary.h"
 #include "support/frames.h"
 #include "support/pairbench.h"
-#include <rkdesigner/rkalgorithm.h>
 
 #include <QCoreApplication>
-#include <QLibrary>
 
 #include <opencv2/imgproc.hpp>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -33,28 +30,6 @@ cv::Mat frame()
     return m;
 }
 
-// The library's own entry points, called as the host would but without the host's work.
-struct BareLibrary {
-    RkAlgoRunFn run = nullptr;
-    RkAlgoReleaseFn release = nullptr;
-    const RkAlgoDescriptor* descriptor = nullptr;
-    std::vector<RkAlgoValue> inputs;
-
-    void call(const cv::Mat& m) const
-    {
-        std::vector<RkAlgoValue> out(size_t(descriptor->outputCount));
-        for (int k = 0; k < descriptor->outputCount; ++k) {
-            out[size_t(k)] = RkAlgoValue{};
-            out[size_t(k)].type = descriptor->outputs[k].type;
-        }
-        const RkAlgoImage img{m.cols, m.rows, m.channels(), int(m.step[0]), m.data};
-        char reason[256] = {0};
-        run(&img, inputs.data(), descriptor->inputCount, out.data(), descriptor->outputCount, reason,
-            int(sizeof(reason)));
-        release(out.data(), descriptor->outputCount);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,20 +41,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    QLibrary raw(library->fileName());
-    auto bare = std::make_shared<BareLibrary>();
-    bare->run = reinterpret_cast<RkAlgoRunFn>(raw.resolve(RKALGO_RUN_SYMBOL));
-    bare->release = reinterpret_cast<RkAlgoReleaseFn>(raw.resolve(RKALGO_RELEASE_SYMBOL));
-    bare->descriptor = library->descriptor();
-    if (!bare->run || !bare->release || !bare->descriptor)
+    auto bare = std::make_shared<rkbench::BareLibrary>();
+    if (!bare->load(library->fileName()))
         return 1;
-    for (int k = 0; k < bare->descriptor->inputCount; ++k) { // the declared defaults
-        RkAlgoValue v{};
-        v.type = bare->descriptor->inputs[k].type;
-        v.i = std::lround(bare->descriptor->inputs[k].defaultNumber);
-        v.d[0] = bare->descriptor->inputs[k].defaultNumber;
-        bare->inputs.push_back(v);
-    }
     const auto image = std::make_shared<cv::Mat>(frame());
     const rkbench::Side onShared{[bare, image] { bare->call(*image); }, {}};
     rkbench::registerPair("algorithm_run_copy_5mp", kCopyTarget, {[bare, image] { bare->call(image->clone()); }, {}},

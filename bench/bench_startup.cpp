@@ -7,6 +7,7 @@
 
 #include "mainframe/mainframe.h"
 #include "support/app.h"
+#include "support/childrun.h"
 #include "support/frames.h"
 #include "support/mainframeaccess.h"
 #include "support/testhost.h"
@@ -20,69 +21,15 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/imgcodecs.hpp>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using Access = CMainFrameTestAccess;
 
-constexpr int kMemoryPollUs = 1000;
-
-struct ChildRun {
-    double seconds = 0;
-    double peakKb = 0;
-};
-
-// VmHWM of a running child; -1 once it has exited. (wait4's ru_maxrss cannot be used: a child
-// spawned from this large process inherits this process's high-water mark.)
-double childPeakKb(pid_t pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble();
-    }
-    return -1;
-}
-
-// Runs a program to its end: its wall time and, when asked (it polls, which costs time), the
-// last peak resident size read while it ran.
-ChildRun runChild(const QStringList& command, bool readMemory = false)
-{
-    std::vector<QByteArray> args;
-    for (const QString& a : command)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    ChildRun run;
-    const double start = rkbench::nowSeconds();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return run;
-    int status = 0;
-    if (readMemory) {
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            run.peakKb = std::max(run.peakKb, childPeakKb(pid));
-            usleep(kMemoryPollUs);
-        }
-    } else {
-        waitpid(pid, &status, 0);
-    }
-    run.seconds = rkbench::nowSeconds() - start;
-    return run;
-}
+using rkbench::ChildRun;
+using rkbench::runChild;
 
 bool copyTree(const QString& from, const QString& to)
 {

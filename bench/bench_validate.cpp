@@ -9,15 +9,14 @@
 //                           target 8 decoded images + 50 MB
 #include "imagefiles/imagefiles.h"
 #include "support/app.h"
+#include "support/barelibrary.h"
 #include "support/frames.h"
 #include "support/testhost.h"
 #include "validation/dsgvalidatewnd.h"
 #include "verdict/limitsfile.h"
-#include <rkdesigner/rkalgorithm.h>
 
 #include <QDir>
 #include <QFile>
-#include <QLibrary>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,7 +25,6 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -42,47 +40,7 @@ constexpr double kJobsEfficiency = 0.7;
 constexpr int kMaxJobsCounted = 8;
 constexpr int kWaitMs = 600000;
 
-struct BareLibrary {
-    QLibrary library;
-    RkAlgoRunFn run = nullptr;
-    RkAlgoReleaseFn release = nullptr;
-    const RkAlgoDescriptor* descriptor = nullptr;
-    std::vector<RkAlgoValue> inputs;
-
-    bool load(const QString& file)
-    {
-        library.setFileName(file);
-        auto describe = reinterpret_cast<RkAlgoDescribeFn>(library.resolve(RKALGO_DESCRIBE_SYMBOL));
-        run = reinterpret_cast<RkAlgoRunFn>(library.resolve(RKALGO_RUN_SYMBOL));
-        release = reinterpret_cast<RkAlgoReleaseFn>(library.resolve(RKALGO_RELEASE_SYMBOL));
-        descriptor = describe ? describe() : nullptr;
-        if (!run || !release || !descriptor)
-            return false;
-        for (int k = 0; k < descriptor->inputCount; ++k) {
-            RkAlgoValue v{};
-            v.type = descriptor->inputs[k].type;
-            v.i = std::lround(descriptor->inputs[k].defaultNumber);
-            v.d[0] = descriptor->inputs[k].defaultNumber;
-            inputs.push_back(v);
-        }
-        return true;
-    }
-    long long call(const cv::Mat& m) const
-    {
-        std::vector<RkAlgoValue> out(size_t(descriptor->outputCount));
-        for (int k = 0; k < descriptor->outputCount; ++k) {
-            out[size_t(k)] = RkAlgoValue{};
-            out[size_t(k)].type = descriptor->outputs[k].type;
-        }
-        const RkAlgoImage img{m.cols, m.rows, m.channels(), int(m.step[0]), m.data};
-        char reason[256] = {0};
-        run(&img, inputs.data(), descriptor->inputCount, out.data(), descriptor->outputCount, reason,
-            int(sizeof(reason)));
-        const long long first = descriptor->outputCount > 0 ? out[0].i : 0;
-        release(out.data(), descriptor->outputCount);
-        return first;
-    }
-};
+using rkbench::BareLibrary;
 
 cv::Mat board(int seed)
 {

@@ -3,12 +3,18 @@
 // in the designer's solution tree, against the same 10,000 tasks split into 100 solutions of
 // 100, so that what grows faster than the task count shows as a ratio. And the headless run of
 // 64 tasks with their own 5 MP images in worker processes (`run --jobs`) against one process.
+// Against rk-run-bare, one thread that reads each image file and calls the library's C ABI:
+//   run_host_20mp             `designer-host run` over 16 tasks with 20 MP images, wall time
+//   workspace_10k_run_rss     its peak resident size over 10,000 tasks with 512 x 384 images
+// and against rk-tree-bare, which reads workspace.json into a QTreeWidget and saves its picture:
+//   workspace_10k_screenshot  `designer-host --screenshot` on those 10,000 tasks, wall time
 
 #include "host/cameras.h"
 #include "host/designerhost.h"
 #include "host/workspace.h"
 #include "mainframe/mainframe.h"
 #include "support/app.h"
+#include "support/childrun.h"
 #include "support/frames.h"
 
 #include <QDir>
@@ -121,15 +127,91 @@ double runSeconds(const QString& directory, int jobs)
 
 int benchJobs() { return std::min(QThread::idealThreadCount(), kMaxJobs); }
 
+constexpr int kHostRunTasks = 16;
+constexpr int kSmallWidth = 512;
+constexpr int kSmallHeight = 384;
+constexpr int kDisks = 12;
+constexpr double kHostRunTarget = 1.2;
+constexpr double kRunRssTarget = 3;
+constexpr double kScreenshotTarget = 1.5;
+
+// A grey board of bright disks on a dark ground, the disks placed by seed.
+cv::Mat board(int width, int height, int seed)
+{
+    cv::Mat m(height, width, CV_8UC1, cv::Scalar(40));
+    const int radius = std::max(4, width / 90);
+    for (int i = 0; i < kDisks; ++i)
+        cv::circle(m, cv::Point(width * (i + 1) / (kDisks + 1), height * (1 + (i + seed) % kDisks) / (kDisks + 2)),
+                   radius, cv::Scalar(220), cv::FILLED);
+    return m;
+}
+
+// A workspace of count tasks in one solution, each running blobcount with its declared inputs
+// on an image file of its own (as the file names it), and images.txt listing those files for
+// the bare loop.
+bool writeLibraryWorkspace(const QString& directory, int count, int width, int height, const QString& suffix)
+{
+    QDir().mkpath(directory + "/images");
+    QJsonArray tasks;
+    QByteArray list;
+    for (int t = 1; t <= count; ++t) {
+        const QString rel = QStringLiteral("images/1_%1%2").arg(t).arg(suffix);
+        tasks.append(QJsonObject{
+            {"id", t},
+            {"station", 1 + t % kStations},
+            {"name", QStringLiteral("task-%1").arg(t, 5, 10, QLatin1Char('0'))},
+            {"selectedAlgorithm", 1},
+            {"calibrationImage", rel},
+            {"algorithms", QJsonArray{QJsonObject{{"id", 1}, {"name", "count"}, {"libraryPath", "blobcount.dll"}}}}});
+        const QString file = QDir(directory).filePath(rel);
+        if (!cv::imwrite(file.toStdString(), board(width, height, t)))
+            return false;
+        list += file.toLocal8Bit() + '\n';
+    }
+    const QJsonObject root{{"format", "rkdesigner-workspace"},
+                           {"version", 1},
+                           {"runSolution", 1},
+                           {"solutions", QJsonArray{QJsonObject{{"id", 1}, {"name", "line"}, {"tasks", tasks}}}}};
+    QFile file(directory + "/workspace.json");
+    QFile images(directory + "/images.txt");
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(root).toJson()) > 0 &&
+           images.open(QIODevice::WriteOnly) && images.write(list) == list.size();
+}
+
+QString program(const char* name) { return QCoreApplication::applicationDirPath() + "/" + name; }
+
+QString blobcountFile() { return QCoreApplication::applicationDirPath() + "/../lib/algorithms/libblobcount.so"; }
+
+// `designer-host run` on a workspace and the bare loop over its images, as child processes.
+QStringList hostRun(const QString& directory) { return {program("designer-host"), "run", "--workspace", directory}; }
+QStringList bareRun(const QString& directory)
+{
+    return {program("rk-run-bare"), blobcountFile(), directory + "/images.txt"};
+}
+
+// A child run that must succeed; its figures.
+rkbench::ChildRun mustRun(const QStringList& command, bool readMemory)
+{
+    const rkbench::ChildRun run = rkbench::runChild(command, readMemory, true);
+    if (run.exitCode != 0)
+        qFatal("%s failed (exit status %d)", qPrintable(command.join(' ')), run.exitCode);
+    return run;
+}
+
 struct Workspaces {
     QTemporaryDir dir;
     QString oneSolution = dir.filePath("one");
     QString hundredSolutions = dir.filePath("hundred");
     QString runTasks = dir.filePath("run");
+    QString large = dir.filePath("large");
+    QString many = dir.filePath("many");
 
     Workspaces()
     {
-        if (!writeWorkspace(oneSolution, 1) || !writeWorkspace(hundredSolutions, 100) || !writeRunWorkspace(runTasks))
+        if (!writeWorkspace(oneSolution, 1) || !writeWorkspace(hundredSolutions, 100) || !writeRunWorkspace(runTasks) ||
+            !writeLibraryWorkspace(large, kHostRunTasks, rkbench::kFrame20mp.width, rkbench::kFrame20mp.height,
+                                   ".bmp") ||
+            !writeLibraryWorkspace(many, kTasks, kSmallWidth, kSmallHeight, ".png"))
             qFatal("bench workspaces could not be written");
     }
 };
@@ -145,6 +227,26 @@ std::shared_ptr<void> registerWorkspacePairs()
     rkbench::registerReadingAtLeast("run_jobs_speedup", 0.7 * benchJobs(), [ws] {
         return runSeconds(ws->runTasks, 1) / runSeconds(ws->runTasks, benchJobs());
     });
+    rkbench::PairOptions once;
+    once.repetitions = 5;
+    once.iterations = 1;
+    rkbench::registerPair("run_host_20mp", kHostRunTarget, {[ws] { mustRun(hostRun(ws->large), false); }, {}},
+                          {[ws] { mustRun(bareRun(ws->large), false); }, {}}, once);
+    rkbench::registerReading("workspace_10k_run_rss", kRunRssTarget, [ws] {
+        return mustRun(hostRun(ws->many), true).peakKb / mustRun(bareRun(ws->many), true).peakKb;
+    });
+    const QString shot = ws->dir.filePath("shot.png");
+    rkbench::registerPair(
+        "workspace_10k_screenshot", kScreenshotTarget,
+        {[ws, shot] {
+             mustRun({program("designer-host"), "--workspace", ws->many, "--read-only", "--screenshot", shot}, false);
+         },
+         {}},
+        {[ws, shot] {
+             mustRun({program("rk-tree-bare"), ws->many + "/workspace.json", shot}, false);
+         },
+         {}},
+        once);
     return ws;
 }
 

@@ -5,6 +5,7 @@
 #include "host/paramcodec.h"
 #include "host/paramrange.h"
 #include "host/roishapes.h"
+#include "host/runbuffers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,6 +109,14 @@ cv::Mat fromAbiImage(const RkAlgoImage& img)
         return cv::Mat();
     return cv::Mat(img.height, img.width, CV_8UC(img.channels), const_cast<unsigned char*>(img.data), size_t(img.step))
         .clone();
+}
+
+// The pixels of a checked ABI image, not copied: valid until the library releases them.
+cv::Mat abiView(const RkAlgoImage& img)
+{
+    if (!img.data)
+        return cv::Mat();
+    return cv::Mat(img.height, img.width, CV_8UC(img.channels), const_cast<unsigned char*>(img.data), size_t(img.step));
 }
 
 // The files of a "not found" message: the first few, each shortened, and how many more.
@@ -527,7 +536,7 @@ bool readOutputs(const RkAlgoDescriptor& desc, const std::vector<RkAlgoValue>& o
             v = QString::fromUtf8(a.s ? a.s : "");
             break;
         case IMAGE:
-            v = matToImageCopy(fromAbiImage(a.image));
+            v = pooledImageCopy(abiView(a.image)); // one copy, into warm memory
             break;
         case MAT:
             v = QVariant::fromValue(fromAbiImage(a.image));
@@ -591,7 +600,8 @@ bool AlgorithmLibrary::runOnce(const cv::Mat& image, const std::function<const P
 {
     if (!loadedDescriptor || !runEntry)
         return failWith(error, QStringLiteral("no algorithm library is loaded"));
-    const cv::Mat input = runCopy(image);
+    // The run image's private copy, in memory warm from the last run of this size.
+    const cv::Mat input = runImageCopy(image);
     if (input.empty())
         return failWith(error, QStringLiteral("the run image is empty"));
     RunInputs in;

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace rkhost {
@@ -118,12 +119,28 @@ public:
     QString storedCalibrationFile() const { return calibrationFile; }
     void setStoredCalibrationFile(const QString& relative) { calibrationFile = relative; }
 
+    // A calibration image named by the workspace but not decoded yet (a workspace loaded with
+    // its images when needed): the file, its name as written, and where in workspace.json it
+    // is named, for the message should it not decode.
+    struct PendingImage {
+        QString file;
+        QString relative;
+        QString where;
+        qint64 maxPixels = 0;
+    };
+    void setPendingCalibration(const PendingImage& image) { pendingImage = image; }
+    bool calibrationPending() const { return !pendingImage.file.isEmpty(); }
+    const PendingImage& pendingCalibration() const { return pendingImage; }
+    // The pending image, no longer pending: each is decoded (or found unreadable) once.
+    PendingImage takePendingCalibration() { return std::exchange(pendingImage, PendingImage()); }
+
 private:
     HostSolution* ownerSolution;
     int idNumber;
     InspectionTaskInfo infoRecord;
     int selectedAlgorithmId = -1;
     QString calibrationFile;
+    PendingImage pendingImage;
     IdList<HostAlgorithm> algorithmList;
     std::vector<std::unique_ptr<HostAlgorithm>> retired;
 };
@@ -136,6 +153,8 @@ public:
     HostSolution& operator=(const HostSolution&) = delete;
 
     IInspectionTask* FindTask(const QString& name) override;
+    // The task by id, with its calibration image decoded if it was pending: a designer takes
+    // the task it works on by id, and the working image with it.
     IInspectionTask* GetTask(int id) override;
     QStringList GetTaskNames() override;
     SolutionInfo* GetInfo() override;

@@ -125,7 +125,13 @@ IInspectionTask* HostSolution::FindTask(const QString& name)
     return found;
 }
 
-IInspectionTask* HostSolution::GetTask(int id) { return task(id); }
+IInspectionTask* HostSolution::GetTask(int id)
+{
+    HostTask* t = task(id);
+    if (t && t->calibrationPending() && ownerWorkspace)
+        ownerWorkspace->loadCalibration(t, nullptr); // a fault goes to the workspace's handler
+    return t;
+}
 
 QStringList HostSolution::GetTaskNames()
 {

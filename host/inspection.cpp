@@ -38,6 +38,13 @@ QList<HostSolution*> solutionsInScope(Workspace& ws, const QString& which, QStri
 // that fails sets writeError.
 QJsonValue outputJson(const ParamInfo& p, const QString& fileStem, const QString& outputDir, QString* writeError)
 {
+    if (p.type == IMAGE && outputDir.isEmpty()) {
+        // Only its size is told: no copy of its pixels is needed.
+        const QImage image = p.value.value<QImage>();
+        if (image.isNull())
+            return QJsonValue::Null;
+        return QJsonObject{{"width", image.width()}, {"height", image.height()}};
+    }
     if (p.type == IMAGE || p.type == MAT) {
         const cv::Mat m = p.type == MAT ? qvariant_cast<cv::Mat>(p.value) : imageToMatCopy(p.value.value<QImage>());
         if (m.empty())
@@ -141,6 +148,17 @@ bool prepareInputs(Workspace& ws, const InspectionOptions& options, cv::Mat* giv
     return true;
 }
 
+// The pixels of an algorithm's image outputs dropped, the outputs kept (empty, of their type).
+void releaseImageOutputs(HostAlgorithm& algo)
+{
+    for (ParamInfo* p : algo.outputParams()) {
+        if (p->type == MAT)
+            p->value = QVariant::fromValue(cv::Mat());
+        else if (p->type == IMAGE)
+            p->value = QVariant::fromValue(QImage());
+    }
+}
+
 } // namespace
 
 bool inspectionTargets(Workspace& ws, const InspectionOptions& options, QList<InspectionTarget>* targets,
@@ -157,56 +175,85 @@ bool inspectionTargets(Workspace& ws, const InspectionOptions& options, QList<In
 
 bool runInspection(Workspace& ws, const InspectionOptions& options, QList<QJsonObject>* runs, QString* error)
 {
+    QList<QJsonObject> lines;
+    const bool ok = runInspection(
+        ws, options, [&lines](const QJsonObject& line) { lines.append(line); }, error);
+    // As before lines were handed on one by one: a run that fails gives none.
+    if (ok)
+        *runs += lines;
+    return ok;
+}
+
+bool runInspection(Workspace& ws, const InspectionOptions& options,
+                   const std::function<void(const QJsonObject&)>& emitLine, QString* error, bool* calibrationFault)
+{
+    if (calibrationFault)
+        *calibrationFault = false;
     QList<QPair<HostSolution*, HostTask*>> tasks;
     cv::Mat given;
     if (!tasksInScope(ws, options, &tasks, error) || !prepareInputs(ws, options, &given, error))
         return false;
     for (const auto& [s, t] : tasks) {
-        {
-            InspectionTaskInfo* info = t->GetInfo();
-            QJsonObject line{{"solution", s->GetInfo()->name},
-                             {"solutionId", s->GetId()},
-                             {"task", info->name},
-                             {"taskId", t->GetId()},
-                             {"station", info->station}};
-            auto* algo = static_cast<HostAlgorithm*>(t->GetSelectedAlgorithm());
-            const cv::Mat image = given.empty() ? info->workingImage : given;
-            line["image"] = options.imageFile.isEmpty() ? t->calibrationFileName() : options.imageFile;
-            if (!algo) {
+        InspectionTaskInfo* info = t->GetInfo();
+        QJsonObject line{{"solution", s->GetInfo()->name},
+                         {"solutionId", s->GetId()},
+                         {"task", info->name},
+                         {"taskId", t->GetId()},
+                         {"station", info->station}};
+        auto* algo = static_cast<HostAlgorithm*>(t->GetSelectedAlgorithm());
+        // The task's own image is read when it is needed, if the workspace left it for then.
+        const HostTask::PendingImage pending = t->pendingCalibration();
+        if (given.empty() && algo && !ws.loadCalibration(t, error)) {
+            if (calibrationFault)
+                *calibrationFault = true;
+            return false;
+        }
+        const cv::Mat image = given.empty() ? info->workingImage : given;
+        line["image"] = options.imageFile.isEmpty() ? t->calibrationFileName() : options.imageFile;
+        if (!algo) {
+            line["ok"] = false;
+            line["error"] = QStringLiteral("the task has no selected algorithm");
+        } else {
+            line["algorithm"] = algo->GetInfo()->name;
+            line["algorithmId"] = algo->GetId();
+            if (image.empty()) {
                 line["ok"] = false;
-                line["error"] = QStringLiteral("the task has no selected algorithm");
+                line["error"] = QStringLiteral("no image to run on (no calibration image and no --image)");
             } else {
-                line["algorithm"] = algo->GetInfo()->name;
-                line["algorithmId"] = algo->GetId();
-                if (image.empty()) {
-                    line["ok"] = false;
-                    line["error"] = QStringLiteral("no image to run on (no calibration image and no --image)");
+                info->runImage = image;
+                const bool ok = algo->Run();
+                line["ok"] = ok;
+                if (!ok) {
+                    line["error"] = algo->lastError();
                 } else {
-                    info->runImage = image;
-                    const bool ok = algo->Run();
-                    line["ok"] = ok;
-                    if (!ok) {
-                        line["error"] = algo->lastError();
-                    } else {
-                        QJsonObject outputs;
-                        QStringList writeErrors;
-                        const QString stem = QStringLiteral("%1_%2").arg(s->GetId()).arg(t->GetId());
-                        for (ParamInfo* p : algo->outputParams()) {
-                            QString writeError;
-                            outputs[p->name] = outputJson(*p, stem, options.outputDir, &writeError);
-                            if (!writeError.isEmpty())
-                                writeErrors << writeError;
-                        }
-                        line["outputs"] = outputs;
-                        // A result that could not be written is no success.
-                        if (!writeErrors.isEmpty()) {
-                            line["ok"] = false;
-                            line["error"] = writeErrors.join("; ");
-                        }
+                    QJsonObject outputs;
+                    QStringList writeErrors;
+                    const QString stem = QStringLiteral("%1_%2").arg(s->GetId()).arg(t->GetId());
+                    for (ParamInfo* p : algo->outputParams()) {
+                        QString writeError;
+                        outputs[p->name] = outputJson(*p, stem, options.outputDir, &writeError);
+                        if (!writeError.isEmpty())
+                            writeErrors << writeError;
+                    }
+                    line["outputs"] = outputs;
+                    // A result that could not be written is no success.
+                    if (!writeErrors.isEmpty()) {
+                        line["ok"] = false;
+                        line["error"] = writeErrors.join("; ");
                     }
                 }
             }
-            runs->append(line);
+        }
+        emitLine(line);
+        if (options.releaseAfterLine) {
+            info->runImage = cv::Mat();
+            if (algo)
+                releaseImageOutputs(*algo);
+            if (!pending.file.isEmpty() && !t->calibrationPending()) {
+                // Back to how the workspace had it: named, not read.
+                info->workingImage = cv::Mat();
+                t->setPendingCalibration(pending);
+            }
         }
     }
     return true;

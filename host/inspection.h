@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace rkhost {
 
 class Workspace;
@@ -22,6 +24,9 @@ struct InspectionOptions {
     // One task exactly (both non-zero): how `run --jobs` hands a worker its part.
     int solutionId = 0;
     int taskId = 0;
+    // After its line is given, a task's run image, image outputs and calibration image (when it
+    // was read for the run) are dropped, so that memory stays flat over any number of tasks.
+    bool releaseAfterLine = false;
 };
 
 // A task the options select: its solution's and its own id, in the order runInspection runs them.
@@ -41,6 +46,12 @@ RKHOST_EXPORT bool inspectionTargets(Workspace& workspace, const InspectionOptio
 // (with a reason) when the options select nothing or the image file cannot be read.
 RKHOST_EXPORT bool runInspection(Workspace& workspace, const InspectionOptions& options, QList<QJsonObject>* runs,
                                  QString* error);
+// The same, each object handed to emitLine as soon as its task has run. Also false (with the
+// workspace's message) when a task's calibration image, read only now, cannot be read: the
+// tasks before it have given their lines, no later one runs; then calibrationFault is set.
+RKHOST_EXPORT bool runInspection(Workspace& workspace, const InspectionOptions& options,
+                                 const std::function<void(const QJsonObject&)>& emitLine, QString* error,
+                                 bool* calibrationFault = nullptr);
 
 } // namespace rkhost
 

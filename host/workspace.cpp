@@ -67,6 +67,36 @@ QString lineColumn(const QByteArray& bytes, int offset)
     return QStringLiteral("%1:%2").arg(line).arg(column);
 }
 
+// The bytes of a calibration image file whose header fits; false with the load's message.
+bool readCalibrationBytes(const QString& file, const QString& rel, qint64 maxPixels, QByteArray* bytes, QString* why)
+{
+    QString reason;
+    if (!readRegularFile(file, kMaxImageFileBytes, bytes, &reason)) {
+        *why = QStringLiteral("calibration image %1").arg(reason);
+        return false;
+    }
+    if (!imageHeaderFits(*bytes, maxPixels, &reason)) {
+        *why = QStringLiteral("calibration image %1: %2").arg(rel, reason);
+        return false;
+    }
+    return true;
+}
+
+// A calibration image decoded as grey; false with the load's message.
+bool decodeCalibration(const QByteArray& bytes, const QString& rel, cv::Mat* image, QString* why)
+{
+    try {
+        *image = rk::imagefiles::decode(bytes, cv::IMREAD_GRAYSCALE);
+    } catch (const cv::Exception&) {
+        *image = cv::Mat();
+    }
+    if (image->empty()) {
+        *why = QStringLiteral("calibration image %1 cannot be read").arg(rel);
+        return false;
+    }
+    return true;
+}
+
 // Reads the content of workspace.json into a workspace. With images, the image files are read
 // and queued there, and their records get them once decoded.
 class Reader : public JsonReader {
@@ -228,29 +258,30 @@ private:
         task->setStoredCalibrationFile(rel);
         QString file, why;
         QByteArray bytes;
-        if (!resolveInside(dir, rel, &file, &why) || !readRegularFile(file, kMaxImageFileBytes, &bytes, &why))
+        if (!resolveInside(dir, rel, &file, &why))
             return fail(path, QStringLiteral("calibration image %1").arg(why));
-        if (!imageHeaderFits(bytes, maxPixels, &why))
-            return fail(path, QStringLiteral("calibration image %1: %2").arg(rel, why));
+        if (deferCalibration) {
+            task->setPendingCalibration({file, rel, QStringLiteral("%1: %2").arg(jsonFile, path), maxPixels});
+            return true;
+        }
+        if (!readCalibrationBytes(file, rel, maxPixels, &bytes, &why))
+            return fail(path, why);
         if (images) {
             images->add(bytes, cv::IMREAD_GRAYSCALE,
                         [task](const cv::Mat& image) { task->GetInfo()->workingImage = image; });
             return true;
         }
         cv::Mat img;
-        try {
-            img = rk::imagefiles::decode(bytes, cv::IMREAD_GRAYSCALE);
-        } catch (const cv::Exception&) {
-            img = cv::Mat();
-        }
-        if (img.empty())
-            return fail(path, QStringLiteral("calibration image %1 cannot be read").arg(rel));
+        if (!decodeCalibration(bytes, rel, &img, &why))
+            return fail(path, why);
         task->GetInfo()->workingImage = img;
         return true;
     }
 
 public:
     qint64 maxPixels = kDefaultMaxImagePixels; // of the workspace, for its calibration images
+    bool deferCalibration = false;             // calibration images left pending, not read
+    QString jsonFile;                          // workspace.json, for the messages of pending images
 
 private:
     QString dir;
@@ -352,7 +383,7 @@ void Workspace::setGenicamCamera(int station, const GenicamSettings& settings)
 }
 
 std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* error, const QStringList& libraryDirs,
-                                           Access access)
+                                           Access access, Images images)
 {
     if (!QFileInfo(directory).isDir()) {
         failWith(error, QStringLiteral("%1: workspace folder does not exist").arg(directory));
@@ -372,11 +403,11 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
     }
     QString why;
     FileIdentity read;
-    auto ws = readWorkspace(directory, libraryDirs, &read, &why);
+    auto ws = readWorkspace(directory, libraryDirs, images, &read, &why);
     // A writer replaced workspace.json while it was read (and removed images that only an
     // older one named): the new one is whole, so it is read once more.
     if (!ws && read.size >= 0 && fileIdentity(QDir(directory).filePath(kWorkspaceFile)) != read)
-        ws = readWorkspace(directory, libraryDirs, &read, &why);
+        ws = readWorkspace(directory, libraryDirs, images, &read, &why);
     if (!ws) {
         failWith(error, why);
         return nullptr;
@@ -391,7 +422,7 @@ std::unique_ptr<Workspace> Workspace::load(const QString& directory, QString* er
 }
 
 std::unique_ptr<Workspace> Workspace::readWorkspace(const QString& directory, const QStringList& libraryDirs,
-                                                    FileIdentity* identity, QString* error)
+                                                    Images calibration, FileIdentity* identity, QString* error)
 {
     auto ws = std::make_unique<Workspace>(directory, libraryDirs);
     const QString file = ws->jsonPath();
@@ -403,7 +434,7 @@ std::unique_ptr<Workspace> Workspace::readWorkspace(const QString& directory, co
     }
     auto read = [&](Workspace& target, ImageBatch* images) {
         try {
-            return target.readJson(bytes, images, &why);
+            return target.readJson(bytes, images, calibration == Images::WhenNeeded, &why);
         } catch (const std::exception& e) {
             // OpenCV or an allocation failed somewhere below: the load fails, the host lives on.
             why = QStringLiteral("%1: cannot be loaded: %2").arg(file, QString::fromLocal8Bit(e.what()));
@@ -440,6 +471,31 @@ bool Workspace::lockForWriting(QString* error)
 
 bool Workspace::holdsWriteLock() const { return writeLock && writeLock->held(); }
 
+bool Workspace::loadCalibration(HostTask* task, QString* error)
+{
+    if (!task->calibrationPending())
+        return true;
+    const HostTask::PendingImage pending = task->takePendingCalibration();
+    QByteArray bytes;
+    QString why;
+    cv::Mat image;
+    try {
+        if (readCalibrationBytes(pending.file, pending.relative, pending.maxPixels, &bytes, &why) &&
+            decodeCalibration(bytes, pending.relative, &image, &why)) {
+            task->GetInfo()->workingImage = image;
+            return true;
+        }
+    } catch (const std::exception& e) {
+        why = QStringLiteral("calibration image %1: %2").arg(pending.relative, QString::fromLocal8Bit(e.what()));
+    }
+    const QString message = QStringLiteral("%1: %2").arg(pending.where, why);
+    if (error)
+        *error = message;
+    if (imageFault)
+        imageFault(message);
+    return false;
+}
+
 void Workspace::removeStaleTemporaries(qint64 beforeMs) const
 {
     const QDir root(directoryPath);
@@ -454,7 +510,7 @@ void Workspace::removeStaleTemporaries(qint64 beforeMs) const
     }
 }
 
-bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, QString* error)
+bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, bool deferCalibration, QString* error)
 {
     const QString file = jsonPath();
     Workspace* ws = this;
@@ -468,6 +524,8 @@ bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, QString* e
         return failWith(error, QStringLiteral("%1: the top level must be an object").arg(file));
     const QJsonObject root = doc.object();
     Reader r(ws->directoryPath, images);
+    r.deferCalibration = deferCalibration;
+    r.jsonFile = file;
     auto contentError = [&]() {
         return failWith(error, QStringLiteral("%1: %2: %3").arg(file, r.error.path, r.error.what));
     };

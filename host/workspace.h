@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,13 +41,24 @@ public:
     // another process has it), keeps it until destroyed, and removes the temporary files that
     // saves killed before the lock was taken left behind.
     enum class Access { Read, Write };
+    // When calibration images are decoded. AtLoad: all of them while loading, and an unreadable
+    // one refuses the workspace. WhenNeeded: a task's image when it is first needed (a run of
+    // the task, the designer taking it by id); an unreadable one is reported then, with the
+    // message the load would have given, to the fault handler.
+    enum class Images { AtLoad, WhenNeeded };
 
     // Reads directory/workspace.json. On any fault returns null and a message that names the
     // file and, for syntax errors, line and column; for content errors the JSON path. A load
     // that fails while workspace.json is replaced under it is tried once more.
     static std::unique_ptr<Workspace> load(const QString& directory, QString* error,
                                            const QStringList& libraryDirs = defaultLibraryDirs(),
-                                           Access access = Access::Read);
+                                           Access access = Access::Read, Images images = Images::AtLoad);
+
+    // Decodes the pending calibration image of task (see Images::WhenNeeded); false with the
+    // message when it cannot be read, which also goes to the fault handler.
+    bool loadCalibration(HostTask* task, QString* error);
+    // Called with the message of a calibration image that could not be read when it was needed.
+    void setImageFaultHandler(std::function<void(const QString&)> handler) { imageFault = std::move(handler); }
 
     // Writes workspace.json (and the parameter images it refers to).
     bool save(QString* error);
@@ -98,10 +110,10 @@ public:
 private:
     // One reading of workspace.json into a new workspace; null with the reason.
     static std::unique_ptr<Workspace> readWorkspace(const QString& directory, const QStringList& libraryDirs,
-                                                    FileIdentity* identity, QString* error);
+                                                    Images images, FileIdentity* identity, QString* error);
     // Fills this (empty) workspace from the bytes of workspace.json; false with a message.
     // With images, image files are queued there instead of decoded, for the caller to deliver.
-    bool readJson(const QByteArray& bytes, ImageBatch* images, QString* error);
+    bool readJson(const QByteArray& bytes, ImageBatch* images, bool deferCalibration, QString* error);
     void loadLibraries();
     struct NewCalibration {
         QString file; // relative to the workspace
@@ -125,6 +137,7 @@ private:
     bool readOnlyMode = false;
     qint64 imagePixelLimit = kDefaultMaxImagePixels;
     FileIdentity jsonIdentity; // of the workspace.json this object read or wrote last
+    std::function<void(const QString&)> imageFault;
 };
 
 } // namespace rkhost

@@ -49,7 +49,9 @@ struct RealDesigner {
             QVERIFY(dir.isValid());
             QVERIFY(copyTree(QStringLiteral(RK_EXAMPLE_DIR), dir.path()));
             QString error;
-            workspace = rkhost::Workspace::load(dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)});
+            // As designer-host opens it: calibration images read when the designer takes a task.
+            workspace = rkhost::Workspace::load(dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)},
+                                                rkhost::Workspace::Access::Read, rkhost::Workspace::Images::WhenNeeded);
             QVERIFY2(workspace, qPrintable(error));
             rkhost::CameraOptions options;
             options.useVideoDevices = false;

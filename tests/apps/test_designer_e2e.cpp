@@ -65,6 +65,29 @@ private slots:
         QVERIFY(tree->currentItem()->text(0).endsWith(QStringLiteral("(√)")));
     }
 
+    // Filling the tree reads names only; the image of a task is read when it is clicked.
+    void taskImageIsReadWhenTheTaskIsTaken()
+    {
+        QStringList pending;
+        for (rkhost::HostSolution* s : real.workspace->solutions())
+            for (rkhost::HostTask* t : s->tasks())
+                if (t->calibrationPending())
+                    pending << QStringLiteral("%1/%2").arg(s->GetId()).arg(t->GetId());
+        QVERIFY2(pending.size() >= 2, qPrintable(pending.join(' ')));
+        clickTreeNode("board-holes");
+        QStringList taken;
+        for (rkhost::HostSolution* s : real.workspace->solutions())
+            for (rkhost::HostTask* t : s->tasks())
+                if (pending.contains(QStringLiteral("%1/%2").arg(s->GetId()).arg(t->GetId())) &&
+                    !t->calibrationPending()) {
+                    QCOMPARE(t->GetInfo()->name, QStringLiteral("board-holes"));
+                    QVERIFY(!t->GetInfo()->workingImage.empty());
+                    taken << t->GetInfo()->name;
+                }
+        QCOMPARE(taken.size(), 1);
+        QVERIFY(!child<QGraphicsView>(window, "gv_input")->scene()->items().isEmpty());
+    }
+
     void runningTheAlgorithmWritesTheLog()
     {
         clickTreeNode("board-holes");

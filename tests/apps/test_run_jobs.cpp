@@ -74,6 +74,8 @@ private slots:
     void jobsGiveTheSameLines_data();
     void jobsGiveTheSameLines();
     void crashingAndHangingTasks();
+    void unreadableImageEndsTheRunAtItsTask_data();
+    void unreadableImageEndsTheRunAtItsTask();
     void badArguments_data();
     void badArguments();
 
@@ -117,6 +119,34 @@ void TestRunJobs::crashingAndHangingTasks()
         QCOMPARE(line.value("error").toString(), expected[i]);
     }
     QCOMPARE(object(r.lines[4]).value("outputs").toObject().value("level").toDouble(), 50.0);
+}
+
+void TestRunJobs::unreadableImageEndsTheRunAtItsTask_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("one process") << 1;
+    QTest::newRow("3 workers") << 3;
+}
+
+// Each task's image is read when the task runs: one that cannot be read gives the message a
+// load gives and the failure status there, after the lines of the tasks before it.
+void TestRunJobs::unreadableImageEndsTheRunAtItsTask()
+{
+    QFETCH(int, jobs);
+    const QString ws = dir.filePath(QStringLiteral("unreadable%1").arg(jobs));
+    writeWorkspace(ws, {10, 20, 30, 40, 50});
+    const Result intact = run(ws, {});
+    QCOMPARE(intact.lines.size(), 5);
+    QFile broken(ws + "/images/1_3.bmp");
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("not an image at all");
+    broken.close();
+    const Result r = run(ws, {"--jobs", QString::number(jobs)});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.lines, intact.lines.mid(0, 2));
+    const QByteArray message = QDir(ws).filePath("workspace.json").toUtf8() +
+                               ": $.solutions[0].tasks[2]: calibration image images/1_3.bmp cannot be read";
+    QVERIFY2(r.err.contains(message), r.err.constData());
 }
 
 void TestRunJobs::badArguments_data()

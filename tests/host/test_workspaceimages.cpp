@@ -98,13 +98,13 @@ public:
     QString jsonPath() const { return dir.filePath("workspace.json"); }
 
     // Writes the (edited) JSON back; load then reads it.
-    std::unique_ptr<Workspace> load(QString* error)
+    std::unique_ptr<Workspace> load(QString* error, Workspace::Images images = Workspace::Images::AtLoad)
     {
         QFile f(jsonPath());
         if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(root).toJson()) < 0)
             return nullptr;
         f.close();
-        return Workspace::load(dir.path(), error, {});
+        return Workspace::load(dir.path(), error, {}, Workspace::Access::Read, images);
     }
 
     void editTask(int i, const std::function<void(QJsonObject&)>& edit)
@@ -297,6 +297,66 @@ private slots:
         QString error;
         QVERIFY(!saved.load(&error));
         QCOMPARE(error, saved.message(reported));
+    }
+
+    // Loaded with images when needed: nothing is decoded until a task is taken by id; names
+    // and lookups by name leave the images alone; each image is decoded once.
+    void calibrationImagesWhenNeeded()
+    {
+        SavedWorkspace saved;
+        QVERIFY(saved.create(kManyTasks, true));
+        QString error;
+        auto ws = saved.load(&error, Workspace::Images::WhenNeeded);
+        QVERIFY2(ws, qPrintable(error));
+        HostSolution* solution = ws->solution(1);
+        QCOMPARE(solution->GetTaskNames().size(), kManyTasks);
+        for (const QString& name : solution->GetTaskNames())
+            QVERIFY(solution->FindTask(name)->GetInfo()->workingImage.empty());
+        for (HostTask* t : solution->tasks())
+            QVERIFY(t->calibrationPending());
+        // Parameter images are no calibration images: they are there at once.
+        QVERIFY(samePixels(pictureImage(*solution->task(3)->algorithm(1)->FindInputParam("picture")), pattern(2)));
+
+        constexpr int kTaken = 17;
+        IInspectionTask* taken = solution->GetTask(kTaken + 1);
+        QVERIFY(samePixels(taken->GetInfo()->workingImage, pattern(kCalibrationSeed + kTaken)));
+        for (HostTask* t : solution->tasks())
+            QCOMPARE(t->calibrationPending(), t != taken);
+        // What the designer does to the image then is not undone by taking the task again.
+        taken->GetInfo()->workingImage = cv::Mat();
+        QVERIFY(solution->GetTask(kTaken + 1)->GetInfo()->workingImage.empty());
+    }
+
+    // An image that cannot be read is reported when its task is taken, with the load's message,
+    // once; the workspace itself loads, and the other tasks' images are read as before.
+    void unreadableImageWhenNeeded_data()
+    {
+        QTest::addColumn<int>("broken");
+        QTest::newRow("first task") << 0;
+        QTest::newRow("last task") << kManyTasks - 1;
+    }
+    void unreadableImageWhenNeeded()
+    {
+        QFETCH(int, broken);
+        SavedWorkspace saved;
+        QVERIFY(saved.create(kManyTasks, false));
+        const QString fault = QStringLiteral("calibration %1").arg(broken);
+        saved.breakTask(fault);
+        QString error;
+        auto ws = saved.load(&error, Workspace::Images::WhenNeeded);
+        QVERIFY2(ws, qPrintable(error));
+        QStringList reported;
+        ws->setImageFaultHandler([&reported](const QString& message) { reported << message; });
+        HostSolution* solution = ws->solution(1);
+        QVERIFY(solution->GetTask(broken + 1)->GetInfo()->workingImage.empty());
+        QCOMPARE(reported, QStringList{saved.message(fault)});
+        QVERIFY(solution->GetTask(broken + 1));
+        QCOMPARE(reported.size(), 1);
+        const int other = (broken + 1) % kManyTasks;
+        QVERIFY(samePixels(solution->GetTask(other + 1)->GetInfo()->workingImage, pattern(kCalibrationSeed + other)));
+        HostTask* again = solution->task(broken + 1);
+        QVERIFY(ws->loadCalibration(again, &error)); // nothing is pending any more
+        QCOMPARE(reported.size(), 1);
     }
 };
 
