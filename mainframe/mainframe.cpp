@@ -112,6 +112,7 @@ void CMainFrame::connectSignals()
     connect(&cameraFeed, &rk::CameraFeed::frameReady, this, &CMainFrame::sgShowCameraImage, Qt::DirectConnection);
     connect(ui->pushButton_stopCapture, &QPushButton::clicked, this, &CMainFrame::stopCapture);
     connect(&cameraFeed, &rk::CameraFeed::runningChanged, ui->pushButton_stopCapture, &QPushButton::setEnabled);
+    connect(paramPanel.get(), &ParamPanel::sgShowStatus, this, &CMainFrame::OnShowStatus);
 }
 
 bool CMainFrame::BindHost(IDesignerHost* newHost, void* newHostUser)

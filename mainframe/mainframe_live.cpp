@@ -38,4 +38,7 @@ void CMainFrame::setUpLiveTuning()
     // from a file.
     connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, livePanel.get(), &LivePanel::autoRun);
     connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, livePanel.get(), &LivePanel::autoRun);
+    // With auto run on, each wheel step on a value cell's spin box is written (and so runs).
+    paramPanel->setStepsWritten(ui->actionAutoRun->isChecked());
+    connect(ui->actionAutoRun, &QAction::toggled, paramPanel.get(), &ParamPanel::setStepsWritten);
 }

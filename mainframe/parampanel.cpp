@@ -3,9 +3,11 @@
 #include "mainframe/parampanel.h"
 
 #include "mainframe/paramrows.h"
+#include "mainframe/paramvaluedelegate.h"
 #include "mainframe/tablecells.h"
 #include "mainframe/windowcontext.h"
 #include "params/hostlist.h"
+#include "params/paramrange.h"
 
 #include <QCursor>
 #include <QHeaderView>
@@ -13,9 +15,49 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr int kNameColumn = 1;
+constexpr int kValueColumn = 3;
+
+// Whether a number fits a numeric record: finite, an INT's whole and within the int range, and
+// within the range the record's attributes declare. The value it is written as, or none.
+std::optional<QVariant> numberFor(const ParamInfo& record, double number)
+{
+    if (!std::isfinite(number))
+        return std::nullopt;
+    const rk::NumberLimits limits = rk::paramRange(record.type, record.attributes).limits;
+    if (record.type == INT) {
+        const double whole = std::round(number);
+        if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
+            return std::nullopt;
+        if ((limits.minimum && whole < *limits.minimum) || (limits.maximum && whole > *limits.maximum))
+            return std::nullopt;
+        return QVariant(int(whole));
+    }
+    if (record.type == DOUBLE) {
+        if ((limits.minimum && number < *limits.minimum) || (limits.maximum && number > *limits.maximum))
+            return std::nullopt;
+        return QVariant(number);
+    }
+    return std::nullopt;
+}
+
+// Whether a record already holds the value a cell entered, as its type reads it.
+bool holds(const ParamInfo& record, const QVariant& value)
+{
+    switch (record.type) {
+    case INT:
+        return record.value.toInt() == value.toInt();
+    case DOUBLE:
+        return record.value.toDouble() == value.toDouble();
+    case BOOLEAN:
+        return record.value.toBool() == value.toBool();
+    default:
+        return record.value.toString() == value.toString();
+    }
+}
 } // namespace
 
 ParamPanel::ParamPanel(QTableWidget* table, const WindowContext& context_) : paramTable(table), context(context_)
@@ -27,6 +69,18 @@ ParamPanel::ParamPanel(QTableWidget* table, const WindowContext& context_) : par
     paramTable->setContextMenuPolicy(Qt::CustomContextMenu);
     paramTable->horizontalHeader()->setStretchLastSection(true);
     connect(paramTable, &QWidget::customContextMenuRequested, this, &ParamPanel::popMenu);
+
+    // The value column edits in its cells; a double-click elsewhere does what it did before.
+    valueDelegate = new rk::ParamValueDelegate([this](int row) -> const ParamInfo* { return recordOfRow(row); }, this);
+    paramTable->setItemDelegateForColumn(kValueColumn, valueDelegate);
+    connect(paramTable, &QTableWidget::cellDoubleClicked, this, &ParamPanel::editValueInPlace);
+    connect(valueDelegate, &rk::ParamValueDelegate::sgValueEntered, this, &ParamPanel::onCellEntered);
+    connect(valueDelegate, &rk::ParamValueDelegate::sgValueStepped, this, &ParamPanel::onCellStepped);
+    connect(valueDelegate, &rk::ParamValueDelegate::sgEditCancelled, this, &ParamPanel::onCellCancelled);
+    connect(valueDelegate, &rk::ParamValueDelegate::sgRefused, this, &ParamPanel::sgShowStatus);
+    stepTimer.setSingleShot(true);
+    stepTimer.setInterval(0);
+    connect(&stepTimer, &QTimer::timeout, this, &ParamPanel::writePendingStep);
 }
 
 CDsgParamDlg& ParamPanel::paramDialog()
@@ -65,6 +119,7 @@ void ParamPanel::clear() { rk::emptyTable(paramTable); }
 
 void ParamPanel::reset()
 {
+    endCellSteps();
     rk::emptyTable(paramTable);
     paramTable->setSelectionBehavior(QAbstractItemView::SelectItems);
     paramTable->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -165,19 +220,19 @@ bool ParamPanel::writeNumbers(const QList<QPair<int, double>>& values)
     QList<QPair<ParamInfo*, QVariant>> writes;
     for (const auto& [id, number] : values) {
         ParamInfo* record = algorithm->GetInputParam(id);
-        if (!record || record->locked || !std::isfinite(number))
+        if (!record || record->locked)
             return false;
-        if (record->type == INT) {
-            const double whole = std::round(number);
-            if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
-                return false;
-            writes.append({record, QVariant(int(whole))});
-        } else if (record->type == DOUBLE) {
-            writes.append({record, QVariant(number)});
-        } else {
+        const std::optional<QVariant> value = numberFor(*record, number);
+        if (!value)
             return false;
-        }
+        writes.append({record, *value});
     }
+    writeRecordValues(writes);
+    return true;
+}
+
+void ParamPanel::writeRecordValues(const QList<QPair<ParamInfo*, QVariant>>& writes)
+{
     for (const auto& [record, value] : writes) {
         record->value = value;
         for (int row = 0; row < paramTable->rowCount(); ++row) {
@@ -188,7 +243,102 @@ bool ParamPanel::writeNumbers(const QList<QPair<int, double>>& values)
     }
     emit sgParamEditAccepted();
     emit sgRecordsChanged();
+}
+
+ParamInfo* ParamPanel::recordOfRow(int row) const
+{
+    const QTableWidgetItem* idItem = paramTable->item(row, 0);
+    bool hasId = false;
+    const int id = idItem ? idItem->data(Qt::UserRole).toInt(&hasId) : 0;
+    return algorithm && hasId ? algorithm->GetInputParam(id) : nullptr;
+}
+
+bool ParamPanel::editValueInPlace(int row, int column)
+{
+    QTableWidgetItem* item = paramTable->item(row, column);
+    if (column != kValueColumn || !item || !rk::ParamValueDelegate::editsInPlace(recordOfRow(row)))
+        return false;
+    endCellSteps();
+    paramTable->editItem(item);
     return true;
+}
+
+void ParamPanel::setStepsWritten(bool on)
+{
+    stepsWritten = on;
+    if (!on)
+        stepTimer.stop(); // a step not yet written is written with the editor's value on Enter
+}
+
+bool ParamPanel::writeCellValue(int row, const QVariant& value)
+{
+    ParamInfo* record = recordOfRow(row);
+    if (!rk::ParamValueDelegate::editsInPlace(record))
+        return false;
+    QVariant written = value;
+    if (record->type == INT || record->type == DOUBLE) {
+        bool isNumber = false;
+        const double number = value.toDouble(&isNumber);
+        const std::optional<QVariant> fitting = isNumber ? numberFor(*record, number) : std::nullopt;
+        if (!fitting)
+            return false;
+        written = *fitting;
+    } else if (record->type == BOOLEAN) {
+        written = QVariant(value.toBool() ? 1 : 0); // as the dialog stores it
+    } else {
+        written = QVariant(value.toString());
+    }
+    if (holds(*record, written))
+        return true;
+    writeRecordValues({{record, written}});
+    return true;
+}
+
+void ParamPanel::onCellEntered(int row, const QVariant& value)
+{
+    endCellSteps();
+    writeCellValue(row, value);
+}
+
+void ParamPanel::onCellStepped(int row, const QVariant& value)
+{
+    if (!stepsWritten)
+        return; // written on Enter or when the cell is left
+    pendingStep = CellStep{algorithm, row, value};
+    if (!stepTimer.isActive())
+        stepTimer.start();
+}
+
+void ParamPanel::writePendingStep()
+{
+    if (!pendingStep || pendingStep->algorithm != algorithm)
+        return;
+    const CellStep step = *std::exchange(pendingStep, std::nullopt);
+    const ParamInfo* record = recordOfRow(step.row);
+    if (!record)
+        return;
+    if (!stepOrigin)
+        stepOrigin = CellStep{algorithm, step.row, record->value};
+    writeCellValue(step.row, step.value);
+}
+
+void ParamPanel::onCellCancelled()
+{
+    const std::optional<CellStep> origin = stepOrigin;
+    endCellSteps();
+    // Escape also takes back the steps written while the editor was open.
+    if (!origin || origin->algorithm != algorithm)
+        return;
+    ParamInfo* record = recordOfRow(origin->row);
+    if (record && record->value != origin->value)
+        writeRecordValues({{record, origin->value}});
+}
+
+void ParamPanel::endCellSteps()
+{
+    stepTimer.stop();
+    pendingStep.reset();
+    stepOrigin.reset();
 }
 
 bool ParamPanel::deleteParam()

@@ -13,9 +13,14 @@
 #include <QMenu>
 #include <QObject>
 #include <QPair>
+#include <QTimer>
+#include <QVariant>
 
 #include <optional>
 
+namespace rk {
+class ParamValueDelegate;
+}
 class QAction;
 class QTableWidget;
 struct ParamInfo;
@@ -54,6 +59,12 @@ public:
     // follow. Nothing is written when one record is missing, locked, of another type or cannot
     // take its number (an INT outside the int range, a number that is not finite).
     bool writeNumbers(const QList<QPair<int, double>>& values);
+    // Opens the in-cell editor of a row's value when its record is edited in place (an unlocked
+    // INT, DOUBLE, BOOLEAN or STRING); false for other cells and records, which stay as they are.
+    bool editValueInPlace(int row, int column);
+    // While on (auto run on), each step of a cell's spin box is written at once, with the effects
+    // of an accepted edit; steps that come faster than the writes make one write, not a queue.
+    void setStepsWritten(bool on);
 
 signals:
     // The dialog is about to open on a parameter: it must see the calibration image.
@@ -64,12 +75,28 @@ signals:
     void sgParamEditFinished();
     // A parameter was added, edited (accepted) or deleted.
     void sgRecordsChanged();
+    // A text for the status bar: why a value entered in a cell was refused.
+    void sgShowStatus(QString text);
 
 private:
     // Empties the table and applies its selection and edit settings.
     void reset();
     // Writes a row; the parameter id goes into column 0's item data.
     void setRow(int row, const QString& firstColumn, const ParamInfo& record);
+    // The record a row shows (by the id in its column 0), or null.
+    ParamInfo* recordOfRow(int row) const;
+    // Writes values into records with the effects of an accepted edit: the rows show them, then
+    // the signals that drive auto run and the changed-since-save state.
+    void writeRecordValues(const QList<QPair<ParamInfo*, QVariant>>& writes);
+    // Writes a value entered or stepped in a row's cell; true when it was written or the record
+    // already held it, false when the record takes no such value.
+    bool writeCellValue(int row, const QVariant& value);
+    void onCellEntered(int row, const QVariant& value);
+    void onCellStepped(int row, const QVariant& value);
+    void onCellCancelled();
+    void writePendingStep();
+    // Forgets the open editor's written steps and a step not yet written.
+    void endCellSteps();
 
     QTableWidget* paramTable = nullptr;
     const WindowContext& context;
@@ -87,6 +114,19 @@ private:
     IAlgorithm* algorithm = nullptr;
     QMenu menu;
     QAction* editAction = nullptr;
+
+    rk::ParamValueDelegate* valueDelegate = nullptr;
+    bool stepsWritten = false;
+    // A step of the open cell editor waiting for its write (the newest only), and the value its
+    // record held before the editor's first written step, which Escape puts back.
+    struct CellStep {
+        IAlgorithm* algorithm = nullptr;
+        int row = -1;
+        QVariant value;
+    };
+    std::optional<CellStep> pendingStep;
+    std::optional<CellStep> stepOrigin;
+    QTimer stepTimer;
 };
 
 #endif // MAINFRAME_PARAMPANEL_H

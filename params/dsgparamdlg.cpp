@@ -10,6 +10,7 @@
 #include "ui_dsgparamdlg.h"
 
 #include <QApplication>
+#include <QDoubleValidator>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMessageBox>
@@ -159,6 +160,8 @@ void CDsgParamDlg::showValueControls(int type, const ParamInfo* record)
 
 ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
 {
+    // The range applies to every numeric type the record is given in this edit.
+    valueAttributes = param ? param->attributes : QVariantMap();
     if (param) {
         ui->lineEdit->setText(param->name);
         ui->comboBox->setCurrentIndex(param->type);
@@ -230,24 +233,35 @@ ParamInfo* CDsgParamDlg::editParam(ParamInfo* param)
 void CDsgParamDlg::setValueValidator(int type)
 {
     const QValidator* old = ui->lineEdit_2->validator();
-    ui->lineEdit_2->setValidator(rk::createNumberValidator(type, ui->lineEdit_2));
+    const rk::ParamRange range = rk::paramRange(type, valueAttributes);
+    QValidator* validator = rk::createNumberValidator(type, ui->lineEdit_2, range.limits);
+    if (auto* real = qobject_cast<QDoubleValidator*>(validator); real && range.decimals)
+        real->setDecimals(*range.decimals);
+    ui->lineEdit_2->setValidator(validator);
     delete old;
 }
 
-bool CDsgParamDlg::valueTextAcceptable() const
+QString CDsgParamDlg::valueTextRefusal() const
 {
     // Only the types whose value is taken from the text are checked; the others ignore it.
     const int type = ui->comboBox->currentIndex();
     if (type != INT && type != DOUBLE)
-        return true;
-    return rk::readNumberText(type, ui->lineEdit_2->text()).acceptable();
+        return QString();
+    const QString text = ui->lineEdit_2->text();
+    const QString field = ui->label_2->text().remove(QRegularExpression(QStringLiteral("[:：]\\s*$")));
+    // Beyond what the type can hold is not a number of it; beyond the declared range is.
+    if (!rk::readNumberText(type, text).acceptable())
+        return tr("数值无效：%1").arg(field);
+    const rk::ParamRange range = rk::paramRange(type, valueAttributes);
+    if (!rk::readNumberText(type, text, range.limits).acceptable())
+        return tr("数值超出范围：%1（%2）").arg(field, rk::rangeText(type, range));
+    return QString();
 }
 
 bool CDsgParamDlg::OnOk()
 {
-    if (!valueTextAcceptable()) {
-        const QString field = ui->label_2->text().remove(QRegularExpression(QStringLiteral("[:：]\\s*$")));
-        QMessageBox::warning(this, tr("警告"), tr("数值无效：%1").arg(field), QMessageBox::Ok);
+    if (const QString refusal = valueTextRefusal(); !refusal.isEmpty()) {
+        QMessageBox::warning(this, tr("警告"), refusal, QMessageBox::Ok);
         return false;
     }
     accept();

@@ -4,6 +4,7 @@
 #define PARAMS_DSGPARAMDLG_H
 
 #include "params/paramdirection.h"
+#include "params/paramrange.h"
 #include "roi/dsgroidlg.h"
 #include <rkdesigner/rkdesigner.h>
 
@@ -43,8 +44,9 @@ private:
     void showValueControls(int type, const ParamInfo* record);
     // Numeric types get a validator on the value text (C locale); the others none.
     void setValueValidator(int type);
-    // False while the value text of a numeric type does not read as a number of it.
-    bool valueTextAcceptable() const;
+    // Empty while the value text reads as a value of its type within the record's range; else
+    // the warning that refuses it.
+    QString valueTextRefusal() const;
 
     Ui::ParamDlg* ui = nullptr;
     QComboBox boolChoice;
@@ -55,6 +57,8 @@ private:
     rk::ParamDirection direction = rk::ParamDirection::Input;
     RK_DETECTOR_ROI_DATA roiData;
     int currentType = 0;
+    // The range the edited record's attributes declare; none for a new parameter.
+    QVariantMap valueAttributes;
 };
 
 #endif // PARAMS_DSGPARAMDLG_H

@@ -244,6 +244,10 @@
         <source>数值无效：%1</source>
         <translation>Invalid number: %1</translation>
     </message>
+    <message>
+        <source>数值超出范围：%1（%2）</source>
+        <translation>Value out of range: %1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>CDsgRoiDlg</name>
@@ -986,6 +990,17 @@
     <message>
         <source>错误</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>rk::ParamValueDelegate</name>
+    <message>
+        <source>数值无效：%1</source>
+        <translation>Invalid number: %1</translation>
+    </message>
+    <message>
+        <source>数值超出范围：%1（%2）</source>
+        <translation>Value out of range: %1 (%2)</translation>
     </message>
 </context>
 </TS>

@@ -694,6 +694,100 @@ private slots:
         QCOMPARE(s.edited->inputs.size(), inputsBefore);
     }
 
+    // A record's "min" / "max" attributes bound what OK takes, with the range in the warning;
+    // "decimals" limits what can be typed. Without them only the type's range applies.
+    void rangeFromAttributes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariantMap>("attributes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QVariant>("saved");
+        const QVariantMap intRange{{QStringLiteral("min"), 0}, {QStringLiteral("max"), 255}};
+        const QVariantMap doubleRange{{QStringLiteral("min"), 0.5}, {QStringLiteral("max"), 2.5}};
+        const QVariantMap textRange{{QStringLiteral("min"), QStringLiteral("-10")}};
+        const QVariant refused;
+        QTest::newRow("int inside") << int(INT) << intRange << "255" << QString() << QVariant(QStringLiteral("255"));
+        QTest::newRow("int above") << int(INT) << intRange << "256"
+                                   << "数值超出范围：值（0 ~ 255）" << refused;
+        QTest::newRow("int below") << int(INT) << intRange << "-1"
+                                   << "数值超出范围：值（0 ~ 255）" << refused;
+        QTest::newRow("int not a number") << int(INT) << intRange << "1x"
+                                          << "数值无效：值" << refused;
+        QTest::newRow("int only a minimum, as text") << int(INT) << textRange << "-11"
+                                                     << "数值超出范围：值（-10 ~ 2147483647）" << refused;
+        QTest::newRow("int no attributes, large")
+            << int(INT) << QVariantMap() << "1000000" << QString() << QVariant(QStringLiteral("1000000"));
+        QTest::newRow("double inside") << int(DOUBLE) << doubleRange << "2.5" << QString() << QVariant(2.5);
+        QTest::newRow("double above") << int(DOUBLE) << doubleRange << "2.51"
+                                      << "数值超出范围：值（0.5 ~ 2.5）" << refused;
+        QTest::newRow("double below by exponent") << int(DOUBLE) << doubleRange << "1e-3"
+                                                  << "数值超出范围：值（0.5 ~ 2.5）" << refused;
+        QTest::newRow("double minimum above maximum ignored")
+            << int(DOUBLE) << QVariantMap{{QStringLiteral("min"), 5}, {QStringLiteral("max"), 1}} << "3" << QString()
+            << QVariant(3.0);
+    }
+
+    void rangeFromAttributes()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariantMap, attributes);
+        QFETCH(QString, text);
+        QFETCH(QString, warning);
+        QFETCH(QVariant, saved);
+        Scene s;
+        ParamInfo* p = s.edited->addInput(5, QStringLiteral("limit"), type,
+                                          type == INT ? QVariant(QStringLiteral("3")) : QVariant(1.0));
+        p->attributes = attributes;
+        const Snapshot before(*p);
+        CDsgParamDlg dlg;
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
+        QVERIFY(dlg.initChoices());
+        QString shown;
+        ParamInfo* result = runEdit(
+            dlg, p,
+            [&](CDsgParamDlg* d) {
+                child<QLineEdit>(d, "lineEdit_2")->setText(text);
+                if (warning.isEmpty())
+                    return;
+                runWhenModalOf<QMessageBox>([&shown](QMessageBox* box) {
+                    shown = box->text();
+                    box->accept();
+                });
+                clickButton(d, "pushButton");
+            },
+            warning.isEmpty() ? Finish::Ok : Finish::Cancel);
+        if (!warning.isEmpty()) {
+            QCOMPARE(shown, warning);
+            QVERIFY(!result);
+            QVERIFY(Snapshot(*p) == before);
+            return;
+        }
+        QCOMPARE(result, p);
+        QCOMPARE(p->value, saved);
+    }
+
+    // The validator takes the declared decimals: a third decimal cannot be typed with two.
+    void decimalsFromAttributes()
+    {
+        Scene s;
+        ParamInfo* p = s.edited->addInput(5, QStringLiteral("gain"), DOUBLE, 1.0);
+        p->attributes.insert(QStringLiteral("decimals"), 2);
+        CDsgParamDlg dlg;
+        QVERIFY(dlg.setHostObjects(&s.host, &s.task, s.edited, rk::ParamDirection::Input));
+        QVERIFY(dlg.initChoices());
+        ParamInfo* result = runEdit(
+            dlg, p,
+            [](CDsgParamDlg* d) {
+                QLineEdit* value = child<QLineEdit>(d, "lineEdit_2");
+                value->clear();
+                QTest::keyClicks(value, QStringLiteral("1.257"));
+            },
+            Finish::Ok);
+        QCOMPARE(result, p);
+        QCOMPARE(p->value, QVariant(1.25));
+    }
+
     void typedValueKeepsToItsType_data()
     {
         QTest::addColumn<int>("type");

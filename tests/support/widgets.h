@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QtDebug>
 
@@ -37,6 +38,17 @@ inline void hover(QWidget* widget, const QPoint& pos)
     QMouseEvent event(QEvent::MouseMove, QPointF(pos), QPointF(widget->mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+}
+
+// Turns the wheel over the middle of a widget by angleDeltaY (120 per notch), delivered at once;
+// whether the widget accepted it.
+inline bool wheel(QWidget* widget, int angleDeltaY)
+{
+    const QPoint pos = widget->rect().center();
+    QWheelEvent event(QPointF(pos), QPointF(widget->mapToGlobal(pos)), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+    return event.isAccepted();
 }
 
 } // namespace rktest
