@@ -146,7 +146,7 @@ struct Inputs {
 
     std::unique_ptr<RoiScene> undoOurs;
     std::unique_ptr<QUndoStack> undoOursStack;
-    std::unique_ptr<RoiEditHistory> history;
+    std::unique_ptr<rk::RoiEditHistory> history;
     std::unique_ptr<QGraphicsScene> undoBare;
     std::unique_ptr<QUndoStack> undoBareStack;
 };
@@ -213,7 +213,7 @@ std::shared_ptr<void> registerAll()
 
     in.undoOurs.reset(new RoiScene);
     in.undoOursStack.reset(new QUndoStack);
-    in.history.reset(new RoiEditHistory(in.undoOurs.get(), in.undoOursStack.get()));
+    in.history.reset(new rk::RoiEditHistory(in.undoOurs.get(), in.undoOursStack.get()));
     in.undoOurs->loadRois(roiValue(20000, in.image));
     selectAll(*in.undoOurs);
     in.undoBare.reset(new QGraphicsScene);

@@ -76,7 +76,7 @@ void CMainFrame::showEvent(QShowEvent* event)
 
 void CMainFrame::storeWindowState()
 {
-    QSettings& settings = roiSettings();
+    QSettings& settings = rk::roiSettings();
     settings.setValue(kGeometryKey, saveGeometry());
     settings.setValue(kTreePaneKey, ui->splitter_3->saveState());
     settings.setValue(kImagesPaneKey, ui->splitter_2->saveState());
@@ -88,7 +88,7 @@ void CMainFrame::storeWindowState()
 
 void CMainFrame::restoreWindowGeometry()
 {
-    QSettings& settings = roiSettings();
+    QSettings& settings = rk::roiSettings();
     if (settings.contains(kGeometryKey))
         restoreGeometry(settings.value(kGeometryKey).toByteArray());
     ui->splitter_3->restoreState(settings.value(kTreePaneKey).toByteArray());
@@ -98,7 +98,7 @@ void CMainFrame::restoreWindowGeometry()
 
 void CMainFrame::restoreTreeState()
 {
-    QSettings& settings = roiSettings();
+    QSettings& settings = rk::roiSettings();
     rk::expandTreeNodes(ui->treeWidget, settings.value(kExpandedNodesKey).toStringList());
     if (QTreeWidgetItem* node = rk::findTreeNode(ui->treeWidget, settings.value(kCurrentNodeKey).toString())) {
         for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent())

@@ -28,7 +28,7 @@ bool inScene(QGraphicsScene* scene, const QGraphicsItem* item)
 
 // Where the mouse event puts lastPoint: its scene position, or that position moved onto the
 // radial line (and written back into the event) in radial mode.
-void trackLastPoint(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void trackLastPoint(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     rk::DrawToolState& s = DrawTool::shared();
     if (!scene->radialSliding()) {
@@ -76,7 +76,7 @@ DrawTool* DrawToolbox::toolFor(DrawKind kind) const
     return nullptr;
 }
 
-void DrawToolbox::releaseScene(ToolScene*)
+void DrawToolbox::releaseScene(rk::ToolScene*)
 {
     // Only one scene takes gestures at a time (the dialogs are modal), so whatever a tool holds
     // is on the scene that goes.
@@ -100,24 +100,24 @@ DrawTool::DrawTool(DrawKind kind_) : kind(kind_) {}
 
 rk::DrawToolState& DrawTool::shared() { return rk::DrawToolbox::instance().state(); }
 
-ToolEventResult DrawTool::onDoubleClick(QGraphicsSceneMouseEvent*, ToolScene*) { return ToolEventResult::Ignored; }
+ToolEventResult DrawTool::onDoubleClick(QGraphicsSceneMouseEvent*, rk::ToolScene*) { return ToolEventResult::Ignored; }
 
-ToolEventResult DrawTool::onKey(QKeyEvent*, ToolScene*) { return ToolEventResult::Ignored; }
+ToolEventResult DrawTool::onKey(QKeyEvent*, rk::ToolScene*) { return ToolEventResult::Ignored; }
 
-void DrawTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene*)
+void DrawTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene*)
 {
     if (event)
         shared().pressPoint = event->scenePos();
 }
 
-void DrawTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void DrawTool::onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
     trackLastPoint(event, scene);
 }
 
-void DrawTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void DrawTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
@@ -157,7 +157,7 @@ void SelectTool::deactivate()
     overHandle = false;
 }
 
-void SelectTool::removeOutline(ToolScene* scene)
+void SelectTool::removeOutline(rk::ToolScene* scene)
 {
     // The outline may already be gone with a cleared scene; only a live one is deleted.
     if (outlineItem && inScene(scene, outlineItem)) {
@@ -167,7 +167,7 @@ void SelectTool::removeOutline(ToolScene* scene)
     outlineItem = nullptr;
 }
 
-void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void SelectTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
@@ -204,7 +204,7 @@ void SelectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     DrawTool::onPress(event, scene);
 }
 
-void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void SelectTool::onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
@@ -230,7 +230,7 @@ void SelectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     DrawTool::onMove(event, scene);
 }
 
-void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
@@ -252,13 +252,13 @@ void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
 
 RectTool::RectTool(DrawKind kind_) : DrawTool(kind_) {}
 
-void RectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void RectTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
     rk::DrawToolState& s = shared();
     scene->clearSelection();
-    GraphicsItem* item = createRoiItem(roiShapeTypeOf(currentDrawKind()), QSize(0, 0));
+    GraphicsItem* item = rk::createRoiItem(roiShapeTypeOf(currentDrawKind()), QSize(0, 0));
     if (!item)
         return;
     newItem = item;
@@ -272,7 +272,7 @@ void RectTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     DrawTool::onPress(event, scene);
 }
 
-void RectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void RectTool::onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
@@ -280,7 +280,7 @@ void RectTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     toolFor(DrawKind::Select)->onMove(event, scene);
 }
 
-void RectTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void RectTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
@@ -302,7 +302,7 @@ void RectTool::deactivate() { newItem = nullptr; }
 
 PolygonTool::PolygonTool() : DrawTool(DrawKind::Polygon) {}
 
-bool PolygonTool::drawing(ToolScene* scene) const
+bool PolygonTool::drawing(rk::ToolScene* scene) const
 {
     return scene && scene == drawingScene && !vertices.isEmpty() && inScene(scene, preview);
 }
@@ -317,7 +317,7 @@ void PolygonTool::removePreview()
     preview = nullptr;
 }
 
-void PolygonTool::showPreview(ToolScene* scene, const QPointF& pointer)
+void PolygonTool::showPreview(rk::ToolScene* scene, const QPointF& pointer)
 {
     if (!preview || !inScene(scene, preview)) {
         preview = new QGraphicsPathItem;
@@ -331,7 +331,7 @@ void PolygonTool::showPreview(ToolScene* scene, const QPointF& pointer)
     preview->setPath(path);
 }
 
-void PolygonTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void PolygonTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene || event->button() != Qt::LeftButton)
         return;
@@ -349,7 +349,7 @@ void PolygonTool::onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     DrawTool::onPress(event, scene);
 }
 
-void PolygonTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
+void PolygonTool::onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
@@ -359,20 +359,20 @@ void PolygonTool::onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene)
     shared().lastPoint = event->scenePos();
 }
 
-void PolygonTool::onRelease(QGraphicsSceneMouseEvent* event, ToolScene*)
+void PolygonTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene*)
 {
     // The outline goes on until it is made into a polygon or the kind changes.
     if (event)
         shared().lastPoint = event->scenePos();
 }
 
-ToolEventResult PolygonTool::onDoubleClick(QGraphicsSceneMouseEvent*, ToolScene* scene)
+ToolEventResult PolygonTool::onDoubleClick(QGraphicsSceneMouseEvent*, rk::ToolScene* scene)
 {
     // The press before it placed the last vertex; the double click adds none.
     return makePolygon(scene) ? ToolEventResult::ShapeMade : ToolEventResult::Handled;
 }
 
-ToolEventResult PolygonTool::onKey(QKeyEvent* event, ToolScene* scene)
+ToolEventResult PolygonTool::onKey(QKeyEvent* event, rk::ToolScene* scene)
 {
     // Enter makes the polygon, Escape gives it up; the dialog sees neither.
     switch (event ? event->key() : 0) {
@@ -389,13 +389,13 @@ ToolEventResult PolygonTool::onKey(QKeyEvent* event, ToolScene* scene)
     }
 }
 
-bool PolygonTool::makePolygon(ToolScene* scene)
+bool PolygonTool::makePolygon(rk::ToolScene* scene)
 {
-    if (!scene || !drawing(scene) || vertices.size() < kPolygonMinVertices)
+    if (!scene || !drawing(scene) || vertices.size() < rk::kPolygonMinVertices)
         return false;
     removePreview();
     QPointF centre;
-    auto* item = new GraphicsPolygonItem(centredPolygon(vertices, &centre));
+    auto* item = new rk::GraphicsPolygonItem(rk::centredPolygon(vertices, &centre));
     item->shapeType = RoiShapeType::Polygon;
     item->setPen(Qt::NoPen);
     item->setZValue(kNewItemZ);

@@ -46,16 +46,16 @@ class DrawTool {
 public:
     explicit DrawTool(DrawKind kind);
 
-    virtual void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene);
-    virtual void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene);
-    virtual void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene);
+    virtual void onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene);
+    virtual void onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene);
+    virtual void onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene);
     // The drawing kind has become this tool's, or has left it: a tool drops what it holds of an
     // unfinished gesture when it is deactivated. Neither changes the drawing kind.
     virtual void activate() {}
     virtual void deactivate() {}
     // A double click or a key while this tool's kind is armed; Ignored by default.
-    virtual ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, ToolScene* scene);
-    virtual ToolEventResult onKey(QKeyEvent* event, ToolScene* scene);
+    virtual ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene);
+    virtual ToolEventResult onKey(QKeyEvent* event, rk::ToolScene* scene);
 
     // The program's gesture state, held by the toolbox.
     static rk::DrawToolState& shared();
@@ -70,9 +70,9 @@ protected:
 class SelectTool final : public DrawTool {
 public:
     SelectTool();
-    void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
     // Drops the drag outline and forgets the hovered handle.
     void deactivate() override;
 
@@ -81,20 +81,20 @@ public:
 
 private:
     friend class DrawToolTestAccess;
-    void removeOutline(ToolScene* scene);
+    void removeOutline(rk::ToolScene* scene);
 
     // Dashed outline shown while the selected ROI is dragged, and the scene it is on.
     QGraphicsPathItem* outlineItem = nullptr;
-    ToolScene* outlineScene = nullptr;
+    rk::ToolScene* outlineScene = nullptr;
     bool overHandle = false;
 };
 
 class RectTool final : public DrawTool {
 public:
     explicit RectTool(DrawKind kind);
-    void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
     // Forgets the shape of a gesture that did not end; the shape stays with its scene.
     void deactivate() override;
 
@@ -110,28 +110,28 @@ private:
 class PolygonTool final : public DrawTool {
 public:
     PolygonTool();
-    void onPress(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onMove(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    void onRelease(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
+    void onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    void onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
     void deactivate() override;
-    ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, ToolScene* scene) override;
-    ToolEventResult onKey(QKeyEvent* event, ToolScene* scene) override;
+    ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene) override;
+    ToolEventResult onKey(QKeyEvent* event, rk::ToolScene* scene) override;
 
     // A polygon is being drawn on this scene.
-    bool drawing(ToolScene* scene) const;
+    bool drawing(rk::ToolScene* scene) const;
 
 private:
     friend class DrawToolTestAccess;
     // Adds the polygon of the vertices so far to the scene, selected, and arms Select; false (and
     // nothing changes) with fewer than three vertices.
-    bool makePolygon(ToolScene* scene);
-    void showPreview(ToolScene* scene, const QPointF& pointer);
+    bool makePolygon(rk::ToolScene* scene);
+    void showPreview(rk::ToolScene* scene, const QPointF& pointer);
     void removePreview();
 
     // Scene positions of the vertices placed so far, on drawingScene.
     QPolygonF vertices;
     QGraphicsPathItem* preview = nullptr;
-    ToolScene* drawingScene = nullptr;
+    rk::ToolScene* drawingScene = nullptr;
 };
 
 namespace rk {
@@ -152,7 +152,7 @@ public:
     const QList<DrawTool*>& tools() const { return registered; }
     // A scene is about to be cleared or destroyed: every tool drops what it holds of a gesture
     // (outlines, vertices) so that nothing points into it afterwards.
-    void releaseScene(ToolScene* scene);
+    void releaseScene(rk::ToolScene* scene);
     // Back to the idle start: kind Select, no gesture, every tool deactivated. Tests call it
     // before each case, since the toolbox outlives them all.
     void reset();

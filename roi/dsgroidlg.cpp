@@ -134,9 +134,9 @@ void CDsgRoiDlg::showOfferedTools()
 void CDsgRoiDlg::setupUndo()
 {
     commandStack = new QUndoStack(this);
-    editHistory = new RoiEditHistory(editScene, commandStack, this);
-    connect(ui->pushButton_undo, &QPushButton::clicked, editHistory, &RoiEditHistory::undo);
-    connect(ui->pushButton_redo, &QPushButton::clicked, editHistory, &RoiEditHistory::redo);
+    editHistory = new rk::RoiEditHistory(editScene, commandStack, this);
+    connect(ui->pushButton_undo, &QPushButton::clicked, editHistory, &rk::RoiEditHistory::undo);
+    connect(ui->pushButton_redo, &QPushButton::clicked, editHistory, &rk::RoiEditHistory::redo);
     connect(commandStack, &QUndoStack::canUndoChanged, ui->pushButton_undo, &QPushButton::setEnabled);
     connect(commandStack, &QUndoStack::canRedoChanged, ui->pushButton_redo, &QPushButton::setEnabled);
     auto* undoAction = new QAction(this);
@@ -147,13 +147,13 @@ void CDsgRoiDlg::setupUndo()
     redoAction->setShortcuts(QKeySequence::Redo);
     addAction(undoAction);
     addAction(redoAction);
-    connect(undoAction, &QAction::triggered, editHistory, &RoiEditHistory::undo);
-    connect(redoAction, &QAction::triggered, editHistory, &RoiEditHistory::redo);
+    connect(undoAction, &QAction::triggered, editHistory, &rk::RoiEditHistory::undo);
+    connect(redoAction, &QAction::triggered, editHistory, &rk::RoiEditHistory::redo);
 
     // The fields follow the selection and every recorded edit (the history is connected first).
     connect(editScene, &QGraphicsScene::selectionChanged, this, &CDsgRoiDlg::showSelectedGeometry);
     connect(editScene, &RoiScene::sgEdited, this, &CDsgRoiDlg::showSelectedGeometry);
-    connect(editHistory, &RoiEditHistory::restored, this, &CDsgRoiDlg::showSelectedGeometry);
+    connect(editHistory, &rk::RoiEditHistory::restored, this, &CDsgRoiDlg::showSelectedGeometry);
 }
 
 void CDsgRoiDlg::showSelectedGeometry()
@@ -167,7 +167,7 @@ void CDsgRoiDlg::showSelectedGeometry()
         ui->lineEdit_angle->setText(QString::number(roi->rotation(), 'g', 6));
     // Likewise the inner radius of a ring (image pixels).
     const auto* ring =
-        roi && roi->shapeType == RoiShapeType::Ring ? static_cast<const GraphicsRingItem*>(roi) : nullptr;
+        roi && roi->shapeType == RoiShapeType::Ring ? static_cast<const rk::GraphicsRingItem*>(roi) : nullptr;
     ui->label_innerRadius->setVisible(ring);
     ui->lineEdit_innerRadius->setVisible(ring);
     if (ring)
@@ -218,7 +218,7 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
 {
     editData.groups = rois.groups;
     editData.image = rois.image;
-    roiColor = roiSettings().value(QLatin1String(kRoiColorKey)).toInt();
+    roiColor = rk::roiSettings().value(QLatin1String(rk::kRoiColorKey)).toInt();
     if (roiColor == 0)
         roiColor = kDefaultRoiColor;
     showColor(roiColor);
@@ -231,8 +231,8 @@ RK_DETECTOR_ROI_DATA CDsgRoiDlg::EditRois(const RK_DETECTOR_ROI_DATA& rois)
         return rois;
 
     CollectRois(editData);
-    roiSettings().setValue(QLatin1String(kRoiColorKey), int(roiColor));
-    roiSettings().sync();
+    rk::roiSettings().setValue(QLatin1String(rk::kRoiColorKey), int(roiColor));
+    rk::roiSettings().sync();
     return editData;
 }
 
@@ -375,10 +375,10 @@ void CDsgRoiDlg::OnSetItem()
                                    QRect(0, 0, w, h));
     // A typed angle takes the form the handle gives, so field, drawing and value read alike.
     if (angleGiven)
-        editScene->setSelectedAngle(normalisedAngle(angle));
+        editScene->setSelectedAngle(rk::normalisedAngle(angle));
     GraphicsItem* roi = singleSelectedRoi(editScene);
     if (innerGiven && roi && !roi->locked && roi->shapeType == RoiShapeType::Ring)
-        static_cast<GraphicsRingItem*>(roi)->setInnerRadius(inner);
+        static_cast<rk::GraphicsRingItem*>(roi)->setInnerRadius(inner);
     editHistory->checkpoint(RoiEdit::SetGeometry);
     showSelectedGeometry();
 }

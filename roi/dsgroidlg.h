@@ -12,8 +12,8 @@
 
 namespace rk {
 class DesignerOptions;
-}
 class RoiEditHistory;
+} // namespace rk
 class RoiScene;
 class QLineEdit;
 class QUndoStack;
@@ -40,7 +40,7 @@ public:
     RoiScene* scene() const { return editScene; }
     const RK_DETECTOR_ROI_DATA& workingData() const { return editData; }
     QUndoStack* undoStack() const { return commandStack; }
-    RoiEditHistory* history() const { return editHistory; }
+    rk::RoiEditHistory* history() const { return editHistory; }
 
 signals:
     void sgShowCameraImage(QImage img);
@@ -90,7 +90,7 @@ private:
     IInspectionTask* task = nullptr;
     RoiScene* editScene;
     QUndoStack* commandStack;
-    RoiEditHistory* editHistory;
+    rk::RoiEditHistory* editHistory;
     RK_DETECTOR_ROI_DATA editData;
     // The task's camera streaming into the editor; a reload slower than the camera drops older
     // frames. Stopped when an edit ends and on destruction.

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace rk {
+
 namespace {
 
 // Distance of the rotation handle's centre above the top edge, in item units.
@@ -311,3 +313,5 @@ GraphicsItem* createRoiItemFor(const RoiShape& shape, double halfWidth, double h
     *centre = QPointF(v[0] - halfWidth, v[1] - halfHeight);
     return item;
 }
+
+} // namespace rk

@@ -9,6 +9,8 @@
 
 #include <QPolygonF>
 
+namespace rk {
+
 // Index of the handle that a rotated rectangle turns with and a ring's inner radius is set by.
 constexpr int kExtraHandle = kHandleCount;
 
@@ -99,5 +101,7 @@ GraphicsItem* createRoiItem(RoiShapeType type, const QSizeF& size);
 // image whose pixel (0, 0) is at the scene point -(halfWidth, halfHeight); null for a shape that
 // cannot be an item.
 GraphicsItem* createRoiItemFor(const RoiShape& shape, double halfWidth, double halfHeight, QPointF* centre);
+
+} // namespace rk
 
 #endif // ROI_EXTRAITEMS_H

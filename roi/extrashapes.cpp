@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace rk {
+
 namespace {
 
 constexpr int kWidthIndex = 2;
@@ -117,3 +119,5 @@ RoiShape polygonShape(const QVector<QPointF>& vertices, const QSize& image)
     }
     return shape;
 }
+
+} // namespace rk

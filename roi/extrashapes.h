@@ -12,6 +12,8 @@
 #include <QSizeF>
 #include <QVector>
 
+namespace rk {
+
 // The fewest vertices of a polygon, as the SDK's shape format says.
 constexpr int kPolygonMinVertices = rkroi::kMinPolygonVertices;
 
@@ -34,5 +36,7 @@ QVector<QPointF> polygonVertices(const RoiShape& shape);
 RoiShape rotatedRectShape(const QPointF& centre, const QSizeF& size, double angle, const QSize& image);
 RoiShape ringShape(const QPointF& centre, double inner, double outer, const QSize& image);
 RoiShape polygonShape(const QVector<QPointF>& vertices, const QSize& image);
+
+} // namespace rk
 
 #endif // ROI_EXTRASHAPES_H

@@ -166,7 +166,7 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
     if (change == ItemSelectedHasChanged) {
         setHandleState(value.toBool() ? kHandleStateShown : SizeHandleRect::StateHidden);
     } else if (change == ItemSceneHasChanged) {
-        toolScene = dynamic_cast<const ToolScene*>(scene()); // already the new scene here
+        toolScene = dynamic_cast<const rk::ToolScene*>(scene()); // already the new scene here
     } else if (change == ItemPositionChange && scene()) {
         // A ROI scene answers from the rectangle it was given (none: nothing to keep the ROI
         // in); asking an unset scene rectangle would walk every item on each move.

@@ -16,7 +16,9 @@
 #include <vector>
 
 class GraphicsItem;
+namespace rk {
 class ToolScene;
+} // namespace rk
 
 // The handles of a ROI item, in direction order: the eight size handles, then those a shape adds
 // (GraphicsItem::handleCount). They are created the first time they are shown or looked at, so
@@ -105,7 +107,7 @@ protected:
 
 private:
     // The scene when it is a ROI scene (kept from the last scene change), else null.
-    const ToolScene* toolScene = nullptr;
+    const rk::ToolScene* toolScene = nullptr;
 };
 
 class GraphicsRectItem : public GraphicsItem {
@@ -139,7 +141,7 @@ protected:
 private:
     void paintShape(QPainter* painter) const;
 
-    RoiPaintCache paintCache;
+    rk::RoiPaintCache paintCache;
 };
 
 class GraphicsEllipseItem : public GraphicsRectItem {

@@ -206,7 +206,7 @@ bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b)
     const bool extraA = isExtraShape(roiShapeTypeOf(ra.type));
     const bool extraB = isExtraShape(roiShapeTypeOf(rb.type));
     if (extraA || extraB)
-        return extraA && extraB ? extraShapeArea(ra) < extraShapeArea(rb) : extraB;
+        return extraA && extraB ? rk::extraShapeArea(ra) < rk::extraShapeArea(rb) : extraB;
     if (ra.type != rb.type || ra.type == int(RoiShapeCode::Circle))
         return ra.values.value(kSizeIndex) < rb.values.value(kSizeIndex);
     if (ra.type == int(RoiShapeCode::Rectangle) || ra.type == int(RoiShapeCode::Ellipse))

@@ -3,6 +3,8 @@
 
 #include <QUndoStack>
 
+namespace rk {
+
 namespace {
 
 // Command ids of the edits that merge with the one before them.
@@ -145,3 +147,5 @@ QString RoiEditHistory::editText(RoiEdit edit)
     }
     return tr("编辑");
 }
+
+} // namespace rk

@@ -16,6 +16,8 @@
 
 class QUndoStack;
 
+namespace rk {
+
 // Consecutive arrow-key moves of one ROI closer together than this merge into one command.
 constexpr qint64 kNudgeMergeMs = 1000;
 
@@ -74,5 +76,7 @@ private:
     QElapsedTimer monotonic;
     std::function<qint64()> clock;
 };
+
+} // namespace rk
 
 #endif // ROI_ROIHISTORY_H

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace rk {
+
 namespace {
 
 // Pictures larger than this many device pixels are not kept (a zoomed-in ROI is painted
@@ -53,3 +55,5 @@ void RoiPaintCache::draw(QPainter* painter, const QRectF& area, const QVector<do
     painter->drawImage(whole + offset, picture);
     painter->restore();
 }
+
+} // namespace rk

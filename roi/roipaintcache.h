@@ -16,6 +16,8 @@
 
 class QPainter;
 
+namespace rk {
+
 class RoiPaintCache {
 public:
     // Paints with `paint` in item coordinates, through the cached picture when the painter's
@@ -30,5 +32,7 @@ private:
     QImage picture;
     QPoint offset; // of the picture's top-left from the whole-pixel device origin of the item
 };
+
+} // namespace rk
 
 #endif // ROI_ROIPAINTCACHE_H

@@ -35,7 +35,7 @@ constexpr double kCrossPenWidth = 5.0;
 
 } // namespace
 
-RoiScene::RoiScene(QObject* parent) : ToolScene(parent) {}
+RoiScene::RoiScene(QObject* parent) : rk::ToolScene(parent) {}
 
 // The background, the lines and the ROI items belong to the scene and go with it; the ROIs kept
 // for undo are deleted here.
@@ -107,7 +107,7 @@ GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
         return nullptr; // never read past the values or convert a value that does not fit
     const RoiShape& shape = group.first();
     QPointF centre;
-    GraphicsItem* item = createRoiItemFor(shape, imageHalfWidth, imageHalfHeight, &centre);
+    GraphicsItem* item = rk::createRoiItemFor(shape, imageHalfWidth, imageHalfHeight, &centre);
     if (!item)
         return nullptr;
     item->bound = true;

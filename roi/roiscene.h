@@ -51,7 +51,7 @@ struct RoiEntry {
     RoiBindState state = RoiBindState::Unbound;
 };
 
-class RoiScene : public ToolScene {
+class RoiScene : public rk::ToolScene {
     Q_OBJECT
 public:
     explicit RoiScene(QObject* parent = nullptr);
@@ -82,9 +82,9 @@ public:
     bool deleteSelectedByKey();
 
     // Snapshot of the edited state; records of items unchanged since `previous` are shared.
-    RoiSceneState captureState(const RoiSceneState* previous = nullptr) const;
+    rk::RoiSceneState captureState(const rk::RoiSceneState* previous = nullptr) const;
     // Puts the ROIs, their entries and the radial fields back as the snapshot holds them.
-    void restoreState(const RoiSceneState& state);
+    void restoreState(const rk::RoiSceneState& state);
     // True between a mouse press on the scene and its release.
     bool mouseGestureActive() const { return mouseGesture; }
 
@@ -155,12 +155,12 @@ private:
     QGraphicsLineItem* crossLineV = nullptr;
 
     // Phases of restoreState, in order.
-    void restoreMembership(const RoiSceneState& state);
-    void restoreGeometry(const RoiSceneState& state);
-    void restoreStacking(const RoiSceneState& state);
-    void restoreEntries(const RoiSceneState& state);
-    void restoreSelectionAndHandles(const RoiSceneState& state);
-    void restoreRadialState(const RoiSceneState& state);
+    void restoreMembership(const rk::RoiSceneState& state);
+    void restoreGeometry(const rk::RoiSceneState& state);
+    void restoreStacking(const rk::RoiSceneState& state);
+    void restoreEntries(const rk::RoiSceneState& state);
+    void restoreSelectionAndHandles(const rk::RoiSceneState& state);
+    void restoreRadialState(const rk::RoiSceneState& state);
 
     void setBackground(const cv::Mat& mat);
     void updatePixelInfo();

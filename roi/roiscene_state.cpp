@@ -11,7 +11,7 @@
 
 // --- snapshot records -----------------------------------------------------------------------
 
-bool RoiItemState::sameEdit(const RoiItemState& o) const
+bool rk::RoiItemState::sameEdit(const rk::RoiItemState& o) const
 {
     return item == o.item && inScene == o.inScene && shapeType == o.shapeType && shapeValues == o.shapeValues &&
            pos == o.pos && rotation == o.rotation && transform == o.transform && z == o.z && flags == o.flags &&
@@ -19,21 +19,21 @@ bool RoiItemState::sameEdit(const RoiItemState& o) const
            entryState == o.entryState;
 }
 
-bool RoiItemState::operator==(const RoiItemState& o) const
+bool rk::RoiItemState::operator==(const rk::RoiItemState& o) const
 {
     return sameEdit(o) && selected == o.selected && handleStates == o.handleStates && handleVisible == o.handleVisible;
 }
 
-const RoiItemState* RoiSceneState::find(const GraphicsItem* item) const
+const rk::RoiItemState* rk::RoiSceneState::find(const GraphicsItem* item) const
 {
     const auto it = std::lower_bound(items.begin(), items.end(), item,
-                                     [](const std::shared_ptr<const RoiItemState>& s, const GraphicsItem* key) {
+                                     [](const std::shared_ptr<const rk::RoiItemState>& s, const GraphicsItem* key) {
                                          return std::less<const GraphicsItem*>()(s->item, key);
                                      });
     return it != items.end() && (*it)->item == item ? it->get() : nullptr;
 }
 
-bool RoiSceneState::sameEdit(const RoiSceneState& o) const
+bool rk::RoiSceneState::sameEdit(const rk::RoiSceneState& o) const
 {
     if (items.size() != o.items.size() || stacking != o.stacking || radialMode != o.radialMode ||
         radialAnchor != o.radialAnchor || radialOrigin != o.radialOrigin || hasRadialLine != o.hasRadialLine ||
@@ -49,9 +49,9 @@ bool RoiSceneState::sameEdit(const RoiSceneState& o) const
 
 namespace {
 
-RoiItemState itemState(const RoiScene& scene, GraphicsItem* item)
+rk::RoiItemState itemState(const RoiScene& scene, GraphicsItem* item)
 {
-    RoiItemState s;
+    rk::RoiItemState s;
     s.item = item;
     const auto entry = scene.entries().constFind(item);
     if (entry != scene.entries().constEnd()) {
@@ -81,9 +81,9 @@ RoiItemState itemState(const RoiScene& scene, GraphicsItem* item)
 
 } // namespace
 
-RoiSceneState RoiScene::captureState(const RoiSceneState* previous) const
+rk::RoiSceneState RoiScene::captureState(const rk::RoiSceneState* previous) const
 {
-    RoiSceneState state;
+    rk::RoiSceneState state;
     std::vector<GraphicsItem*> keys;
     for (QGraphicsItem* i : items(Qt::AscendingOrder))
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i)) {
@@ -100,13 +100,13 @@ RoiSceneState RoiScene::captureState(const RoiSceneState* previous) const
     std::size_t known = 0;
     const std::size_t knownCount = previous ? previous->items.size() : 0;
     for (GraphicsItem* key : keys) {
-        RoiItemState fresh = itemState(*this, key);
+        rk::RoiItemState fresh = itemState(*this, key);
         while (known < knownCount && std::less<GraphicsItem*>()(previous->items[known]->item, key))
             ++known;
         if (known < knownCount && previous->items[known]->item == key && *previous->items[known] == fresh)
             state.items.push_back(previous->items[known]); // unchanged: shared, not copied
         else
-            state.items.push_back(std::make_shared<const RoiItemState>(std::move(fresh)));
+            state.items.push_back(std::make_shared<const rk::RoiItemState>(std::move(fresh)));
     }
     state.radialMode = radialMode;
     state.radialAnchor = radialAnchor;
@@ -127,7 +127,7 @@ void RoiScene::retireRoi(GraphicsItem* roi)
         retiredRois.append(roi);
 }
 
-void RoiScene::restoreState(const RoiSceneState& state)
+void RoiScene::restoreState(const rk::RoiSceneState& state)
 {
     restoreMembership(state);
     restoreGeometry(state);
@@ -138,12 +138,12 @@ void RoiScene::restoreState(const RoiSceneState& state)
     update();
 }
 
-void RoiScene::restoreMembership(const RoiSceneState& state)
+void RoiScene::restoreMembership(const rk::RoiSceneState& state)
 {
     // ROIs that the state does not hold on the scene leave it; they are kept for a later redo.
     for (QGraphicsItem* i : items())
         if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i)) {
-            const RoiItemState* s = state.find(roi);
+            const rk::RoiItemState* s = state.find(roi);
             if (!s || !s->inScene)
                 retireRoi(roi);
         }
@@ -156,10 +156,10 @@ void RoiScene::restoreMembership(const RoiSceneState& state)
     }
 }
 
-void RoiScene::restoreGeometry(const RoiSceneState& state)
+void RoiScene::restoreGeometry(const rk::RoiSceneState& state)
 {
     for (const auto& record : state.items) {
-        const RoiItemState& s = *record;
+        const rk::RoiItemState& s = *record;
         GraphicsItem* roi = s.item;
         if (!roi)
             continue;
@@ -185,7 +185,7 @@ void RoiScene::restoreGeometry(const RoiSceneState& state)
     }
 }
 
-void RoiScene::restoreStacking(const RoiSceneState& state)
+void RoiScene::restoreStacking(const rk::RoiSceneState& state)
 {
     std::vector<GraphicsItem*> stacking;
     for (QGraphicsItem* i : items(Qt::AscendingOrder))
@@ -196,7 +196,7 @@ void RoiScene::restoreStacking(const RoiSceneState& state)
             state.stacking[i - 1]->stackBefore(state.stacking[i]);
 }
 
-void RoiScene::restoreEntries(const RoiSceneState& state)
+void RoiScene::restoreEntries(const rk::RoiSceneState& state)
 {
     roiEntries.clear();
     for (const auto& record : state.items)
@@ -207,13 +207,13 @@ void RoiScene::restoreEntries(const RoiSceneState& state)
         }
 }
 
-void RoiScene::restoreSelectionAndHandles(const RoiSceneState& state)
+void RoiScene::restoreSelectionAndHandles(const rk::RoiSceneState& state)
 {
     // Selection moves the handles, so the handles' own states are put back after it. Only the
     // items whose selection differs change it.
     for (QGraphicsItem* i : selectedItems()) {
         auto* roi = qgraphicsitem_cast<GraphicsItem*>(i);
-        const RoiItemState* s = roi ? state.find(roi) : nullptr;
+        const rk::RoiItemState* s = roi ? state.find(roi) : nullptr;
         if (!s || !s->selected)
             i->setSelected(false);
     }
@@ -239,7 +239,7 @@ void RoiScene::restoreSelectionAndHandles(const RoiSceneState& state)
     }
 }
 
-void RoiScene::restoreRadialState(const RoiSceneState& state)
+void RoiScene::restoreRadialState(const rk::RoiSceneState& state)
 {
     radialMode = state.radialMode;
     radialAnchor = state.radialAnchor;

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace rk {
+
 namespace {
 
 constexpr const char* kSettingsFileName = "set.ini";
@@ -48,3 +50,5 @@ QSettings& roiSettings()
         settings = std::make_unique<QSettings>(roiSettingsPath(), QSettings::IniFormat);
     return *settings;
 }
+
+} // namespace rk

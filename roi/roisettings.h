@@ -7,6 +7,8 @@
 
 class QSettings;
 
+namespace rk {
+
 // Key of the ROI colour: the signed 32-bit value of its QRgb word.
 constexpr const char* kRoiColorKey = "roi_color";
 
@@ -18,5 +20,7 @@ void setRoiSettingsPath(const QString& path);
 // The one settings object on roiSettingsPath(), created on first use and kept until the path
 // is set again.
 QSettings& roiSettings();
+
+} // namespace rk
 
 #endif // ROI_ROISETTINGS_H

@@ -20,6 +20,8 @@
 
 class GraphicsItem;
 
+namespace rk {
+
 // One ROI item, identified by its address: undo never deletes an item it may bring back, so
 // the address (and with it the order of the scene's entries) stays the same. A shape class keeps
 // all of its own geometry in GraphicsItem::shapeValues; placement is pos, rotation and transform.
@@ -66,5 +68,7 @@ struct RoiSceneState {
     // its selection and handles.
     bool sameEdit(const RoiSceneState& other) const;
 };
+
+} // namespace rk
 
 #endif // ROI_ROISTATE_H

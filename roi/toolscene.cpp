@@ -6,6 +6,8 @@
 
 #include <QGraphicsSceneMouseEvent>
 
+namespace rk {
+
 ToolScene::~ToolScene() { rk::DrawToolbox::instance().releaseScene(this); }
 
 void ToolScene::passToDefault(QGraphicsSceneMouseEvent* event)
@@ -37,3 +39,5 @@ void ToolScene::setSceneRect(const QRectF& rect)
     sceneBounds = rect;
     QGraphicsScene::setSceneRect(rect);
 }
+
+} // namespace rk

@@ -10,6 +10,10 @@
 
 class QGraphicsSceneMouseEvent;
 
+class RoiSceneTestAccess;
+
+namespace rk {
+
 class ToolScene : public QGraphicsScene {
 public:
     using QGraphicsScene::QGraphicsScene;
@@ -42,8 +46,10 @@ protected:
     QPointF radialOrigin;
 
 private:
-    friend class RoiSceneTestAccess;
+    friend class ::RoiSceneTestAccess;
     QRectF sceneBounds;
 };
+
+} // namespace rk
 
 #endif // ROI_TOOLSCENE_H

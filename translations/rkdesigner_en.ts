@@ -853,7 +853,7 @@
     </message>
 </context>
 <context>
-    <name>RoiEditHistory</name>
+    <name>rk::RoiEditHistory</name>
     <message>
         <source>绘制</source>
         <translation>Draw</translation>

@@ -117,7 +117,7 @@ void CDsgValidateWnd::setTarget(IInspectionTask* newTask, IAlgorithm* newAlgorit
     resetTable();
     if (taskChanged) {
         setImages.clear();
-        folders = info ? roiSettings().value(settingsKey(info->name)).toStringList() : QStringList();
+        folders = info ? rk::roiSettings().value(settingsKey(info->name)).toStringList() : QStringList();
         setImages = rk::imagesUnder(folders);
         showFolders();
     }
@@ -192,10 +192,10 @@ void CDsgValidateWnd::rememberFolders()
     if (!info)
         return;
     if (folders.isEmpty())
-        roiSettings().remove(settingsKey(info->name));
+        rk::roiSettings().remove(settingsKey(info->name));
     else
-        roiSettings().setValue(settingsKey(info->name), folders);
-    roiSettings().sync();
+        rk::roiSettings().setValue(settingsKey(info->name), folders);
+    rk::roiSettings().sync();
 }
 
 void CDsgValidateWnd::showFolders()

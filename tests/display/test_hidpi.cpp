@@ -123,7 +123,7 @@ private slots:
         QFETCH(QPoint, press);
         QFETCH(QPoint, drag);
         QTemporaryDir dir;
-        setRoiSettingsPath(dir.filePath(QStringLiteral("set.ini")));
+        rk::setRoiSettingsPath(dir.filePath(QStringLiteral("set.ini")));
         rk::DrawToolbox::instance().reset();
         rktest::TestHost host;
         rktest::TestTask task(1, 1, QStringLiteral("task"));
@@ -167,7 +167,7 @@ private slots:
         const RK_DETECTOR_ROI_DATA result =
             dlg.EditRois(rktest::roiOf({}, cv::Mat(kRoiImageHeight, kRoiImageWidth, CV_8UC1, cv::Scalar(90))));
         rktest::cancelPendingModalActions();
-        setRoiSettingsPath(QString());
+        rk::setRoiSettingsPath(QString());
 
         QCOMPARE(result.groups.size(), 1);
         const RoiShape& rect = result.groups[0][0];

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!finitePoint(it.key()->pos()) || !finitePoint(r.topLeft()) || !finitePoint(r.bottomRight()))
             rktest::fuzz::broken("a ROI item has a position or size that is no coordinate");
     }
-    const RoiSceneState state = g_scene->captureState();
+    const rk::RoiSceneState state = g_scene->captureState();
     g_scene->restoreState(state);
     return 0;
 }

@@ -201,7 +201,7 @@ void TestMainFrameScreen::opensWithinTheScreen()
     if (keptLarger) {
         CMainFrame large;
         large.setGeometry(0, 0, 2400, 1600);
-        roiSettings().setValue(QStringLiteral("MainFrame/geometry"), large.saveGeometry());
+        rk::roiSettings().setValue(QStringLiteral("MainFrame/geometry"), large.saveGeometry());
     }
     QVERIFY(openWithAlgorithm(f));
     const Opened opened = open(f, what);

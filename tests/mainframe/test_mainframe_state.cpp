@@ -333,7 +333,7 @@ void TestMainFrameState::windowStateKept()
     OwnSettings settings; // both windows below share this file
     {
         FrameFixture f;
-        setRoiSettingsPath(settings.path());
+        rk::setRoiSettingsPath(settings.path());
         f.solution->addTask(13, 2, QStringLiteral("TaskC"));
         QVERIFY(f.open());
         QVERIFY(f.clickTask(f.taskB));
@@ -349,7 +349,7 @@ void TestMainFrameState::windowStateKept()
     QVERIFY(QFile::exists(settings.path()));
 
     FrameFixture next;
-    setRoiSettingsPath(settings.path());
+    rk::setRoiSettingsPath(settings.path());
     next.solution->addTask(13, 2, QStringLiteral("TaskC"));
     QVERIFY(next.open());
     QCOMPARE(Access::currentTask(*next.window), static_cast<IInspectionTask*>(next.taskB));
@@ -374,7 +374,7 @@ void TestMainFrameState::keptNodeGoneFallsBack()
         file.setValue(QStringLiteral("MainFrame/expandedNodes"), QStringList{QStringLiteral("s7")});
     }
     FrameFixture f;
-    setRoiSettingsPath(settings.path());
+    rk::setRoiSettingsPath(settings.path());
     QVERIFY(f.open());
     QTreeWidgetItem* solutionNode = f.ui()->treeWidget->topLevelItem(0);
     QCOMPARE(f.ui()->treeWidget->currentItem(), solutionNode);

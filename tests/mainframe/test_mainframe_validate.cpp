@@ -260,7 +260,7 @@ void TestMainFrameValidate::foldersRememberedPerTask()
     // Both windows share one settings file, as two sessions in one folder do.
     {
         FrameFixture f;
-        setRoiSettingsPath(dir->filePath("set.ini"));
+        rk::setRoiSettingsPath(dir->filePath("set.ini"));
         rk::CDsgValidateWnd* wnd = open(f);
         QVERIFY(wnd);
         QVERIFY(wnd->addImageFolder(dir->filePath("set/NG")));
@@ -273,7 +273,7 @@ void TestMainFrameValidate::foldersRememberedPerTask()
         QVERIFY(wnd->images().isEmpty());
     }
     FrameFixture again;
-    setRoiSettingsPath(dir->filePath("set.ini"));
+    rk::setRoiSettingsPath(dir->filePath("set.ini"));
     rk::CDsgValidateWnd* wnd = open(again);
     QVERIFY(wnd);
     QCOMPARE(wnd->images().size(), 2);

@@ -23,8 +23,8 @@ using Access = CMainFrameTestAccess;
 // what one window keeps (its geometry, the selected node) never reaches another test.
 struct OwnSettings {
     QTemporaryDir dir;
-    OwnSettings() { setRoiSettingsPath(dir.filePath(QStringLiteral("set.ini"))); }
-    ~OwnSettings() { setRoiSettingsPath(QString()); }
+    OwnSettings() { rk::setRoiSettingsPath(dir.filePath(QStringLiteral("set.ini"))); }
+    ~OwnSettings() { rk::setRoiSettingsPath(QString()); }
     QString path() const { return dir.filePath(QStringLiteral("set.ini")); }
 };
 

@@ -182,7 +182,7 @@ void TestDsgRoiDlg::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    setRoiSettingsPath(dir->filePath("set.ini"));
+    rk::setRoiSettingsPath(dir->filePath("set.ini"));
     rk::DrawToolbox::instance().reset();
     host = std::make_unique<rktest::TestHost>();
     task = std::make_unique<rktest::TestTask>(1, 3, "task");
@@ -197,7 +197,7 @@ void TestDsgRoiDlg::cleanup()
 {
     rktest::cancelPendingModalActions();
     dlg.reset();
-    setRoiSettingsPath(QString());
+    rk::setRoiSettingsPath(QString());
 }
 
 RK_DETECTOR_ROI_DATA TestDsgRoiDlg::edit(const RK_DETECTOR_ROI_DATA& data, const std::function<void()>& act)
@@ -502,8 +502,8 @@ void TestDsgRoiDlg::settingsLiveInCurrentDirectory()
     const QString file = QDir(hostDir.path()).absoluteFilePath("set.ini");
     QSettings(file, QSettings::IniFormat).setValue("roi_color", int(0xff0000ff));
     QVERIFY(QDir::setCurrent(hostDir.path()));
-    setRoiSettingsPath(QString()); // no override: the host's working directory decides
-    QCOMPARE(roiSettingsPath(), file);
+    rk::setRoiSettingsPath(QString()); // no override: the host's working directory decides
+    QCOMPARE(rk::roiSettingsPath(), file);
 
     // The host's existing file is read ...
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
@@ -516,10 +516,10 @@ void TestDsgRoiDlg::settingsLiveInCurrentDirectory()
 
     // ... and written there when an edit ends with OK.
     QVERIFY(QFile::remove(file));
-    setRoiSettingsPath(QString());
+    rk::setRoiSettingsPath(QString());
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     edit(roiData({}), [&] { click(*dlg, "pushButton"); });
-    setRoiSettingsPath(QString());
+    rk::setRoiSettingsPath(QString());
     QCOMPARE(QSettings(file, QSettings::IniFormat).value("roi_color").toInt(), int(qRgb(255, 0, 0)));
     QVERIFY(!QFile::exists(QDir(QCoreApplication::applicationDirPath()).filePath("set.ini")));
 }
@@ -1368,7 +1368,7 @@ void TestDsgRoiDlg::innerRadiusField()
         QLineEdit* inner = field(*dlg, "lineEdit_innerRadius");
         QVERIFY(!inner->isVisible());
         drawShape(*dlg, "pushButton_ring", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 340, 240));
-        auto* ring = static_cast<GraphicsRingItem*>(rois(dlg->scene()).first());
+        auto* ring = static_cast<rk::GraphicsRingItem*>(rois(dlg->scene()).first());
         QCOMPARE(ring->shapeType, RoiShapeType::Ring);
         // Shown while a ring is selected, like the angle of a rotated rectangle, with its label.
         QVERIFY(inner->isVisible());
@@ -1461,7 +1461,7 @@ void TestDsgRoiDlg::enterAppliesField()
         else if (fieldName == "lineEdit_angle")
             QCOMPARE(item->rotation(), 45.0);
         else
-            QCOMPARE(static_cast<GraphicsRingItem*>(item)->innerRadius(), 12.0);
+            QCOMPARE(static_cast<rk::GraphicsRingItem*>(item)->innerRadius(), 12.0);
         click(*dlg, "pushButton_2");
     });
     QVERIFY(stillOpen);

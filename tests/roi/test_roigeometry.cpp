@@ -369,14 +369,14 @@ void TestRoiGeometry::extraShapeValues()
     RoiShape shape;
     const QList<float>& g = given;
     if (type == 3) {
-        shape = rotatedRectShape(QPointF(g[0], g[1]), QSizeF(g[2], g[3]), g[4], image);
+        shape = rk::rotatedRectShape(QPointF(g[0], g[1]), QSizeF(g[2], g[3]), g[4], image);
     } else if (type == 4) {
-        shape = ringShape(QPointF(g[0], g[1]), g[2], g[3], image);
+        shape = rk::ringShape(QPointF(g[0], g[1]), g[2], g[3], image);
     } else {
         QVector<QPointF> vertices;
         for (int i = 0; i + 1 < g.size(); i += 2)
             vertices << QPointF(g[i], g[i + 1]);
-        shape = polygonShape(vertices, image);
+        shape = rk::polygonShape(vertices, image);
     }
     QCOMPARE(shape.type, type);
     QCOMPARE(shape.values.size(), expected.size());
@@ -406,16 +406,16 @@ void TestRoiGeometry::ringNeedsInnerBelowOuter()
 
 void TestRoiGeometry::extraShapeAreas()
 {
-    QCOMPARE(extraShapeArea(roiShape(3, {0, 0, 10, 20, 33})), 200.0);
-    QVERIFY(qAbs(extraShapeArea(roiShape(4, {0, 0, 10, 20})) - M_PI * 300) < 1e-9);
+    QCOMPARE(rk::extraShapeArea(roiShape(3, {0, 0, 10, 20, 33})), 200.0);
+    QVERIFY(qAbs(rk::extraShapeArea(roiShape(4, {0, 0, 10, 20})) - M_PI * 300) < 1e-9);
     // A concave outline (an L of three 10 x 10 squares), drawn in either direction.
     const QList<float> l{0, 0, 20, 0, 20, 10, 10, 10, 10, 20, 0, 20};
-    QCOMPARE(extraShapeArea(roiShape(5, l)), 300.0);
+    QCOMPARE(rk::extraShapeArea(roiShape(5, l)), 300.0);
     QList<float> reversed;
     for (int i = l.size() - 2; i >= 0; i -= 2)
         reversed << l[i] << l[i + 1];
-    QCOMPARE(extraShapeArea(roiShape(5, reversed)), 300.0);
-    QCOMPARE(extraShapeArea(roiShape(5, {0, 0, 1, 1})), 0.0); // too few vertices
+    QCOMPARE(rk::extraShapeArea(roiShape(5, reversed)), 300.0);
+    QCOMPARE(rk::extraShapeArea(roiShape(5, {0, 0, 1, 1})), 0.0); // too few vertices
 }
 
 void TestRoiGeometry::offeredShapes_data()

@@ -117,18 +117,18 @@ void TestRoiShapes::rotatedRect()
     QVERIFY(f.exposed());
     drawBox(f, DrawKind::RotatedRect, px(300, 200), px(340, 230));
     QCOMPARE(f.rois().size(), 1);
-    auto* item = dynamic_cast<GraphicsRotatedRectItem*>(f.rois().first());
+    auto* item = dynamic_cast<rk::GraphicsRotatedRectItem*>(f.rois().first());
     QVERIFY(item);
     QCOMPARE(item->shapeType, RoiShapeType::RotatedRect);
     QCOMPARE(item->pos(), px(300, 200));
     QCOMPARE(item->rotation(), 0.0);
     QCOMPARE(int(item->sizeHandles.size()), 9);
-    QVERIFY(item->sizeHandles[kExtraHandle]->round && item->sizeHandles[kExtraHandle]->isVisible());
+    QVERIFY(item->sizeHandles[rk::kExtraHandle]->round && item->sizeHandles[rk::kExtraHandle]->isVisible());
 
     // The round handle above the top edge turns it: pointing right is 90 degrees clockwise.
     const double w = item->rectWidth, h = item->rectHeight;
     const QPointF knob = item->pos() + QPointF(0, -h / 2 - 20);
-    QCOMPARE(int(item->handleAt(knob)), kExtraHandle);
+    QCOMPARE(int(item->handleAt(knob)), rk::kExtraHandle);
     dragHandle(&f.view, knob, item->pos() + QPointF(100, 0));
     QCOMPARE(item->rotation(), 90.0);
     QCOMPARE(item->pos(), px(300, 200));
@@ -154,7 +154,7 @@ void TestRoiShapes::ring()
     QVERIFY(f.exposed());
     drawBox(f, DrawKind::Ring, px(300, 200), px(340, 240));
     QCOMPARE(f.rois().size(), 1);
-    auto* item = dynamic_cast<GraphicsRingItem*>(f.rois().first());
+    auto* item = dynamic_cast<rk::GraphicsRingItem*>(f.rois().first());
     QVERIFY(item);
     QCOMPARE(item->shapeType, RoiShapeType::Ring);
     QCOMPARE(item->rectWidth, item->rectHeight);
@@ -162,15 +162,15 @@ void TestRoiShapes::ring()
 
     // The inner handle sets the inner radius to the pointer's distance from the centre.
     const double outer = item->rectWidth / 2;
-    const QPointF inner = item->pos() + item->handlePoint(kExtraHandle);
-    QCOMPARE(int(item->handleAt(inner)), kExtraHandle);
+    const QPointF inner = item->pos() + item->handlePoint(rk::kExtraHandle);
+    QCOMPARE(int(item->handleAt(inner)), rk::kExtraHandle);
     dragHandle(&f.view, inner, item->pos() + QPointF(outer - 4, 0));
     QCOMPARE(float(item->innerRadius()), float(outer - 4));
     // It never reaches the outer circle.
-    dragHandle(&f.view, item->pos() + item->handlePoint(kExtraHandle), item->pos() + QPointF(outer + 30, 0));
+    dragHandle(&f.view, item->pos() + item->handlePoint(rk::kExtraHandle), item->pos() + QPointF(outer + 30, 0));
     QCOMPARE(float(item->innerRadius()), float(outer - 1));
     const double half = std::floor(outer / 2);
-    dragHandle(&f.view, item->pos() + item->handlePoint(kExtraHandle), item->pos() + QPointF(half, 0));
+    dragHandle(&f.view, item->pos() + item->handlePoint(rk::kExtraHandle), item->pos() + QPointF(half, 0));
     QCOMPARE(float(item->innerRadius()), float(half));
 
     // A size handle keeps it round and the inner circle at the same share of the outer one.
@@ -213,7 +213,7 @@ void TestRoiShapes::polygon()
     QVERIFY(f.rois().isEmpty()); // still being drawn
     doubleClick(&f.view, px(200, 200));
     QCOMPARE(f.rois().size(), 1);
-    auto* item = dynamic_cast<GraphicsPolygonItem*>(f.rois().first());
+    auto* item = dynamic_cast<rk::GraphicsPolygonItem*>(f.rois().first());
     QVERIFY(item);
     QVERIFY(item->isSelected());
     QCOMPARE(item->shapeType, RoiShapeType::Polygon);
@@ -456,7 +456,7 @@ void TestRoiShapes::undoRedo()
     QFETCH(int, kind);
     RoiSceneFixture f;
     QUndoStack stack;
-    RoiEditHistory history(&f.scene, &stack);
+    rk::RoiEditHistory history(&f.scene, &stack);
     f.scene.loadRois(roiData({}));
     QVERIFY(f.exposed());
     if (DrawKind(kind) == DrawKind::Polygon) {
@@ -471,7 +471,8 @@ void TestRoiShapes::undoRedo()
     const RoiShape drawn = valueOf(item);
 
     // Each shape's own handle: turn, inner radius, a vertex.
-    const QPointF handle = item->mapToScene(item->handlePoint(DrawKind(kind) == DrawKind::Polygon ? 0 : kExtraHandle));
+    const QPointF handle =
+        item->mapToScene(item->handlePoint(DrawKind(kind) == DrawKind::Polygon ? 0 : rk::kExtraHandle));
     dragHandle(&f.view, handle, item->pos() + QPointF(12, 3));
     const RoiShape edited = valueOf(item);
     QVERIFY(edited.values != drawn.values);

@@ -67,7 +67,7 @@ struct UndoFixture : RoiSceneFixture {
     }
 
     QUndoStack stack;
-    RoiEditHistory history;
+    rk::RoiEditHistory history;
 };
 
 const QPointF kLarge = RoiSceneFixture::scenePointOf(200, 200);

@@ -34,14 +34,14 @@ public:
     static QGraphicsLineItem*& radialLineItem(RoiScene& s) { return s.radialLineItem; }
     static QGraphicsLineItem*& crossLineH(RoiScene& s) { return s.crossLineH; }
     static QGraphicsLineItem*& crossLineV(RoiScene& s) { return s.crossLineV; }
-    static bool& radialMode(ToolScene& s) { return s.radialMode; }
-    static QPointF& radialAnchor(ToolScene& s) { return s.radialAnchor; }
-    static QPointF& radialOrigin(ToolScene& s) { return s.radialOrigin; }
+    static bool& radialMode(rk::ToolScene& s) { return s.radialMode; }
+    static QPointF& radialAnchor(rk::ToolScene& s) { return s.radialAnchor; }
+    static QPointF& radialOrigin(rk::ToolScene& s) { return s.radialOrigin; }
     // Read-only forms for a scene held const.
     static const Entries& roiEntries(const RoiScene& s) { return s.roiEntries; }
-    static bool radialMode(const ToolScene& s) { return s.radialMode; }
-    static QPointF radialAnchor(const ToolScene& s) { return s.radialAnchor; }
-    static QPointF radialOrigin(const ToolScene& s) { return s.radialOrigin; }
+    static bool radialMode(const rk::ToolScene& s) { return s.radialMode; }
+    static QPointF radialAnchor(const rk::ToolScene& s) { return s.radialAnchor; }
+    static QPointF radialOrigin(const rk::ToolScene& s) { return s.radialOrigin; }
     static const QGraphicsLineItem* radialLineItem(const RoiScene& s) { return s.radialLineItem; }
 };
 
