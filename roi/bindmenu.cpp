@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+namespace rk {
+
 QVector<BindMenuAction> bindMenuActions(RoiBindState state, bool hasSelection, bool roiBound, bool smallerOfPair)
 {
     QVector<BindMenuAction> actions;
@@ -30,3 +32,5 @@ QVector<BindMenuAction> bindMenuActions(RoiBindState state, bool hasSelection, b
 }
 
 int smallerOfPair(qint64 firstArea, qint64 lastArea) { return firstArea <= lastArea ? 0 : 1; }
+
+} // namespace rk

@@ -10,6 +10,8 @@
 // Binding state of a ROI on the scene.
 enum class RoiBindState : int { Bound = 1, Unbound = 2, RadiusUnlocked = 3, RadiusLocked = 4 };
 
+namespace rk {
+
 // One menu entry: the object name that identifies the choice and the untranslated text.
 struct BindMenuAction {
     const char* objectName;
@@ -31,5 +33,7 @@ QVector<BindMenuAction> bindMenuActions(RoiBindState state, bool hasSelection, b
 // Index (0 first, 1 last in map order) of the smaller of two ROIs by their truncated areas;
 // equal areas make the first the smaller.
 int smallerOfPair(qint64 firstArea, qint64 lastArea);
+
+} // namespace rk
 
 #endif // ROI_BINDMENU_H

@@ -100,9 +100,12 @@ DrawTool::DrawTool(DrawKind kind_) : kind(kind_) {}
 
 rk::DrawToolState& DrawTool::shared() { return rk::DrawToolbox::instance().state(); }
 
-ToolEventResult DrawTool::onDoubleClick(QGraphicsSceneMouseEvent*, rk::ToolScene*) { return ToolEventResult::Ignored; }
+rk::ToolEventResult DrawTool::onDoubleClick(QGraphicsSceneMouseEvent*, rk::ToolScene*)
+{
+    return rk::ToolEventResult::Ignored;
+}
 
-ToolEventResult DrawTool::onKey(QKeyEvent*, rk::ToolScene*) { return ToolEventResult::Ignored; }
+rk::ToolEventResult DrawTool::onKey(QKeyEvent*, rk::ToolScene*) { return rk::ToolEventResult::Ignored; }
 
 void DrawTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene*)
 {
@@ -121,11 +124,13 @@ void DrawTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 {
     if (!event || !scene)
         return;
-    if (samePoint(event->scenePos(), shared().pressPoint))
+    if (rk::samePoint(event->scenePos(), shared().pressPoint))
         setCurrentDrawKind(DrawKind::Select);
     setViewCursor(scene, QCursor(Qt::ArrowCursor));
     trackLastPoint(event, scene);
 }
+
+namespace rk {
 
 void markDrawingView(QGraphicsView* view)
 {
@@ -135,12 +140,14 @@ void markDrawingView(QGraphicsView* view)
 
 bool isDrawingView(const QGraphicsView* view) { return view && view->property(kDrawingViewProperty).toBool(); }
 
+} // namespace rk
+
 void setViewCursor(QGraphicsScene* scene, const QCursor& cursor)
 {
     if (!scene)
         return;
     for (QGraphicsView* view : scene->views())
-        if (isDrawingView(view))
+        if (rk::isDrawingView(view))
             view->viewport()->setCursor(cursor);
 }
 
@@ -177,7 +184,7 @@ void SelectTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
         scene->passToDefault(event);
     s.editMode = EditMode::None;
 
-    GraphicsItem* item = singleSelectedRoi(scene);
+    GraphicsItem* item = rk::singleSelectedRoi(scene);
     if (item) {
         s.activeHandle = item->handleAt(event->scenePos());
         s.editMode = s.activeHandle != HandleDirection::NoHandle ? EditMode::Resize : EditMode::Move;
@@ -209,7 +216,7 @@ void SelectTool::onMove(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
     if (!event || !scene)
         return;
     rk::DrawToolState& s = shared();
-    if (GraphicsItem* item = singleSelectedRoi(scene)) {
+    if (GraphicsItem* item = rk::singleSelectedRoi(scene)) {
         if (s.activeHandle == HandleDirection::NoHandle && s.editMode == EditMode::None) {
             // Hovering with no button pressed: show which handle a press would take.
             const HandleDirection h = item->handleAt(event->scenePos());
@@ -235,7 +242,7 @@ void SelectTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene
     if (!event || !scene)
         return;
     rk::DrawToolState& s = shared();
-    GraphicsItem* item = singleSelectedRoi(scene);
+    GraphicsItem* item = rk::singleSelectedRoi(scene);
     if (item && !item->locked && s.editMode == EditMode::Move && scene->radialSliding())
         item->setPos(s.lastPoint);
     if (s.editMode == EditMode::RubberBand && !scene->views().isEmpty())
@@ -258,7 +265,7 @@ void RectTool::onPress(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
         return;
     rk::DrawToolState& s = shared();
     scene->clearSelection();
-    GraphicsItem* item = rk::createRoiItem(roiShapeTypeOf(currentDrawKind()), QSize(0, 0));
+    GraphicsItem* item = rk::createRoiItem(rk::roiShapeTypeOf(currentDrawKind()), QSize(0, 0));
     if (!item)
         return;
     newItem = item;
@@ -286,7 +293,7 @@ void RectTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
         return;
     rk::DrawToolState& s = shared();
     // A click without movement makes no shape.
-    if (newItem && samePoint(event->scenePos(), s.pressPoint) && inScene(scene, newItem)) {
+    if (newItem && rk::samePoint(event->scenePos(), s.pressPoint) && inScene(scene, newItem)) {
         scene->removeItem(newItem);
         delete newItem;
     }
@@ -299,6 +306,8 @@ void RectTool::onRelease(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene)
 void RectTool::deactivate() { newItem = nullptr; }
 
 // --- PolygonTool ----------------------------------------------------------------------------
+
+namespace rk {
 
 PolygonTool::PolygonTool() : DrawTool(DrawKind::Polygon) {}
 
@@ -414,3 +423,5 @@ void PolygonTool::deactivate()
     vertices.clear();
     drawingScene = nullptr;
 }
+
+} // namespace rk

@@ -14,6 +14,7 @@
 #include <QPolygonF>
 
 class DrawTool;
+class DrawToolTestAccess;
 class GraphicsItem;
 class QGraphicsPathItem;
 class QGraphicsSceneMouseEvent;
@@ -23,14 +24,14 @@ class QKeyEvent;
 // What the press of the current gesture started.
 enum class EditMode : int { None = 0, RubberBand = 1, Move = 2, Resize = 3 };
 
+namespace rk {
+
 // What a tool made of a key or a double click it was offered.
 enum class ToolEventResult : int {
     Ignored,   // not the tool's: the scene's own handling runs
     Handled,   // taken, nothing new on the scene
     ShapeMade, // taken, and a new ROI is on the scene, selected
 };
-
-namespace rk {
 
 // The gesture state shared by all tools (one copy for the program, held by DrawToolbox).
 struct DrawToolState {
@@ -54,8 +55,8 @@ public:
     virtual void activate() {}
     virtual void deactivate() {}
     // A double click or a key while this tool's kind is armed; Ignored by default.
-    virtual ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene);
-    virtual ToolEventResult onKey(QKeyEvent* event, rk::ToolScene* scene);
+    virtual rk::ToolEventResult onDoubleClick(QGraphicsSceneMouseEvent* event, rk::ToolScene* scene);
+    virtual rk::ToolEventResult onKey(QKeyEvent* event, rk::ToolScene* scene);
 
     // The program's gesture state, held by the toolbox.
     static rk::DrawToolState& shared();
@@ -104,6 +105,8 @@ private:
     GraphicsItem* newItem = nullptr;
 };
 
+namespace rk {
+
 // Draws a polygon: each left press adds a vertex; Enter or a double click makes the polygon (at
 // least three vertices) and arms Select, Escape arms Select without one. Leaving the kind
 // (deactivate) drops the vertices. A dashed line shows the vertices and the way to the pointer.
@@ -121,7 +124,7 @@ public:
     bool drawing(rk::ToolScene* scene) const;
 
 private:
-    friend class DrawToolTestAccess;
+    friend class ::DrawToolTestAccess;
     // Adds the polygon of the vertices so far to the scene, selected, and arms Select; false (and
     // nothing changes) with fewer than three vertices.
     bool makePolygon(rk::ToolScene* scene);
@@ -133,6 +136,8 @@ private:
     QGraphicsPathItem* preview = nullptr;
     rk::ToolScene* drawingScene = nullptr;
 };
+
+} // namespace rk
 
 namespace rk {
 
@@ -180,9 +185,13 @@ inline void setCurrentDrawKind(DrawKind kind) { rk::DrawToolbox::instance().setC
 // The first registered tool of that kind, or null.
 inline DrawTool* toolFor(DrawKind kind) { return rk::DrawToolbox::instance().toolFor(kind); }
 
+namespace rk {
+
 // Marks a view as the drawing view whose cursor the tools change.
 void markDrawingView(QGraphicsView* view);
 bool isDrawingView(const QGraphicsView* view);
+
+} // namespace rk
 // Sets the cursor on every marked view of the scene; other views keep theirs.
 void setViewCursor(QGraphicsScene* scene, const QCursor& cursor);
 

@@ -126,9 +126,9 @@ void CDsgRoiDlg::fitColourDisplay()
 void CDsgRoiDlg::showOfferedTools()
 {
     const rk::DesignerOptions& offered = rk::optionsOrDefaults(options);
-    ui->pushButton_rotatedRect->setVisible(offered.offersShape(RoiShapeType::RotatedRect));
-    ui->pushButton_ring->setVisible(offered.offersShape(RoiShapeType::Ring));
-    ui->pushButton_polygon->setVisible(offered.offersShape(RoiShapeType::Polygon));
+    ui->pushButton_rotatedRect->setVisible(offered.offersShape(rk::RoiShapeType::RotatedRect));
+    ui->pushButton_ring->setVisible(offered.offersShape(rk::RoiShapeType::Ring));
+    ui->pushButton_polygon->setVisible(offered.offersShape(rk::RoiShapeType::Polygon));
 }
 
 void CDsgRoiDlg::setupUndo()
@@ -158,16 +158,16 @@ void CDsgRoiDlg::setupUndo()
 
 void CDsgRoiDlg::showSelectedGeometry()
 {
-    const GraphicsItem* roi = singleSelectedRoi(editScene);
+    const GraphicsItem* roi = rk::singleSelectedRoi(editScene);
     // The angle belongs to a rotated rectangle and is shown only while one is selected.
-    const bool rotated = roi && roi->shapeType == RoiShapeType::RotatedRect;
+    const bool rotated = roi && roi->shapeType == rk::RoiShapeType::RotatedRect;
     ui->label_angle->setVisible(rotated);
     ui->lineEdit_angle->setVisible(rotated);
     if (rotated)
         ui->lineEdit_angle->setText(QString::number(roi->rotation(), 'g', 6));
     // Likewise the inner radius of a ring (image pixels).
     const auto* ring =
-        roi && roi->shapeType == RoiShapeType::Ring ? static_cast<const rk::GraphicsRingItem*>(roi) : nullptr;
+        roi && roi->shapeType == rk::RoiShapeType::Ring ? static_cast<const rk::GraphicsRingItem*>(roi) : nullptr;
     ui->label_innerRadius->setVisible(ring);
     ui->lineEdit_innerRadius->setVisible(ring);
     if (ring)
@@ -201,7 +201,7 @@ bool CDsgRoiDlg::Init(IDesignerHost* host_, IAlgorithm* algorithm, IInspectionTa
     ui->pushButton_5->setText(tr("显示定位线"));
 
     QGraphicsView* view = ui->graphicsView;
-    markDrawingView(view);
+    rk::markDrawingView(view);
     view->setScene(editScene);
     view->setRenderHint(QPainter::Antialiasing);
     view->setResizeAnchor(QGraphicsView::AnchorUnderMouse);
@@ -311,7 +311,7 @@ void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
             rois.groups.append(QList<RoiShape>{shape});
         editScene->removeRoi(roi);
     }
-    sortRoiGroups(rois.groups);
+    rk::sortRoiGroups(rois.groups);
     rois.groups += editScene->setAsideGroups(); // shapes that never became items go back as they came
 }
 
@@ -376,8 +376,8 @@ void CDsgRoiDlg::OnSetItem()
     // A typed angle takes the form the handle gives, so field, drawing and value read alike.
     if (angleGiven)
         editScene->setSelectedAngle(rk::normalisedAngle(angle));
-    GraphicsItem* roi = singleSelectedRoi(editScene);
-    if (innerGiven && roi && !roi->locked && roi->shapeType == RoiShapeType::Ring)
+    GraphicsItem* roi = rk::singleSelectedRoi(editScene);
+    if (innerGiven && roi && !roi->locked && roi->shapeType == rk::RoiShapeType::Ring)
         static_cast<rk::GraphicsRingItem*>(roi)->setInnerRadius(inner);
     editHistory->checkpoint(RoiEdit::SetGeometry);
     showSelectedGeometry();

@@ -38,6 +38,8 @@ void drawCentreMark(QPainter* painter)
 
 // --- SizeHandleSet -------------------------------------------------------------------------
 
+namespace rk {
+
 std::size_t SizeHandleSet::size() const { return std::size_t(owner->handleCount()); }
 
 const std::vector<SizeHandleRect*>& SizeHandleSet::all() const
@@ -58,6 +60,8 @@ void SizeHandleSet::discard()
         delete handle;
     handles.clear();
 }
+
+} // namespace rk
 
 // --- GraphicsItem ---------------------------------------------------------------------------
 
@@ -94,14 +98,14 @@ QPointF GraphicsItem::handlePoint(int direction) const
 {
     const QRectF b = boundingRect();
     const double x = b.x(), y = b.y(), w = b.width(), h = b.height();
-    const QPointF points[kHandleCount] = {{x, y},         {x + w / 2, y},     {x + w, y}, {x + w, y + h / 2},
-                                          {x + w, y + h}, {x + w / 2, y + h}, {x, y + h}, {x, y + h / 2}};
-    return direction >= 0 && direction < kHandleCount ? points[direction] : QPointF();
+    const QPointF points[rk::kHandleCount] = {{x, y},         {x + w / 2, y},     {x + w, y}, {x + w, y + h / 2},
+                                              {x + w, y + h}, {x + w / 2, y + h}, {x, y + h}, {x, y + h / 2}};
+    return direction >= 0 && direction < rk::kHandleCount ? points[direction] : QPointF();
 }
 
 QPointF GraphicsItem::handleCorner(int direction) const
 {
-    const QPointF half(kHandleSize / 2, kHandleSize / 2);
+    const QPointF half(rk::kHandleSize / 2, rk::kHandleSize / 2);
     return direction >= 0 && direction < handleCount() ? handlePoint(direction) - half : QPointF();
 }
 
@@ -122,7 +126,7 @@ void GraphicsItem::setCentreAndSize(const QPointF&, const QSizeF&) {}
 
 RoiShape GraphicsItem::toRoiShape(double imageHalfWidth, double imageHalfHeight, const QSize& imageSize) const
 {
-    return roiShapeFromRect(shapeType, mapRectToScene(boundingRect()), imageHalfWidth, imageHalfHeight, imageSize);
+    return rk::roiShapeFromRect(shapeType, mapRectToScene(boundingRect()), imageHalfWidth, imageHalfHeight, imageSize);
 }
 
 void GraphicsItem::setEditable(bool on)
@@ -144,7 +148,7 @@ HandleDirection GraphicsItem::handleAt(const QPointF& scenePoint) const
 {
     // Handles are untransformed children, so their squares are found in item coordinates.
     const QPointF p = mapFromScene(scenePoint);
-    const QRectF square(0, 0, kHandleSize, kHandleSize);
+    const QRectF square(0, 0, rk::kHandleSize, rk::kHandleSize);
     for (int direction = 0; direction < handleCount(); ++direction)
         if (square.contains(p - handleCorner(direction)))
             return HandleDirection(direction);
@@ -174,7 +178,7 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
             return QAbstractGraphicsShapeItem::itemChange(change, value);
         const QRectF bounds = toolScene ? toolScene->bounds() : scene()->sceneRect();
         const QPointF proposed = value.toPointF();
-        const QPointF clamped = clampCentreToScene(proposed, bounds, extentSize());
+        const QPointF clamped = rk::clampCentreToScene(proposed, bounds, extentSize());
         if (clamped != proposed)
             return clamped;
     }
@@ -254,7 +258,7 @@ void GraphicsRectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
 
 void GraphicsRectItem::paintShape(QPainter* painter) const
 {
-    const QColor c = roiDrawColor();
+    const QColor c = rk::roiDrawColor();
     const QRectF r = localRect();
     const double hole = holeFraction() * rectWidth / 2;
     const auto outline = [&] {
@@ -288,7 +292,7 @@ void GraphicsRectItem::paintShape(QPainter* painter) const
 
 void GraphicsRectItem::dragHandleTo(int direction, const QPointF& scenePoint)
 {
-    const QSizeF size = resizedFromHandle(boundingRect().size(), direction, mapFromScene(scenePoint), shapeType);
+    const QSizeF size = rk::resizedFromHandle(boundingRect().size(), direction, mapFromScene(scenePoint), shapeType);
     prepareGeometryChange();
     rectWidth = size.width();
     rectHeight = size.height();
@@ -312,6 +316,8 @@ void GraphicsRectItem::setCentreAndSize(const QPointF& pos, const QSizeF& size)
 // --- GraphicsEllipseItem --------------------------------------------------------------------
 
 GraphicsEllipseItem::GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent) : GraphicsRectItem(rect, parent) {}
+
+namespace rk {
 
 void paintRoiArea(QPainter* painter, const QPainterPath& area, bool locked)
 {
@@ -339,3 +345,5 @@ GraphicsItem* singleSelectedRoi(const QGraphicsScene* scene)
     const QList<QGraphicsItem*> selected = scene->selectedItems();
     return selected.size() == 1 ? qgraphicsitem_cast<GraphicsItem*>(selected.first()) : nullptr;
 }
+
+} // namespace rk

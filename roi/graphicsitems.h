@@ -20,6 +20,8 @@ namespace rk {
 class ToolScene;
 } // namespace rk
 
+namespace rk {
+
 // The handles of a ROI item, in direction order: the eight size handles, then those a shape adds
 // (GraphicsItem::handleCount). They are created the first time they are shown or looked at, so
 // that a scene of many ROIs does not carry eight hidden items per ROI; until then every handle is
@@ -45,6 +47,8 @@ private:
     GraphicsItem* owner;
     mutable std::vector<SizeHandleRect*> handles;
 };
+
+} // namespace rk
 
 // Base of all ROI items. All of them, rectangles and ellipses alike, report Type, which is how the
 // scene, the tools and the dialog recognise a ROI (qgraphicsitem_cast<GraphicsItem*>); tell the
@@ -76,7 +80,7 @@ public:
     // Top-left corner, in item coordinates, of the square of the handle of a direction.
     QPointF handleCorner(int direction) const;
     // Number of handles: the eight size handles unless a shape has others.
-    virtual int handleCount() const { return kHandleCount; }
+    virtual int handleCount() const { return rk::kHandleCount; }
     // Centre of a handle's square in item coordinates: the eight points of the bounding rectangle.
     virtual QPointF handlePoint(int direction) const;
     // Whether a handle is drawn as a dot rather than a square.
@@ -95,11 +99,11 @@ public:
     virtual QVector<double> shapeValues() const;
     virtual void setShapeValues(const QVector<double>& values);
 
-    SizeHandleSet sizeHandles{this};
+    rk::SizeHandleSet sizeHandles{this};
     bool locked = false;
     bool bound = false;
     // Creators always set it; None until then.
-    RoiShapeType shapeType = RoiShapeType::None;
+    rk::RoiShapeType shapeType = rk::RoiShapeType::None;
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
@@ -152,11 +156,15 @@ protected:
     bool isEllipse() const override { return true; }
 };
 
+namespace rk {
+
 // Paints a ROI of any outline as the rectangle is painted: the outline in the ROI colour, filled
 // translucently and with a contrasting centre mark when locked.
 void paintRoiArea(QPainter* painter, const QPainterPath& area, bool locked);
 
 // The single selected item of a scene when it is a ROI item, else null.
 GraphicsItem* singleSelectedRoi(const QGraphicsScene* scene);
+
+} // namespace rk
 
 #endif // ROI_GRAPHICSITEMS_H

@@ -31,6 +31,8 @@ float directionAngle(const QPointF& from, const QPointF& to)
     return float(a * kFullTurnDegrees / kPi);
 }
 
+namespace rk {
+
 QPointF radialConstrain(const QPointF& anchor, const QPointF& origin, const QPointF& mouse, const QRectF& sceneRect)
 {
     const float g = directionAngle(anchor, origin);
@@ -97,3 +99,5 @@ bool radialLineEnds(const QPointF& anchor, const QPointF& origin, const QRectF& 
         *line = QLine(int(first.x()), int(first.y()), int(second.x()), int(second.y()));
     return true;
 }
+
+} // namespace rk

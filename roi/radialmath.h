@@ -13,6 +13,8 @@
 // (screen y grows downward).
 float directionAngle(const QPointF& from, const QPointF& to);
 
+namespace rk {
+
 // The mouse position moved onto the straight line through anchor (A) and origin (C), and then
 // clamped into sceneRect coordinate by coordinate.
 QPointF radialConstrain(const QPointF& anchor, const QPointF& origin, const QPointF& mouse, const QRectF& sceneRect);
@@ -21,5 +23,7 @@ QPointF radialConstrain(const QPointF& anchor, const QPointF& origin, const QPoi
 // scene rectangle. A vertical pair gives a vertical line across the scene; coinciding centres
 // give no line (false).
 bool radialLineEnds(const QPointF& anchor, const QPointF& origin, const QRectF& sceneRect, QLine* line);
+
+} // namespace rk
 
 #endif // ROI_RADIALMATH_H

@@ -5,6 +5,8 @@
 
 qint32 roiColor = -1;
 
+namespace rk {
+
 QColor roiDrawColor()
 {
     QColor c = QColor::fromRgb(QRgb(roiColor));
@@ -19,4 +21,6 @@ QColor contrastColorOf(qint32 color)
     return QColor(int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff), 255);
 }
 
-QColor contrastColor() { return contrastColorOf(roiColor); }
+} // namespace rk
+
+QColor contrastColor() { return rk::contrastColorOf(roiColor); }

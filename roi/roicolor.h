@@ -10,11 +10,15 @@
 // Changing it and repainting recolours every item. Initially white (-1).
 extern qint32 roiColor;
 
+namespace rk {
+
 // roiColor made opaque.
 QColor roiDrawColor();
 
 // Second colour for marks drawn over a ROI: v = |255 - c| read as 0x00RRGGBB, alpha 255.
 QColor contrastColorOf(qint32 color);
+
+} // namespace rk
 QColor contrastColor();
 
 #endif // ROI_ROICOLOR_H

@@ -17,6 +17,8 @@ constexpr int kSecondSizeIndex = 3; // height or y half axis
 
 } // namespace
 
+namespace rk {
+
 QSizeF resizedFromHandle(const QSizeF& size, int direction, const QPointF& localPoint, RoiShapeType shapeType)
 {
     double width = size.width();
@@ -196,6 +198,8 @@ RoiShape roiShapeFromRect(RoiShapeType shapeType, const QRectF& sceneRect, doubl
     return shape;
 }
 
+} // namespace rk
+
 bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b)
 {
     if (a.isEmpty() || b.isEmpty())
@@ -203,17 +207,19 @@ bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b)
     const RoiShape& ra = a.first();
     const RoiShape& rb = b.first();
     // Rotated rectangles, rings and polygons come after the other shapes, by area.
-    const bool extraA = isExtraShape(roiShapeTypeOf(ra.type));
-    const bool extraB = isExtraShape(roiShapeTypeOf(rb.type));
+    const bool extraA = rk::isExtraShape(rk::roiShapeTypeOf(ra.type));
+    const bool extraB = rk::isExtraShape(rk::roiShapeTypeOf(rb.type));
     if (extraA || extraB)
         return extraA && extraB ? rk::extraShapeArea(ra) < rk::extraShapeArea(rb) : extraB;
-    if (ra.type != rb.type || ra.type == int(RoiShapeCode::Circle))
+    if (ra.type != rb.type || ra.type == int(rk::RoiShapeCode::Circle))
         return ra.values.value(kSizeIndex) < rb.values.value(kSizeIndex);
-    if (ra.type == int(RoiShapeCode::Rectangle) || ra.type == int(RoiShapeCode::Ellipse))
+    if (ra.type == int(rk::RoiShapeCode::Rectangle) || ra.type == int(rk::RoiShapeCode::Ellipse))
         return std::min(ra.values.value(kSizeIndex), ra.values.value(kSecondSizeIndex)) <
                std::min(rb.values.value(kSizeIndex), rb.values.value(kSecondSizeIndex));
     return false;
 }
+
+namespace rk {
 
 void sortRoiGroups(QList<QList<RoiShape>>& groups)
 {
@@ -223,3 +229,5 @@ void sortRoiGroups(QList<QList<RoiShape>>& groups)
     std::stable_sort(sorted.begin(), sorted.end(), roiGroupLess);
     groups = QList<QList<RoiShape>>(sorted.begin(), sorted.end());
 }
+
+} // namespace rk

@@ -26,6 +26,8 @@ enum class HandleDirection : int {
     Left = 7,
     NoHandle = 9
 };
+namespace rk {
+
 constexpr int kHandleCount = 8;
 
 // No ROI is kept smaller than this, in scene units (image pixels).
@@ -80,13 +82,19 @@ QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, 
 RoiShape roiShapeFromRect(RoiShapeType shapeType, const QRectF& sceneRect, double imageHalfWidth,
                           double imageHalfHeight, const QSize& imageSize);
 
+} // namespace rk
+
 // Ordering of returned groups, by their first shapes: mixed types and circles by value 2,
 // two rectangles or two ellipses by the smaller of values 2 and 3; rotated rectangles, rings and
 // polygons after all others, among themselves by area.
 bool roiGroupLess(const QList<RoiShape>& a, const QList<RoiShape>& b);
 
+namespace rk {
+
 // Sorts groups with roiGroupLess. A stable merge sort is used because roiGroupLess is not a
 // strict weak order across types, which std::sort may not be given.
 void sortRoiGroups(QList<QList<RoiShape>>& groups);
+
+} // namespace rk
 
 #endif // ROI_ROIGEOMETRY_H

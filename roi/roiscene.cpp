@@ -68,22 +68,23 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
 
     const bool haveImage = !rk::isEmptyMat(data.image);
     for (const QList<RoiShape>& group : data.groups) {
-        if (!group.isEmpty() && roiShapeKnown(group.first()) && !roiShapeLoadable(group.first())) {
+        if (!group.isEmpty() && rk::roiShapeKnown(group.first()) && !rk::roiShapeLoadable(group.first())) {
             keptAsideGroups.append(group);
             continue;
         }
-        const QList<RoiShape> shapes = haveImage ? clampGroupToImage(group, data.image.cols, data.image.rows) : group;
+        const QList<RoiShape> shapes =
+            haveImage ? rk::clampGroupToImage(group, data.image.cols, data.image.rows) : group;
         createGroupItem(shapes);
     }
 
     // A pair comes back radially locked, unless one of them is a shape that takes no radial part.
-    const bool pair = roiEntries.size() == 2 && !isExtraShape(roiEntries.firstKey()->shapeType) &&
-                      !isExtraShape(roiEntries.lastKey()->shapeType);
+    const bool pair = roiEntries.size() == 2 && !rk::isExtraShape(roiEntries.firstKey()->shapeType) &&
+                      !rk::isExtraShape(roiEntries.lastKey()->shapeType);
     if (pair) {
         GraphicsItem* first = roiEntries.firstKey();
         GraphicsItem* last = roiEntries.lastKey();
-        const bool firstSmaller =
-            smallerOfPair(truncatedArea(first->boundingRect().size()), truncatedArea(last->boundingRect().size())) == 0;
+        const bool firstSmaller = rk::smallerOfPair(rk::truncatedArea(first->boundingRect().size()),
+                                                    rk::truncatedArea(last->boundingRect().size())) == 0;
         GraphicsItem* smaller = firstSmaller ? first : last;
         GraphicsItem* larger = firstSmaller ? last : first;
         roiEntries[larger].state = RoiBindState::Bound;
@@ -103,7 +104,7 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
 
 GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
 {
-    if (group.isEmpty() || !roiShapeLoadable(group.first()))
+    if (group.isEmpty() || !rk::roiShapeLoadable(group.first()))
         return nullptr; // never read past the values or convert a value that does not fit
     const RoiShape& shape = group.first();
     QPointF centre;
@@ -191,7 +192,7 @@ void RoiScene::removeRoi(GraphicsItem* roi)
 
 bool RoiScene::deleteSelectedByKey()
 {
-    GraphicsItem* roi = singleSelectedRoi(this);
+    GraphicsItem* roi = rk::singleSelectedRoi(this);
     if (!roi || roi->bound)
         return false;
     // The menu offers "删除" on an Unbound entry only, and deletes an unbound selected ROI.
@@ -239,7 +240,7 @@ void RoiScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
             tool->onPress(event, this);
         return;
     }
-    if (GraphicsItem* roi = singleSelectedRoi(this)) {
+    if (GraphicsItem* roi = rk::singleSelectedRoi(this)) {
         if (DrawTool* tool = toolFor(DrawKind::Select))
             tool->onPress(event, this);
         pressEdit = gestureEdit(kind);
@@ -254,7 +255,7 @@ void RoiScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     const DrawKind kind = currentDrawKind();
     if (kind == DrawKind::Select) {
-        GraphicsItem* roi = singleSelectedRoi(this);
+        GraphicsItem* roi = rk::singleSelectedRoi(this);
         if (!roi || roi->bound)
             return; // nothing to edit: no read-out, no default handling
     }
@@ -265,40 +266,40 @@ void RoiScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     QGraphicsScene::mouseMoveEvent(event);
     // Without a button the sliding ROI of a radial pair follows the pointer: that is an edit too.
     if (kind == DrawKind::Select && radialMode && event->buttons() == Qt::NoButton)
-        emit sgEdited(RoiEdit::Slide, singleSelectedRoi(this));
+        emit sgEdited(RoiEdit::Slide, rk::singleSelectedRoi(this));
 }
 
 void RoiScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (DrawTool* tool = toolFor(currentDrawKind()))
         tool->onRelease(event, this);
-    if (GraphicsItem* roi = singleSelectedRoi(this)) {
+    if (GraphicsItem* roi = rk::singleSelectedRoi(this)) {
         refreshEntry(roi, toPixel(event->scenePos()));
         setCurrentDrawKind(DrawKind::Select);
         QGraphicsScene::mouseReleaseEvent(event);
     }
     mouseGesture = false;
-    emit sgEdited(pressEdit, singleSelectedRoi(this));
+    emit sgEdited(pressEdit, rk::singleSelectedRoi(this));
 }
 
 void RoiScene::enterMadeShape()
 {
-    if (GraphicsItem* roi = singleSelectedRoi(this))
+    if (GraphicsItem* roi = rk::singleSelectedRoi(this))
         refreshEntry(roi, toPixel(roi->scenePos()));
 }
 
 void RoiScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     DrawTool* tool = toolFor(currentDrawKind());
-    const ToolEventResult result = tool ? tool->onDoubleClick(event, this) : ToolEventResult::Ignored;
-    if (result == ToolEventResult::Ignored) {
+    const rk::ToolEventResult result = tool ? tool->onDoubleClick(event, this) : rk::ToolEventResult::Ignored;
+    if (result == rk::ToolEventResult::Ignored) {
         QGraphicsScene::mouseDoubleClickEvent(event);
         return;
     }
     event->accept();
-    if (result == ToolEventResult::ShapeMade) {
+    if (result == rk::ToolEventResult::ShapeMade) {
         enterMadeShape();
-        emit sgEdited(RoiEdit::Draw, singleSelectedRoi(this));
+        emit sgEdited(RoiEdit::Draw, rk::singleSelectedRoi(this));
     }
 }
 
@@ -308,15 +309,16 @@ void RoiScene::keyPressEvent(QKeyEvent* event)
     // The armed tool may take the key (Enter and Escape while a polygon is drawn); the dialog
     // then sees none of it.
     DrawTool* tool = toolFor(currentDrawKind());
-    const ToolEventResult result = tool ? tool->onKey(event, this) : ToolEventResult::Ignored;
-    if (result != ToolEventResult::Ignored) {
-        if (result == ToolEventResult::ShapeMade)
+    const rk::ToolEventResult result = tool ? tool->onKey(event, this) : rk::ToolEventResult::Ignored;
+    if (result != rk::ToolEventResult::Ignored) {
+        if (result == rk::ToolEventResult::ShapeMade)
             enterMadeShape();
         event->accept();
-        emit sgEdited(result == ToolEventResult::ShapeMade ? RoiEdit::Draw : RoiEdit::Other, singleSelectedRoi(this));
+        emit sgEdited(result == rk::ToolEventResult::ShapeMade ? RoiEdit::Draw : RoiEdit::Other,
+                      rk::singleSelectedRoi(this));
         return;
     }
-    GraphicsItem* roi = singleSelectedRoi(this);
+    GraphicsItem* roi = rk::singleSelectedRoi(this);
     RoiEdit edit = RoiEdit::KeyNudge;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -360,7 +362,7 @@ void RoiScene::wheelEvent(QGraphicsSceneWheelEvent* event)
 
 void RoiScene::moveSelected(MoveDirection direction)
 {
-    GraphicsItem* roi = singleSelectedRoi(this);
+    GraphicsItem* roi = rk::singleSelectedRoi(this);
     if (!roi || roi->locked)
         return;
     switch (direction) {
@@ -384,7 +386,7 @@ void RoiScene::moveSelected(MoveDirection direction)
 
 void RoiScene::setSelectedGeometry(const QPoint& centre, const QRect& size)
 {
-    GraphicsItem* roi = singleSelectedRoi(this);
+    GraphicsItem* roi = rk::singleSelectedRoi(this);
     if (!roi || roi->locked)
         return;
     roi->setCentreAndSize(QPointF(centre), QRectF(size).size());
@@ -393,8 +395,8 @@ void RoiScene::setSelectedGeometry(const QPoint& centre, const QRect& size)
 
 void RoiScene::setSelectedAngle(double degrees)
 {
-    GraphicsItem* roi = singleSelectedRoi(this);
-    if (!roi || roi->locked || roi->shapeType != RoiShapeType::RotatedRect)
+    GraphicsItem* roi = rk::singleSelectedRoi(this);
+    if (!roi || roi->locked || roi->shapeType != rk::RoiShapeType::RotatedRect)
         return;
     roi->setRotation(degrees);
     entryFor(roi).pixelRect = pixelRectOf(roi);

@@ -16,7 +16,7 @@ namespace {
 constexpr double kRadialPenWidth = 2.0;
 constexpr int kHandlesShown = SizeHandleRect::StateEditing;
 
-qint64 areaOf(const GraphicsItem* item) { return truncatedArea(item->boundingRect().size()); }
+qint64 areaOf(const GraphicsItem* item) { return rk::truncatedArea(item->boundingRect().size()); }
 
 } // namespace
 
@@ -49,14 +49,14 @@ RoiEdit RoiScene::runContextMenu(QGraphicsSceneContextMenuEvent* event, Graphics
     }
     bool smaller = false;
     // Rotated rectangles, rings and polygons take no part in a radial pair.
-    if (roiEntries.size() == 2 && !isExtraShape(roiEntries.firstKey()->shapeType) &&
-        !isExtraShape(roiEntries.lastKey()->shapeType)) {
-        const int index = smallerOfPair(areaOf(roiEntries.firstKey()), areaOf(roiEntries.lastKey()));
+    if (roiEntries.size() == 2 && !rk::isExtraShape(roiEntries.firstKey()->shapeType) &&
+        !rk::isExtraShape(roiEntries.lastKey()->shapeType)) {
+        const int index = rk::smallerOfPair(areaOf(roiEntries.firstKey()), areaOf(roiEntries.lastKey()));
         smaller = roi == (index == 0 ? roiEntries.firstKey() : roiEntries.lastKey());
     }
 
     QMenu menu(qobject_cast<QWidget*>(parent()));
-    for (const BindMenuAction& a : bindMenuActions(it.value().state, hadSelection, roi->bound, smaller)) {
+    for (const rk::BindMenuAction& a : rk::bindMenuActions(it.value().state, hadSelection, roi->bound, smaller)) {
         QAction* action = menu.addAction(tr(a.text));
         action->setObjectName(QString::fromLatin1(a.objectName));
     }
@@ -76,15 +76,15 @@ RoiEdit RoiScene::runContextMenu(QGraphicsSceneContextMenuEvent* event, Graphics
 
 RoiEdit RoiScene::menuEdit(const QString& name, RoiBindState state)
 {
-    if (name == QLatin1String(kDeleteAction))
+    if (name == QLatin1String(rk::kDeleteAction))
         return RoiEdit::Delete;
-    if (name == QLatin1String(kCheckAction))
+    if (name == QLatin1String(rk::kCheckAction))
         return RoiEdit::Bind;
-    if (name == QLatin1String(kRadiusFixAction))
+    if (name == QLatin1String(rk::kRadiusFixAction))
         return RoiEdit::RadialBind;
-    if (name == QLatin1String(kRadiusUnfixAction))
+    if (name == QLatin1String(rk::kRadiusUnfixAction))
         return RoiEdit::RadialUnlock;
-    if (name == QLatin1String(kUnCheckAction))
+    if (name == QLatin1String(rk::kUnCheckAction))
         return state == RoiBindState::RadiusUnlocked ? RoiEdit::RemoveRadial : RoiEdit::Unbind;
     return RoiEdit::MenuOpened;
 }
@@ -116,22 +116,22 @@ void RoiScene::resetAllUnbound()
 
 void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
 {
-    if (name == QLatin1String(kDeleteAction)) {
+    if (name == QLatin1String(rk::kDeleteAction)) {
         deleteSelectedRoi();
-    } else if (name == QLatin1String(kCheckAction)) {
+    } else if (name == QLatin1String(rk::kCheckAction)) {
         radialMode = false;
         if (!roi->bound) {
             makeFixed(roi);
             entryFor(roi).state = RoiBindState::Bound;
         }
         updateRadialLine();
-    } else if (name == QLatin1String(kRadiusFixAction)) {
+    } else if (name == QLatin1String(rk::kRadiusFixAction)) {
         if (roiEntries.size() != 2)
             return;
         const QPointF p = roi->scenePos();
         for (auto it = roiEntries.begin(); it != roiEntries.end(); ++it) {
             GraphicsItem* item = it.key();
-            if (samePoint(item->scenePos(), p)) {
+            if (rk::samePoint(item->scenePos(), p)) {
                 item->locked = false;
                 item->bound = false;
                 item->setEditable(true);
@@ -145,7 +145,7 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
             }
             updateRadialLine();
         }
-    } else if (name == QLatin1String(kRadiusUnfixAction)) {
+    } else if (name == QLatin1String(rk::kRadiusUnfixAction)) {
         radialMode = true;
         if (roi->locked || roi->bound) {
             radialOrigin = roi->scenePos();
@@ -155,7 +155,7 @@ void RoiScene::applyMenuChoice(const QString& name, GraphicsItem* roi)
                 updateRadialLine();
             }
         }
-    } else if (name == QLatin1String(kUnCheckAction)) {
+    } else if (name == QLatin1String(rk::kUnCheckAction)) {
         radialMode = false;
         const RoiBindState state = roiEntries.value(roi).state;
         if (roiEntries.contains(roi) &&
@@ -179,7 +179,7 @@ void RoiScene::deleteSelectedRoi()
 {
     radialMode = false;
     // The selected ROI is deleted, which need not be the one under the cursor.
-    GraphicsItem* target = singleSelectedRoi(this);
+    GraphicsItem* target = rk::singleSelectedRoi(this);
     if (target && !target->bound)
         removeRoi(target);
     if (roiEntries.size() <= 1) {
@@ -194,7 +194,7 @@ void RoiScene::updateRadialLine()
 {
     QLine line;
     removeLine(radialLineItem);
-    if (radialMode && radialLineEnds(radialAnchor, radialOrigin, sceneRect(), &line))
+    if (radialMode && rk::radialLineEnds(radialAnchor, radialOrigin, sceneRect(), &line))
         showRadialLine(QLineF(line));
 }
 

@@ -9,6 +9,8 @@
 
 #include <QtGlobal>
 
+namespace rk {
+
 // Type codes of RoiShape values (RoiShape::type), as the SDK defines them; hosts read these
 // numbers.
 enum class RoiShapeCode : int {
@@ -32,6 +34,8 @@ enum class RoiShapeType : qint32 {
     Polygon = 6
 };
 
+} // namespace rk
+
 // Drawing kinds: what the next press on the ROI scene does.
 enum class DrawKind : int {
     Select = 0,
@@ -42,6 +46,8 @@ enum class DrawKind : int {
     Ring = 8,
     Polygon = 9
 };
+
+namespace rk {
 
 // The shapes beyond rectangle, circle and ellipse: offered only to hosts that ask for them, and
 // never part of a radial pair.
@@ -115,5 +121,7 @@ constexpr RoiShapeType roiShapeTypeOf(DrawKind kind)
     }
     return RoiShapeType::None;
 }
+
+} // namespace rk
 
 #endif // ROI_ROISHAPES_H

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 SizeHandleRect::SizeHandleRect(QGraphicsItem* parent, int direction_, GraphicsItem* owner_)
-    : QGraphicsRectItem(0, 0, kHandleSize, kHandleSize, parent), direction(direction_), owner(owner_)
+    : QGraphicsRectItem(0, 0, rk::kHandleSize, rk::kHandleSize, parent), direction(direction_), owner(owner_)
 {
     setVisible(false);
 }

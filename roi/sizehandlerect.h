@@ -8,8 +8,12 @@
 
 class GraphicsItem;
 
+namespace rk {
+
 // Side of a handle's square, in item units.
 constexpr double kHandleSize = 10.0;
+
+} // namespace rk
 
 class SizeHandleRect : public QGraphicsRectItem {
 public:

@@ -104,8 +104,8 @@ void TestRoiOutline::outlineLiesWhereTheEditorPutsTheValues()
     // The ROI editor stores a rectangle item whose scene rectangle is this one as exactly these
     // values (its scene centres the image at the origin, as the viewer's image item does).
     const QRectF sceneRect = item->mapRectToScene(item->outline().boundingRect());
-    const RoiShape stored =
-        roiShapeFromRect(RoiShapeType::Rectangle, sceneRect, imageSize.width() / 2, imageSize.height() / 2, imageSize);
+    const RoiShape stored = rk::roiShapeFromRect(rk::RoiShapeType::Rectangle, sceneRect, imageSize.width() / 2,
+                                                 imageSize.height() / 2, imageSize);
     QCOMPARE(stored.values, (QList<float>{50, 40, 20, 10}));
     // And it follows a pan of the image.
     viewer.moveImg(QPointF(30, -20));

@@ -80,13 +80,13 @@ void TestDesignerOptions::keys()
     CDetectorUI designer;
     QVERIFY(designer.SetOptions(options));
     const rk::DesignerOptions& o = designer.options();
-    QCOMPARE(o.offersShape(RoiShapeType::RotatedRect), offered.contains('r'));
-    QCOMPARE(o.offersShape(RoiShapeType::Ring), offered.contains('o'));
-    QCOMPARE(o.offersShape(RoiShapeType::Polygon), offered.contains('p'));
+    QCOMPARE(o.offersShape(rk::RoiShapeType::RotatedRect), offered.contains('r'));
+    QCOMPARE(o.offersShape(rk::RoiShapeType::Ring), offered.contains('o'));
+    QCOMPARE(o.offersShape(rk::RoiShapeType::Polygon), offered.contains('p'));
     QCOMPARE(o.limitsFile(), limits);
     // A designer made afterwards starts from nothing.
     CDetectorUI other;
-    QVERIFY(!other.options().offersShape(RoiShapeType::Ring));
+    QVERIFY(!other.options().offersShape(rk::RoiShapeType::Ring));
     QVERIFY(other.options().limitsFile().isEmpty());
 }
 

@@ -54,7 +54,7 @@ struct RoiSceneFixture {
         if (!sceneRect.isNull())
             scene.setSceneRect(sceneRect);
         rk::DrawToolbox::instance().reset();
-        markDrawingView(&view);
+        rk::markDrawingView(&view);
         scene.setView(&view);
         scene.setReadoutLabel(&label);
         scene.setContextMenuDisabled(false);

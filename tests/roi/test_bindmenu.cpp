@@ -14,10 +14,10 @@ using namespace rktest::sceneevents;
 
 namespace {
 
-QStringList namesOf(const QVector<BindMenuAction>& actions)
+QStringList namesOf(const QVector<rk::BindMenuAction>& actions)
 {
     QStringList out;
-    for (const BindMenuAction& a : actions)
+    for (const rk::BindMenuAction& a : actions)
         out << QString::fromLatin1(a.objectName);
     return out;
 }
@@ -106,7 +106,7 @@ void TestBindMenu::offers()
     QFETCH(bool, bound);
     QFETCH(bool, smaller);
     QFETCH(QStringList, names);
-    QCOMPARE(namesOf(bindMenuActions(RoiBindState(state), selection, bound, smaller)), names);
+    QCOMPARE(namesOf(rk::bindMenuActions(RoiBindState(state), selection, bound, smaller)), names);
 }
 
 void TestBindMenu::smaller_data()
@@ -124,7 +124,7 @@ void TestBindMenu::smaller()
     QFETCH(qint64, first);
     QFETCH(qint64, last);
     QFETCH(int, index);
-    QCOMPARE(smallerOfPair(first, last), index);
+    QCOMPARE(rk::smallerOfPair(first, last), index);
 }
 
 void TestBindMenu::loadedPairMenus()
@@ -291,7 +291,7 @@ void TestBindMenu::deleteTakesSelected()
     GraphicsItem* circle = nullptr;
     GraphicsItem* rect = nullptr;
     for (GraphicsItem* g : f.rois())
-        (g->shapeType == RoiShapeType::Circle ? circle : rect) = g;
+        (g->shapeType == rk::RoiShapeType::Circle ? circle : rect) = g;
     f.scene.clearSelection();
     rect->setSelected(true);
     rktest::MenuEntries r = menuAt(f, QPointF(100, 100), "deleteAction"); // over the circle

@@ -21,7 +21,7 @@ SelectTool* selectTool() { return static_cast<SelectTool*>(toolFor(DrawKind::Sel
 GraphicsRectItem* addSelectedRect(QGraphicsScene& scene, const QPointF& pos, const QSize& size)
 {
     auto* item = new GraphicsRectItem(QRect(QPoint(), size));
-    item->shapeType = RoiShapeType::Rectangle;
+    item->shapeType = rk::RoiShapeType::Rectangle;
     item->setPen(Qt::NoPen);
     scene.addItem(item);
     item->setPos(pos);
@@ -83,7 +83,7 @@ void TestDrawTools::registry()
         QCOMPARE(int(found->kind), kind);
         QCOMPARE(dynamic_cast<RectTool*>(found) != nullptr, tool == "rect");
         QCOMPARE(dynamic_cast<SelectTool*>(found) != nullptr, tool == "select");
-        QCOMPARE(dynamic_cast<PolygonTool*>(found) != nullptr, tool == "polygon");
+        QCOMPARE(dynamic_cast<rk::PolygonTool*>(found) != nullptr, tool == "polygon");
     }
     QCOMPARE(rk::DrawToolbox::instance().tools().size(), 7);
 }
@@ -101,7 +101,7 @@ void TestDrawTools::clickWithoutMovementLeavesNothing()
     QCOMPARE(item->boundingRect().size(), QSizeF(0, 0));
     QVERIFY(item->isSelected());
     QCOMPARE(item->zValue(), 1.0);
-    QCOMPARE(int(item->shapeType), int(RoiShapeType::Rectangle));
+    QCOMPARE(int(item->shapeType), int(rk::RoiShapeType::Rectangle));
     QCOMPARE(item->pen().style(), Qt::NoPen);
     QCOMPARE(DrawTool::shared().editMode, EditMode::Resize);
     QCOMPARE(DrawTool::shared().activeHandle, HandleDirection::RightBottom);
@@ -122,9 +122,9 @@ void TestDrawTools::drawShapes_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("shapeType");
     QTest::addColumn<bool>("ellipse");
-    QTest::newRow("rectangle") << int(DrawKind::Rectangle) << int(RoiShapeType::Rectangle) << false;
-    QTest::newRow("circle") << int(DrawKind::Circle) << int(RoiShapeType::Circle) << true;
-    QTest::newRow("ellipse") << int(DrawKind::Ellipse) << int(RoiShapeType::Ellipse) << true;
+    QTest::newRow("rectangle") << int(DrawKind::Rectangle) << int(rk::RoiShapeType::Rectangle) << false;
+    QTest::newRow("circle") << int(DrawKind::Circle) << int(rk::RoiShapeType::Circle) << true;
+    QTest::newRow("ellipse") << int(DrawKind::Ellipse) << int(rk::RoiShapeType::Ellipse) << true;
 }
 
 void TestDrawTools::drawShapes()
@@ -150,9 +150,9 @@ void TestDrawTools::drawShapes()
     QCOMPARE(dynamic_cast<GraphicsEllipseItem*>(item) != nullptr, ellipse);
     QCOMPARE(item->pos(), centre);
     const QSizeF size = item->boundingRect().size();
-    QVERIFY(size.width() > kMinRoiSize);
-    QVERIFY(size.height() >= kMinRoiSize);
-    if (RoiShapeType(shapeType) == RoiShapeType::Circle)
+    QVERIFY(size.width() > rk::kMinRoiSize);
+    QVERIFY(size.height() >= rk::kMinRoiSize);
+    if (rk::RoiShapeType(shapeType) == rk::RoiShapeType::Circle)
         QCOMPARE(size.width(), size.height());
     else
         QVERIFY(size.width() > size.height()); // the drag went further in x than in y
@@ -323,9 +323,9 @@ void TestDrawTools::cursorOnlyOnMarkedViews()
 {
     QGraphicsScene scene;
     QGraphicsView marked(&scene), plain(&scene);
-    markDrawingView(&marked);
-    QVERIFY(isDrawingView(&marked));
-    QVERIFY(!isDrawingView(&plain));
+    rk::markDrawingView(&marked);
+    QVERIFY(rk::isDrawingView(&marked));
+    QVERIFY(!rk::isDrawingView(&plain));
     plain.viewport()->setCursor(Qt::WaitCursor);
     setViewCursor(&scene, QCursor(Qt::SizeVerCursor));
     QCOMPARE(marked.viewport()->cursor().shape(), Qt::SizeVerCursor);

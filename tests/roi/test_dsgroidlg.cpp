@@ -268,7 +268,7 @@ void TestDsgRoiDlg::initRejectsNull()
     QVERIFY(!dlg->Init(withHost ? host.get() : nullptr, withAlgorithm ? algorithm.get() : nullptr,
                        withTask ? task.get() : nullptr));
     QVERIFY(!drawingView(*dlg)->scene());
-    QVERIFY(!isDrawingView(drawingView(*dlg)));
+    QVERIFY(!rk::isDrawingView(drawingView(*dlg)));
 }
 
 void TestDsgRoiDlg::initPreparesView()
@@ -276,7 +276,7 @@ void TestDsgRoiDlg::initPreparesView()
     QVERIFY(dlg->Init(host.get(), algorithm.get(), task.get()));
     QGraphicsView* view = drawingView(*dlg);
     QCOMPARE(view->scene(), static_cast<QGraphicsScene*>(dlg->scene()));
-    QVERIFY(isDrawingView(view));
+    QVERIFY(rk::isDrawingView(view));
     QVERIFY(view->renderHints() & QPainter::Antialiasing);
     QCOMPARE(view->transformationAnchor(), QGraphicsView::AnchorUnderMouse);
     QCOMPARE(view->resizeAnchor(), QGraphicsView::AnchorUnderMouse);
@@ -1213,7 +1213,7 @@ void TestDsgRoiDlg::angleField()
     const RK_DETECTOR_ROI_DATA result = edit(roiData({}), [&] {
         drawShape(*dlg, "pushButton_rotatedRect", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 360, 240));
         GraphicsItem* item = rois(dlg->scene()).first();
-        QCOMPARE(item->shapeType, RoiShapeType::RotatedRect);
+        QCOMPARE(item->shapeType, rk::RoiShapeType::RotatedRect);
         QVERIFY(field(*dlg, "lineEdit_angle")->isVisible());
         QCOMPARE(rktest::child<QLabel>(dlg.get(), "label_angle")->text(), QString::fromUtf8("角度:"));
         QCOMPARE(field(*dlg, "lineEdit_angle")->text(), QString("0"));
@@ -1369,7 +1369,7 @@ void TestDsgRoiDlg::innerRadiusField()
         QVERIFY(!inner->isVisible());
         drawShape(*dlg, "pushButton_ring", scenePoint(*dlg, 300, 200), scenePoint(*dlg, 340, 240));
         auto* ring = static_cast<rk::GraphicsRingItem*>(rois(dlg->scene()).first());
-        QCOMPARE(ring->shapeType, RoiShapeType::Ring);
+        QCOMPARE(ring->shapeType, rk::RoiShapeType::Ring);
         // Shown while a ring is selected, like the angle of a rotated rectangle, with its label.
         QVERIFY(inner->isVisible());
         QCOMPARE(rktest::child<QLabel>(dlg.get(), "label_innerRadius")->text(), QString::fromUtf8("内半径:"));

@@ -78,10 +78,10 @@ void TestGraphicsItems::construction()
     QCOMPARE(qgraphicsitem_cast<GraphicsItem*>(item.get()), item.get());
     QCOMPARE(item->boundingRect(), QRectF(-30, -20, 60, 40));
     QCOMPARE(item->localRect(), QRectF(-30, -20, 60, 40));
-    QCOMPARE(int(item->sizeHandles.size()), kHandleCount);
-    const QPointF expected[kHandleCount] = {{-35, -25}, {-5, -25}, {25, -25}, {25, -5},
-                                            {25, 15},   {-5, 15},  {-35, 15}, {-35, -5}};
-    for (int d = 0; d < kHandleCount; ++d) {
+    QCOMPARE(int(item->sizeHandles.size()), rk::kHandleCount);
+    const QPointF expected[rk::kHandleCount] = {{-35, -25}, {-5, -25}, {25, -25}, {25, -5},
+                                                {25, 15},   {-5, 15},  {-35, 15}, {-35, -5}};
+    for (int d = 0; d < rk::kHandleCount; ++d) {
         SizeHandleRect* h = item->sizeHandles[size_t(d)];
         QCOMPARE(h->direction, d);
         QCOMPARE(h->owner, static_cast<GraphicsItem*>(item.get()));
@@ -120,7 +120,7 @@ void TestGraphicsItems::dragRightEdge()
 {
     RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsRectItem(QRect(0, 0, 40, 40));
-    item->shapeType = RoiShapeType::Rectangle;
+    item->shapeType = rk::RoiShapeType::Rectangle;
     f.scene.addItem(item);
     item->setPos(100, 100);
     item->dragHandleTo(int(HandleDirection::Right), QPointF(140, 100));
@@ -147,7 +147,7 @@ void TestGraphicsItems::circleStaysSquare()
     QFETCH(double, side);
     RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsEllipseItem(QRect(0, 0, 50, 50));
-    item->shapeType = RoiShapeType::Circle;
+    item->shapeType = rk::RoiShapeType::Circle;
     f.scene.addItem(item);
     item->setPos(300, 200);
     item->dragHandleTo(direction, scenePoint);
@@ -159,7 +159,7 @@ void TestGraphicsItems::narrowDragBecomesMinimum()
 {
     RoiSceneFixture f(kSceneRect);
     auto* item = new GraphicsRectItem(QRect(0, 0, 15, 200));
-    item->shapeType = RoiShapeType::Rectangle;
+    item->shapeType = rk::RoiShapeType::Rectangle;
     f.scene.addItem(item);
     item->setPos(300, 240);
     item->dragHandleTo(int(HandleDirection::Bottom), QPointF(300, 400));
@@ -349,7 +349,7 @@ void TestGraphicsItems::paintColours()
     item->locked = locked;
     const QImage image = render(item.get());
     const QColor roi = QColor::fromRgb(QRgb(color | 0xff000000u));
-    const QColor mark = locked ? contrastColorOf(qint32(color)) : roi;
+    const QColor mark = locked ? rk::contrastColorOf(qint32(color)) : roi;
     // Centre mark: a point on its horizontal arm, between the circle and the arm's end.
     QCOMPARE(image.pixelColor(100 + 8, 100), mark);
     // Outline: the middle of the right side (x = 50 about the origin).
@@ -408,7 +408,7 @@ void TestGraphicsItems::handlesDieWithItem()
     scene.addItem(item);
     QCOMPARE(scene.items().size(), 1); // the handles come into being when first needed
     item->setSelected(true);           // showing them creates all eight
-    QCOMPARE(scene.items().size(), 1 + kHandleCount);
+    QCOMPARE(scene.items().size(), 1 + rk::kHandleCount);
     QVERIFY(item->sizeHandles[int(HandleDirection::Left)]->isVisible());
     delete item;
     QVERIFY(scene.items().isEmpty());

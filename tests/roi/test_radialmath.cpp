@@ -72,7 +72,7 @@ void TestRadialMath::constrain()
     QFETCH(QPointF, mouse);
     QFETCH(QRectF, scene);
     QFETCH(QPointF, expected);
-    const QPointF p = radialConstrain(anchor, origin, mouse, scene);
+    const QPointF p = rk::radialConstrain(anchor, origin, mouse, scene);
     QVERIFY2(QLineF(p, expected).length() < 0.01, qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
 }
 
@@ -92,7 +92,7 @@ void TestRadialMath::constrainOntoLine()
     QFETCH(QPointF, anchor);
     QFETCH(QPointF, origin);
     QFETCH(QPointF, mouse);
-    const QPointF p = radialConstrain(anchor, origin, mouse, QRectF(-1000, -1000, 2000, 2000));
+    const QPointF p = rk::radialConstrain(anchor, origin, mouse, QRectF(-1000, -1000, 2000, 2000));
     const QPointF d = origin - anchor;
     const QPointF e = p - anchor;
     const double cross = d.x() * e.y() - d.y() * e.x();
@@ -128,17 +128,17 @@ void TestRadialMath::lineEnds()
     QFETCH(QRectF, scene);
     QFETCH(QLine, expected);
     QLine line;
-    QVERIFY(radialLineEnds(anchor, origin, scene, &line));
+    QVERIFY(rk::radialLineEnds(anchor, origin, scene, &line));
     QCOMPARE(line, expected);
 }
 
 void TestRadialMath::lineDegenerate()
 {
     QLine line(1, 2, 3, 4);
-    QVERIFY(!radialLineEnds(QPointF(10, 10), QPointF(10, 10), QRectF(-320, -240, 640, 480), &line));
+    QVERIFY(!rk::radialLineEnds(QPointF(10, 10), QPointF(10, 10), QRectF(-320, -240, 640, 480), &line));
     QCOMPARE(line, QLine(1, 2, 3, 4));
     // A horizontal pair outside the scene's height crosses nothing.
-    QVERIFY(!radialLineEnds(QPointF(0, 300), QPointF(100, 300), QRectF(-320, -240, 640, 480), &line));
+    QVERIFY(!rk::radialLineEnds(QPointF(0, 300), QPointF(100, 300), QRectF(-320, -240, 640, 480), &line));
 }
 
 QTEST_MAIN(TestRadialMath)

@@ -54,36 +54,36 @@ void TestRoiGeometry::resize_data()
     QTest::addColumn<QSizeF>("expected");
 
     QTest::newRow("empty grows to minimum") << QSizeF(0, 0) << int(HandleDirection::RightBottom) << QPointF(300, 300)
-                                            << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
+                                            << int(rk::RoiShapeType::Rectangle) << QSizeF(20, 20);
     QTest::newRow("narrow grows to minimum") << QSizeF(15, 200) << int(HandleDirection::Right) << QPointF(100, 0)
-                                             << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
+                                             << int(rk::RoiShapeType::Rectangle) << QSizeF(20, 20);
     QTest::newRow("right edge 40x40 to x 40") << QSizeF(40, 40) << int(HandleDirection::Right) << QPointF(40, 0)
-                                              << int(RoiShapeType::Rectangle) << QSizeF(61, 40);
+                                              << int(rk::RoiShapeType::Rectangle) << QSizeF(61, 40);
     QTest::newRow("left edge") << QSizeF(40, 40) << int(HandleDirection::Left) << QPointF(-30, 5)
-                               << int(RoiShapeType::Rectangle) << QSizeF(50, 40);
+                               << int(rk::RoiShapeType::Rectangle) << QSizeF(50, 40);
     QTest::newRow("top edge truncates") << QSizeF(40, 40) << int(HandleDirection::Top) << QPointF(0, -30.9)
-                                        << int(RoiShapeType::Rectangle) << QSizeF(40, 50);
+                                        << int(rk::RoiShapeType::Rectangle) << QSizeF(40, 50);
     QTest::newRow("bottom edge") << QSizeF(40, 40) << int(HandleDirection::Bottom) << QPointF(0, 30)
-                                 << int(RoiShapeType::Rectangle) << QSizeF(40, 51);
+                                 << int(rk::RoiShapeType::Rectangle) << QSizeF(40, 51);
     QTest::newRow("corner rounds") << QSizeF(40, 40) << int(HandleDirection::RightBottom) << QPointF(29.6, 39.4)
-                                   << int(RoiShapeType::Rectangle) << QSizeF(51, 60);
+                                   << int(rk::RoiShapeType::Rectangle) << QSizeF(51, 60);
     QTest::newRow("left top corner") << QSizeF(40, 40) << int(HandleDirection::LeftTop) << QPointF(-30, -25)
-                                     << int(RoiShapeType::Ellipse) << QSizeF(50, 45);
+                                     << int(rk::RoiShapeType::Ellipse) << QSizeF(50, 45);
     QTest::newRow("crossing keeps positive") << QSizeF(40, 40) << int(HandleDirection::Right) << QPointF(-60, 0)
-                                             << int(RoiShapeType::Rectangle) << QSizeF(39, 40);
+                                             << int(rk::RoiShapeType::Rectangle) << QSizeF(39, 40);
     QTest::newRow("width below minimum") << QSizeF(40, 40) << int(HandleDirection::Right) << QPointF(-10, 0)
-                                         << int(RoiShapeType::Rectangle) << QSizeF(20, 20);
+                                         << int(rk::RoiShapeType::Rectangle) << QSizeF(20, 20);
     QTest::newRow("height below minimum kept") << QSizeF(40, 40) << int(HandleDirection::Bottom) << QPointF(0, -10)
-                                               << int(RoiShapeType::Rectangle) << QSizeF(40, 11);
+                                               << int(rk::RoiShapeType::Rectangle) << QSizeF(40, 11);
     // 50 x 50 circle: integer rectangle (-25, -25) .. (24, 24).
     QTest::newRow("circle corner 71x60") << QSizeF(50, 50) << int(HandleDirection::RightBottom) << QPointF(45, 34)
-                                         << int(RoiShapeType::Circle) << QSizeF(71, 71);
+                                         << int(rk::RoiShapeType::Circle) << QSizeF(71, 71);
     QTest::newRow("circle bottom 80") << QSizeF(50, 50) << int(HandleDirection::Bottom) << QPointF(0, 54)
-                                      << int(RoiShapeType::Circle) << QSizeF(80, 80);
+                                      << int(rk::RoiShapeType::Circle) << QSizeF(80, 80);
     QTest::newRow("ellipse corner 71x60") << QSizeF(50, 50) << int(HandleDirection::RightBottom) << QPointF(45, 34)
-                                          << int(RoiShapeType::Ellipse) << QSizeF(71, 60);
+                                          << int(rk::RoiShapeType::Ellipse) << QSizeF(71, 60);
     QTest::newRow("no handle keeps size") << QSizeF(40, 30) << int(HandleDirection::NoHandle) << QPointF(100, 100)
-                                          << int(RoiShapeType::Rectangle) << QSizeF(40, 30);
+                                          << int(rk::RoiShapeType::Rectangle) << QSizeF(40, 30);
 }
 
 void TestRoiGeometry::resize()
@@ -93,7 +93,7 @@ void TestRoiGeometry::resize()
     QFETCH(QPointF, point);
     QFETCH(int, shapeCode);
     QFETCH(QSizeF, expected);
-    QCOMPARE(resizedFromHandle(size, direction, point, RoiShapeType(shapeCode)), expected);
+    QCOMPARE(rk::resizedFromHandle(size, direction, point, rk::RoiShapeType(shapeCode)), expected);
 }
 
 void TestRoiGeometry::resizeRepeatedSettles()
@@ -104,7 +104,8 @@ void TestRoiGeometry::resizeRepeatedSettles()
     const double target = 50;
     QSizeF size(40, 40);
     for (int i = 0; i < 50; ++i)
-        size = resizedFromHandle(size, int(HandleDirection::Right), QPointF(target, 0), RoiShapeType::Rectangle);
+        size =
+            rk::resizedFromHandle(size, int(HandleDirection::Right), QPointF(target, 0), rk::RoiShapeType::Rectangle);
     QVERIFY2(qAbs(size.width() - 2 * (target + 1)) <= 1, qPrintable(QString::number(size.width())));
     QCOMPARE(size.height(), 40.0);
 }
@@ -136,7 +137,7 @@ void TestRoiGeometry::clampCentre()
     QFETCH(QRectF, scene);
     QFETCH(QSizeF, item);
     QFETCH(QPointF, expected);
-    QCOMPARE(clampCentreToScene(proposed, scene, item), expected);
+    QCOMPARE(rk::clampCentreToScene(proposed, scene, item), expected);
 }
 
 void TestRoiGeometry::contrast_data()
@@ -155,7 +156,7 @@ void TestRoiGeometry::contrast()
 {
     QFETCH(quint32, color);
     QFETCH(QColor, expected);
-    const QColor c = contrastColorOf(qint32(color));
+    const QColor c = rk::contrastColorOf(qint32(color));
     QCOMPARE(c, expected);
     QCOMPARE(c.alpha(), 255);
 }
@@ -181,7 +182,7 @@ void TestRoiGeometry::clampGroup()
     QFETCH(QList<float>, values);
     QFETCH(QList<float>, expected);
     const QList<RoiShape> group{roiShape(type, values), roiShape(0, {1, 1, 1, 1}), roiShape(1, {2, 2, 2})};
-    const QList<RoiShape> clamped = clampGroupToImage(group, 1000, 800);
+    const QList<RoiShape> clamped = rk::clampGroupToImage(group, 1000, 800);
     QCOMPARE(clamped.size(), 1);
     QCOMPARE(clamped.first().type, type);
     QCOMPARE(clamped.first().values, expected);
@@ -191,10 +192,10 @@ void TestRoiGeometry::clampGroupLeavesInput()
 {
     const QList<RoiShape> group{roiShape(1, {500, 400, 900}), roiShape(0, {1, 1, 1, 1})};
     const QList<RoiShape> copy = group;
-    clampGroupToImage(group, 1000, 800);
+    rk::clampGroupToImage(group, 1000, 800);
     QCOMPARE(group.size(), 2);
     QCOMPARE(group.first().values, copy.first().values);
-    QVERIFY(clampGroupToImage({}, 1000, 800).isEmpty());
+    QVERIFY(rk::clampGroupToImage({}, 1000, 800).isEmpty());
 }
 
 void TestRoiGeometry::complete_data()
@@ -227,7 +228,7 @@ void TestRoiGeometry::complete()
     QList<float> values;
     for (int i = 0; i < count; ++i)
         values.append(float(i));
-    QCOMPARE(roiShapeComplete(roiShape(type, values)), expected);
+    QCOMPARE(rk::roiShapeComplete(roiShape(type, values)), expected);
 }
 
 void TestRoiGeometry::shapeFromRect_data()
@@ -267,7 +268,7 @@ void TestRoiGeometry::shapeFromRect()
     QFETCH(QSize, image);
     QFETCH(int, type);
     QFETCH(QList<float>, values);
-    const RoiShape s = roiShapeFromRect(RoiShapeType(shapeCode), rect, 320, 240, image);
+    const RoiShape s = rk::roiShapeFromRect(rk::RoiShapeType(shapeCode), rect, 320, 240, image);
     QCOMPARE(s.type, type);
     QCOMPARE(s.values, values);
     if (image.isValid()) {
@@ -323,7 +324,7 @@ void TestRoiGeometry::groupLess()
 void TestRoiGeometry::sortGroups()
 {
     QList<QList<RoiShape>> groups{{roiShape(1, {0, 0, 50})}, {roiShape(1, {0, 0, 20})}, {roiShape(1, {0, 0, 35})}};
-    sortRoiGroups(groups);
+    rk::sortRoiGroups(groups);
     QCOMPARE(groups.size(), 3);
     QCOMPARE(groups[0].first().values[2], 20.f);
     QCOMPARE(groups[1].first().values[2], 35.f);
@@ -400,8 +401,8 @@ void TestRoiGeometry::ringNeedsInnerBelowOuter()
 {
     QFETCH(QList<float>, values);
     QFETCH(bool, fits);
-    QCOMPARE(roiShapeComplete(roiShape(4, values)), fits);
-    QCOMPARE(roiShapeLoadable(roiShape(4, values)), fits);
+    QCOMPARE(rk::roiShapeComplete(roiShape(4, values)), fits);
+    QCOMPARE(rk::roiShapeLoadable(roiShape(4, values)), fits);
 }
 
 void TestRoiGeometry::extraShapeAreas()
@@ -437,12 +438,12 @@ void TestRoiGeometry::offeredShapes()
     rk::DesignerOptions designer;
     designer.setOfferedShapes({"rotatedRect"});
     designer.apply(options);
-    QCOMPARE(designer.offersShape(RoiShapeType::RotatedRect), offered.contains('r'));
-    QCOMPARE(designer.offersShape(RoiShapeType::Ring), offered.contains('o'));
-    QCOMPARE(designer.offersShape(RoiShapeType::Polygon), offered.contains('p'));
-    for (RoiShapeType always : {RoiShapeType::Rectangle, RoiShapeType::Circle, RoiShapeType::Ellipse})
+    QCOMPARE(designer.offersShape(rk::RoiShapeType::RotatedRect), offered.contains('r'));
+    QCOMPARE(designer.offersShape(rk::RoiShapeType::Ring), offered.contains('o'));
+    QCOMPARE(designer.offersShape(rk::RoiShapeType::Polygon), offered.contains('p'));
+    for (rk::RoiShapeType always : {rk::RoiShapeType::Rectangle, rk::RoiShapeType::Circle, rk::RoiShapeType::Ellipse})
         QVERIFY(designer.offersShape(always));
-    QVERIFY(!rk::DesignerOptions::defaults().offersShape(RoiShapeType::RotatedRect));
+    QVERIFY(!rk::DesignerOptions::defaults().offersShape(rk::RoiShapeType::RotatedRect));
 }
 
 void TestRoiGeometry::sortGroupsCyclicKeys()
@@ -454,7 +455,7 @@ void TestRoiGeometry::sortGroupsCyclicKeys()
         groups.append({roiShape(0, {0, 0, 5, 5})});
         groups.append({roiShape(2, {0, 0, 7, 7})});
     }
-    sortRoiGroups(groups);
+    rk::sortRoiGroups(groups);
     QCOMPARE(groups.size(), 120);
     int rects = 0, ellipses = 0;
     for (const auto& g : groups)
@@ -480,9 +481,9 @@ void TestRoiGeometry::numberings()
     QFETCH(int, drawKind);
     QFETCH(int, itemType);
     QFETCH(int, valueCode);
-    QCOMPARE(int(roiShapeTypeOf(DrawKind(drawKind))), itemType);
-    QCOMPARE(int(roiShapeCodeOf(RoiShapeType(itemType))), valueCode);
-    QCOMPARE(int(roiShapeTypeOf(valueCode)), itemType);
+    QCOMPARE(int(rk::roiShapeTypeOf(DrawKind(drawKind))), itemType);
+    QCOMPARE(int(rk::roiShapeCodeOf(rk::RoiShapeType(itemType))), valueCode);
+    QCOMPARE(int(rk::roiShapeTypeOf(valueCode)), itemType);
 }
 
 QTEST_MAIN(TestRoiGeometry)

@@ -65,7 +65,7 @@ void TestRoiScene::loadFirstShapeOfGroup()
     QVERIFY(f.scene.loadRois(roiData({group})));
     QCOMPARE(f.rois().size(), 1);
     GraphicsItem* item = f.rois().first();
-    QCOMPARE(int(item->shapeType), int(RoiShapeType::Rectangle));
+    QCOMPARE(int(item->shapeType), int(rk::RoiShapeType::Rectangle));
     QVERIFY(!dynamic_cast<GraphicsEllipseItem*>(item));
     QCOMPARE(item->boundingRect().size(), QSizeF(40, 20));
     QCOMPARE(item->pos(), QPointF(100 - 320, 50 - 240));
@@ -82,14 +82,14 @@ void TestRoiScene::loadCreatesItems_data()
     QTest::addColumn<QList<float>>("values");
     QTest::addColumn<int>("shapeCode");
     QTest::addColumn<QSizeF>("size");
-    QTest::newRow("rectangle") << 0 << QList<float>{320, 240, 60.7f, -30} << int(RoiShapeType::Rectangle)
+    QTest::newRow("rectangle") << 0 << QList<float>{320, 240, 60.7f, -30} << int(rk::RoiShapeType::Rectangle)
                                << QSizeF(60, 30);
     // Circle and ellipse sizes are 2 x |value|, truncated after doubling.
-    QTest::newRow("circle") << 1 << QList<float>{320, 240, 25.9f} << int(RoiShapeType::Circle) << QSizeF(51, 51);
-    QTest::newRow("circle half pixel") << 1 << QList<float>{320, 240, 30.5f} << int(RoiShapeType::Circle)
+    QTest::newRow("circle") << 1 << QList<float>{320, 240, 25.9f} << int(rk::RoiShapeType::Circle) << QSizeF(51, 51);
+    QTest::newRow("circle half pixel") << 1 << QList<float>{320, 240, 30.5f} << int(rk::RoiShapeType::Circle)
                                        << QSizeF(61, 61);
-    QTest::newRow("ellipse") << 2 << QList<float>{300, 200, 30, 20} << int(RoiShapeType::Ellipse) << QSizeF(60, 40);
-    QTest::newRow("ellipse half pixels") << 2 << QList<float>{300, 200, 30.5f, -15.5f} << int(RoiShapeType::Ellipse)
+    QTest::newRow("ellipse") << 2 << QList<float>{300, 200, 30, 20} << int(rk::RoiShapeType::Ellipse) << QSizeF(60, 40);
+    QTest::newRow("ellipse half pixels") << 2 << QList<float>{300, 200, 30.5f, -15.5f} << int(rk::RoiShapeType::Ellipse)
                                          << QSizeF(61, 31);
 }
 
@@ -142,7 +142,7 @@ void TestRoiScene::loadSkipsIncomplete()
                               {},
                               {roiShape(2, {300, 200, 30, 20})}}));
     QCOMPARE(f.rois().size(), 1);
-    QCOMPARE(int(f.rois().first()->shapeType), int(RoiShapeType::Ellipse));
+    QCOMPARE(int(f.rois().first()->shapeType), int(rk::RoiShapeType::Ellipse));
     QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).size(), 1);
     // Too few values of a known type are kept aside; an unknown type or an empty group is not.
     QCOMPARE(RoiSceneTestAccess::keptAsideGroups(f.scene).size(), 2);
@@ -195,7 +195,7 @@ void TestRoiScene::loadKeepsAsideLimits()
     f.scene.loadRois(
         roiData({{roiShape(0, {-1000000.f, 1000000.f, 40, 20})}, {roiShape(1, {0, 0, -1000064.f})}}, 0, 0));
     QCOMPARE(f.rois().size(), 1);
-    QCOMPARE(int(f.rois().first()->shapeType), int(RoiShapeType::Rectangle));
+    QCOMPARE(int(f.rois().first()->shapeType), int(rk::RoiShapeType::Rectangle));
     QCOMPARE(RoiSceneTestAccess::keptAsideGroups(f.scene).size(), 1);
     f.scene.loadRois(roiData({}));
     QVERIFY(RoiSceneTestAccess::keptAsideGroups(f.scene).isEmpty()); // every load starts afresh

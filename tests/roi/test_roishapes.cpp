@@ -119,7 +119,7 @@ void TestRoiShapes::rotatedRect()
     QCOMPARE(f.rois().size(), 1);
     auto* item = dynamic_cast<rk::GraphicsRotatedRectItem*>(f.rois().first());
     QVERIFY(item);
-    QCOMPARE(item->shapeType, RoiShapeType::RotatedRect);
+    QCOMPARE(item->shapeType, rk::RoiShapeType::RotatedRect);
     QCOMPARE(item->pos(), px(300, 200));
     QCOMPARE(item->rotation(), 0.0);
     QCOMPARE(int(item->sizeHandles.size()), 9);
@@ -156,7 +156,7 @@ void TestRoiShapes::ring()
     QCOMPARE(f.rois().size(), 1);
     auto* item = dynamic_cast<rk::GraphicsRingItem*>(f.rois().first());
     QVERIFY(item);
-    QCOMPARE(item->shapeType, RoiShapeType::Ring);
+    QCOMPARE(item->shapeType, rk::RoiShapeType::Ring);
     QCOMPARE(item->rectWidth, item->rectHeight);
     QCOMPARE(item->innerRadius(), item->rectWidth / 4); // half the outer radius
 
@@ -216,7 +216,7 @@ void TestRoiShapes::polygon()
     auto* item = dynamic_cast<rk::GraphicsPolygonItem*>(f.rois().first());
     QVERIFY(item);
     QVERIFY(item->isSelected());
-    QCOMPARE(item->shapeType, RoiShapeType::Polygon);
+    QCOMPARE(item->shapeType, rk::RoiShapeType::Polygon);
     QCOMPARE(currentDrawKind(), DrawKind::Select);
     QCOMPARE(item->pos(), px(250, 150)); // centre of the bounding box
     QCOMPARE(valueOf(item).values, (QList<float>{200, 100, 300, 100, 300, 180, 200, 200}));
@@ -280,7 +280,7 @@ void TestRoiShapes::polygonClosing()
         QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).value(f.rois().first()).state, RoiBindState::Unbound);
     if (vertices > 0)
         QCOMPARE(polygonOf(valueOf(f.rois().first())), corners.mid(0, vertices));
-    auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
+    auto* tool = static_cast<rk::PolygonTool*>(toolFor(DrawKind::Polygon));
     QCOMPARE(tool->drawing(&f.scene), stillDrawing);
     QCOMPARE(currentDrawKind(), stillDrawing ? DrawKind::Polygon : DrawKind::Select);
     if (!stillDrawing)
@@ -309,7 +309,7 @@ void TestRoiShapes::loadedValuesComeBack()
     f.scene.loadRois(roiData({{roiShape(type, values)}}));
     QCOMPARE(f.rois().size(), 1);
     GraphicsItem* item = f.rois().first();
-    QCOMPARE(int(roiShapeCodeOf(item->shapeType)), type);
+    QCOMPARE(int(rk::roiShapeCodeOf(item->shapeType)), type);
     QVERIFY(item->bound && item->locked);
     QCOMPARE(valueOf(item).type, type);
     QCOMPARE(valueOf(item).values, values);
@@ -386,8 +386,8 @@ void TestRoiShapes::unfinishedPolygonDroppedByAnotherTool()
     clickAt(&f.view, {px(100, 100), px(200, 100)});
     drawBox(f, DrawKind::Rectangle, px(400, 300), px(440, 330));
     QCOMPARE(f.rois().size(), 1);
-    QCOMPARE(f.rois().first()->shapeType, RoiShapeType::Rectangle);
-    QVERIFY(!static_cast<PolygonTool*>(toolFor(DrawKind::Polygon))->drawing(&f.scene));
+    QCOMPARE(f.rois().first()->shapeType, rk::RoiShapeType::Rectangle);
+    QVERIFY(!static_cast<rk::PolygonTool*>(toolFor(DrawKind::Polygon))->drawing(&f.scene));
     for (QGraphicsItem* i : f.scene.items())
         QVERIFY(!qgraphicsitem_cast<QGraphicsPathItem*>(i));
 
@@ -395,7 +395,7 @@ void TestRoiShapes::unfinishedPolygonDroppedByAnotherTool()
     setCurrentDrawKind(DrawKind::Polygon);
     clickAt(&f.view, {px(100, 100), px(200, 100)});
     f.scene.loadRois(roiData({}));
-    QVERIFY(!static_cast<PolygonTool*>(toolFor(DrawKind::Polygon))->drawing(&f.scene));
+    QVERIFY(!static_cast<rk::PolygonTool*>(toolFor(DrawKind::Polygon))->drawing(&f.scene));
     setCurrentDrawKind(DrawKind::Polygon);
     clickAt(&f.view, {px(300, 300), px(400, 300), px(400, 400)});
     QTest::keyClick(&f.view, Qt::Key_Enter);
@@ -423,7 +423,7 @@ void TestRoiShapes::kindChangeDeactivatesTheTool()
     QVERIFY(f.exposed());
     setCurrentDrawKind(DrawKind::Polygon);
     clickAt(&f.view, {px(100, 100), px(200, 100)});
-    auto* tool = static_cast<PolygonTool*>(toolFor(DrawKind::Polygon));
+    auto* tool = static_cast<rk::PolygonTool*>(toolFor(DrawKind::Polygon));
     QVERIFY(tool->drawing(&f.scene));
     if (change == "rectangle")
         setCurrentDrawKind(DrawKind::Rectangle);

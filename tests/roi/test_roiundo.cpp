@@ -54,7 +54,7 @@ struct UndoFixture : RoiSceneFixture {
     // Scene point of the middle of a ROI's right edge, where its "Right" handle sits.
     static QPointF rightHandle(GraphicsItem* roi) { return roi->mapToScene(roi->boundingRect().width() / 2, 0); }
 
-    GraphicsItem* onlySelected() { return singleSelectedRoi(&scene); }
+    GraphicsItem* onlySelected() { return rk::singleSelectedRoi(&scene); }
     GraphicsItem* drawRect(double x, double y)
     {
         draw(DrawKind::Rectangle, scenePointOf(x, y), scenePointOf(x + 30, y + 20));

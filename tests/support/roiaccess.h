@@ -13,7 +13,7 @@ class DrawToolTestAccess {
 public:
     static QGraphicsPathItem* outlineItem(const SelectTool& tool) { return tool.outlineItem; }
     static GraphicsItem* newItem(const RectTool& tool) { return tool.newItem; }
-    static QPolygonF vertices(const PolygonTool& tool) { return tool.vertices; }
+    static QPolygonF vertices(const rk::PolygonTool& tool) { return tool.vertices; }
 };
 
 class RoiSceneTestAccess {
