@@ -6,6 +6,7 @@
 #include "imaging/framerecorder.h"
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
+#include "mainframe/livelog.h"
 #include "mainframe/livepanel.h"
 #include "mainframe/parampanel.h"
 #include "mainframe/runlog.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 
 namespace {
@@ -70,6 +72,7 @@ CMainFrame::~CMainFrame()
     // The panels go first: they hold the dialogs and work on the form's tables. Live tuning
     // follows the algorithm panel, so it goes before it.
     livePanel.reset();
+    runLog.reset(); // lays out a batch still open while the log exists
     paramPanel.reset();
     algorithmPanel.reset();
     saveStatus.reset();
@@ -184,6 +187,7 @@ void CMainFrame::OnShowCameraImage(QImage img)
     if (info)
         recorder->offer(frame.mat);
     livePanel->followInputImage(frame.mat);
+    const QScopedValueRollback<bool> cameraRun(runOfCameraFrame, true);
     if (info && livePanel->cameraFrameShown())
         countLiveVerdict();
 }

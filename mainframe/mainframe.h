@@ -28,6 +28,7 @@ namespace rk {
 class CDsgLimitsDlg;
 class CDsgValidateWnd;
 class FrameRecorder;
+class LiveLog;
 class TuningTools;
 class VerdictBadge;
 } // namespace rk
@@ -188,6 +189,10 @@ private:
     // histogram window, and the measuring tools over gv_input.
     void setUpLiveTuning();
     std::unique_ptr<LivePanel> livePanel;
+    // The result log's writer: entries of runs that camera frames start are laid out in batches.
+    std::unique_ptr<rk::LiveLog> runLog;
+    // True while a camera frame's auto run goes on.
+    bool runOfCameraFrame = false;
     // The line profile and ROI outlines over gv_input (tuningtools.h).
     std::unique_ptr<rk::TuningTools> tuningTools;
 

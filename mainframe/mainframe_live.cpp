@@ -4,6 +4,7 @@
 #include "mainframe/mainframe.h"
 
 #include "mainframe/algorithmpanel.h"
+#include "mainframe/livelog.h"
 #include "mainframe/livepanel.h"
 #include "mainframe/parampanel.h"
 #include "mainframe/tuningtools.h"
@@ -28,6 +29,7 @@ void CMainFrame::setUpLiveTuning()
     connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, outlineRois);
     connect(tuningTools.get(), &rk::TuningTools::sgApplyNumbers, paramPanel.get(), &ParamPanel::writeNumbers);
 
+    runLog = std::make_unique<rk::LiveLog>(ui->textEdit);
     livePanel = std::make_unique<LivePanel>(
         LivePanel::Widgets{ui->actionAutoRun, ui->actionHistogram, ui->statusBar, ui->gv_input, this}, context,
         *algorithmPanel, cameraFeed);

@@ -6,6 +6,7 @@
 #include "imaging/viewerhelpers.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/imageinput.h"
+#include "mainframe/livelog.h"
 #include "mainframe/livepanel.h"
 #include "mainframe/runlog.h"
 #include "params/hostlist.h"
@@ -181,7 +182,7 @@ bool CMainFrame::OnRunAlgo()
     livePanel->showRunTime(runTime.nsecsElapsed());
     if (!succeeded) {
         judgeRun(algorithm, false, {});
-        ui->textEdit->append(rk::runFailureEntry(hostRunError(context.host, algorithm)));
+        runLog->append(rk::runFailureEntry(hostRunError(context.host, algorithm)), runOfCameraFrame);
         return false;
     }
 
@@ -206,11 +207,15 @@ bool CMainFrame::OnRunAlgo()
     // The verdict follows the entry's own parts, which stay as they are.
     if (!verdictPart.isEmpty())
         entry += QLatin1Char(',') + verdictPart;
-    ui->textEdit->append(entry);
+    runLog->append(entry, runOfCameraFrame);
     return true;
 }
 
-void CMainFrame::OnClearResult() { ui->textEdit->clear(); }
+void CMainFrame::OnClearResult()
+{
+    runLog->flush();
+    ui->textEdit->clear();
+}
 
 bool CMainFrame::OnCopyFileTitle()
 {

@@ -6,6 +6,7 @@
 #include "imagefiles/imagefiles.h"
 #include "mainframe/algorithmpanel.h"
 #include "mainframe/calibration.h"
+#include "mainframe/livelog.h"
 #include "mainframe/livepanel.h"
 #include "mainframe/parampanel.h"
 #include "mainframe/solutiontree.h"
@@ -162,6 +163,7 @@ void CMainFrame::clearViews()
     ui->gv_input->clearImage();
     livePanel->followInputImage(cv::Mat());
     ui->gv_output->clearImage();
+    runLog->flush();
     ui->textEdit->clear();
 }
 
