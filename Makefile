@@ -12,7 +12,7 @@ CMAKE_ARGS ?=
 RUN_DIR    ?= $(HOME)/.local/share/rkdesigner/workspace
 RUN_ARGS   ?=
 
-.PHONY: deps configure build run test test-fast test-qt6 test-asan bench screenshots fuzz package format clean
+.PHONY: deps configure build docs run test test-fast test-qt6 test-asan bench screenshots fuzz package format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,6 +24,10 @@ configure: $(BUILD)/CMakeCache.txt
 
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The SDK reference from the public headers' comments: $(BUILD)/docs/html/index.html.
+docs: deps configure
+	cmake --build $(BUILD) --target docs
 
 run: build
 	bash scripts/run-designer.sh $(BUILD) $(RUN_DIR) $(RUN_ARGS)

@@ -13,6 +13,15 @@ set(RK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/RkDesigner)
 set(RK_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/rkdesigner)
 set(RK_ALGORITHM_DIR ${RK_PRIVATE_LIBDIR}/algorithms)
 set(RK_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/rkdesigner)
+# The plug-in's file name, as its target names it.
+get_target_property(rk_plugin_name rkdesigner OUTPUT_NAME)
+if(NOT rk_plugin_name)
+  set(rk_plugin_name rkdesigner)
+endif()
+set(RK_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}${rk_plugin_name}${CMAKE_SHARED_LIBRARY_SUFFIX})
+# The headers alone and the host SDK are exported apart, so that the headers need no Qt or OpenCV.
+set(RK_HEADERS_EXPORT RkDesignerHeadersTargets)
+set(RK_SDK_EXPORT RkDesignerTargets)
 
 # Programs find the host library in the private folder relative to themselves; the host library
 # and its modules find each other beside themselves.
@@ -26,16 +35,24 @@ set_target_properties(rk_sdk_headers PROPERTIES EXPORT_NAME headers)
 set_target_properties(rk_sdk PROPERTIES EXPORT_NAME sdk)
 # An installed SDK names the installed plug-in, so a host can load it without a search.
 target_compile_definitions(rk_sdk INTERFACE
-  $<INSTALL_INTERFACE:RKDESIGNER_LIBRARY_FILE="$<INSTALL_PREFIX>/${RK_PRIVATE_LIBDIR}/librkdesigner.so">)
-install(TARGETS rk_sdk_headers rk_sdk EXPORT RkDesignerTargets COMPONENT dev)
+  $<INSTALL_INTERFACE:RKDESIGNER_LIBRARY_FILE="$<INSTALL_PREFIX>/${RK_PRIVATE_LIBDIR}/${RK_PLUGIN_FILE}">)
+install(TARGETS rk_sdk_headers EXPORT ${RK_HEADERS_EXPORT} COMPONENT dev)
+install(TARGETS rk_sdk EXPORT ${RK_SDK_EXPORT} COMPONENT dev)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/rkdesigner DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT dev FILES_MATCHING PATTERN "*.h")
-install(EXPORT RkDesignerTargets NAMESPACE RkDesigner:: DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
+install(EXPORT ${RK_HEADERS_EXPORT} NAMESPACE RkDesigner:: DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
+install(EXPORT ${RK_SDK_EXPORT} NAMESPACE RkDesigner:: DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/RkDesignerConfig.cmake.in
   ${CMAKE_BINARY_DIR}/package/RkDesignerConfig.cmake INSTALL_DESTINATION ${RK_CMAKE_DIR}
   PATH_VARS RK_PRIVATE_LIBDIR)
+# While the version is 0.x every minor version may break the SDK, so only the same minor matches.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(rk_version_compatibility SameMinorVersion)
+else()
+  set(rk_version_compatibility SameMajorVersion)
+endif()
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/RkDesignerConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY ${rk_version_compatibility})
 install(FILES ${CMAKE_BINARY_DIR}/package/RkDesignerConfig.cmake
               ${CMAKE_BINARY_DIR}/package/RkDesignerConfigVersion.cmake
         DESTINATION ${RK_CMAKE_DIR} COMPONENT dev)
@@ -82,6 +99,13 @@ foreach(pair designer:rkdesigner dev:rkdesigner-dev host:rkdesigner-host)
           COMPONENT ${component})
   install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package}
           RENAME changelog.Debian.gz COMPONENT ${component})
+  # Hosts compile against Qt, which requires position-independent code, so the pkg-config file
+  # asks for -fPIC although lintian holds the flag unportable (docs/packaging.md).
+  if(component STREQUAL "dev")
+    file(WRITE ${CMAKE_BINARY_DIR}/package/lintian/${package} "${package}: pkg-config-bad-directive -fPIC [*]\n")
+    install(FILES ${CMAKE_BINARY_DIR}/package/lintian/${package} DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+            COMPONENT ${component})
+  endif()
 endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/package/designer-host.1.gz ${CMAKE_BINARY_DIR}/package/make-example-workspace.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT host)

@@ -28,8 +28,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_NAME rkdesigner)
 set(CPACK_COMPONENT_DESIGNER_DESCRIPTION "RkDesigner plug-in\nThe designer library a host loads at run time, its image codec module\nand translations.")
-# Its texts are Chinese: without a CJK font they show as boxes. Qt's own texts follow the language.
-set(CPACK_DEBIAN_DESIGNER_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+# Its texts are Chinese: without a CJK font they show as boxes. Qt's own texts follow the language
+# when Qt's translations are installed.
+if(RK_QT_MAJOR EQUAL 6)
+  set(RK_QT_TRANSLATIONS_PACKAGE qt6-translations-l10n)
+else()
+  set(RK_QT_TRANSLATIONS_PACKAGE qttranslations5-l10n)
+endif()
+set(CPACK_DEBIAN_DESIGNER_PACKAGE_RECOMMENDS "fonts-noto-cjk, ${RK_QT_TRANSLATIONS_PACKAGE}")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME rkdesigner-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

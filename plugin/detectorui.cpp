@@ -7,6 +7,7 @@
 
 CDetectorUI::CDetectorUI()
 {
+    qtTexts.follow(hostOptions.language());
     window = new (std::nothrow) CMainFrame(nullptr);
     if (window)
         window->setOptions(&hostOptions);
@@ -28,6 +29,8 @@ bool CDetectorUI::SetOptions(QVariantMap options)
 {
     // Every map is accepted; the keys it holds replace this designer's options.
     hostOptions.apply(options);
+    if (options.contains(QLatin1String(rk::kLanguageOption)))
+        qtTexts.follow(hostOptions.language());
     if (window)
         window->setReadOnly(hostOptions.readOnly());
     // A limits file named now replaces the one the window reads.
@@ -38,6 +41,8 @@ bool CDetectorUI::SetOptions(QVariantMap options)
 
 bool CDetectorUI::ShowDesigner()
 {
+    // The host may have installed the designer's translation since.
+    qtTexts.follow(hostOptions.language());
     if (!window || !window->BindHost(host, hostUser))
         return false;
     if (!window->FillSolutionTree())

@@ -3,6 +3,7 @@
 #ifndef PLUGIN_DETECTORUI_H
 #define PLUGIN_DETECTORUI_H
 
+#include "plugin/qttranslation.h"
 #include "roi/designeroptions.h"
 #include <rkdesigner/rkdesigner.h>
 
@@ -24,6 +25,9 @@ public:
     const rk::DesignerOptions& options() const { return hostOptions; }
 
 private:
+    // Qt's own texts in the designer's language while this designer lives; made before the
+    // window and removed after it.
+    rk::QtTranslation qtTexts;
     CMainFrame* window = nullptr;
     IDesignerHost* host = nullptr;
     void* hostUser = nullptr;

@@ -14,6 +14,9 @@ void DesignerOptions::apply(const QVariantMap& options)
     const auto readOnly = options.constFind(QLatin1String(kReadOnlyOption));
     if (readOnly != options.constEnd())
         readOnlyData = readOnly->toBool();
+    const auto language = options.constFind(QLatin1String(kLanguageOption));
+    if (language != options.constEnd())
+        languageName = language->toString();
 }
 
 void DesignerOptions::setOfferedShapes(const QStringList& names)

@@ -5,6 +5,9 @@
 //                 a host names them, the ROI editor offers only rectangles, circles and ellipses.
 //   "limitsFile"  the file of the verdict limits; empty while unset.
 //   "readOnly"    true: the host saves nothing; the window shows "只读" and disables "保存".
+//   "language"    the designer's language as a locale name ("zh" or "en" ...): Qt's own texts
+//                 (standard buttons, file dialogs) follow it; while unset they follow the
+//                 language of the designer's texts.
 #ifndef ROI_DESIGNEROPTIONS_H
 #define ROI_DESIGNEROPTIONS_H
 
@@ -20,6 +23,7 @@ namespace rk {
 constexpr const char* kRoiShapesOption = "roiShapes";
 constexpr const char* kLimitsFileOption = "limitsFile";
 constexpr const char* kReadOnlyOption = "readOnly";
+constexpr const char* kLanguageOption = "language";
 constexpr const char* kRotatedRectName = "rotatedRect";
 constexpr const char* kRingName = "ring";
 constexpr const char* kPolygonName = "polygon";
@@ -38,6 +42,8 @@ public:
     QString limitsFile() const { return limitsPath; }
     // Whether the host opened its data read-only.
     bool readOnly() const { return readOnlyData; }
+    // The language the host named; empty until it names one.
+    QString language() const { return languageName; }
 
     // The options of a designer whose host set none; what a dialog without options reads.
     static const DesignerOptions& defaults();
@@ -48,6 +54,7 @@ private:
     bool polygon = false;
     QString limitsPath;
     bool readOnlyData = false;
+    QString languageName;
 };
 
 // The options behind a pointer that may be null (a dialog made without a designer).

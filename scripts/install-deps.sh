@@ -14,6 +14,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth
   dpkg-dev file clang-format lintian
+  doxygen
   fonts-noto-cjk
 )
 

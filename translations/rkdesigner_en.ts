@@ -718,6 +718,14 @@
     </message>
 </context>
 <context>
+    <name>QtTranslation</name>
+    <message>
+        <source>zh_CN</source>
+        <comment>the locale of Qt&apos;s own translation that matches this translation</comment>
+        <translation>en</translation>
+    </message>
+</context>
+<context>
     <name>RoiDlg</name>
     <message>
         <source>ROI检测区域配置</source>

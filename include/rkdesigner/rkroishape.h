@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-/* The ROI shape format, header only: the type codes and, in C++, the values each code uses,
+/** \file rkroishape.h
+ * \brief The ROI shape format, header only.
+ *
+ * The type codes and, in C++, the values each code uses,
  * which value lists fit their code, and the pixels a shape covers (with OpenCV's imgproc on the
  * include path). The designer, hosts, the sample algorithms and the tuning tools all follow
  * this one definition. Values are image pixels, origin top-left, y downwards; sizes and radii
@@ -7,42 +10,44 @@
 #ifndef RKDESIGNER_RKROISHAPE_H
 #define RKDESIGNER_RKROISHAPE_H
 
-/* Shape type codes (RoiShape::type, RkAlgoShape::type) and the values of each. */
+/** Shape type codes (RoiShape::type, RkAlgoShape::type) and the values of each. */
 enum {
-    RKALGO_SHAPE_RECT = 0,         /* cx, cy, width, height */
-    RKALGO_SHAPE_CIRCLE = 1,       /* cx, cy, radius */
-    RKALGO_SHAPE_ELLIPSE = 2,      /* cx, cy, half width, half height */
-    RKALGO_SHAPE_ROTATED_RECT = 3, /* cx, cy, width, height, angle in degrees clockwise on screen */
-    RKALGO_SHAPE_RING = 4,         /* cx, cy, inner radius, outer radius (0 <= inner < outer) */
-    RKALGO_SHAPE_POLYGON = 5       /* x1, y1, x2, y2, ...: >= 3 vertices in order, closed implicitly */
+    RKALGO_SHAPE_RECT = 0,         /**< cx, cy, width, height */
+    RKALGO_SHAPE_CIRCLE = 1,       /**< cx, cy, radius */
+    RKALGO_SHAPE_ELLIPSE = 2,      /**< cx, cy, half width, half height */
+    RKALGO_SHAPE_ROTATED_RECT = 3, /**< cx, cy, width, height, angle in degrees clockwise on screen */
+    RKALGO_SHAPE_RING = 4,         /**< cx, cy, inner radius, outer radius (0 <= inner < outer) */
+    RKALGO_SHAPE_POLYGON = 5       /**< x1, y1, x2, y2, ...: >= 3 vertices in order, closed implicitly */
 };
 
-/* The codes ABI version 1 of the algorithm libraries knew. */
+/** The last code ABI version 1 of the algorithm libraries knew. */
 #define RKALGO_SHAPE_LAST_OF_VERSION_1 RKALGO_SHAPE_ELLIPSE
 
 #ifdef __cplusplus
 
 #include <cmath>
 
+/// The ROI shape format in C++: the fit rule and, with OpenCV, the pixel rule.
 namespace rkroi {
 
+/// The fewest vertices of a polygon.
 constexpr int kMinPolygonVertices = 3;
-// Larger values are no image coordinates; a shape holding one does not fit.
+/// Larger values are no image coordinates; a shape holding one does not fit.
 constexpr double kMaxCoordinate = 1e6;
 
-// The outcome of the fit rule; Fits or the first reason the shape does not fit.
+/// The outcome of the fit rule; Fits or the first reason the shape does not fit.
 enum class Fit {
-    Fits,
-    UnknownType,  // a code this format does not define
-    TooFewValues, // fewer values than the code uses
-    OddPolygon,   // a polygon list of odd length
-    FewVertices,  // a polygon of fewer than kMinPolygonVertices vertices
-    InvalidValue, // a value the code uses is NaN, infinite or beyond kMaxCoordinate
-    RingRadii     // a ring that breaks 0 <= inner < outer
+    Fits,         ///< the values fit the code
+    UnknownType,  ///< a code this format does not define
+    TooFewValues, ///< fewer values than the code uses
+    OddPolygon,   ///< a polygon list of odd length
+    FewVertices,  ///< a polygon of fewer than kMinPolygonVertices vertices
+    InvalidValue, ///< a value the code uses is NaN, infinite or beyond kMaxCoordinate
+    RingRadii     ///< a ring that breaks 0 <= inner < outer
 };
 
-// Values a code uses: 4, 3, 4, 5, 4 for the codes 0 to 4; a polygon all of them. 0 for an
-// unknown code. Later values are carried but ignored.
+/// Values a code uses: 4, 3, 4, 5, 4 for the codes 0 to 4; a polygon all of them. 0 for an
+/// unknown code. Later values are carried but ignored.
 constexpr int usedValueCount(int type, int available)
 {
     switch (type) {
@@ -61,9 +66,9 @@ constexpr int usedValueCount(int type, int available)
     }
 }
 
-// The fit rule. values is anything indexable that yields numbers (const float*, std::vector,
-// QList<float>) with count entries. A shape that does not fit is never drawn, never handed to a
-// library and never silently changed: the designer keeps it aside, a host refuses to run on it.
+/// The fit rule. values is anything indexable that yields numbers (const float*, std::vector,
+/// QList<float>) with count entries. A shape that does not fit is never drawn, never handed to a
+/// library and never silently changed: the designer keeps it aside, a host refuses to run on it.
 template <class Values>
 Fit shapeFit(int type, const Values& values, int count)
 {
@@ -89,20 +94,21 @@ Fit shapeFit(int type, const Values& values, int count)
     return Fit::Fits;
 }
 
-// The fit rule over a whole container (anything with size() and operator[]).
+/// The fit rule over a whole container (anything with size() and operator[]).
 template <class Container>
 Fit shapeFit(int type, const Container& values)
 {
     return shapeFit(type, values, int(values.size()));
 }
 
+/// Whether the values of a whole container fit the code.
 template <class Container>
 bool shapeFits(int type, const Container& values)
 {
     return shapeFit(type, values) == Fit::Fits;
 }
 
-// The name of a code in messages: "rectangle", ..., "polygon"; "shape" for an unknown code.
+/// The name of a code in messages: "rectangle", ..., "polygon"; "shape" for an unknown code.
 constexpr const char* shapeName(int type)
 {
     switch (type) {
@@ -123,8 +129,8 @@ constexpr const char* shapeName(int type)
     }
 }
 
-// Why a shape of the code does not fit, in words ("ring needs 0 <= inner < outer"); empty for
-// Fits. The caller adds the code and counts where it wants them.
+/// Why a shape of the code does not fit, in words ("ring needs 0 <= inner < outer"); empty for
+/// Fits. The caller adds the code and counts where it wants them.
 constexpr const char* fitReason(Fit fit)
 {
     switch (fit) {
@@ -162,8 +168,8 @@ constexpr const char* fitReason(Fit fit)
 
 namespace rkroi {
 
-// Corners of a rotated rectangle (as cv::RotatedRect turns them) or vertices of a polygon,
-// rounded to pixels; empty for other codes.
+/// Corners of a rotated rectangle (as cv::RotatedRect turns them) or vertices of a polygon,
+/// rounded to pixels; empty for other codes.
 template <class Values>
 std::vector<cv::Point> shapeVertices(int type, const Values& v, int count)
 {
@@ -181,11 +187,11 @@ std::vector<cv::Point> shapeVertices(int type, const Values& v, int count)
     return points;
 }
 
-// The pixel rule: sets the pixels of one shape in an 8-bit single-channel mask to value.
-// Rectangles take both edges ((|w| + 1) x (|h| + 1) pixels), circles and ellipses of the rounded
-// magnitudes of their radii as OpenCV fills them, a rotated rectangle and a polygon through cv::fillPoly of their rounded vertices, a ring
-// as its outer disk minus its inner one (only where this shape sets pixels). A shape that does
-// not fit sets nothing.
+/// The pixel rule: sets the pixels of one shape in an 8-bit single-channel mask to value.
+/// Rectangles take both edges ((|w| + 1) x (|h| + 1) pixels), circles and ellipses of the rounded
+/// magnitudes of their radii as OpenCV fills them, a rotated rectangle and a polygon through cv::fillPoly of their rounded vertices, a ring
+/// as its outer disk minus its inner one (only where this shape sets pixels). A shape that does
+/// not fit sets nothing.
 template <class Values>
 void fillShape(cv::Mat& mask, int type, const Values& v, int count, const cv::Scalar& value = cv::Scalar(255))
 {
@@ -225,8 +231,8 @@ void fillShape(cv::Mat& mask, int type, const Values& v, int count, const cv::Sc
     }
 }
 
-// The pixels of one shape as a new mask of the given size: 255 inside, 0 elsewhere (all 0 for
-// a shape that does not fit).
+/// The pixels of one shape as a new mask of the given size: 255 inside, 0 elsewhere (all 0 for
+/// a shape that does not fit).
 template <class Values>
 cv::Mat shapeMask(const cv::Size& size, int type, const Values& v, int count)
 {

@@ -21,7 +21,8 @@ for f in bin/designer-host bin/make-example-workspace \
          "$private/algorithms/libedgewidth.so" \
          include/rkdesigner/rkdesigner.h include/rkdesigner/rkparaminfo.h include/rkdesigner/rkalgorithm.h \
          "$libdir/cmake/RkDesigner/RkDesignerConfig.cmake" "$libdir/cmake/RkDesigner/RkDesignerConfigVersion.cmake" \
-         "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" "$libdir/pkgconfig/rkdesigner.pc" \
+         "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" "$libdir/cmake/RkDesigner/RkDesignerHeadersTargets.cmake" \
+         "$libdir/pkgconfig/rkdesigner.pc" share/rkdesigner/workspace/limits.json \
          share/rkdesigner/translations/rkdesigner_en.qm share/rkdesigner/workspace/workspace.json \
          share/applications/rkdesigner.desktop share/icons/hicolor/64x64/apps/rkdesigner.png; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
@@ -64,6 +65,64 @@ inc=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --cflags-only-I rkd
 plugin=$(PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig" pkg-config --variable=plugin rkdesigner)
 [ "$(realpath -m "$plugin")" = "$(realpath "$prefix/$private/librkdesigner.so")" ] \
   || fail "pkg-config names the plug-in '$plugin', not the installed one"
+
+# The package's name and its pkg-config name, as installed (they differ between Qt builds).
+package=$(basename "$(dirname "$(ls "$prefix/$libdir"/cmake/*/*ConfigVersion.cmake | head -1)")")
+pcname=$(basename "$(ls "$prefix/$libdir"/pkgconfig/*.pc | head -1)" .pc)
+export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
+# pkg-config alone gives what a host compiles with: position-independent code (Qt requires it)
+# and the installed plug-in's path as a C string.
+cflags=$(pkg-config --cflags "$pcname")
+grep -qw -- "-fPIC" <<< "$cflags" || fail "pkg-config's Cflags lack -fPIC: $cflags"
+grep -qF -- "-DRKDESIGNER_LIBRARY_FILE=\\\"$plugin\\\"" <<< "$cflags" \
+  || fail "pkg-config's Cflags do not define RKDESIGNER_LIBRARY_FILE as the plug-in's path: $cflags"
+# The minimal host built with pkg-config only (as a Makefile would: the flags go through the shell),
+# then run: it loads the plug-in the define names.
+bash -c "c++ -std=c++17 $flags -o '$scratch/minimal-host-pc' '$src/examples/minimal-host/main.cpp' \
+  $(pkg-config --cflags --libs "$pcname")" > "$scratch/example-pc.log" 2>&1 \
+  || { cat "$scratch/example-pc.log"; fail "the example does not build with pkg-config"; }
+out=$(env -u RKDESIGNER_LIBRARY QT_QPA_PLATFORM=offscreen "$scratch/minimal-host-pc" --check) \
+  || { echo "$out"; fail "minimal-host built with pkg-config: --check failed"; }
+[ "$out" = "designer shown: yes, task listed: yes" ] || fail "unexpected output of the pkg-config host: $out"
+
+# While the version is 0.x only the same minor version matches: a project asking for the next
+# or the previous minor version is refused, one asking for this one accepted.
+version=$(pkg-config --modversion "$pcname")
+major=${version%%.*} minor=${version#*.}
+minor=${minor%%.*}
+asks="$scratch/asks-version"
+mkdir -p "$asks"
+cat > "$asks/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.16)
+project(asks-version NONE)
+find_package($package \${WANT} CONFIG QUIET COMPONENTS headers)
+if(NOT ${package}_FOUND)
+  message(FATAL_ERROR "refused")
+endif()
+CMAKE
+asks_for() {
+  rm -rf "$asks/build"
+  cmake -S "$asks" -B "$asks/build" -DCMAKE_PREFIX_PATH="$prefix" -DWANT="$1" > "$asks/$1.log" 2>&1
+}
+asks_for "$major.$minor" || { cat "$asks/$major.$minor.log"; fail "version $version refuses a project asking for $major.$minor"; }
+asks_for "$major.$((minor + 1))" && fail "version $version accepts a project asking for $major.$((minor + 1))"
+if [ "$major" -eq 0 ] && [ "$minor" -gt 0 ]; then
+  asks_for "0.$((minor - 1))" && fail "version $version accepts a project asking for 0.$((minor - 1))"
+fi
+
+# An algorithm library needs the headers alone: it configures and builds where neither Qt nor
+# OpenCV can be found, and the library it makes runs.
+cmake -S "$src/examples/minimal-algorithm" -B "$scratch/algorithm" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DRKDESIGNER_PACKAGE="$package" -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_OpenCV=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" \
+  > "$scratch/algorithm-configure.log" 2>&1 \
+  || { cat "$scratch/algorithm-configure.log"; fail "the algorithm example does not configure with the headers alone"; }
+cmake --build "$scratch/algorithm" > "$scratch/algorithm-build.log" 2>&1 \
+  || { cat "$scratch/algorithm-build.log"; fail "the algorithm example does not build with the headers alone"; }
+c++ -std=c++17 $flags -I"$prefix/include" -o "$scratch/algocheck" "$src/tests/install/algocheck.cpp" -ldl \
+  || fail "algocheck does not build"
+out=$("$scratch/algocheck" "$scratch/algorithm/libmeanlevel.so" 200 128) || { echo "$out"; fail "the algorithm example does not run"; }
+[ "$out" = "$(printf 'name=Mean level\nlevel=200\nbright=1')" ] || fail "unexpected algorithm output: $out"
 
 # A third-party host, configured and built out of tree against the installed SDK only.
 cmake -S "$src/examples/minimal-host" -B "$scratch/example" -DCMAKE_PREFIX_PATH="$prefix" \

@@ -18,8 +18,8 @@ private="$libdir/rkdesigner"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-1
 qt=$(sed -n 's/^RK_QT_MAJOR:STRING=//p' "$build/CMakeCache.txt")
 case "$qt" in
-  5) qt_widgets=libqt5widgets5 qt_dev=qtbase5-dev ;;
-  6) qt_widgets=libqt6widgets6 qt_dev=qt6-base-dev ;;
+  5) qt_widgets=libqt5widgets5 qt_dev=qtbase5-dev qt_l10n=qttranslations5-l10n ;;
+  6) qt_widgets=libqt6widgets6 qt_dev=qt6-base-dev qt_l10n=qt6-translations-l10n ;;
   *) fail "no Qt major version in $build/CMakeCache.txt" ;;
 esac
 
@@ -45,8 +45,8 @@ share/rkdesigner/translations/rkdesigner_en.qm
 LIST
 (cd "$src/include" && find rkdesigner -name '*.h' | sed 's|^|include/|'
  printf '%s\n' "$libdir/cmake/RkDesigner/RkDesignerConfig.cmake" "$libdir/cmake/RkDesigner/RkDesignerConfigVersion.cmake" \
-   "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" \
-   "$libdir/pkgconfig/rkdesigner.pc" share/doc/rkdesigner-dev/copyright share/doc/rkdesigner-dev/changelog.Debian.gz) \
+   "$libdir/cmake/RkDesigner/RkDesignerTargets.cmake" "$libdir/cmake/RkDesigner/RkDesignerHeadersTargets.cmake" \
+   "$libdir/pkgconfig/rkdesigner.pc" share/lintian/overrides/rkdesigner-dev share/doc/rkdesigner-dev/copyright share/doc/rkdesigner-dev/changelog.Debian.gz) \
    > "$scratch/expected-rkdesigner-dev"
 (printf '%s\n' bin/designer-host bin/make-example-workspace "$private/librkhost.so" \
    "$private/librkcamera_video.so" "$private/librkcamera_genicam.so" \
@@ -105,6 +105,8 @@ grep -q '"ok":true' "$scratch/run.log" && ! grep -q '"ok":false' "$scratch/run.l
 
 # The plug-in's Chinese texts need a CJK font.
 grep -q "fonts-noto-cjk" <<< "$(field rkdesigner Recommends)" || fail "the plug-in does not recommend fonts-noto-cjk"
+# Qt's own texts follow the designer's language with Qt's translations.
+grep -q "$qt_l10n" <<< "$(field rkdesigner Recommends)" || fail "the plug-in does not recommend $qt_l10n"
 # Binaries are stripped.
 for p in rkdesigner rkdesigner-host; do
   while IFS= read -r f; do
