@@ -146,10 +146,11 @@ cv::Mat board(int width, int height, int seed)
     return m;
 }
 
-// A workspace of count tasks in one solution, each running blobcount with its declared inputs
+// A workspace of count tasks in one solution, each running the library with its declared inputs
 // on an image file of its own (as the file names it), and images.txt listing those files for
 // the bare loop.
-bool writeLibraryWorkspace(const QString& directory, int count, int width, int height, const QString& suffix)
+bool writeLibraryWorkspace(const QString& directory, const QString& library, int count, int width, int height,
+                           const QString& suffix)
 {
     QDir().mkpath(directory + "/images");
     QJsonArray tasks;
@@ -162,7 +163,7 @@ bool writeLibraryWorkspace(const QString& directory, int count, int width, int h
             {"name", QStringLiteral("task-%1").arg(t, 5, 10, QLatin1Char('0'))},
             {"selectedAlgorithm", 1},
             {"calibrationImage", rel},
-            {"algorithms", QJsonArray{QJsonObject{{"id", 1}, {"name", "count"}, {"libraryPath", "blobcount.dll"}}}}});
+            {"algorithms", QJsonArray{QJsonObject{{"id", 1}, {"name", "count"}, {"libraryPath", library + ".dll"}}}}});
         const QString file = QDir(directory).filePath(rel);
         if (!cv::imwrite(file.toStdString(), board(width, height, t)))
             return false;
@@ -180,13 +181,16 @@ bool writeLibraryWorkspace(const QString& directory, int count, int width, int h
 
 QString program(const char* name) { return QCoreApplication::applicationDirPath() + "/" + name; }
 
-QString blobcountFile() { return QCoreApplication::applicationDirPath() + "/../lib/algorithms/libblobcount.so"; }
+// The sample libraries and the bench's own (found by designer-host through RKHOST_ALGORITHM_PATH).
+QString algorithmsDir() { return QCoreApplication::applicationDirPath() + "/../lib/algorithms"; }
+QString benchLibsDir() { return QCoreApplication::applicationDirPath() + "/../lib/benchlibs"; }
 
-// `designer-host run` on a workspace and the bare loop over its images, as child processes.
+// `designer-host run` on a workspace and the bare loop over its images with the library file,
+// as child processes.
 QStringList hostRun(const QString& directory) { return {program("designer-host"), "run", "--workspace", directory}; }
-QStringList bareRun(const QString& directory)
+QStringList bareRun(const QString& directory, const QString& libraryFile)
 {
-    return {program("rk-run-bare"), blobcountFile(), directory + "/images.txt"};
+    return {program("rk-run-bare"), libraryFile, directory + "/images.txt"};
 }
 
 // A child run that must succeed; its figures.
@@ -209,9 +213,9 @@ struct Workspaces {
     Workspaces()
     {
         if (!writeWorkspace(oneSolution, 1) || !writeWorkspace(hundredSolutions, 100) || !writeRunWorkspace(runTasks) ||
-            !writeLibraryWorkspace(large, kHostRunTasks, rkbench::kFrame20mp.width, rkbench::kFrame20mp.height,
-                                   ".bmp") ||
-            !writeLibraryWorkspace(many, kTasks, kSmallWidth, kSmallHeight, ".png"))
+            !writeLibraryWorkspace(large, "meanoverlay", kHostRunTasks, rkbench::kFrame20mp.width,
+                                   rkbench::kFrame20mp.height, ".bmp") ||
+            !writeLibraryWorkspace(many, "blobcount", kTasks, kSmallWidth, kSmallHeight, ".png"))
             qFatal("bench workspaces could not be written");
     }
 };
@@ -230,10 +234,15 @@ std::shared_ptr<void> registerWorkspacePairs()
     rkbench::PairOptions once;
     once.repetitions = 5;
     once.iterations = 1;
+    // The light library makes the host's own work around each call (reading, copying,
+    // converting) the larger part of the time; blobcount's own time would hide it.
+    qputenv("RKHOST_ALGORITHM_PATH", benchLibsDir().toLocal8Bit());
+    const QString light = benchLibsDir() + "/libmeanoverlay.so";
     rkbench::registerPair("run_host_20mp", kHostRunTarget, {[ws] { mustRun(hostRun(ws->large), false); }, {}},
-                          {[ws] { mustRun(bareRun(ws->large), false); }, {}}, once);
+                          {[ws, light] { mustRun(bareRun(ws->large, light), false); }, {}}, once);
     rkbench::registerReading("workspace_10k_run_rss", kRunRssTarget, [ws] {
-        return mustRun(hostRun(ws->many), true).peakKb / mustRun(bareRun(ws->many), true).peakKb;
+        return mustRun(hostRun(ws->many), true).peakKb /
+               mustRun(bareRun(ws->many, algorithmsDir() + "/libblobcount.so"), true).peakKb;
     });
     const QString shot = ws->dir.filePath("shot.png");
     rkbench::registerPair(

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibrary>
+#include <QMutex>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -70,6 +72,21 @@ RkAlgoImage wrapImage(const cv::Mat& m)
     img.step = int(m.step[0]);
     img.data = m.data;
     return img;
+}
+
+// A text of a library's descriptor as a QString shared by every record that shows it: a
+// workspace of thousands of algorithms of one library holds each name and description once.
+// Keyed by content, not address, since a library may be unloaded and another loaded there.
+QString descriptorText(const char* text)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, QString> texts;
+    const QByteArray key(text ? text : "");
+    QMutexLocker lock(&mutex);
+    auto it = texts.constFind(key);
+    if (it == texts.constEnd())
+        it = texts.insert(key, QString::fromUtf8(key));
+    return *it;
 }
 
 // A private copy of the image for one run: no library can change an image the host keeps,
@@ -323,9 +340,8 @@ QList<ParamInfo> AlgorithmLibrary::declaredInputs() const
         return out;
     for (int i = 0; i < loadedDescriptor->inputCount; ++i) {
         const RkAlgoParamDesc& d = loadedDescriptor->inputs[i];
-        out.append(ParamInfo(QString::fromUtf8(d.name), d.type, declaredDefault(d),
-                             QString::fromUtf8(d.description ? d.description : ""), -1, -1, -1, false, false,
-                             rangeAttributes(d)));
+        out.append(ParamInfo(descriptorText(d.name), d.type, declaredDefault(d), descriptorText(d.description), -1, -1,
+                             -1, false, false, rangeAttributes(d)));
     }
     return out;
 }
@@ -545,8 +561,7 @@ bool readOutputs(const RkAlgoDescriptor& desc, const std::vector<RkAlgoValue>& o
             v = QVariant(0);
             break;
         }
-        results->append(
-            ParamInfo(QString::fromUtf8(d.name), d.type, v, QString::fromUtf8(d.description ? d.description : "")));
+        results->append(ParamInfo(descriptorText(d.name), d.type, v, descriptorText(d.description)));
     }
     return true;
 }

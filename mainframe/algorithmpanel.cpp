@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace rk {
+
 namespace {
 
 constexpr int kRelyStatusMs = 1000;
@@ -298,3 +300,5 @@ void AlgorithmPanel::updateRelatedReported()
 {
     relyStatus.show(updateRelated() ? tr("更新关联完成") : tr("Error，更新关联失败！！！"), kRelyStatusMs);
 }
+
+} // namespace rk

@@ -21,6 +21,9 @@
 class QAction;
 class QLabel;
 class QTableWidget;
+
+namespace rk {
+
 struct WindowContext;
 
 class AlgorithmPanel : public QObject {
@@ -100,5 +103,7 @@ private:
     QAction* limitsAction = nullptr;
     TransientText relyStatus;
 };
+
+} // namespace rk
 
 #endif // MAINFRAME_ALGORITHMPANEL_H

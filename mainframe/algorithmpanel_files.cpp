@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace rk {
+
 namespace {
 
 // Runs act on the selected row's algorithm for a chosen file: done without acting when no file
@@ -79,3 +81,5 @@ bool AlgorithmPanel::importParams(rk::ParamDirection direction)
         return true;
     });
 }
+
+} // namespace rk

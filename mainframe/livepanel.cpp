@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QTableWidget>
 
+namespace rk {
+
 LivePanel::LivePanel(const Widgets& widgets_, const WindowContext& context_, const AlgorithmPanel& algorithms_,
                      const rk::CameraFeed& feed_)
     : widgets(widgets_), context(context_), algorithms(algorithms_), feed(feed_)
@@ -115,3 +117,5 @@ void LivePanel::countLiveFrame()
 }
 
 void LivePanel::showRunTime(qint64 nanoseconds) { runTimeLabel->setText(rk::runTimeText(nanoseconds)); }
+
+} // namespace rk

@@ -16,16 +16,17 @@
 
 #include <opencv2/core.hpp>
 
-class AlgorithmPanel;
 class QAction;
 class QLabel;
 class QStatusBar;
 class rkImgViewer;
-struct WindowContext;
 
 namespace rk {
+
+class AlgorithmPanel;
+struct WindowContext;
+
 class CameraFeed;
-}
 
 class LivePanel : public QObject {
     Q_OBJECT
@@ -90,5 +91,7 @@ private:
     // The algorithm row (row, algorithm id) seen last, so only a change of row triggers a run.
     QPair<int, int> seenAlgorithmRow{-1, -1};
 };
+
+} // namespace rk
 
 #endif // MAINFRAME_LIVEPANEL_H

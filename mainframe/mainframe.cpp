@@ -45,9 +45,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     statusLabel = new QLabel(this);
     ui->statusBar->addWidget(statusLabel, 0);
     saveStatusLabel = ui->label_SaveStatus;
-    saveStatus = std::make_unique<TransientText>(saveStatusLabel);
-    algorithmPanel = std::make_unique<AlgorithmPanel>(ui->tableWidget_2, statusLabel, context, this);
-    paramPanel = std::make_unique<ParamPanel>(ui->tableWidget, context);
+    saveStatus = std::make_unique<rk::TransientText>(saveStatusLabel);
+    algorithmPanel = std::make_unique<rk::AlgorithmPanel>(ui->tableWidget_2, statusLabel, context, this);
+    paramPanel = std::make_unique<rk::ParamPanel>(ui->tableWidget, context);
 
     connectSignals();
     ui->treeWidget->setStyleSheet(QStringLiteral("QTreeWidget::item{height:30px}"));
@@ -86,14 +86,15 @@ void CMainFrame::connectSignals()
 {
     connect(ui->treeWidget, &QTreeWidget::itemClicked, this, &CMainFrame::OnTreeItemClick);
     // The panels run their tables' menus; the window follows what they report.
-    connect(algorithmPanel.get(), &AlgorithmPanel::sgRunRequested, this, &CMainFrame::OnRunAlgo);
-    connect(algorithmPanel.get(), &AlgorithmPanel::sgAlgorithmRowChanged, this, &CMainFrame::OnInitCurrentAlgoParam);
-    connect(algorithmPanel.get(), &AlgorithmPanel::sgRelatedUpdated, this, &CMainFrame::markCurrentTaskModified);
-    connect(algorithmPanel.get(), &AlgorithmPanel::sgShowStatus, this, &CMainFrame::OnShowStatus);
-    connect(algorithmPanel.get(), &AlgorithmPanel::sgRecordsChanged, this, &CMainFrame::markChanged);
-    connect(paramPanel.get(), &ParamPanel::sgRecordsChanged, this, &CMainFrame::markChanged);
-    connect(paramPanel.get(), &ParamPanel::sgParamEditStarting, this, &CMainFrame::writeBackCalibration);
-    connect(paramPanel.get(), &ParamPanel::sgParamEditFinished, this, &CMainFrame::markCalibTaskModified);
+    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgRunRequested, this, &CMainFrame::OnRunAlgo);
+    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgAlgorithmRowChanged, this,
+            &CMainFrame::OnInitCurrentAlgoParam);
+    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgRelatedUpdated, this, &CMainFrame::markCurrentTaskModified);
+    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgShowStatus, this, &CMainFrame::OnShowStatus);
+    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgRecordsChanged, this, &CMainFrame::markChanged);
+    connect(paramPanel.get(), &rk::ParamPanel::sgRecordsChanged, this, &CMainFrame::markChanged);
+    connect(paramPanel.get(), &rk::ParamPanel::sgParamEditStarting, this, &CMainFrame::writeBackCalibration);
+    connect(paramPanel.get(), &rk::ParamPanel::sgParamEditFinished, this, &CMainFrame::markCalibTaskModified);
     connect(ui->tableWidget, &QTableWidget::cellChanged, this, &CMainFrame::OnCellChanged);
     connect(ui->tableWidget, &QTableWidget::cellClicked, this, &CMainFrame::OnCellClicked);
     connect(ui->listWidget, &QListWidget::itemClicked, this, &CMainFrame::OnListItemClick);
@@ -115,7 +116,7 @@ void CMainFrame::connectSignals()
     connect(&cameraFeed, &rk::CameraFeed::frameReady, this, &CMainFrame::sgShowCameraImage, Qt::DirectConnection);
     connect(ui->pushButton_stopCapture, &QPushButton::clicked, this, &CMainFrame::stopCapture);
     connect(&cameraFeed, &rk::CameraFeed::runningChanged, ui->pushButton_stopCapture, &QPushButton::setEnabled);
-    connect(paramPanel.get(), &ParamPanel::sgShowStatus, this, &CMainFrame::OnShowStatus);
+    connect(paramPanel.get(), &rk::ParamPanel::sgShowStatus, this, &CMainFrame::OnShowStatus);
 }
 
 bool CMainFrame::BindHost(IDesignerHost* newHost, void* newHostUser)

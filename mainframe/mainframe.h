@@ -23,18 +23,18 @@
 
 #include <memory>
 
-class AlgorithmPanel;
 namespace rk {
+class AlgorithmPanel;
 class CDsgLimitsDlg;
 class CDsgValidateWnd;
 class FrameRecorder;
 class LiveLog;
+class LivePanel;
+class ParamPanel;
 class TuningTools;
 class VerdictBadge;
 } // namespace rk
-class LivePanel;
 class QPushButton;
-class ParamPanel;
 class QAction;
 class QLabel;
 
@@ -66,8 +66,8 @@ public:
     void setReadOnly(bool readOnly);
 
     // The algorithm table and the parameter table; the slots of both forward to them.
-    AlgorithmPanel* algorithms() const { return algorithmPanel.get(); }
-    ParamPanel* params() const { return paramPanel.get(); }
+    rk::AlgorithmPanel* algorithms() const { return algorithmPanel.get(); }
+    rk::ParamPanel* params() const { return paramPanel.get(); }
 
     // The limits file used from now on (read at once) instead of limits.json in the current
     // directory; a host names it with SetOptions' "limitsFile".
@@ -163,7 +163,7 @@ private:
 
     Ui::MainFrame* ui = nullptr;
     // The host, the host's second pointer and the current task, as the panels read them.
-    WindowContext context;
+    rk::WindowContext context;
     ISolutionManager* solutionManager = nullptr;
     ICameraManager* cameraManager = nullptr;
     ISolution* currentSolution = nullptr;
@@ -181,14 +181,14 @@ private:
     // reach OnShowCameraImage through sgShowCameraImage. Stopped on destruction.
     rk::CameraFeed cameraFeed{this};
     // The outcome of a save beside the save button, cleared after a while.
-    std::unique_ptr<TransientText> saveStatus;
-    std::unique_ptr<AlgorithmPanel> algorithmPanel;
-    std::unique_ptr<ParamPanel> paramPanel;
+    std::unique_ptr<rk::TransientText> saveStatus;
+    std::unique_ptr<rk::AlgorithmPanel> algorithmPanel;
+    std::unique_ptr<rk::ParamPanel> paramPanel;
 
     // Live tuning (mainframe_live.cpp): the panel of auto run, run time and frame rate and the
     // histogram window, and the measuring tools over gv_input.
     void setUpLiveTuning();
-    std::unique_ptr<LivePanel> livePanel;
+    std::unique_ptr<rk::LivePanel> livePanel;
     // The result log's writer: entries of runs that camera frames start are laid out in batches.
     std::unique_ptr<rk::LiveLog> runLog;
     // True while a camera frame's auto run goes on.

@@ -25,22 +25,22 @@ void CMainFrame::setUpLiveTuning()
         tuningTools->showRoisOf(algorithmPanel->currentRow().algorithm);
     };
     connect(algorithmPanel->table(), &QTableWidget::itemSelectionChanged, this, outlineRois);
-    connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, outlineRois);
-    connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, outlineRois);
-    connect(tuningTools.get(), &rk::TuningTools::sgApplyNumbers, paramPanel.get(), &ParamPanel::writeNumbers);
+    connect(paramPanel.get(), &rk::ParamPanel::sgParamEditAccepted, this, outlineRois);
+    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgParamsImported, this, outlineRois);
+    connect(tuningTools.get(), &rk::TuningTools::sgApplyNumbers, paramPanel.get(), &rk::ParamPanel::writeNumbers);
 
     runLog = std::make_unique<rk::LiveLog>(ui->textEdit);
-    livePanel = std::make_unique<LivePanel>(
-        LivePanel::Widgets{ui->actionAutoRun, ui->actionHistogram, ui->statusBar, ui->gv_input, this}, context,
+    livePanel = std::make_unique<rk::LivePanel>(
+        rk::LivePanel::Widgets{ui->actionAutoRun, ui->actionHistogram, ui->statusBar, ui->gv_input, this}, context,
         *algorithmPanel, cameraFeed);
-    connect(livePanel.get(), &LivePanel::sgRunRequested, this, &CMainFrame::OnRunAlgo);
-    connect(livePanel.get(), &LivePanel::sgInputImageShown, tuningTools.get(), &rk::TuningTools::followImage);
-    connect(livePanel.get(), &LivePanel::sgHistogramCreated, tuningTools.get(), &rk::TuningTools::attachHistogram);
+    connect(livePanel.get(), &rk::LivePanel::sgRunRequested, this, &CMainFrame::OnRunAlgo);
+    connect(livePanel.get(), &rk::LivePanel::sgInputImageShown, tuningTools.get(), &rk::TuningTools::followImage);
+    connect(livePanel.get(), &rk::LivePanel::sgHistogramCreated, tuningTools.get(), &rk::TuningTools::attachHistogram);
     // An edit accepted in the parameter dialog (ROI edits included); parameters the host took
     // from a file.
-    connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, livePanel.get(), &LivePanel::autoRun);
-    connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, livePanel.get(), &LivePanel::autoRun);
+    connect(paramPanel.get(), &rk::ParamPanel::sgParamEditAccepted, livePanel.get(), &rk::LivePanel::autoRun);
+    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgParamsImported, livePanel.get(), &rk::LivePanel::autoRun);
     // With auto run on, each wheel step on a value cell's spin box is written (and so runs).
     paramPanel->setStepsWritten(ui->actionAutoRun->isChecked());
-    connect(ui->actionAutoRun, &QAction::toggled, paramPanel.get(), &ParamPanel::setStepsWritten);
+    connect(ui->actionAutoRun, &QAction::toggled, paramPanel.get(), &rk::ParamPanel::setStepsWritten);
 }

@@ -162,7 +162,7 @@ bool CMainFrame::OnRunAlgo()
     InspectionTaskInfo* info = context.currentTask ? context.currentTask->GetInfo() : nullptr;
     if (!info)
         return false;
-    const AlgorithmRow row = algorithmPanel->currentRow();
+    const rk::AlgorithmRow row = algorithmPanel->currentRow();
     if (!row.item)
         return true;
     IAlgorithm* algorithm = row.algorithm;

@@ -38,14 +38,14 @@ void CMainFrame::setUpVerdicts()
         liveCounts.reset();
         liveCountsButton->setText(liveCounts.text());
     });
-    connect(algorithmPanel.get(), &AlgorithmPanel::sgLimitsRequested, this, &CMainFrame::editLimits);
+    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgLimitsRequested, this, &CMainFrame::editLimits);
 
     ui->toolButton_validate->setDefaultAction(ui->actionValidate);
     connect(ui->actionValidate, &QAction::triggered, this, &CMainFrame::showValidation);
     connect(ui->treeWidget, &QTreeWidget::itemClicked, this, &CMainFrame::followValidationTarget);
     connect(algorithmPanel->table(), &QTableWidget::itemSelectionChanged, this, &CMainFrame::followValidationTarget);
-    connect(paramPanel.get(), &ParamPanel::sgParamEditAccepted, this, &CMainFrame::autoValidate);
-    connect(algorithmPanel.get(), &AlgorithmPanel::sgParamsImported, this, &CMainFrame::autoValidate);
+    connect(paramPanel.get(), &rk::ParamPanel::sgParamEditAccepted, this, &CMainFrame::autoValidate);
+    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgParamsImported, this, &CMainFrame::autoValidate);
 }
 
 void CMainFrame::setLimitsFile(const QString& path)

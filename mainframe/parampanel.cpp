@@ -17,6 +17,8 @@
 #include <limits>
 #include <utility>
 
+namespace rk {
+
 namespace {
 constexpr int kNameColumn = 1;
 constexpr int kValueColumn = 3;
@@ -359,3 +361,5 @@ bool ParamPanel::deleteParam()
     emit sgRecordsChanged();
     return true;
 }
+
+} // namespace rk

@@ -18,12 +18,13 @@
 
 #include <optional>
 
-namespace rk {
-class ParamValueDelegate;
-}
 class QAction;
 class QTableWidget;
 struct ParamInfo;
+
+namespace rk {
+
+class ParamValueDelegate;
 struct WindowContext;
 
 class ParamPanel : public QObject {
@@ -128,5 +129,7 @@ private:
     std::optional<CellStep> stepOrigin;
     QTimer stepTimer;
 };
+
+} // namespace rk
 
 #endif // MAINFRAME_PARAMPANEL_H

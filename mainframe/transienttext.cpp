@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QTimer>
 
+namespace rk {
+
 TransientText::TransientText(QLabel* label_, QObject* parent) : QObject(parent), label(label_) {}
 
 void TransientText::show(const QString& text, int ms, std::function<void()> onCleared)
@@ -20,3 +22,5 @@ void TransientText::show(const QString& text, int ms, std::function<void()> onCl
             onCleared();
     });
 }
+
+} // namespace rk

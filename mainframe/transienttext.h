@@ -11,6 +11,8 @@
 
 class QLabel;
 
+namespace rk {
+
 class TransientText : public QObject {
     Q_OBJECT
 public:
@@ -24,5 +26,7 @@ private:
     QLabel* label = nullptr;
     quint64 serial = 0;
 };
+
+} // namespace rk
 
 #endif // MAINFRAME_TRANSIENTTEXT_H

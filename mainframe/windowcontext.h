@@ -4,11 +4,12 @@
 #ifndef MAINFRAME_WINDOWCONTEXT_H
 #define MAINFRAME_WINDOWCONTEXT_H
 
-namespace rk {
-class DesignerOptions;
-}
 class IDesignerHost;
 class IInspectionTask;
+
+namespace rk {
+
+class DesignerOptions;
 
 struct WindowContext {
     IDesignerHost* host = nullptr;
@@ -19,5 +20,7 @@ struct WindowContext {
     // The designer's options, handed to the dialogs the panels make; null reads the defaults.
     const rk::DesignerOptions* options = nullptr;
 };
+
+} // namespace rk
 
 #endif // MAINFRAME_WINDOWCONTEXT_H

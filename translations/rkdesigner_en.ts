@@ -37,7 +37,7 @@
     </message>
 </context>
 <context>
-    <name>AlgorithmPanel</name>
+    <name>rk::AlgorithmPanel</name>
     <message>
         <source>运行</source>
         <translation>Run</translation>
@@ -700,7 +700,7 @@
     </message>
 </context>
 <context>
-    <name>ParamPanel</name>
+    <name>rk::ParamPanel</name>
     <message>
         <source>编辑</source>
         <translation>Edit</translation>

@@ -11,6 +11,8 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -178,6 +180,38 @@ private slots:
         QVERIFY(QFileInfo(json).lastModified() >= before);
         QString error;
         QVERIFY2(rkhost::Workspace::load(real.dir.path(), &error, {QStringLiteral(RK_ALGO_DIR)}), qPrintable(error));
+    }
+
+    // The range the sample library declares for its threshold reaches the value cell's spin
+    // box; a number beyond it is refused with the range, and Escape leaves the value as it was.
+    void valueCellKeepsToTheLibrarysRange()
+    {
+        clickTreeNode("board-holes");
+        auto* algorithms = child<QTableWidget>(window, "tableWidget_2");
+        clickCell(algorithms, 0, 1);
+        auto* params = child<QTableWidget>(window, "tableWidget");
+        int row = -1;
+        for (int r = 0; r < params->rowCount(); ++r)
+            if (params->item(r, 1)->text() == QLatin1String("threshold"))
+                row = r;
+        QVERIFY(row >= 0);
+        const QString before = params->item(row, 3)->text();
+        const QPoint cell = params->visualItemRect(params->item(row, 3)).center();
+        clickCell(params, row, 3);
+        QTest::mouseDClick(params->viewport(), Qt::LeftButton, {}, cell);
+        auto* spin = params->viewport()->findChild<QSpinBox*>();
+        QVERIFY(spin);
+        QCOMPARE(spin->minimum(), 0);
+        QCOMPARE(spin->maximum(), 255);
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("300"));
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(child<QStatusBar>(window, "statusBar")->currentMessage(),
+                 QStringLiteral("数值超出范围：threshold（0 ~ 255）"));
+        QTest::keyClick(spin, Qt::Key_Escape);
+        QTRY_VERIFY(!params->viewport()->findChild<QSpinBox*>() ||
+                    !params->viewport()->findChild<QSpinBox*>()->isVisible());
+        QCOMPARE(params->item(row, 3)->text(), before);
     }
 };
 

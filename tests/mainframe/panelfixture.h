@@ -23,13 +23,13 @@ struct PanelFixture {
     rktest::TestHost host;
     rktest::TestTask task{11, 1, QStringLiteral("TaskA")};
     rktest::TestAlgorithm* blob = nullptr;
-    WindowContext context;
+    rk::WindowContext context;
     QWidget window;
     QTableWidget* algorithmTable = new QTableWidget(0, 3, &window);
     QTableWidget* paramTable = new QTableWidget(0, 4, &window);
     QLabel* status = new QLabel(&window);
-    AlgorithmPanel algorithms{algorithmTable, status, context, &window};
-    ParamPanel params{paramTable, context};
+    rk::AlgorithmPanel algorithms{algorithmTable, status, context, &window};
+    rk::ParamPanel params{paramTable, context};
     // Names of the panels' signals in the order they came.
     QStringList events;
 
@@ -47,15 +47,15 @@ struct PanelFixture {
         layout->addWidget(algorithmTable);
         layout->addWidget(paramTable);
         layout->addWidget(status);
-        record(&algorithms, &AlgorithmPanel::sgRunRequested, "run");
-        record(&algorithms, &AlgorithmPanel::sgAlgorithmRowChanged, "rowChanged");
-        record(&algorithms, &AlgorithmPanel::sgRelatedUpdated, "relatedUpdated");
-        record(&algorithms, &AlgorithmPanel::sgParamsImported, "imported");
-        QObject::connect(&algorithms, &AlgorithmPanel::sgShowStatus, &window,
+        record(&algorithms, &rk::AlgorithmPanel::sgRunRequested, "run");
+        record(&algorithms, &rk::AlgorithmPanel::sgAlgorithmRowChanged, "rowChanged");
+        record(&algorithms, &rk::AlgorithmPanel::sgRelatedUpdated, "relatedUpdated");
+        record(&algorithms, &rk::AlgorithmPanel::sgParamsImported, "imported");
+        QObject::connect(&algorithms, &rk::AlgorithmPanel::sgShowStatus, &window,
                          [this](const QString&) { events << QStringLiteral("status"); });
-        record(&params, &ParamPanel::sgParamEditStarting, "editStarting");
-        record(&params, &ParamPanel::sgParamEditAccepted, "accepted");
-        record(&params, &ParamPanel::sgParamEditFinished, "editFinished");
+        record(&params, &rk::ParamPanel::sgParamEditStarting, "editStarting");
+        record(&params, &rk::ParamPanel::sgParamEditAccepted, "accepted");
+        record(&params, &rk::ParamPanel::sgParamEditFinished, "editFinished");
     }
 
     // Shows the panels, lists the task's algorithms and, with a row, shows that row's parameters.

@@ -21,13 +21,13 @@ struct LiveFixture : PanelFixture {
     rkImgViewer* input = new rkImgViewer(&window);
     rktest::TestCamera camera;
     rk::CameraFeed feed{&window};
-    LivePanel live{{autoRunAction, histogramAction, statusBar, input, &window}, context, algorithms, feed};
+    rk::LivePanel live{{autoRunAction, histogramAction, statusBar, input, &window}, context, algorithms, feed};
     int runRequests = 0;
 
     LiveFixture()
     {
         autoRunAction->setCheckable(true);
-        QObject::connect(&live, &LivePanel::sgRunRequested, &window, [this] { ++runRequests; });
+        QObject::connect(&live, &rk::LivePanel::sgRunRequested, &window, [this] { ++runRequests; });
     }
     QLabel* label(const char* name) const { return window.findChild<QLabel*>(QLatin1String(name)); }
 };

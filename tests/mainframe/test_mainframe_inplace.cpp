@@ -349,7 +349,7 @@ void TestMainFrameInPlace::histogramNumbersKeepRange()
 {
     FrameFixture f;
     QVERIFY(open(f));
-    ParamPanel* panel = Access::paramPanelOf(*f.window);
+    rk::ParamPanel* panel = Access::paramPanelOf(*f.window);
     QVERIFY(!panel->writeNumbers({{Thr + 1, 101}}));
     QVERIFY(!panel->writeNumbers({{Gain + 1, 1.0}, {Thr + 1, -1}}));
     QCOMPARE(record(f, Thr)->value, QVariant(QStringLiteral("5")));

@@ -16,7 +16,7 @@ public:
     static Ui::MainFrame* ui(CMainFrame& w) { return w.ui; }
     static rk::FrameRecorder* recorder(CMainFrame& w) { return w.recorder.get(); }
     static rk::TuningTools* tuningTools(CMainFrame& w) { return w.tuningTools.get(); }
-    static ParamPanel* paramPanelOf(CMainFrame& w) { return w.paramPanel.get(); }
+    static rk::ParamPanel* paramPanelOf(CMainFrame& w) { return w.paramPanel.get(); }
     static ISolution*& currentSolution(CMainFrame& w) { return w.currentSolution; }
     static IInspectionTask*& currentTask(CMainFrame& w) { return w.context.currentTask; }
     static IInspectionTask*& calibTask(CMainFrame& w) { return w.calibTask; }
