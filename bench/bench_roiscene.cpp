@@ -4,6 +4,7 @@
 // alternately in every repetition and reports the median of the per-repetition ratios.
 #include "roi/roiscene.h"
 #include "support/app.h"
+#include "support/roiscenes.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -32,8 +33,10 @@ cv::Mat referenceImage()
     return mat;
 }
 
-// Centre of ROI i, in image pixels, spread over the image.
-QPointF roiCentre(int i) { return QPointF(50 + (i * 37) % (kImageWidth - 100), 50 + (i * 53) % (kImageHeight - 100)); }
+const QSize kImageSize(kImageWidth, kImageHeight);
+const QSize kViewSize(kViewWidth, kViewHeight);
+
+QPointF roiCentre(int i) { return rkbench::spreadRoiCentre(i, kImageSize); }
 
 // n ROIs of the three shapes in turn, all inside the image.
 RK_DETECTOR_ROI_DATA roiValue(int n, const cv::Mat& image)
@@ -65,26 +68,12 @@ void fillBareScene(QGraphicsScene& scene, const cv::Mat& image, int n)
         pixmap->setOffset(-image.cols * 0.5, -image.rows * 0.5);
         scene.setSceneRect(-image.cols / 2, -image.rows / 2, image.cols, image.rows);
     }
-    const double halfW = image.cols / 2, halfH = image.rows / 2;
-    for (int i = 0; i < n; ++i) {
-        auto* item = new QGraphicsRectItem(-kRoiWidth / 2.0, -kRoiHeight / 2.0, kRoiWidth, kRoiHeight);
-        item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
-        scene.addItem(item);
-        item->setPos(roiCentre(i) - QPointF(halfW, halfH));
-    }
+    rkbench::addBareRois(scene, n, kImageSize, QSizeF(kRoiWidth, kRoiHeight), QPointF(image.cols / 2, image.rows / 2));
 }
 
-// A view like the dialog's, shown and exposed so that a repaint draws.
 std::unique_ptr<QGraphicsView> shownView(QGraphicsScene* scene)
 {
-    std::unique_ptr<QGraphicsView> view(new QGraphicsView(scene));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->resize(kViewWidth, kViewHeight);
-    rkbench::showExposed(view.get());
-    const double scale = std::min(double(kViewWidth) / kImageWidth, double(kViewHeight) / kImageHeight);
-    view->setTransform(QTransform::fromScale(scale, scale));
-    QCoreApplication::processEvents();
-    return view;
+    return rkbench::shownFittedView(scene, kViewSize, kImageSize);
 }
 
 struct Inputs {

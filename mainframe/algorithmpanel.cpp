@@ -50,7 +50,7 @@ AlgorithmPanel::AlgorithmPanel(QTableWidget* table, QLabel* statusLabel, const W
     connect(editAction, &QAction::triggered, this, &AlgorithmPanel::editAlgorithm);
     connect(inputsAction, &QAction::triggered, this, [this]() { showParamManager(rk::ParamDirection::Input); });
     connect(outputsAction, &QAction::triggered, this, [this]() { showParamManager(rk::ParamDirection::Output); });
-    connect(updateRelyAction, &QAction::triggered, this, &AlgorithmPanel::updateRelatedReported);
+    connect(updateRelyAction, &QAction::triggered, this, &AlgorithmPanel::updateRelyOnReported);
     connect(limitsAction, &QAction::triggered, this, &AlgorithmPanel::sgLimitsRequested);
 
     algorithmTable->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -279,7 +279,7 @@ bool AlgorithmPanel::showParamManager(rk::ParamDirection direction)
     return true;
 }
 
-bool AlgorithmPanel::updateRelated()
+bool AlgorithmPanel::updateRelyOn()
 {
     if (!context.currentTask || algorithmTable->currentRow() < 0)
         return false;
@@ -291,14 +291,14 @@ bool AlgorithmPanel::updateRelated()
     algorithm->UpdateRelyOnAlgo(updated);
     if (updated.isEmpty())
         return false;
-    emit sgRelatedUpdated();
+    emit sgRelyOnUpdated();
     emit sgRecordsChanged();
     return true;
 }
 
-void AlgorithmPanel::updateRelatedReported()
+void AlgorithmPanel::updateRelyOnReported()
 {
-    relyStatus.show(updateRelated() ? tr("更新关联完成") : tr("Error，更新关联失败！！！"), kRelyStatusMs);
+    relyStatus.show(updateRelyOn() ? tr("更新关联完成") : tr("Error，更新关联失败！！！"), kRelyStatusMs);
 }
 
 } // namespace rk

@@ -56,7 +56,7 @@ public:
     // Opens the parameter manager, not modally, on the selected algorithm's parameters.
     bool showParamManager(rk::ParamDirection direction);
     // Asks the selected algorithm to update the algorithms it relies on; true if any changed.
-    bool updateRelated();
+    bool updateRelyOn();
     // Writes the selected algorithm's parameters to a file the user chooses, and back.
     bool exportParams(rk::ParamDirection direction);
     bool importParams(rk::ParamDirection direction);
@@ -67,7 +67,7 @@ signals:
     // A row was clicked, or an add, edit or delete changed the rows: the parameter table follows.
     void sgAlgorithmRowChanged();
     // The host updated related algorithms of the current task.
-    void sgRelatedUpdated();
+    void sgRelyOnUpdated();
     // The host took the parameters of a file.
     void sgParamsImported();
     // A failure the user must read in the window's status bar.
@@ -82,7 +82,7 @@ private:
     QAction* addMenuAction(const char* objectName);
     void retranslateMenu();
     // The related update from the menu, with its outcome in the status label.
-    void updateRelatedReported();
+    void updateRelyOnReported();
     // Writes a row: the id (with the mark when markFrom's selected algorithm has it), name, ROI number.
     void setRow(int row, IAlgorithm* algorithm, IInspectionTask* markFrom);
     QTableWidgetItem* selectedItem() const;

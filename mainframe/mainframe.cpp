@@ -89,7 +89,7 @@ void CMainFrame::connectSignals()
     connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgRunRequested, this, &CMainFrame::OnRunAlgo);
     connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgAlgorithmRowChanged, this,
             &CMainFrame::OnInitCurrentAlgoParam);
-    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgRelatedUpdated, this, &CMainFrame::markCurrentTaskModified);
+    connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgRelyOnUpdated, this, &CMainFrame::markCurrentTaskModified);
     connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgShowStatus, this, &CMainFrame::OnShowStatus);
     connect(algorithmPanel.get(), &rk::AlgorithmPanel::sgRecordsChanged, this, &CMainFrame::markChanged);
     connect(paramPanel.get(), &rk::ParamPanel::sgRecordsChanged, this, &CMainFrame::markChanged);

@@ -19,7 +19,7 @@ bool CMainFrame::OnSetOutParam() { return algorithmPanel->showParamManager(rk::P
 
 bool CMainFrame::OnSelectAlgo() { return algorithmPanel->selectAlgorithm(); }
 
-bool CMainFrame::OnUpdateRelyOnAlgo() { return algorithmPanel->updateRelated(); }
+bool CMainFrame::OnUpdateRelyOnAlgo() { return algorithmPanel->updateRelyOn(); }
 
 bool CMainFrame::OnImportParam() { return algorithmPanel->importParams(rk::ParamDirection::Input); }
 

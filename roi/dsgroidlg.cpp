@@ -266,11 +266,7 @@ void CDsgRoiDlg::stopCamera() { cameraFeed.stop(); }
 
 bool CDsgRoiDlg::OnOk()
 {
-    int bound = 0;
-    for (QGraphicsItem* item : editScene->items())
-        if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
-            bound += roi->bound ? 1 : 0;
-    if (bound == editScene->entries().size()) {
+    if (editScene->allEntriesBound()) {
         accept();
         return true;
     }
@@ -299,18 +295,10 @@ void CDsgRoiDlg::OnPolygon() { setCurrentDrawKind(DrawKind::Polygon); }
 void CDsgRoiDlg::CollectRois(RK_DETECTOR_ROI_DATA& rois)
 {
     rois.groups.clear();
-    QList<GraphicsItem*> kept;
-    for (QGraphicsItem* item : editScene->items(Qt::DescendingOrder))
-        if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(item))
-            if (roi->bound)
-                kept << roi;
     const QSize imageSize = rk::isEmptyMat(rois.image) ? QSize() : QSize(rois.image.cols, rois.image.rows);
-    for (GraphicsItem* roi : kept) {
-        const RoiShape shape = roi->toRoiShape(editScene->halfWidth(), editScene->halfHeight(), imageSize);
+    for (const RoiShape& shape : editScene->takeBoundRois(imageSize))
         if (shape.type >= 0)
             rois.groups.append(QList<RoiShape>{shape});
-        editScene->removeRoi(roi);
-    }
     rk::sortRoiGroups(rois.groups);
     rois.groups += editScene->setAsideGroups(); // shapes that never became items go back as they came
 }

@@ -68,7 +68,11 @@ void SizeHandleSet::discard()
 GraphicsItem::GraphicsItem(QGraphicsItem* parent) : QAbstractGraphicsShapeItem(parent) {}
 
 // The handles are child items and are deleted with this item by QGraphicsItem.
-GraphicsItem::~GraphicsItem() = default;
+GraphicsItem::~GraphicsItem()
+{
+    if (toolScene)
+        toolScene->roiLeft(this);
+}
 
 void GraphicsItem::dragHandleTo(int, const QPointF&) {}
 
@@ -169,8 +173,17 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
 {
     if (change == ItemSelectedHasChanged) {
         setHandleState(value.toBool() ? kHandleStateShown : SizeHandleRect::StateHidden);
+    } else if (change == ItemSceneChange) {
+        if (toolScene) // still the old scene here
+            toolScene->roiLeft(this);
+        toolScene = nullptr;
     } else if (change == ItemSceneHasChanged) {
-        toolScene = dynamic_cast<const rk::ToolScene*>(scene()); // already the new scene here
+        toolScene = dynamic_cast<rk::ToolScene*>(scene()); // already the new scene here
+        if (toolScene)
+            toolScene->roiEntered(this);
+    } else if (change == ItemZValueHasChanged || change == ItemParentHasChanged) {
+        if (toolScene)
+            toolScene->roiStackingChanged();
     } else if (change == ItemPositionChange && scene()) {
         // A ROI scene answers from the rectangle it was given (none: nothing to keep the ROI
         // in); asking an unset scene rectangle would walk every item on each move.

@@ -111,7 +111,7 @@ protected:
 
 private:
     // The scene when it is a ROI scene (kept from the last scene change), else null.
-    const rk::ToolScene* toolScene = nullptr;
+    rk::ToolScene* toolScene = nullptr;
 };
 
 class GraphicsRectItem : public GraphicsItem {

@@ -94,7 +94,9 @@ void RoiEditHistory::undo()
     if (!stack->canUndo())
         return;
     stack->undo();
-    recorded = scene->captureState(&recorded);
+    // The scene is now in the state the command put back: its records are shared when they hold.
+    const auto* undone = dynamic_cast<const RoiEditCommand*>(stack->command(stack->index()));
+    recorded = scene->captureState(undone ? &undone->stateBefore() : &recorded);
     emit restored();
 }
 
@@ -106,7 +108,8 @@ void RoiEditHistory::redo()
     if (!stack->canRedo())
         return;
     stack->redo();
-    recorded = scene->captureState(&recorded);
+    const auto* redone = dynamic_cast<const RoiEditCommand*>(stack->command(stack->index() - 1));
+    recorded = scene->captureState(redone ? &redone->stateAfter() : &recorded);
     emit restored();
 }
 

@@ -33,6 +33,7 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
     RoiEdit edit() const { return kind; }
+    const RoiSceneState& stateBefore() const { return before; }
     const RoiSceneState& stateAfter() const { return after; }
 
 private:

@@ -22,8 +22,11 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +35,18 @@ constexpr double kZoomStepExponent = 1.2;
 constexpr int kWheelNotch = 120;
 constexpr double kRoiZ = 1.0;
 constexpr double kCrossPenWidth = 5.0;
+
+// A grey matrix seen as a Grayscale8 image without copying: the image shares the matrix's
+// pixels (read only), so the matrix must be kept as long as the image. Null when Qt cannot take
+// the rows as they are laid out (not 32-bit aligned).
+QImage sharedGreyImage(const cv::Mat& mat)
+{
+    constexpr std::size_t kRowAlignment = 4;
+    if (mat.dims != 2 || mat.type() != CV_8UC1 || mat.step[0] % kRowAlignment != 0 ||
+        reinterpret_cast<std::uintptr_t>(mat.data) % kRowAlignment != 0)
+        return QImage();
+    return QImage(static_cast<const uchar*>(mat.data), mat.cols, mat.rows, int(mat.step[0]), QImage::Format_Grayscale8);
+}
 
 } // namespace
 
@@ -128,8 +143,10 @@ void RoiScene::setBackground(const cv::Mat& mat)
     if (rk::isEmptyMat(mat))
         return;
     // The background is made as the image viewer makes its image: a grey matrix stays grey
-    // (Grayscale8) instead of being widened to ARGB32.
-    auto converted = std::make_unique<QImage>(rk::viewerImage(mat));
+    // (Grayscale8) instead of being widened to ARGB32, and is shared rather than copied (the
+    // pixmap is the one copy); backgroundLevels keeps the matrix for it.
+    QImage shared = sharedGreyImage(mat);
+    auto converted = std::make_unique<QImage>(shared.isNull() ? rk::viewerImage(mat) : shared);
     if (converted->isNull())
         return;
     const int w = converted->width();
@@ -188,6 +205,28 @@ void RoiScene::removeRoi(GraphicsItem* roi)
         return;
     roiEntries.remove(roi);
     retireRoi(roi);
+}
+
+bool RoiScene::allEntriesBound() const
+{
+    const auto bound =
+        std::count_if(roiItems().begin(), roiItems().end(), [](const GraphicsItem* roi) { return roi->bound; });
+    return bound == roiEntries.size();
+}
+
+QList<RoiShape> RoiScene::takeBoundRois(const QSize& imageSizeOut)
+{
+    QList<GraphicsItem*> kept;
+    const std::vector<GraphicsItem*>& bottomUp = roiStacking();
+    std::copy_if(bottomUp.rbegin(), bottomUp.rend(), std::back_inserter(kept),
+                 [](const GraphicsItem* roi) { return roi->bound; });
+    QList<RoiShape> shapes;
+    shapes.reserve(kept.size());
+    for (GraphicsItem* roi : kept) {
+        shapes.append(roi->toRoiShape(imageHalfWidth, imageHalfHeight, imageSizeOut));
+        removeRoi(roi);
+    }
+    return shapes;
 }
 
 bool RoiScene::deleteSelectedByKey()

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 
 #include <memory>
@@ -80,6 +81,12 @@ public:
     // Delete/Backspace: the menu's delete, when the menu would offer it for the selected ROI
     // (a single selected, unbound ROI whose entry is Unbound); false when nothing was done.
     bool deleteSelectedByKey();
+
+    // What OK asks: the number of bound ROI items on the scene equals the number of entries.
+    bool allEntriesBound() const;
+    // The bound ROIs from the top of the stack down, each as its stored shape (a negative type
+    // when it has none) and removed from the scene (kept for undo until the next load).
+    QList<RoiShape> takeBoundRois(const QSize& imageSizeOut);
 
     // Snapshot of the edited state; records of items unchanged since `previous` are shared.
     rk::RoiSceneState captureState(const rk::RoiSceneState* previous = nullptr) const;
@@ -184,7 +191,7 @@ private:
     static RoiEdit menuEdit(const QString& objectName, RoiBindState state);
 
     // ROIs removed from the scene but kept for undo; deleted by loadRois and the destructor.
-    QList<GraphicsItem*> retiredRois;
+    QSet<GraphicsItem*> retiredRois;
     bool mouseGesture = false;
     RoiEdit pressEdit = RoiEdit::Other;
     // The background's own matrix when it has one channel, read out as grey levels; shared.

@@ -49,12 +49,11 @@ bool rk::RoiSceneState::sameEdit(const rk::RoiSceneState& o) const
 
 namespace {
 
-rk::RoiItemState itemState(const RoiScene& scene, GraphicsItem* item)
+rk::RoiItemState itemState(const RoiScene& scene, GraphicsItem* item, const RoiEntry* entry)
 {
     rk::RoiItemState s;
     s.item = item;
-    const auto entry = scene.entries().constFind(item);
-    if (entry != scene.entries().constEnd()) {
+    if (entry) {
         s.hasEntry = true;
         s.entryPixelRect = entry->pixelRect;
         s.entryState = entry->state;
@@ -79,34 +78,62 @@ rk::RoiItemState itemState(const RoiScene& scene, GraphicsItem* item)
     return s;
 }
 
+// Whether a record equals what itemState would make of the item now, without making it.
+bool stillHolds(const rk::RoiItemState& s, const RoiScene& scene, GraphicsItem* item, const RoiEntry* entry)
+{
+    if (!item || s.item != item || s.hasEntry != (entry != nullptr))
+        return false;
+    if (entry && (s.entryPixelRect != entry->pixelRect || s.entryState != entry->state))
+        return false;
+    if (s.inScene != (item->scene() == &scene) || s.shapeType != item->shapeType || s.pos != item->pos() ||
+        s.rotation != item->rotation() || s.z != item->zValue() || s.flags != item->flags() ||
+        s.locked != item->locked || s.bound != item->bound || s.selected != item->isSelected() ||
+        s.transform != item->transform() || s.shapeValues != item->shapeValues())
+        return false;
+    const std::vector<SizeHandleRect*>& handles = item->sizeHandles.existing();
+    if (std::size_t(s.handleStates.size()) != handles.size())
+        return false;
+    for (std::size_t d = 0; d < handles.size(); ++d)
+        if (s.handleStates[int(d)] != handles[d]->state || s.handleVisible[int(d)] != handles[d]->isVisible())
+            return false;
+    return true;
+}
+
 } // namespace
 
 rk::RoiSceneState RoiScene::captureState(const rk::RoiSceneState* previous) const
 {
     rk::RoiSceneState state;
-    std::vector<GraphicsItem*> keys;
-    for (QGraphicsItem* i : items(Qt::AscendingOrder))
-        if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i)) {
-            state.stacking.push_back(roi);
-            keys.push_back(roi);
-        }
-    for (auto it = roiEntries.constBegin(); it != roiEntries.constEnd(); ++it)
-        keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end(), std::less<GraphicsItem*>());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    state.stacking = roiStacking();
+    const std::set<GraphicsItem*>& onScene = roiItems();
+    state.items.reserve(std::max(onScene.size(), std::size_t(roiEntries.size())));
 
-    // Both lists are ordered by address: walk them side by side.
-    state.items.reserve(keys.size());
+    // The ROIs on the scene, the entries and the previous records are all ordered by address:
+    // walk them side by side, each ROI once.
+    const std::less<const GraphicsItem*> before;
+    auto roi = onScene.begin();
+    auto entry = roiEntries.constBegin();
     std::size_t known = 0;
     const std::size_t knownCount = previous ? previous->items.size() : 0;
-    for (GraphicsItem* key : keys) {
-        rk::RoiItemState fresh = itemState(*this, key);
-        while (known < knownCount && std::less<GraphicsItem*>()(previous->items[known]->item, key))
+    while (roi != onScene.end() || entry != roiEntries.constEnd()) {
+        GraphicsItem* key;
+        if (entry == roiEntries.constEnd() || (roi != onScene.end() && before(*roi, entry.key())))
+            key = *roi;
+        else
+            key = entry.key();
+        if (roi != onScene.end() && *roi == key)
+            ++roi;
+        const RoiEntry* keyEntry = nullptr;
+        if (entry != roiEntries.constEnd() && entry.key() == key) {
+            keyEntry = &entry.value();
+            ++entry;
+        }
+        while (known < knownCount && before(previous->items[known]->item, key))
             ++known;
-        if (known < knownCount && previous->items[known]->item == key && *previous->items[known] == fresh)
+        if (known < knownCount && stillHolds(*previous->items[known], *this, key, keyEntry))
             state.items.push_back(previous->items[known]); // unchanged: shared, not copied
         else
-            state.items.push_back(std::make_shared<const rk::RoiItemState>(std::move(fresh)));
+            state.items.push_back(std::make_shared<const rk::RoiItemState>(itemState(*this, key, keyEntry)));
     }
     state.radialMode = radialMode;
     state.radialAnchor = radialAnchor;
@@ -123,8 +150,7 @@ void RoiScene::retireRoi(GraphicsItem* roi)
 {
     if (roi->scene() == this)
         removeItem(roi);
-    if (!retiredRois.contains(roi))
-        retiredRois.append(roi);
+    retiredRois.insert(roi);
 }
 
 void RoiScene::restoreState(const rk::RoiSceneState& state)
@@ -141,16 +167,22 @@ void RoiScene::restoreState(const rk::RoiSceneState& state)
 void RoiScene::restoreMembership(const rk::RoiSceneState& state)
 {
     // ROIs that the state does not hold on the scene leave it; they are kept for a later redo.
-    for (QGraphicsItem* i : items())
-        if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i)) {
-            const rk::RoiItemState* s = state.find(roi);
-            if (!s || !s->inScene)
-                retireRoi(roi);
-        }
-    for (const auto& record : state.items) {
-        GraphicsItem* roi = record->item;
-        if (roi && record->inScene && roi->scene() != this) {
-            retiredRois.removeAll(roi);
+    // Both lists are ordered by address.
+    const std::less<const GraphicsItem*> before;
+    std::vector<GraphicsItem*> leaving;
+    auto record = state.items.begin();
+    for (GraphicsItem* roi : roiItems()) {
+        while (record != state.items.end() && before((*record)->item, roi))
+            ++record;
+        if (record == state.items.end() || (*record)->item != roi || !(*record)->inScene)
+            leaving.push_back(roi);
+    }
+    for (GraphicsItem* roi : leaving)
+        retireRoi(roi);
+    for (const auto& r : state.items) {
+        GraphicsItem* roi = r->item;
+        if (roi && r->inScene && roi->scene() != this) {
+            retiredRois.remove(roi);
             addItem(roi);
         }
     }
@@ -187,23 +219,37 @@ void RoiScene::restoreGeometry(const rk::RoiSceneState& state)
 
 void RoiScene::restoreStacking(const rk::RoiSceneState& state)
 {
-    std::vector<GraphicsItem*> stacking;
-    for (QGraphicsItem* i : items(Qt::AscendingOrder))
-        if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i))
-            stacking.push_back(roi);
-    if (stacking != state.stacking)
-        for (std::size_t i = state.stacking.size(); i-- > 1;)
-            state.stacking[i - 1]->stackBefore(state.stacking[i]);
+    if (roiStacking() == state.stacking)
+        return;
+    for (std::size_t i = state.stacking.size(); i-- > 1;)
+        state.stacking[i - 1]->stackBefore(state.stacking[i]);
+    roiStackingChanged();
 }
 
 void RoiScene::restoreEntries(const rk::RoiSceneState& state)
 {
+    // The same ROIs with entries (the usual case) are set in place; otherwise the map is rebuilt.
+    auto entry = roiEntries.begin();
+    bool sameKeys = true;
+    for (const auto& record : state.items) {
+        if (!record->hasEntry)
+            continue;
+        if (entry == roiEntries.end() || entry.key() != record->item) {
+            sameKeys = false;
+            break;
+        }
+        entry->pixelRect = record->entryPixelRect;
+        entry->state = record->entryState;
+        ++entry;
+    }
+    if (sameKeys && entry == roiEntries.end())
+        return;
     roiEntries.clear();
     for (const auto& record : state.items)
         if (record->hasEntry) {
-            RoiEntry& entry = roiEntries[record->item];
-            entry.pixelRect = record->entryPixelRect;
-            entry.state = record->entryState;
+            RoiEntry& e = roiEntries[record->item];
+            e.pixelRect = record->entryPixelRect;
+            e.state = record->entryState;
         }
 }
 
@@ -211,15 +257,24 @@ void RoiScene::restoreSelectionAndHandles(const rk::RoiSceneState& state)
 {
     // Selection moves the handles, so the handles' own states are put back after it. Only the
     // items whose selection differs change it.
-    for (QGraphicsItem* i : selectedItems()) {
-        auto* roi = qgraphicsitem_cast<GraphicsItem*>(i);
-        const rk::RoiItemState* s = roi ? state.find(roi) : nullptr;
-        if (!s || !s->selected)
-            i->setSelected(false);
+    int keptSelected = 0;
+    for (const auto& record : state.items) {
+        GraphicsItem* roi = record->item;
+        if (!roi || !record->inScene)
+            continue;
+        if (roi->isSelected() != record->selected)
+            roi->setSelected(record->selected);
+        keptSelected += record->selected ? 1 : 0;
     }
-    for (const auto& record : state.items)
-        if (record->item && record->inScene && record->selected && !record->item->isSelected())
-            record->item->setSelected(true);
+    // Anything else still selected (an item the state does not hold) is deselected.
+    const QList<QGraphicsItem*> selected = selectedItems();
+    if (selected.size() != keptSelected)
+        for (QGraphicsItem* i : selected) {
+            auto* roi = qgraphicsitem_cast<GraphicsItem*>(i);
+            const rk::RoiItemState* s = roi ? state.find(roi) : nullptr;
+            if (!s || !s->selected || !s->inScene)
+                i->setSelected(false);
+        }
     for (const auto& record : state.items) {
         GraphicsItem* roi = record->item;
         if (!roi)

@@ -2,13 +2,18 @@
 #include "roi/toolscene.h"
 
 #include "roi/drawtools.h"
+#include "roi/graphicsitems.h"
 #include "roi/radialmath.h"
 
 #include <QGraphicsSceneMouseEvent>
 
 namespace rk {
 
-ToolScene::~ToolScene() { rk::DrawToolbox::instance().releaseScene(this); }
+ToolScene::~ToolScene()
+{
+    rk::DrawToolbox::instance().releaseScene(this);
+    clear();
+}
 
 void ToolScene::passToDefault(QGraphicsSceneMouseEvent* event)
 {
@@ -38,6 +43,31 @@ void ToolScene::setSceneRect(const QRectF& rect)
 {
     sceneBounds = rect;
     QGraphicsScene::setSceneRect(rect);
+}
+
+const std::vector<GraphicsItem*>& ToolScene::roiStacking() const
+{
+    if (!stackingKnown) {
+        stacking.clear();
+        stacking.reserve(rois.size());
+        for (QGraphicsItem* i : items(Qt::AscendingOrder))
+            if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i))
+                stacking.push_back(roi);
+        stackingKnown = true;
+    }
+    return stacking;
+}
+
+void ToolScene::roiEntered(GraphicsItem* roi)
+{
+    rois.insert(roi);
+    stackingKnown = false;
+}
+
+void ToolScene::roiLeft(GraphicsItem* roi)
+{
+    rois.erase(roi);
+    stackingKnown = false;
 }
 
 } // namespace rk

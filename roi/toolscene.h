@@ -8,6 +8,10 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <set>
+#include <vector>
+
+class GraphicsItem;
 class QGraphicsSceneMouseEvent;
 
 class RoiSceneTestAccess;
@@ -17,7 +21,8 @@ namespace rk {
 class ToolScene : public QGraphicsScene {
 public:
     using QGraphicsScene::QGraphicsScene;
-    // The drawing tools drop what they hold on the scene before it goes.
+    // The drawing tools drop what they hold on the scene before it goes; the items go while the
+    // scene still knows its ROIs, which tell it so from their destructors.
     ~ToolScene() override;
 
     // Hands a mouse event to the base QGraphicsScene handler of its type (move, press or
@@ -38,6 +43,17 @@ public:
     bool radialSliding() const { return radialMode; }
     QPointF constrainRadially(const QPointF& scenePoint) const;
 
+    // The ROI items on this scene, ordered by address. The items report themselves as they
+    // enter and leave, so that no walk over every item (handles included) is needed.
+    const std::set<GraphicsItem*>& roiItems() const { return rois; }
+    // The ROI items from the bottom of the stack to the top; asked of QGraphicsScene only after
+    // a ROI entered, left, changed its z value or was restacked.
+    const std::vector<GraphicsItem*>& roiStacking() const;
+    // Called by the ROI items (scene changes, z changes) and by whoever restacks them.
+    void roiEntered(GraphicsItem* roi);
+    void roiLeft(GraphicsItem* roi);
+    void roiStackingChanged() { stackingKnown = false; }
+
 protected:
     // True while a ROI slides along the line through radialAnchor (A, the fixed ROI's centre) and
     // radialOrigin (C, the sliding ROI's centre when radial editing began).
@@ -48,6 +64,9 @@ protected:
 private:
     friend class ::RoiSceneTestAccess;
     QRectF sceneBounds;
+    std::set<GraphicsItem*> rois;
+    mutable std::vector<GraphicsItem*> stacking;
+    mutable bool stackingKnown = false;
 };
 
 } // namespace rk

@@ -49,7 +49,7 @@ struct PanelFixture {
         layout->addWidget(status);
         record(&algorithms, &rk::AlgorithmPanel::sgRunRequested, "run");
         record(&algorithms, &rk::AlgorithmPanel::sgAlgorithmRowChanged, "rowChanged");
-        record(&algorithms, &rk::AlgorithmPanel::sgRelatedUpdated, "relatedUpdated");
+        record(&algorithms, &rk::AlgorithmPanel::sgRelyOnUpdated, "relyOnUpdated");
         record(&algorithms, &rk::AlgorithmPanel::sgParamsImported, "imported");
         QObject::connect(&algorithms, &rk::AlgorithmPanel::sgShowStatus, &window,
                          [this](const QString&) { events << QStringLiteral("status"); });

@@ -69,7 +69,7 @@ void TestPanels::algorithmOperationsReport_data()
     QTest::newRow("edit cancelled") << "edit cancelled" << true << QStringList{"rowChanged"};
     QTest::newRow("delete") << "delete" << true << QStringList{"rowChanged"};
     QTest::newRow("delete refused") << "delete refused" << false << QStringList{};
-    QTest::newRow("related update") << "related" << true << QStringList{"relatedUpdated"};
+    QTest::newRow("related update") << "related" << true << QStringList{"relyOnUpdated"};
     QTest::newRow("related update, nothing changed") << "related none" << false << QStringList{};
 }
 
@@ -111,7 +111,7 @@ void TestPanels::algorithmOperationsReport()
     } else if (operation.startsWith(QLatin1String("related"))) {
         if (operation == QLatin1String("related"))
             f.task.algorithm(PanelFixture::kEdgeId)->updateRelyResult = QStringList{"Other"};
-        done = f.algorithms.updateRelated();
+        done = f.algorithms.updateRelyOn();
     } else {
         QFAIL(qPrintable(operation));
     }

@@ -223,6 +223,8 @@ private slots:
     void undoWaitsForRelease();
     void loadEmptiesHistory();
     void undoneDeleteKeepsEntryOrder();
+    void selectAllAtScale_data();
+    void selectAllAtScale();
 };
 
 void TestRoiUndo::eachEdit_data()
@@ -550,6 +552,82 @@ void TestRoiUndo::undoneDeleteKeepsEntryOrder()
     f.history.undo();
     QCOMPARE(RoiSceneTestAccess::roiEntries(f.scene).keys(), order);
     QCOMPARE(f.scene.items(Qt::AscendingOrder), stacking);
+}
+
+// Many small loaded ROIs spread over the 640 x 480 image, overlapping where they must.
+static RK_DETECTOR_ROI_DATA manyRois(int count)
+{
+    QList<QList<RoiShape>> groups;
+    for (int i = 0; i < count; ++i)
+        groups.append({roiShape(0, {float(10 + (i * 7) % 620), float(10 + (i * 13) % 460), 10, 8})});
+    return roiData(groups);
+}
+
+void TestRoiUndo::selectAllAtScale_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<Step>("act");
+    QTest::addColumn<QString>("text");
+    // A move of every selected ROI and a resize of one, reported as the scene reports them.
+    const Step moveAll = [](UndoFixture& f) {
+        for (QGraphicsItem* item : f.scene.selectedItems())
+            item->moveBy(3, -2);
+        f.history.checkpoint(RoiEdit::Move);
+    };
+    const Step resizeOne = [](UndoFixture& f) {
+        GraphicsItem* roi = qgraphicsitem_cast<GraphicsItem*>(f.scene.selectedItems().first());
+        roi->dragHandleTo(int(HandleDirection::RightBottom), roi->mapToScene(QPointF(20, 20)));
+        f.history.checkpoint(RoiEdit::Resize);
+    };
+    // The binding menu on the centre of a ROI.
+    const Step unbind = [](UndoFixture& f) {
+        f.menu(f.rois().first()->pos(), rk::kUnCheckAction);
+    };
+    const Step unbindThenBind = [](UndoFixture& f) {
+        const QPointF at = f.rois().first()->pos();
+        f.menu(at, rk::kUnCheckAction);
+        f.menu(at, rk::kCheckAction);
+    };
+    for (int count : {4, 300, 3000}) {
+        QTest::addRow("move all, %d", count) << count << moveAll << "移动";
+        QTest::addRow("resize one, %d", count) << count << resizeOne << "调整大小";
+        QTest::addRow("unbind, %d", count) << count << unbind << "解绑";
+        QTest::addRow("unbind and bind again, %d", count) << count << unbindThenBind << "绑定";
+    }
+}
+
+// After a select-all of many ROIs an edit is undone and redone exactly, handles included.
+void TestRoiUndo::selectAllAtScale()
+{
+    QFETCH(int, count);
+    QFETCH(Step, act);
+    QFETCH(QString, text);
+    UndoFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(manyRois(count));
+    QCOMPARE(f.rois().size(), count);
+    for (GraphicsItem* roi : f.rois())
+        roi->setSelected(true);
+    f.history.checkpoint();
+    const QString before = f.full();
+    const int commands = f.stack.count();
+
+    act(f);
+    const QString after = f.full();
+    QVERIFY(after != before);
+    QVERIFY(f.stack.count() > commands);
+    QCOMPARE(f.stack.text(f.stack.count() - 1), text);
+
+    while (f.stack.index() > commands)
+        f.history.undo();
+    QCOMPARE(f.full(), before);
+    while (f.stack.canRedo())
+        f.history.redo();
+    QCOMPARE(f.full(), after);
+    while (f.stack.index() > commands)
+        f.history.undo();
+    QCOMPARE(f.full(), before);
+    QCOMPARE(f.scene.selectedItems().size(), count);
 }
 
 QTEST_MAIN(TestRoiUndo)
