@@ -95,6 +95,7 @@ void CMainFrame::connectSignals()
     connect(paramPanel.get(), &rk::ParamPanel::sgRecordsChanged, this, &CMainFrame::markChanged);
     connect(paramPanel.get(), &rk::ParamPanel::sgParamEditStarting, this, &CMainFrame::writeBackCalibration);
     connect(paramPanel.get(), &rk::ParamPanel::sgParamEditFinished, this, &CMainFrame::markCalibTaskModified);
+    connect(paramPanel.get(), &rk::ParamPanel::sgValuesWritten, this, &CMainFrame::markCalibTaskModified);
     connect(ui->tableWidget, &QTableWidget::cellChanged, this, &CMainFrame::OnCellChanged);
     connect(ui->tableWidget, &QTableWidget::cellClicked, this, &CMainFrame::OnCellClicked);
     connect(ui->listWidget, &QListWidget::itemClicked, this, &CMainFrame::OnListItemClick);

@@ -245,6 +245,7 @@ void ParamPanel::writeRecordValues(const QList<QPair<ParamInfo*, QVariant>>& wri
     }
     emit sgParamEditAccepted();
     emit sgRecordsChanged();
+    emit sgValuesWritten();
 }
 
 ParamInfo* ParamPanel::recordOfRow(int row) const

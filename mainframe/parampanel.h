@@ -76,6 +76,8 @@ signals:
     void sgParamEditFinished();
     // A parameter was added, edited (accepted) or deleted.
     void sgRecordsChanged();
+    // Values were written from a cell or a tuning tool: a parameter edit, as the dialog's.
+    void sgValuesWritten();
     // A text for the status bar: why a value entered in a cell was refused.
     void sgShowStatus(QString text);
 

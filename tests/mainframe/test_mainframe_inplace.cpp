@@ -200,14 +200,19 @@ void TestMainFrameInPlace::editsInCell()
         }
     }
     QTRY_VERIFY(!cellEditor(table));
+    // A written value is a parameter edit: the calibration task joins the modified tasks that
+    // the host is told at the next save, as after the dialog.
+    const QStringList modified = CMainFrameTestAccess::modifiedTasks(*f.window);
     if (written.isValid()) {
         QCOMPARE(record(f, row)->value, written);
         QCOMPARE(runs(f), 1);
         QVERIFY(f.ui()->m_pbSaveBtn->text().endsWith(QStringLiteral(" *")));
+        QCOMPARE(modified, QStringList{QStringLiteral("TaskA")});
     } else {
         QCOMPARE(record(f, row)->value, before);
         QCOMPARE(runs(f), 0);
         QVERIFY(!f.ui()->m_pbSaveBtn->text().endsWith(QStringLiteral(" *")));
+        QVERIFY(modified.isEmpty());
     }
     QCOMPARE(table->item(row, kValueColumn)->text(), shownText);
 }
