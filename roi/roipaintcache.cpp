@@ -38,6 +38,13 @@ void RoiPaintCache::draw(QPainter* painter, const QRectF& area, const QVector<do
     QVector<double> wanted = look;
     wanted << world.m11() << world.m22() << fraction.x() << fraction.y() << double(painter->renderHints());
     if (wanted != key || picture.isNull()) {
+        if (wanted != seen) {
+            seen = wanted;
+            picture = QImage();
+            key.clear();
+            paint(painter);
+            return;
+        }
         const QPoint topLeft = device.topLeft() - whole;
         picture = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);

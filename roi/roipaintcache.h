@@ -21,14 +21,17 @@ namespace rk {
 class RoiPaintCache {
 public:
     // Paints with `paint` in item coordinates, through the cached picture when the painter's
-    // transform only scales and moves and the picture stays small; directly otherwise.
+    // transform only scales and moves and the picture stays small; directly otherwise. A new
+    // look or scale is painted directly once and cached from its second paint on, so that zoom
+    // steps do not draw a picture per ROI that is used only once.
     // `area` holds everything paint may touch (item coordinates); `look` is every value, apart
     // from the transform, that the picture depends on.
     void draw(QPainter* painter, const QRectF& area, const QVector<double>& look,
               const std::function<void(QPainter*)>& paint);
 
 private:
-    QVector<double> key; // look, scale, fraction of a pixel and render hints of the picture
+    QVector<double> key;  // look, scale, fraction of a pixel and render hints of the picture
+    QVector<double> seen; // the same of the last paint made without the picture
     QImage picture;
     QPoint offset; // of the picture's top-left from the whole-pixel device origin of the item
 };
