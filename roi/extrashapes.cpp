@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kWidthIndex = 2;
 constexpr int kHeightIndex = 3;
-constexpr int kAngleIndex = 4;
 constexpr int kInnerIndex = 2;
 constexpr int kOuterIndex = 3;
 
