@@ -31,7 +31,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -262,6 +264,50 @@ std::shared_ptr<void> registerWorkspacePairs()
     return ws;
 }
 
+// With RK_BENCH_TASK_CURVE set, instead of the pairs: a table of workspaces of 10 to 10,000 tasks
+// (each with its own 512 x 384 PNG and blobcount), medians of three child runs each: the load
+// (`run` of one task), the peak memory of `run` over all tasks and `--screenshot`, each beside
+// its bare program.
+int printTaskCurve()
+{
+    constexpr int kRuns = 3;
+    QTemporaryDir dir;
+    qputenv("RKHOST_ALGORITHM_PATH", algorithmsDir().toLocal8Bit());
+    const QString bare = algorithmsDir() + "/libblobcount.so";
+    std::printf(
+        "| tasks | load (run of one task), ms | run peak RSS, MB | bare loop, MB | ratio | screenshot, ms | bare "
+        "tree, ms | ratio |\n|---|---|---|---|---|---|---|---|\n");
+    for (int tasks : {10, 100, 1000, 10000}) {
+        const QString ws = dir.filePath(QString::number(tasks));
+        if (!writeLibraryWorkspace(ws, "blobcount", tasks, kSmallWidth, kSmallHeight, ".png"))
+            return 1;
+        const QString shot = dir.filePath("shot.png");
+        std::vector<double> load, rss, bareRss, screenshot, bareTree;
+        for (int i = 0; i < kRuns; ++i) {
+            load.push_back(mustRun(hostRun(ws) + QStringList{"--task", "task-00001"}, false).seconds * 1000);
+            rss.push_back(mustRun(hostRun(ws), true).peakKb / 1024);
+            bareRss.push_back(mustRun(bareRun(ws, bare), true).peakKb / 1024);
+            screenshot.push_back(
+                mustRun({program("designer-host"), "--workspace", ws, "--read-only", "--screenshot", shot}, false)
+                    .seconds *
+                1000);
+            bareTree.push_back(mustRun({program("rk-tree-bare"), ws + "/workspace.json", shot}, false).seconds * 1000);
+        }
+        const double r = rkbench::median(rss), b = rkbench::median(bareRss);
+        const double s = rkbench::median(screenshot), t = rkbench::median(bareTree);
+        std::printf("| %d | %.0f | %.1f | %.1f | %.2f | %.0f | %.0f | %.2f |\n", tasks, rkbench::median(load), r, b,
+                    r / b, s, t, s / t);
+    }
+    return 0;
+}
+
 } // namespace
 
-int main(int argc, char** argv) { return rkbench::runWithApplication(argc, argv, registerWorkspacePairs); }
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("RK_BENCH_TASK_CURVE")) {
+        QApplication app(argc, argv);
+        return printTaskCurve();
+    }
+    return rkbench::runWithApplication(argc, argv, registerWorkspacePairs);
+}

@@ -7,7 +7,7 @@
 namespace rkhost {
 
 DesignerHost::DesignerHost(Workspace* hostWorkspace, CameraManager* hostCameras)
-    : workspace(hostWorkspace), cameras(hostCameras)
+    : workspace(hostWorkspace), cameras(hostCameras), runErrors(hostWorkspace)
 {
 }
 
@@ -17,6 +17,7 @@ void DesignerHost::setServices(Workspace* hostWorkspace, CameraManager* hostCame
 {
     workspace = hostWorkspace;
     cameras = hostCameras;
+    runErrors.setWorkspace(hostWorkspace);
 }
 
 bool DesignerHost::GetService(int kind, void** service)
@@ -28,6 +29,8 @@ bool DesignerHost::GetService(int kind, void** service)
         *service = static_cast<ISolutionManager*>(workspace);
     else if (kind == RK_SERVICE_CAMERA_MANAGER && cameras)
         *service = static_cast<ICameraManager*>(cameras);
+    else if (kind == RK_SERVICE_RUN_ERRORS && workspace)
+        *service = static_cast<IRunErrors*>(&runErrors);
     return *service != nullptr;
 }
 

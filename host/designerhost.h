@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// The host context handed to the designer: its two services and the calibration save.
+// The host context handed to the designer: its two services, the optional one that says why a
+// run failed, and the calibration save.
 #ifndef HOST_DESIGNERHOST_H
 #define HOST_DESIGNERHOST_H
 
 #include "host/rkhostglobal.h"
+#include "host/runerrors.h"
 #include <rkdesigner/rkdesigner.h>
 
 #include <QString>
@@ -33,6 +35,7 @@ public:
 private:
     Workspace* workspace;
     CameraManager* cameras;
+    RunErrors runErrors;
     QString lastErrorText;
     int saves = 0;
 };

@@ -155,11 +155,14 @@ bool HostAlgorithm::Run()
     if (!library->run(
             image, [this](const QString& name) { return FindInputParam(name); }, &results, &why, &libraryReason)) {
         lastErrorText = why;
-        // A failure the library reports is given in its own words, under its name.
+        // A failure the library reports is given in its own words, under its name (once: the
+        // sample libraries name themselves already).
         lastRunErrorText = why;
-        if (!libraryReason.isEmpty())
-            lastRunErrorText = QStringLiteral("%1: %2").arg(
-                QString::fromUtf8(library->descriptor()->name ? library->descriptor()->name : ""), libraryReason);
+        if (!libraryReason.isEmpty()) {
+            const QString name = QString::fromUtf8(library->descriptor()->name ? library->descriptor()->name : "");
+            const bool named = name.isEmpty() || libraryReason.startsWith(name + QLatin1Char(':'));
+            lastRunErrorText = named ? libraryReason : QStringLiteral("%1: %2").arg(name, libraryReason);
+        }
         return false;
     }
     for (const ParamInfo& r : results) {

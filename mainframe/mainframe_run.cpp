@@ -38,6 +38,15 @@ void showOutputImage(const QVariant& value, rkImgViewer* viewer)
         showImageInViewer(&image, viewer);
 }
 
+// Why the host says a run of algorithm failed; empty from a host without that service.
+QString hostRunError(IDesignerHost* host, IAlgorithm* algorithm)
+{
+    void* service = nullptr;
+    if (!host || !host->GetService(RK_SERVICE_RUN_ERRORS, &service) || !service)
+        return QString();
+    return static_cast<IRunErrors*>(service)->GetLastRunError(algorithm);
+}
+
 } // namespace
 
 bool CMainFrame::OnListWidgetPopMenu(const QPoint&)
@@ -173,7 +182,7 @@ bool CMainFrame::OnRunAlgo()
     livePanel->showRunTime(runTime.nsecsElapsed());
     if (!succeeded) {
         judgeRun(algorithm, false, {});
-        runLog->append(rk::runFailureEntry(), runOfCameraFrame);
+        runLog->append(rk::runFailureEntry(hostRunError(context.host, algorithm)), runOfCameraFrame);
         return false;
     }
 

@@ -65,9 +65,13 @@ QString buildRunLogEntry(const QDateTime& time, const QString& algorithmName, co
     return entry;
 }
 
-QString runFailureEntry()
+QString runFailureEntry(const QString& reason)
 {
-    return kRed + localized(QT_TRANSLATE_NOOP("CMainFrame", "加载算法失败,请检查是否配置相应的算法库")) + kEnd;
+    QString entry = kRed + localized(QT_TRANSLATE_NOOP("CMainFrame", "加载算法失败,请检查是否配置相应的算法库")) + kEnd;
+    if (!reason.trimmed().isEmpty())
+        entry +=
+            kRed + localized(QT_TRANSLATE_NOOP("CMainFrame", "：%1")).arg(shownText(reason)).toHtmlEscaped() + kEnd;
+    return entry;
 }
 
 QString verdictLogPart(Verdict verdict, const QString& failedLimit)

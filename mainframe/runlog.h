@@ -33,8 +33,9 @@ QString runLogValueText(int type, const QVariant& value);
 QString buildRunLogEntry(const QDateTime& time, const QString& algorithmName, const QString& imageName,
                          const QList<RunLogOutput>& outputs);
 
-// The red entry of a run the algorithm reported as failed.
-QString runFailureEntry();
+// The red entry of a run the algorithm reported as failed. A reason from the host (blank: none)
+// follows as one more red part, "：<reason>", escaped and cut as the entry's values are.
+QString runFailureEntry(const QString& reason = QString());
 
 // The red part that follows a run's entry when its algorithm has limits: "判定:OK", or with
 // the missed limit "判定:NG(count=14<15)"; empty without a verdict. Escaped as the entry is.

@@ -378,6 +378,10 @@
         <translation>Running the algorithm failed; check that its algorithm library is configured</translation>
     </message>
     <message>
+        <source>：%1</source>
+        <translation>: %1</translation>
+    </message>
+    <message>
         <source>运行 %1 ms</source>
         <translation>Run %1 ms</translation>
     </message>

@@ -48,7 +48,10 @@ using ImageCallback = void (*)(void* receiver, const QImage& frame);
 /// Service kinds of IDesignerHost::GetService.
 enum RkServiceKind : int {
     RK_SERVICE_SOLUTION_MANAGER = 0, ///< the ISolutionManager
-    RK_SERVICE_CAMERA_MANAGER = 1    ///< the ICameraManager
+    RK_SERVICE_CAMERA_MANAGER = 1,   ///< the ICameraManager
+    /// Optional: the IRunErrors that says why an algorithm's last run failed. A host without it
+    /// answers false, and the designer's log shows its entry of a failed run as it always did.
+    RK_SERVICE_RUN_ERRORS = 2
 };
 
 /// Descriptor of a solution (ISolution::GetInfo); read in place.
@@ -254,6 +257,22 @@ public:
 protected:
     /// Owned by the host.
     ~IAlgorithm() = default;
+};
+
+/// Why a run failed, in the host's words (IDesignerHost::GetService, RK_SERVICE_RUN_ERRORS;
+/// optional). After IAlgorithm::Run() returned false the designer asks for the reason of that
+/// algorithm, naming it by the IAlgorithm pointer it ran, and shows a non-empty answer in its log
+/// after the failure entry, as plain text (escaped).
+class IRunErrors {
+public:
+    /// The reason of the last failed Run() of \p algorithm ("edgewidth: no edge in the first
+    /// ROI"); empty after a run that succeeded, before any run, when the host does not know, and
+    /// for a pointer (or null) that is not one of the host's algorithms.
+    virtual QString GetLastRunError(IAlgorithm* algorithm) = 0;
+
+protected:
+    /// Owned by the host.
+    ~IRunErrors() = default;
 };
 
 /// The host's cameras (IDesignerHost::GetService, RK_SERVICE_CAMERA_MANAGER).

@@ -112,6 +112,31 @@ private slots:
         QVERIFY(!output->scene()->items().isEmpty());
     }
 
+    // A run that finds no edge names the reason the host gives after the failure entry.
+    void failedRunShowsTheHostsReason()
+    {
+        QList<ParamInfo*> contrasts;
+        for (rkhost::HostSolution* s : real.workspace->solutions())
+            for (rkhost::HostTask* t : s->tasks())
+                for (rkhost::HostAlgorithm* a : t->algorithms())
+                    if (ParamInfo* p = a->FindInputParam("minContrast"))
+                        contrasts.append(p);
+        QVERIFY(!contrasts.isEmpty());
+        const QVariant kept = contrasts.first()->value;
+        for (ParamInfo* p : contrasts)
+            p->value = 255.0; // no grey-level step of the example reaches it
+        clickTreeNode("bracket-width");
+        auto* algorithms = child<QTableWidget>(window, "tableWidget_2");
+        QVERIFY(algorithms->rowCount() >= 1);
+        clickCell(algorithms, 0, 1);
+        const QRect cell = algorithms->visualItemRect(algorithms->item(0, 1));
+        QTest::mouseDClick(algorithms->viewport(), Qt::LeftButton, {}, cell.center());
+        const QString log = child<QTextEdit>(window, "textEdit")->toPlainText();
+        for (ParamInfo* p : contrasts)
+            p->value = kept;
+        QCOMPARE(log, QStringLiteral("加载算法失败,请检查是否配置相应的算法库：edgewidth: no edge in the first ROI"));
+    }
+
     void captureShowsACameraFrame()
     {
         clickTreeNode("washer-centre");

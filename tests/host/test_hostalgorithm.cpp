@@ -2,6 +2,7 @@
 // Algorithms of the host: parameter import and export, related-algorithm updates, running,
 // and the rules by which a library key becomes a file, with the reasons of failures.
 #include "host/algorithmlibrary.h"
+#include "host/designerhost.h"
 #include "host/workspace.h"
 #include "support/roidata.h"
 
@@ -221,6 +222,84 @@ private slots:
         QVERIFY(!f.first->Run());
         QVERIFY2(f.first->lastError().contains("gain must be positive"), qPrintable(f.first->lastError()));
         QCOMPARE(f.first->FindOutputParam("echo")->value.toDouble(), 2.5); // failure writes no outputs
+    }
+
+    // Why the last run failed, as the host tells the designer: the library's reason under its
+    // name, or the host's own; a good run clears it.
+    void runErrorSaysWhy_data()
+    {
+        QTest::addColumn<QString>("library"); // empty: none loaded
+        QTest::addColumn<bool>("withImage");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("exact"); // else reason is a part of the answer
+        QTest::newRow("no library") << "" << true << "no algorithm library is loaded for algo" << true;
+        QTest::newRow("library not found")
+            << "nosuchalgo" << true << "algorithm library \"nosuchalgo\" not found" << false;
+        QTest::newRow("empty image") << "failing" << false << "the run image of the task is empty" << true;
+        QTest::newRow("library's reason") << "failing" << true << "failing: gain must be positive" << true;
+        QTest::newRow("edgewidth finds no edge")
+            << "edgewidth" << true << "edgewidth: no edge in the first ROI" << true;
+    }
+    void runErrorSaysWhy()
+    {
+        QFETCH(QString, library);
+        QFETCH(bool, withImage);
+        QFETCH(QString, reason);
+        QFETCH(bool, exact);
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        AlgorithmInfo info;
+        info.name = "algo";
+        f.first->SetInfo(info);
+        if (!library.isEmpty())
+            f.first->LoadAlgorithmLibrary(library);
+        if (ParamInfo* gain = f.first->FindInputParam("gain"))
+            gain->value = -1.0;
+        if (ParamInfo* roi = f.first->FindInputParam("ROI"))
+            roi->value = QVariant::fromValue(rktest::roiOf(
+                {{rktest::roiShape(1, {10, 20, 6})}, {rktest::roiShape(1, {30, 20, 6})}})); // on a flat image
+        if (withImage)
+            f.task->GetInfo()->runImage = cv::Mat(40, 40, CV_8UC1, cv::Scalar(90));
+        QCOMPARE(f.first->lastRunError(), QString());
+        QVERIFY(!f.first->Run());
+        if (exact)
+            QCOMPARE(f.first->lastRunError(), reason);
+        else
+            QVERIFY2(f.first->lastRunError().contains(reason), qPrintable(f.first->lastRunError()));
+
+        // The reference host's service gives the same answer for that algorithm and no other.
+        DesignerHost host(&f.ws, nullptr);
+        void* service = nullptr;
+        QVERIFY(host.GetService(RK_SERVICE_RUN_ERRORS, &service));
+        auto* errors = static_cast<IRunErrors*>(service);
+        QCOMPARE(errors->GetLastRunError(f.first), f.first->lastRunError());
+        QCOMPARE(errors->GetLastRunError(f.second), QString());
+        QCOMPARE(errors->GetLastRunError(nullptr), QString());
+        QTemporaryDir otherDir;
+        Fixture other(otherDir.path());
+        QVERIFY(!other.first->Run());
+        QCOMPARE(errors->GetLastRunError(other.first), QString()); // not this host's algorithm
+    }
+
+    void goodRunClearsTheRunError()
+    {
+        QTemporaryDir dir;
+        Fixture f(dir.path());
+        QVERIFY(f.first->LoadAlgorithmLibrary("failing"));
+        f.task->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(1));
+        f.first->FindInputParam("gain")->value = -1.0;
+        QVERIFY(!f.first->Run());
+        QVERIFY(!f.first->lastRunError().isEmpty());
+        // Other operations leave it as the last run left it.
+        QVERIFY(!f.first->LoadAlgorithmLibrary("nosuchalgo"));
+        QCOMPARE(f.first->lastRunError(), QString("failing: gain must be positive"));
+        f.first->FindInputParam("gain")->value = 1.0;
+        QVERIFY(f.first->Run());
+        QCOMPARE(f.first->lastRunError(), QString());
+        DesignerHost noWorkspace(nullptr, nullptr);
+        void* service = reinterpret_cast<void*>(0x1);
+        QVERIFY(!noWorkspace.GetService(RK_SERVICE_RUN_ERRORS, &service));
+        QVERIFY(!service);
     }
 
     // Each ROI's first shape that fits its code reaches the library with the values its code

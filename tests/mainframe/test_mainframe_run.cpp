@@ -61,6 +61,8 @@ private slots:
     void doubleAndImageOutputs();
     void nullImageOutput();
     void failureEntry();
+    void failureReasonFromHost_data();
+    void failureReasonFromHost();
     void noOutputsNoEntry();
     void escapedNames();
     void clearResult();
@@ -393,6 +395,50 @@ void TestMainFrameRun::failureEntry()
     QVERIFY(!f.window->OnRunAlgo());
     QCOMPARE(logText(f), QStringLiteral("加载算法失败,请检查是否配置相应的算法库"));
     QVERIFY(f.ui()->textEdit->toHtml().contains(QStringLiteral("color:#ff0000")));
+}
+
+// A host that says why a run failed gets one more red part in the failure entry; without the
+// service, or with an empty answer, the entry is exactly what it always was.
+void TestMainFrameRun::failureReasonFromHost_data()
+{
+    const QString red = QStringLiteral("<span style='font-size:10px;color:#ff0000;'>");
+    const QString end = QStringLiteral("</span>");
+    const QString failed = QStringLiteral("加载算法失败,请检查是否配置相应的算法库");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("shown");    // the log's plain text
+    QTest::addColumn<QString>("appended"); // the HTML the log was given
+    QTest::newRow("no service") << false << "edgewidth: no edge in the first ROI" << failed << red + failed + end;
+    QTest::newRow("empty answer") << true << "" << failed << red + failed + end;
+    QTest::newRow("blank answer") << true << "  " << failed << red + failed + end;
+    QTest::newRow("reason") << true << "edgewidth: no edge in the first ROI"
+                            << failed + "：edgewidth: no edge in the first ROI"
+                            << red + failed + end + red + "：edgewidth: no edge in the first ROI" + end;
+    QTest::newRow("markup stays text") << true << "<b>bold</b> & co" << failed + "：<b>bold</b> & co"
+                                       << red + failed + end + red + "：&lt;b&gt;bold&lt;/b&gt; &amp; co" + end;
+}
+
+void TestMainFrameRun::failureReasonFromHost()
+{
+    QFETCH(bool, offered);
+    QFETCH(QString, reason);
+    QFETCH(QString, shown);
+    QFETCH(QString, appended);
+    FrameFixture f;
+    QVERIFY(openWithAlgorithm(f));
+    rktest::TestAlgorithm* blob = f.taskA->algorithm(kBlobId);
+    blob->runResult = false;
+    f.host.offerRunErrors = offered;
+    f.host.runErrors.reasons.insert(blob, reason);
+    QVERIFY(!f.window->OnRunAlgo());
+    QCOMPARE(logText(f), shown);
+    // The window's document is the one a log given exactly that HTML holds.
+    QTextEdit reference;
+    reference.setLineWrapMode(f.ui()->textEdit->lineWrapMode());
+    reference.append(appended);
+    QCOMPARE(f.ui()->textEdit->toHtml(), reference.toHtml());
+    // The designer names the algorithm by the object it ran.
+    QCOMPARE(f.host.runErrors.asked, offered ? QList<IAlgorithm*>{blob} : QList<IAlgorithm*>{});
 }
 
 void TestMainFrameRun::noOutputsNoEntry()

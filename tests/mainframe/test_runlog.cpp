@@ -40,6 +40,8 @@ private slots:
     void entry_data();
     void entry();
     void failureEntry();
+    void failureEntryWithReason_data();
+    void failureEntryWithReason();
     void fileNameOfPath_data();
     void fileNameOfPath();
     void readGreyImage();
@@ -149,6 +151,29 @@ void TestRunLog::entry()
 void TestRunLog::failureEntry()
 {
     QCOMPARE(rk::runFailureEntry(), kRed + QStringLiteral("加载算法失败,请检查是否配置相应的算法库") + kEnd);
+}
+
+void TestRunLog::failureEntryWithReason_data()
+{
+    const QString failed = kRed + QStringLiteral("加载算法失败,请检查是否配置相应的算法库") + kEnd;
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("none") << QString() << failed;
+    QTest::newRow("blank") << " \t" << failed;
+    QTest::newRow("plain") << "the run image of the task is empty"
+                           << failed + kRed + "：the run image of the task is empty" + kEnd;
+    QTest::newRow("escaped") << "<b>x</b> & \"y\""
+                             << failed + kRed + "：&lt;b&gt;x&lt;/b&gt; &amp; &quot;y&quot;" + kEnd;
+    QTest::newRow("long reason cut") << QString(5000, QLatin1Char('<'))
+                                     << failed + kRed + "：" + QString(1000, QLatin1Char('<')).toHtmlEscaped() +
+                                            QStringLiteral("…（共 5000 个字符）") + kEnd;
+}
+
+void TestRunLog::failureEntryWithReason()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, entry);
+    QCOMPARE(rk::runFailureEntry(reason), entry);
 }
 
 void TestRunLog::fileNameOfPath_data()

@@ -7,6 +7,7 @@
 #include "enumeration/listfill.h"
 #include <rkdesigner/rkdesigner.h>
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPair>
@@ -490,6 +491,20 @@ public:
     QList<int> runCalls;
 };
 
+// Why a run failed, as a test sets it per algorithm; offered only when a test asks for it.
+class TestRunErrors final : public IRunErrors {
+public:
+    virtual ~TestRunErrors() = default;
+    QString GetLastRunError(IAlgorithm* algorithm) override
+    {
+        asked.append(algorithm);
+        return reasons.value(algorithm);
+    }
+
+    QHash<IAlgorithm*, QString> reasons;
+    QList<IAlgorithm*> asked;
+};
+
 class TestHost final : public IDesignerHost {
 public:
     bool GetService(int kind, void** service) override
@@ -501,6 +516,8 @@ public:
             *service = static_cast<ISolutionManager*>(&solutionManager);
         else if (kind == RK_SERVICE_CAMERA_MANAGER && !noCameraManager)
             *service = static_cast<ICameraManager*>(&cameraManager);
+        else if (kind == RK_SERVICE_RUN_ERRORS && offerRunErrors)
+            *service = static_cast<IRunErrors*>(&runErrors);
         return *service != nullptr;
     }
     bool SaveCalibration(const QStringList& names) override
@@ -511,7 +528,9 @@ public:
 
     TestSolutionManager solutionManager;
     TestCameraManager cameraManager;
+    TestRunErrors runErrors;
     bool noSolutionManager = false, noCameraManager = false;
+    bool offerRunErrors = false;
     bool saveResult = true;
     QList<QStringList> savedLists;
 };
