@@ -288,7 +288,8 @@ int printTaskCurve()
             rss.push_back(mustRun(hostRun(ws), true).peakKb / 1024);
             bareRss.push_back(mustRun(bareRun(ws, bare), true).peakKb / 1024);
             screenshot.push_back(
-                mustRun({program("designer-host"), "--workspace", ws, "--read-only", "--screenshot", shot}, false)
+                mustRun({QStringLiteral(RK_HOST_PROGRAM), "--workspace", ws, "--read-only", "--screenshot", shot},
+                        false)
                     .seconds *
                 1000);
             bareTree.push_back(mustRun({program("rk-tree-bare"), ws + "/workspace.json", shot}, false).seconds * 1000);
