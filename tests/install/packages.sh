@@ -119,10 +119,18 @@ grep -q '"ok":true' "$scratch/run.log" && ! grep -q '"ok":false' "$scratch/run.l
 grep -q "fonts-noto-cjk" <<< "$(field "$name" Recommends)" || fail "the plug-in does not recommend fonts-noto-cjk"
 # Qt's own texts follow the designer's language with Qt's translations.
 grep -q "$qt_l10n" <<< "$(field "$name" Recommends)" || fail "the plug-in does not recommend $qt_l10n"
-# Binaries are stripped and hardened: read-only relocations bound at start, a stack protector.
+# Binaries are stripped, and hardened where the build takes the hardening flags (a sanitizer
+# build does not): read-only relocations bound at start, a stack protector.
+cache_bool() { sed -n "s/^$1:BOOL=//p" "$build/CMakeCache.txt"; }
+hardened=yes
+if [ "$(cache_bool RK_HARDENING)" = OFF ] || [ "$(cache_bool RK_SANITIZE)" = ON ]; then
+  hardened=
+  echo "hardening checks skipped: this build does not take the hardening flags (sanitizers or RK_HARDENING=OFF)"
+fi
 for p in "$name" "$name-host" rkdesigner-algorithms; do
   while IFS= read -r f; do
     if file "$f" | grep -q 'ELF.*not stripped'; then fail "$p holds an unstripped binary: $f"; fi
+    [ -n "$hardened" ] || continue
     elf=$(readelf -lW -dW --dyn-syms "$f")
     grep -q GNU_RELRO <<< "$elf" || fail "$p: $f has no read-only relocations (RELRO)"
     grep -qE 'BIND_NOW|FLAGS.*\bNOW\b' <<< "$elf" || fail "$p: $f is not bound at start (-z now)"
@@ -139,7 +147,9 @@ done
 if command -v lintian > /dev/null; then
   (cd "$scratch/out" && lintian -I --fail-on error ${packages[@]/%/_*.deb}) \
     > "$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log"; fail "lintian reports errors"; }
-  if grep -E 'hardening-|maintscript-calls-ldconfig' "$scratch/lintian.log"; then
+  tags='maintscript-calls-ldconfig'
+  [ -z "$hardened" ] || tags="hardening-|$tags"
+  if grep -E "$tags" "$scratch/lintian.log"; then
     fail "lintian finds binaries without hardening or an ldconfig call"
   fi
   echo "lintian: $(grep -c '^E:' "$scratch/lintian.log") errors, $(grep -c '^W:' "$scratch/lintian.log") warnings"
