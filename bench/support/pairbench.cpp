@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "support/pairbench.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,6 +78,11 @@ long peakResidentKb() { return statusFieldKb("VmHWM"); }
 
 bool resetPeakResident()
 {
+    // Memory freed before but still held by the allocator would be reused without growing the
+    // resident size, and a growth reading would show nothing: hand it back to the system first.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     // Writing 5 to clear_refs sets the peak resident size back to the current one.
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
