@@ -40,6 +40,20 @@ constexpr int kSoakFrames = 3000;
 constexpr double kKbPerMb = 1024.0;
 constexpr const rkbench::FrameSize& kFrame = rkbench::kFrame5mp;
 
+// Binds the window to the host, clicks the task with id 1 in its tree and starts its camera.
+void openOnTask(CMainFrame& window, rktest::TestHost& host)
+{
+    window.BindHost(&host, nullptr);
+    window.FillSolutionTree();
+    QTreeWidget* tree = Access::ui(window)->treeWidget;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->data(1, Qt::UserRole).toInt() == 1)
+            tree->setCurrentItem(*it);
+    }
+    window.OnTreeItemClick();
+    window.OnSnapImage();
+}
+
 // A grey frame as a camera lends it, noise in the pixels.
 QImage greyFrame()
 {
@@ -119,15 +133,7 @@ struct Rig {
         algorithm = task->addAlgorithm(kAlgorithmId, "Nothing");
         algorithm->addOutput(1, "image", IMAGE, frame);
         camera = host.cameraManager.addCamera(kStation);
-        window.BindHost(&host, nullptr);
-        window.FillSolutionTree();
-        QTreeWidget* tree = Access::ui(window)->treeWidget;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            if ((*it)->data(1, Qt::UserRole).toInt() == 1)
-                tree->setCurrentItem(*it);
-        }
-        window.OnTreeItemClick();
-        window.OnSnapImage();
+        openOnTask(window, host);
         autoRunAction = window.findChild<QAction*>(QStringLiteral("actionAutoRun"));
         rkbench::showExposed(&window);
     }
@@ -227,15 +233,7 @@ struct StreamRig {
             mean->value = cv::mean(image(patch & cv::Rect(0, 0, image.cols, image.rows)))[0];
         };
         camera = host.cameraManager.addCamera(kStation);
-        window.BindHost(&host, nullptr);
-        window.FillSolutionTree();
-        QTreeWidget* tree = Access::ui(window)->treeWidget;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            if ((*it)->data(1, Qt::UserRole).toInt() == 1)
-                tree->setCurrentItem(*it);
-        }
-        window.OnTreeItemClick();
-        window.OnSnapImage();
+        openOnTask(window, host);
         window.findChild<QAction*>(QStringLiteral("actionAutoRun"))->setChecked(true);
         rkbench::showExposed(&window);
     }
