@@ -7,6 +7,7 @@
 #include "roi/roihistory.h"
 #include "roi/roiscene.h"
 #include "support/app.h"
+#include "support/frames.h"
 #include "support/roiscenes.h"
 
 #include <opencv2/core.hpp>
@@ -25,8 +26,8 @@
 
 namespace {
 
-constexpr int kImageWidth = 2448; // a 5-megapixel camera frame
-constexpr int kImageHeight = 2048;
+constexpr int kImageWidth = rkbench::kFrame5mp.width; // a 5-megapixel camera frame
+constexpr int kImageHeight = rkbench::kFrame5mp.height;
 constexpr int kRoiWidth = 40;
 constexpr int kRoiHeight = 30;
 constexpr int kViewWidth = 800;
@@ -35,12 +36,7 @@ constexpr int kWheelNotch = 120;
 constexpr double kZoomStep = 1.1;
 constexpr QPointF kMoveStep{5, 3};
 
-cv::Mat greyImage()
-{
-    cv::Mat mat(kImageHeight, kImageWidth, CV_8UC1);
-    cv::RNG(12345).fill(mat, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
-    return mat;
-}
+cv::Mat greyImage() { return rkbench::noiseMat(rkbench::kFrame5mp, 1); }
 
 const QSize kImageSize(kImageWidth, kImageHeight);
 const QSize kViewSize(kViewWidth, kViewHeight);

@@ -4,6 +4,7 @@
 // alternately in every repetition and reports the median of the per-repetition ratios.
 #include "roi/roiscene.h"
 #include "support/app.h"
+#include "support/frames.h"
 #include "support/roiscenes.h"
 
 #include <opencv2/core.hpp>
@@ -19,19 +20,14 @@
 
 namespace {
 
-constexpr int kImageWidth = 2448; // a 5-megapixel camera frame
-constexpr int kImageHeight = 2048;
+constexpr int kImageWidth = rkbench::kFrame5mp.width; // a 5-megapixel camera frame
+constexpr int kImageHeight = rkbench::kFrame5mp.height;
 constexpr int kRoiWidth = 40;
 constexpr int kRoiHeight = 30;
 constexpr int kViewWidth = 800;
 constexpr int kViewHeight = 600;
 
-cv::Mat referenceImage()
-{
-    cv::Mat mat(kImageHeight, kImageWidth, CV_8UC3);
-    cv::RNG(12345).fill(mat, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
-    return mat;
-}
+cv::Mat referenceImage() { return rkbench::noiseMat(rkbench::kFrame5mp, 3); }
 
 const QSize kImageSize(kImageWidth, kImageHeight);
 const QSize kViewSize(kViewWidth, kViewHeight);
