@@ -75,6 +75,7 @@ int runInspectionWorker(int argc, char** argv)
     QCommandLineParser parser;
     if (!parseWorkerCommandLine(parser, app.arguments(), "run-worker", {"image", "output-dir"}))
         return 2;
+    keepFreedMemory();
     QString error;
     // Only the images of the tasks this worker is given are read.
     auto ws = rkhost::Workspace::load(parser.value("workspace"), &error, rkhost::Workspace::defaultLibraryDirs(),

@@ -5,8 +5,13 @@
 
 #include <QJsonDocument>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <string>
 
 bool parseWorkerCommandLine(QCommandLineParser& parser, const QStringList& arguments, const QString& name,
@@ -17,6 +22,18 @@ bool parseWorkerCommandLine(QCommandLineParser& parser, const QStringList& argum
     for (const QString& option : valueOptions)
         parser.addOption({option, "", "VALUE"});
     return parser.parse(arguments);
+}
+
+void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    // Large blocks come from the heap instead of a mapping of their own (32 MB is the most glibc
+    // takes here), and the heap's free top is never given back: a worker's memory stays at the
+    // peak of its largest request.
+    constexpr int kMmapThreshold = 32 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+#endif
 }
 
 void answerRequests(const std::function<QJsonObject(const QString& request)>& answerOf)

@@ -20,4 +20,9 @@ bool parseWorkerCommandLine(QCommandLineParser& parser, const QStringList& argum
 // answers each with answerOf's line, marked for the pool and flushed at once.
 void answerRequests(const std::function<QJsonObject(const QString& request)>& answerOf);
 
+// Keeps the blocks this process frees for its next allocations instead of handing them back to
+// the system: a worker runs request after request with buffers of the same sizes, and memory
+// handed back would be faulted in and zeroed again for each one. Call it before the first request.
+void keepFreedMemory();
+
 #endif // APPS_WORKERSIDE_H

@@ -245,23 +245,30 @@ QStringList AlgorithmLibrary::candidates(const QString& key, const QStringList& 
     return out;
 }
 
-bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, QString* error)
+QString AlgorithmLibrary::locate(const QString& key, const QStringList& searchDirs, QString* error)
 {
     const QStringList files = candidates(key, searchDirs);
-    if (files.isEmpty())
-        return failWith(error, QStringLiteral("empty algorithm library key"));
-    QString found;
-    for (const QString& f : files) {
-        if (QFileInfo(f).isFile()) {
-            found = f;
-            break;
-        }
+    if (files.isEmpty()) {
+        failWith(error, QStringLiteral("empty algorithm library key"));
+        return QString();
     }
-    if (found.isEmpty())
-        return failWith(error, QStringLiteral("algorithm library \"%1\" not found (tried %2)")
-                                   .arg(key.size() > kMaxListedPathChars ? key.left(kMaxListedPathChars) + "..." : key,
-                                        listCandidates(files)));
+    for (const QString& f : files)
+        if (QFileInfo(f).isFile())
+            return f;
+    failWith(error, QStringLiteral("algorithm library \"%1\" not found (tried %2)")
+                        .arg(key.size() > kMaxListedPathChars ? key.left(kMaxListedPathChars) + "..." : key,
+                             listCandidates(files)));
+    return QString();
+}
 
+bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, QString* error)
+{
+    const QString found = locate(key, searchDirs, error);
+    return !found.isEmpty() && loadFile(found, error);
+}
+
+bool AlgorithmLibrary::loadFile(const QString& found, QString* error)
+{
     auto lib = std::make_unique<QLibrary>(found);
     if (!lib->load())
         return failWith(error, QStringLiteral("cannot load %1: %2").arg(found, lib->errorString()));
@@ -330,20 +337,14 @@ bool AlgorithmLibrary::load(const QString& key, const QStringList& searchDirs, Q
     loadedDescriptor = &declaration;
     runEntry = run;
     releaseEntry = release;
-    return true;
-}
-
-QList<ParamInfo> AlgorithmLibrary::declaredInputs() const
-{
-    QList<ParamInfo> out;
-    if (!loadedDescriptor)
-        return out;
-    for (int i = 0; i < loadedDescriptor->inputCount; ++i) {
-        const RkAlgoParamDesc& d = loadedDescriptor->inputs[i];
-        out.append(ParamInfo(descriptorText(d.name), d.type, declaredDefault(d), descriptorText(d.description), -1, -1,
-                             -1, false, false, rangeAttributes(d)));
+    declaredInputRecords.clear();
+    for (int i = 0; i < declaration.inputCount; ++i) {
+        const RkAlgoParamDesc& in = declaration.inputs[i];
+        declaredInputRecords.append(ParamInfo(descriptorText(in.name), in.type, declaredDefault(in),
+                                              descriptorText(in.description), -1, -1, -1, false, false,
+                                              rangeAttributes(in)));
     }
-    return out;
+    return true;
 }
 
 namespace {

@@ -33,8 +33,13 @@ public:
     static QStringList candidates(const QString& key, const QStringList& searchDirs);
 
     // Loads the first candidate file that exists; fails with a reason when none exists, the
-    // file is no loadable library, lacks the ABI symbols or has another ABI version.
+    // file is no loadable library, lacks the ABI symbols or has another ABI version. A loaded
+    // library holds no per-run state: one may serve every algorithm record that names it.
     bool load(const QString& key, const QStringList& searchDirs, QString* error);
+    // The two steps of load: the first candidate file that exists (empty with the reason when
+    // none does), and loading and checking that file.
+    static QString locate(const QString& key, const QStringList& searchDirs, QString* error);
+    bool loadFile(const QString& file, QString* error);
 
     // The loaded declaration in the current record layout, whatever version the library has
     // (older records are copied with the range left 0); its abiVersion is the library's.
@@ -42,8 +47,8 @@ public:
     QString fileName() const { return libraryFileName; }
 
     // The declared inputs as new parameter records (name, type, default, description, and the
-    // declared range as attributes).
-    QList<ParamInfo> declaredInputs() const;
+    // declared range as attributes), made once when the library is loaded.
+    const QList<ParamInfo>& declaredInputs() const { return declaredInputRecords; }
 
     // Runs on image. lookupInput gives the current value of an input by name (null: use
     // the declared default). Fills outputs with one record per declared output. The library
@@ -62,6 +67,7 @@ private:
     const RkAlgoDescriptor* loadedDescriptor = nullptr; // points at declaration, or null
     RkAlgoDescriptor declaration{};
     std::vector<RkAlgoParamDesc> declaredParams; // the inputs, then the outputs
+    QList<ParamInfo> declaredInputRecords;
     RkAlgoRunFn runEntry = nullptr;
     RkAlgoReleaseFn releaseEntry = nullptr;
 };

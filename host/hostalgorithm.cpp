@@ -104,14 +104,26 @@ bool HostAlgorithm::LoadAlgorithmLibrary(const QString& key)
 {
     const Workspace* ws = ownerTask && ownerTask->solution() ? ownerTask->solution()->workspace() : nullptr;
     const QStringList dirs = ws ? ws->librarySearchDirs() : Workspace::defaultLibraryDirs();
-    auto lib = std::make_unique<AlgorithmLibrary>();
+    auto lib = std::make_shared<AlgorithmLibrary>();
     QString why;
     if (!lib->load(key, dirs, &why)) {
-        lastErrorText = why;
-        lastLoadErrorText = why;
+        noteLoadFailure(why);
         return false; // a library loaded before stays in use
     }
-    for (const ParamInfo& p : lib->declaredInputs()) {
+    useLibrary(std::move(lib));
+    return true;
+}
+
+QString HostAlgorithm::noteLoadFailure(const QString& why)
+{
+    lastErrorText = why;
+    lastLoadErrorText = why;
+    return why;
+}
+
+void HostAlgorithm::useLibrary(std::shared_ptr<const AlgorithmLibrary> loaded)
+{
+    for (const ParamInfo& p : loaded->declaredInputs()) {
         ParamInfo* existing = FindInputParam(p.name);
         if (!existing) {
             addParam(inputs, p);
@@ -122,10 +134,9 @@ bool HostAlgorithm::LoadAlgorithmLibrary(const QString& key)
             for (auto it = p.attributes.cbegin(); it != p.attributes.cend(); ++it)
                 existing->attributes.insert(it.key(), it.value());
     }
-    library = std::move(lib);
+    library = std::move(loaded);
     lastErrorText.clear();
     lastLoadErrorText.clear();
-    return true;
 }
 
 void HostAlgorithm::FinishLoad()

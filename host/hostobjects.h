@@ -61,6 +61,12 @@ public:
     QString lastRunError() const { return lastRunErrorText; }
     bool hasLibrary() const;
     QString libraryFile() const;
+    // Takes a loaded library, shared with the other records that name it (workspace loading):
+    // the declared inputs this record lacks are added, those it has take the declared range.
+    void useLibrary(std::shared_ptr<const AlgorithmLibrary> loaded);
+    // Records why the library named by this record could not be loaded, as a failed
+    // LoadAlgorithmLibrary does; returns the reason.
+    QString noteLoadFailure(const QString& why);
     // The key the designer computes for the library: the path up to its last '.', or the name.
     static QString libraryKey(const AlgorithmInfo& info);
 
@@ -84,7 +90,7 @@ private:
     ParamList inputs;  // ascending id
     ParamList outputs; // ascending id
     std::vector<std::unique_ptr<ParamInfo>> retired;
-    std::unique_ptr<AlgorithmLibrary> library;
+    std::shared_ptr<const AlgorithmLibrary> library;
     QString lastErrorText;
     QString lastLoadErrorText; // of the last failed load, until a load succeeds
     QString lastRunErrorText;
@@ -119,17 +125,18 @@ public:
     QString storedCalibrationFile() const { return calibrationFile; }
     void setStoredCalibrationFile(const QString& relative) { calibrationFile = relative; }
 
-    // A calibration image named by the workspace but not decoded yet (a workspace loaded with
-    // its images when needed): the file, its name as written, and where in workspace.json it
-    // is named, for the message should it not decode.
+    // A calibration image named by the workspace but not read yet (a workspace loaded with its
+    // images when needed): its name as written, the folder it must stay inside (the name is
+    // resolved and checked against it when read), and where in workspace.json it is named,
+    // for the message should it not resolve or decode.
     struct PendingImage {
-        QString file;
+        QString root;
         QString relative;
         QString where;
         qint64 maxPixels = 0;
     };
     void setPendingCalibration(const PendingImage& image) { pendingImage = image; }
-    bool calibrationPending() const { return !pendingImage.file.isEmpty(); }
+    bool calibrationPending() const { return !pendingImage.relative.isEmpty(); }
     const PendingImage& pendingCalibration() const { return pendingImage; }
     // The pending image, no longer pending: each is decoded (or found unreadable) once.
     PendingImage takePendingCalibration() { return std::exchange(pendingImage, PendingImage()); }

@@ -249,7 +249,7 @@ bool runInspection(Workspace& ws, const InspectionOptions& options,
             info->runImage = cv::Mat();
             if (algo)
                 releaseImageOutputs(*algo);
-            if (!pending.file.isEmpty() && !t->calibrationPending()) {
+            if (!pending.relative.isEmpty() && !t->calibrationPending()) {
                 // Back to how the workspace had it: named, not read.
                 info->workingImage = cv::Mat();
                 t->setPendingCalibration(pending);

@@ -2,6 +2,7 @@
 #include "host/workspace.h"
 
 #include "enumeration/listfill.h"
+#include "host/algorithmlibrary.h"
 #include "host/filetransaction.h"
 #include "host/hostpaths.h"
 #include "host/imagebatch.h"
@@ -66,6 +67,9 @@ QString lineColumn(const QByteArray& bytes, int offset)
     }
     return QStringLiteral("%1:%2").arg(line).arg(column);
 }
+
+// The load's message for a calibration image name that does not resolve inside the workspace.
+QString calibrationPathFault(const QString& why) { return QStringLiteral("calibration image %1").arg(why); }
 
 // The bytes of a calibration image file whose header fits; false with the load's message.
 bool readCalibrationBytes(const QString& file, const QString& rel, qint64 maxPixels, QByteArray* bytes, QString* why)
@@ -256,14 +260,15 @@ private:
                 return true;
         }
         task->setStoredCalibrationFile(rel);
+        if (deferCalibration) {
+            // Resolved when read: a path check per image is file system calls per task.
+            task->setPendingCalibration({dir, rel, QStringLiteral("%1: %2").arg(jsonFile, path), maxPixels});
+            return true;
+        }
         QString file, why;
         QByteArray bytes;
         if (!resolveInside(dir, rel, &file, &why))
-            return fail(path, QStringLiteral("calibration image %1").arg(why));
-        if (deferCalibration) {
-            task->setPendingCalibration({file, rel, QStringLiteral("%1: %2").arg(jsonFile, path), maxPixels});
-            return true;
-        }
+            return fail(path, calibrationPathFault(why));
         if (!readCalibrationBytes(file, rel, maxPixels, &bytes, &why))
             return fail(path, why);
         if (images) {
@@ -479,10 +484,13 @@ bool Workspace::loadCalibration(HostTask* task, QString* error)
     const HostTask::PendingImage pending = task->takePendingCalibration();
     QByteArray bytes;
     QString why;
+    QString file;
     cv::Mat image;
     try {
-        if (readCalibrationBytes(pending.file, pending.relative, pending.maxPixels, &bytes, &why) &&
-            decodeCalibration(bytes, pending.relative, &image, &why)) {
+        if (!resolveInside(pending.root, pending.relative, &file, &why))
+            why = calibrationPathFault(why);
+        else if (readCalibrationBytes(file, pending.relative, pending.maxPixels, &bytes, &why) &&
+                 decodeCalibration(bytes, pending.relative, &image, &why)) {
             task->GetInfo()->workingImage = image;
             return true;
         }
@@ -573,21 +581,45 @@ bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, bool defer
 
 void Workspace::loadLibraries()
 {
-    // A missing or broken library is not fatal; the algorithm just cannot run. Algorithms that
-    // name a library found before load that file by its path, without searching again.
-    QHash<QString, QString> fileByKey;
+    // A missing or broken library is not fatal; the algorithm just cannot run. Each key is
+    // looked up once and each library file loaded and described once: every algorithm that
+    // names it shares that library (or its reason for failing), while parameters and their
+    // values stay each record's own.
+    struct Loaded {
+        std::shared_ptr<const AlgorithmLibrary> library;
+        QString error;
+    };
+    QHash<QString, Loaded> byKey, byFile;
+    const QStringList dirs = librarySearchDirs();
+    auto loadKey = [&](const QString& key) {
+        Loaded loaded;
+        const QString file = AlgorithmLibrary::locate(key, dirs, &loaded.error);
+        if (file.isEmpty())
+            return loaded;
+        auto known = byFile.constFind(file);
+        if (known != byFile.constEnd())
+            return *known;
+        auto library = std::make_shared<AlgorithmLibrary>();
+        if (library->loadFile(file, &loaded.error))
+            loaded.library = std::move(library);
+        byFile.insert(file, loaded);
+        return loaded;
+    };
     for (HostSolution* s : solutions())
         for (HostTask* t : s->tasks())
             for (HostAlgorithm* a : t->algorithms()) {
                 const QString key = HostAlgorithm::libraryKey(*a->GetInfo());
                 if (key.isEmpty())
                     continue;
-                if (a->LoadAlgorithmLibrary(fileByKey.value(key, key)))
-                    fileByKey.insert(key, QFileInfo(a->libraryFile()).absoluteFilePath());
+                auto it = byKey.find(key);
+                if (it == byKey.end())
+                    it = byKey.insert(key, loadKey(key));
+                if (it->library)
+                    a->useLibrary(it->library);
                 else
-                    warningTexts.append(
-                        QStringLiteral("%1 / %2 / %3: %4")
-                            .arg(s->GetInfo()->name, t->GetInfo()->name, a->GetInfo()->name, a->lastError()));
+                    warningTexts.append(QStringLiteral("%1 / %2 / %3: %4")
+                                            .arg(s->GetInfo()->name, t->GetInfo()->name, a->GetInfo()->name,
+                                                 a->noteLoadFailure(it->error)));
                 a->FinishLoad();
             }
 }

@@ -107,30 +107,39 @@ bool roiShapeComplete(const RoiShape& shape)
 
 bool roiShapeLoadable(const RoiShape& shape) { return rkroi::shapeFits(shape.type, shape.values); }
 
-QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, int imageHeight)
+RoiShape clampShapeToImage(const RoiShape& shape, int imageWidth, int imageHeight)
 {
-    if (group.isEmpty())
-        return {};
-    RoiShape shape = group.first();
-    QList<float>& v = shape.values;
+    // Read through a const list, so that a shape already inside the image keeps sharing its values.
+    const QList<float>& v = shape.values;
+    const auto over = [&v](int index, int limit) {
+        return v.size() > index && v.at(index) > limit;
+    };
+    RoiShape clamped = shape;
     switch (shape.type) {
     case int(RoiShapeCode::Rectangle):
     case int(RoiShapeCode::Ellipse):
-        if (v.size() > kSizeIndex && v[kSizeIndex] > imageWidth)
-            v[kSizeIndex] = float(imageWidth / 2);
-        if (v.size() > kSecondSizeIndex && v[kSecondSizeIndex] > imageHeight)
-            v[kSecondSizeIndex] = float(imageHeight / 2);
+        if (over(kSizeIndex, imageWidth))
+            clamped.values[kSizeIndex] = float(imageWidth / 2);
+        if (over(kSecondSizeIndex, imageHeight))
+            clamped.values[kSecondSizeIndex] = float(imageHeight / 2);
         break;
     case int(RoiShapeCode::Circle): {
         const int m = std::min(imageWidth, imageHeight);
-        if (v.size() > kSizeIndex && v[kSizeIndex] > m)
-            v[kSizeIndex] = float(m / 2);
+        if (over(kSizeIndex, m))
+            clamped.values[kSizeIndex] = float(m / 2);
         break;
     }
     default:
         break;
     }
-    return {shape};
+    return clamped;
+}
+
+QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, int imageHeight)
+{
+    if (group.isEmpty())
+        return {};
+    return {clampShapeToImage(group.first(), imageWidth, imageHeight)};
 }
 
 namespace {

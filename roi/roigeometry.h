@@ -70,6 +70,8 @@ bool roiShapeLoadable(const RoiShape& shape);
 // reduced as the loader does: widths above W become W/2, heights above H become H/2, a radius
 // above min(W, H) becomes min(W, H)/2. An empty group stays empty.
 QList<RoiShape> clampGroupToImage(const QList<RoiShape>& group, int imageWidth, int imageHeight);
+// The same reduction of one shape; a shape that needs none comes back sharing its values.
+RoiShape clampShapeToImage(const RoiShape& shape, int imageWidth, int imageHeight);
 
 // The RoiShape that stores a ROI item: the item's shape type, its bounding rectangle in scene
 // coordinates and the image's half sizes (scene origin = image centre). With a non-empty

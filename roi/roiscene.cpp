@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -82,15 +83,27 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
     keptAsideGroups.clear();
 
     const bool haveImage = !rk::isEmptyMat(data.image);
+    beginRoiBatch();
+    std::vector<GraphicsItem*> made;
+    made.reserve(std::size_t(data.groups.size()));
     for (const QList<RoiShape>& group : data.groups) {
-        if (!group.isEmpty() && rk::roiShapeKnown(group.first()) && !rk::roiShapeLoadable(group.first())) {
+        if (group.isEmpty())
+            continue; // nothing to make an item of
+        const RoiShape& first = group.first();
+        if (rk::roiShapeKnown(first) && !rk::roiShapeLoadable(first)) {
             keptAsideGroups.append(group);
             continue;
         }
-        const QList<RoiShape> shapes =
-            haveImage ? rk::clampGroupToImage(group, data.image.cols, data.image.rows) : group;
-        createGroupItem(shapes);
+        // Only the first shape of a group becomes an item; it is clamped without copying it.
+        if (GraphicsItem* item =
+                createGroupItem(haveImage ? rk::clampShapeToImage(first, data.image.cols, data.image.rows) : first))
+            made.push_back(item);
     }
+    endRoiBatch();
+    // The entries go in by address, each next to the one before, instead of a search per ROI.
+    std::sort(made.begin(), made.end());
+    for (GraphicsItem* item : made)
+        roiEntries.insert(roiEntries.constEnd(), item, RoiEntry{pixelRectOf(item), RoiBindState::Bound});
 
     // A pair comes back radially locked, unless one of them is a shape that takes no radial part.
     const bool pair = roiEntries.size() == 2 && !rk::isExtraShape(roiEntries.firstKey()->shapeType) &&
@@ -117,11 +130,10 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
     return true;
 }
 
-GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
+GraphicsItem* RoiScene::createGroupItem(const RoiShape& shape)
 {
-    if (group.isEmpty() || !rk::roiShapeLoadable(group.first()))
+    if (!rk::roiShapeLoadable(shape))
         return nullptr; // never read past the values or convert a value that does not fit
-    const RoiShape& shape = group.first();
     QPointF centre;
     GraphicsItem* item = rk::createRoiItemFor(shape, imageHalfWidth, imageHalfHeight, &centre);
     if (!item)
@@ -130,11 +142,10 @@ GraphicsItem* RoiScene::createGroupItem(const QList<RoiShape>& group)
     item->locked = true;
     item->setPen(Qt::NoPen);
     item->setZValue(kRoiZ);
+    // Placed before it enters the scene (no index or repaint bookkeeping for the move), and kept
+    // inside the scene rectangle as a move on the scene would keep it.
+    item->setPos(hasSceneBounds() ? rk::clampCentreToScene(centre, bounds(), item->extentSize()) : centre);
     addItem(item);
-    item->setPos(centre);
-    RoiEntry& entry = entryFor(item);
-    entry.pixelRect = pixelRectOf(item);
-    entry.state = RoiBindState::Bound;
     return item;
 }
 

@@ -176,7 +176,7 @@ private:
     void setBackground(const cv::Mat& mat);
     void updatePixelInfo();
     void fitToView(double scale);
-    GraphicsItem* createGroupItem(const QList<RoiShape>& group);
+    GraphicsItem* createGroupItem(const RoiShape& shape);
     void removeLine(QGraphicsLineItem*& line);
     void showRadialLine(const QLineF& line);
     void retireRoi(GraphicsItem* roi);

@@ -7,6 +7,8 @@
 
 #include <QGraphicsSceneMouseEvent>
 
+#include <algorithm>
+
 namespace rk {
 
 ToolScene::~ToolScene()
@@ -49,7 +51,7 @@ const std::vector<GraphicsItem*>& ToolScene::roiStacking() const
 {
     if (!stackingKnown) {
         stacking.clear();
-        stacking.reserve(rois.size());
+        stacking.reserve(roiItems().size());
         for (QGraphicsItem* i : items(Qt::AscendingOrder))
             if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i))
                 stacking.push_back(roi);
@@ -58,16 +60,43 @@ const std::vector<GraphicsItem*>& ToolScene::roiStacking() const
     return stacking;
 }
 
+const std::set<GraphicsItem*>& ToolScene::roiItems() const
+{
+    mergeEnteredRois();
+    return rois;
+}
+
 void ToolScene::roiEntered(GraphicsItem* roi)
 {
-    rois.insert(roi);
+    if (batching)
+        enteredRois.push_back(roi);
+    else
+        rois.insert(roi);
     stackingKnown = false;
 }
 
 void ToolScene::roiLeft(GraphicsItem* roi)
 {
+    mergeEnteredRois();
     rois.erase(roi);
     stackingKnown = false;
+}
+
+void ToolScene::endRoiBatch()
+{
+    batching = false;
+    mergeEnteredRois();
+}
+
+void ToolScene::mergeEnteredRois() const
+{
+    if (enteredRois.empty())
+        return;
+    // Sorted, each one goes in next to the one before it instead of being searched for.
+    std::sort(enteredRois.begin(), enteredRois.end());
+    for (GraphicsItem* roi : enteredRois)
+        rois.insert(rois.end(), roi);
+    enteredRois.clear();
 }
 
 } // namespace rk

@@ -50,7 +50,7 @@ public:
 
     // The ROI items on this scene, ordered by address. The items report themselves as they
     // enter and leave, so that no walk over every item (handles included) is needed.
-    const std::set<GraphicsItem*>& roiItems() const { return rois; }
+    const std::set<GraphicsItem*>& roiItems() const;
     // The ROI items from the bottom of the stack to the top; asked of QGraphicsScene only after
     // a ROI entered, left, changed its z value or was restacked.
     const std::vector<GraphicsItem*>& roiStacking() const;
@@ -58,6 +58,10 @@ public:
     void roiEntered(GraphicsItem* roi);
     void roiLeft(GraphicsItem* roi);
     void roiStackingChanged() { stackingKnown = false; }
+    // Between these, ROIs that enter are only noted and join roiItems() in one sorted merge at
+    // the end (or whenever the set is needed sooner), instead of a search of the set per ROI.
+    void beginRoiBatch() { batching = true; }
+    void endRoiBatch();
 
 protected:
     // True while a ROI slides along the line through radialAnchor (A, the fixed ROI's centre) and
@@ -70,7 +74,11 @@ private:
     friend class ::RoiSceneTestAccess;
     QRectF sceneBounds;
     bool placingExactly = false;
-    std::set<GraphicsItem*> rois;
+    mutable std::set<GraphicsItem*> rois;
+    // ROIs entered during a batch and not merged into rois yet.
+    mutable std::vector<GraphicsItem*> enteredRois;
+    bool batching = false;
+    void mergeEnteredRois() const;
     mutable std::vector<GraphicsItem*> stacking;
     mutable bool stackingKnown = false;
 };

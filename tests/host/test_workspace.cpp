@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QLibrary>
 #include <QPoint>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -409,6 +411,78 @@ private slots:
         QVERIFY(!Workspace::load(dir.path(), &error, kLibDirs)); // returns at once: nothing blocks or reads it all
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY2(error.contains(file), qPrintable(error));
+    }
+
+    // A library that many algorithm records name, by whatever key leads to its file, is loaded
+    // and described once per workspace; each record keeps its own parameters and values.
+    void libraryOfManyRecordsIsDescribedOnce()
+    {
+        constexpr int kTasks = 12;
+        const QStringList keys{"describecount.dll", "describecount", "libdescribecount.so"};
+        QJsonArray tasks;
+        for (int t = 1; t <= kTasks; ++t) {
+            QJsonObject algorithm{{"id", 1}, {"name", "a"}, {"libraryPath", keys[t % keys.size()]}};
+            if (t % 2)
+                algorithm["inputs"] =
+                    QJsonArray{QJsonObject{{"id", 1}, {"name", "level"}, {"type", "INT"}, {"value", t}}};
+            tasks.append(QJsonObject{{"id", t},
+                                     {"station", 1},
+                                     {"name", QStringLiteral("t%1").arg(t)},
+                                     {"algorithms", QJsonArray{algorithm}}});
+        }
+        const QJsonObject root{{"version", 1},
+                               {"solutions", QJsonArray{QJsonObject{{"id", 1}, {"name", "s"}, {"tasks", tasks}}}}};
+        QTemporaryDir dir;
+        writeFile(dir.filePath("workspace.json"), QJsonDocument(root).toJson());
+        QLibrary counted(QStringLiteral(RK_TESTLIB_DIR "/libdescribecount.so"));
+        auto describeCalls = reinterpret_cast<int (*)()>(counted.resolve("rkTestDescribeCalls"));
+        QVERIFY2(describeCalls, qPrintable(counted.errorString()));
+
+        for (int round = 1; round <= 2; ++round) {
+            const int before = describeCalls();
+            QString error;
+            auto ws = Workspace::load(dir.path(), &error, {QStringLiteral(RK_TESTLIB_DIR)});
+            QVERIFY2(ws, qPrintable(error));
+            QVERIFY2(ws->warnings().isEmpty(), qPrintable(ws->warnings().join('\n')));
+            QCOMPARE(describeCalls() - before, 1);
+            QSet<ParamInfo*> levels;
+            for (HostTask* t : ws->solution(1)->tasks()) {
+                HostAlgorithm* a = t->algorithm(1);
+                QVERIFY(a->hasLibrary());
+                ParamInfo* level = a->FindInputParam("level");
+                QVERIFY(level);
+                levels.insert(level);
+                const int expected = t->GetId() % 2 ? t->GetId() : 5; // its own value, else the default
+                QCOMPARE(level->value.toInt(), expected);
+                QCOMPARE(level->attributes.value("max").toInt(), 100);
+                t->GetInfo()->runImage = cv::Mat(4, 4, CV_8UC1, cv::Scalar(0));
+                QVERIFY2(a->Run(), qPrintable(a->lastRunError()));
+                QCOMPARE(a->FindOutputParam("echo")->value.toInt(), expected);
+            }
+            QCOMPARE(levels.size(), kTasks);
+        }
+    }
+
+    // Records naming a library that cannot be found each get the reason a load of their own gives.
+    void missingLibraryOfManyRecordsWarnsForEach()
+    {
+        QByteArray json(kMinimal);
+        json.replace("\"name\": \"a\",", "\"name\": \"a\", \"libraryPath\": \"nowhere/blob.dll\",");
+        json.replace("{\"id\": 1, \"station\": 1, \"name\": \"t\"",
+                     "{\"id\": 2, \"station\": 1, \"name\": \"u\", \"algorithms\": [{\"id\": 4, \"name\": \"b\", "
+                     "\"libraryPath\": \"nowhere/blob.dll\"}]},\n  {\"id\": 1, \"station\": 1, \"name\": \"t\"");
+        QTemporaryDir dir;
+        writeFile(dir.filePath("workspace.json"), json);
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, kLibDirs);
+        QVERIFY2(ws, qPrintable(error));
+        HostAlgorithm* own = ws->solution(1)->task(1)->algorithm(1);
+        QVERIFY(!own->hasLibrary());
+        const QString reason = own->lastError();
+        QVERIFY(!own->LoadAlgorithmLibrary("nowhere/blob"));
+        QCOMPARE(own->lastError(), reason);
+        QCOMPARE(ws->warnings(), QStringList({"s / t / a: " + reason, "s / u / b: " + reason}));
+        QVERIFY(ws->solution(1)->task(2)->algorithm(4)->lastError() == reason);
     }
 
     void throwingLibraryDoesNotStopTheLoad()

@@ -96,6 +96,7 @@ public:
     }
 
     QString jsonPath() const { return dir.filePath("workspace.json"); }
+    QString directory() const { return dir.path(); }
 
     // Writes the (edited) JSON back; load then reads it.
     std::unique_ptr<Workspace> load(QString* error, Workspace::Images images = Workspace::Images::AtLoad)
@@ -325,6 +326,63 @@ private slots:
         // What the designer does to the image then is not undone by taking the task again.
         taken->GetInfo()->workingImage = cv::Mat();
         QVERIFY(solution->GetTask(kTaken + 1)->GetInfo()->workingImage.empty());
+    }
+
+    // A calibration image name is resolved when the image is read: one that leads outside the
+    // workspace or to nothing lets a load with images when needed succeed, and is refused when
+    // its task is taken, with the message a load with every image gives.
+    void calibrationPathCheckedWhenNeeded_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("up and out") << "up"
+                                    << "refers outside the workspace";
+        QTest::newRow("absolute path") << "absolute"
+                                       << "refers outside the workspace";
+        QTest::newRow("link to a file outside") << "link"
+                                                << "refers outside the workspace (to ";
+        QTest::newRow("missing file") << "missing"
+                                      << "does not exist";
+    }
+    void calibrationPathCheckedWhenNeeded()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        constexpr int kBroken = 3;
+        SavedWorkspace saved;
+        QVERIFY(saved.create(kManyTasks, false));
+        QTemporaryDir outside;
+        const QString outsideFile = outside.filePath("secret.bmp");
+        // A readable image: only the path check keeps it out.
+        QVERIFY(QFile::copy(saved.directory() + "/" + saved.calibrationFile(0), outsideFile));
+        QString named = "images/absent.bmp";
+        if (kind == "up")
+            named = QDir(saved.directory()).relativeFilePath(outsideFile);
+        else if (kind == "absolute")
+            named = outsideFile;
+        else if (kind == "link")
+            QVERIFY(QFile::link(outsideFile, saved.directory() + "/images/linked.bmp"));
+        if (kind == "link")
+            named = "images/linked.bmp";
+        saved.editTask(kBroken, [&](QJsonObject& task) { task["calibrationImage"] = named; });
+
+        QString atLoad;
+        QVERIFY(!saved.load(&atLoad));
+        QVERIFY2(atLoad.contains(reason), qPrintable(atLoad));
+        QVERIFY2(atLoad.contains("$.solutions[0].tasks[3]: calibration image "), qPrintable(atLoad));
+
+        QString error;
+        auto ws = saved.load(&error, Workspace::Images::WhenNeeded);
+        QVERIFY2(ws, qPrintable(error));
+        QStringList reported;
+        ws->setImageFaultHandler([&reported](const QString& message) { reported << message; });
+        HostSolution* solution = ws->solution(1);
+        QVERIFY(solution->GetTask(kBroken + 1)->GetInfo()->workingImage.empty());
+        QCOMPARE(reported, QStringList{atLoad});
+        HostTask* other = solution->task(kBroken + 2);
+        QVERIFY(ws->loadCalibration(other, &error));
+        QVERIFY(samePixels(other->GetInfo()->workingImage, pattern(kCalibrationSeed + kBroken + 1)));
+        QCOMPARE(reported.size(), 1);
     }
 
     // An image that cannot be read is reported when its task is taken, with the load's message,

@@ -28,6 +28,8 @@ private slots:
     void clampGroup_data();
     void clampGroup();
     void clampGroupLeavesInput();
+    void clampShape_data() { clampGroup_data(); }
+    void clampShape();
     void complete_data();
     void complete();
     void shapeFromRect_data();
@@ -196,6 +198,21 @@ void TestRoiGeometry::clampGroupLeavesInput()
     QCOMPARE(group.size(), 2);
     QCOMPARE(group.first().values, copy.first().values);
     QVERIFY(rk::clampGroupToImage({}, 1000, 800).isEmpty());
+}
+
+// One shape gets the group's reduction; one that needs none keeps sharing its values (no copy
+// per ROI on load), one that is reduced gets values of its own and leaves the input alone.
+void TestRoiGeometry::clampShape()
+{
+    QFETCH(int, type);
+    QFETCH(QList<float>, values);
+    QFETCH(QList<float>, expected);
+    const RoiShape shape = roiShape(type, values);
+    const RoiShape clamped = rk::clampShapeToImage(shape, 1000, 800);
+    QCOMPARE(clamped.type, type);
+    QCOMPARE(clamped.values, expected);
+    QCOMPARE(shape.values, values);
+    QCOMPARE(clamped.values.isSharedWith(shape.values), expected == values);
 }
 
 void TestRoiGeometry::complete_data()

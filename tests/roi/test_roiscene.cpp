@@ -36,6 +36,9 @@ private slots:
     void loadEmptyImage();
     void loadWithoutAnyImageKeepsPlaces();
     void loadLeavesCallerData();
+    void loadKnowsEveryRoi_data();
+    void loadKnowsEveryRoi();
+    void roiBatchKeepsSetWhole();
     void background();
     void backgroundFormat_data();
     void backgroundFormat();
@@ -301,6 +304,76 @@ void TestRoiScene::loadLeavesCallerData()
     f.scene.loadRois(data);
     QCOMPARE(data.groups.first().size(), 2);
     QCOMPARE(data.groups.first().first().values[2], 900.f);
+}
+
+void TestRoiScene::loadKnowsEveryRoi_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("width");
+    QTest::newRow("one, no image") << 1 << 0;
+    QTest::newRow("many, no image") << 60 << 0;
+    QTest::newRow("many on an image") << 60 << 640;
+}
+
+// Every loaded ROI is in the scene's ROI set, in the stacking in load order, and has a bound
+// entry with its pixel rectangle, however many go in at once; a group that makes no item
+// (empty, unusable values) is in none of them.
+void TestRoiScene::loadKnowsEveryRoi()
+{
+    QFETCH(int, count);
+    QFETCH(int, width);
+    QList<QList<RoiShape>> groups;
+    QList<double> expectedX; // scene x of each item, bottom up
+    const double half = width / 2;
+    for (int i = 0; i < count; ++i) {
+        const float x = float(40 + (i * 37) % 560), y = float(40 + (i * 53) % 400);
+        groups.append({i % 2 ? roiShape(1, {x, y, 10}) : roiShape(0, {x, y, 20, 16})});
+        expectedX << x - half;
+        if (i == count / 2)
+            groups << QList<RoiShape>() << QList<RoiShape>{roiShape(0, {x, y, 20})};
+    }
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData(groups, width, width * 3 / 4));
+    QList<GraphicsItem*> walked;
+    QList<double> walkedX;
+    for (QGraphicsItem* i : f.scene.items(Qt::AscendingOrder))
+        if (auto* g = qgraphicsitem_cast<GraphicsItem*>(i)) {
+            walked << g;
+            walkedX << g->pos().x();
+        }
+    QCOMPARE(walkedX, expectedX);
+    const std::set<GraphicsItem*> known(walked.begin(), walked.end());
+    QVERIFY(f.scene.roiItems() == known);
+    QVERIFY(f.scene.roiStacking() == std::vector<GraphicsItem*>(walked.begin(), walked.end()));
+    QCOMPARE(f.scene.entries().size(), count);
+    for (GraphicsItem* roi : walked) {
+        QVERIFY(f.scene.entries().contains(roi));
+        QCOMPARE(f.scene.entries().value(roi).state, RoiBindState::Bound);
+        QCOMPARE(f.scene.entries().value(roi).pixelRect, f.scene.pixelRectOf(roi));
+    }
+}
+
+// ROIs that come and go while a batch is open are seen by whoever asks during the batch and
+// after it, exactly as without one.
+void TestRoiScene::roiBatchKeepsSetWhole()
+{
+    RoiScene scene;
+    scene.beginRoiBatch();
+    auto* first = new GraphicsRectItem(QRect(0, 0, 10, 10));
+    auto* second = new GraphicsRectItem(QRect(0, 0, 10, 10));
+    auto* third = new GraphicsRectItem(QRect(0, 0, 10, 10));
+    scene.addItem(first);
+    scene.addItem(second);
+    QCOMPARE(scene.roiItems(), (std::set<GraphicsItem*>{first, second}));
+    scene.addItem(third);
+    scene.removeItem(second); // leaves while still only noted
+    QCOMPARE(scene.roiItems(), (std::set<GraphicsItem*>{first, third}));
+    scene.endRoiBatch();
+    QCOMPARE(scene.roiItems(), (std::set<GraphicsItem*>{first, third}));
+    scene.addItem(second);
+    QCOMPARE(scene.roiItems().size(), std::size_t(3));
+    delete first;
+    QCOMPARE(scene.roiItems(), (std::set<GraphicsItem*>{second, third}));
 }
 
 void TestRoiScene::background()
