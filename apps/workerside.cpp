@@ -27,11 +27,10 @@ bool parseWorkerCommandLine(QCommandLineParser& parser, const QStringList& argum
 void keepFreedMemory()
 {
 #ifdef __GLIBC__
-    // Large blocks come from the heap instead of a mapping of their own (32 MB is the most glibc
-    // takes here), and the heap's free top is never given back: a worker's memory stays at the
-    // peak of its largest request.
-    constexpr int kMmapThreshold = 32 * 1024 * 1024;
-    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    // Every block comes from the heap instead of a mapping of its own (which is unmapped when
+    // freed), and the heap's free top is never given back: a worker's memory stays at the peak of
+    // its largest request.
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 #endif
 }

@@ -7,20 +7,34 @@
 #include <QImage>
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
+// Bytes of a large copy per parallel stripe: an image smaller than this is copied on the calling
+// thread alone.
+constexpr double kStripeBytes = 8.0 * 1024 * 1024;
+
 // An 8-bit grey matrix is shown from a Grayscale8 copy: a quarter of the memory of its ARGB32
-// form, and Qt draws it without converting the whole image first.
+// form, and Qt draws it without converting the whole image first. The copy's memory is new, so
+// most of its time is the first touch of each page; stripes of rows share that among threads.
 QImage greyCopy(const cv::Mat& mat)
 {
     QImage image(mat.cols, mat.rows, QImage::Format_Grayscale8);
     if (image.isNull())
         return image;
-    cv::Mat bits(image.height(), image.width(), CV_8UC1, image.bits(), size_t(image.bytesPerLine()));
-    mat.copyTo(bits);
+    const cv::Mat bits(image.height(), image.width(), CV_8UC1, image.bits(), size_t(image.bytesPerLine()));
+    const double stripes = std::max(1.0, double(image.sizeInBytes()) / kStripeBytes);
+    cv::parallel_for_(
+        cv::Range(0, mat.rows),
+        [&mat, &bits](const cv::Range& rows) {
+            cv::Mat target = bits.rowRange(rows);
+            mat.rowRange(rows).copyTo(target);
+        },
+        stripes);
     return image;
 }
 

@@ -12,10 +12,8 @@
 
 namespace {
 
-// The size of a 5 MP image's labels (32-bit) with some room: above glibc's default threshold
-// for a mapping of its own.
-constexpr size_t kBlockBytes = 24u * 1024 * 1024;
 constexpr long kPageBytes = 4096;
+constexpr size_t kMegabyte = 1024 * 1024;
 
 long minorFaults()
 {
@@ -26,15 +24,15 @@ long minorFaults()
 
 // Allocates, writes and frees a block; the page faults that took. Through volatile pointers so
 // that the compiler cannot leave the allocation out.
-long faultsOfOneBlock()
+long faultsOfOneBlock(size_t bytes)
 {
     void* (*volatile allocate)(size_t) = std::malloc;
     void (*volatile release)(void*) = std::free;
     const long before = minorFaults();
-    auto* block = static_cast<char*>(allocate(kBlockBytes));
+    auto* block = static_cast<char*>(allocate(bytes));
     if (!block)
         return -1;
-    std::memset(block, 1, kBlockBytes);
+    std::memset(block, 1, bytes);
     const long faults = minorFaults() - before;
     release(block);
     return faults;
@@ -45,16 +43,27 @@ long faultsOfOneBlock()
 class TestWorkerSide : public QObject {
     Q_OBJECT
 private slots:
+    void freedBlockIsReusedWithoutFaults_data()
+    {
+        QTest::addColumn<int>("megabytes");
+        // Above glibc's default threshold for a mapping of its own, and above the most that
+        // threshold can be set to (a 20 MP colour overlay is 60 MB).
+        QTest::newRow("labels of a 5 MP image") << 24;
+        QTest::newRow("colour overlay of a 20 MP image") << 64;
+    }
     void freedBlockIsReusedWithoutFaults()
     {
 #ifndef __GLIBC__
         QSKIP("the memory setting is glibc's");
 #else
+        QFETCH(int, megabytes);
         keepFreedMemory();
-        const long pages = long(kBlockBytes) / kPageBytes;
-        const long first = faultsOfOneBlock();
-        QVERIFY2(first > pages / 2, qPrintable(QString::number(first))); // fresh memory faults
-        const long second = faultsOfOneBlock();
+        const size_t bytes = size_t(megabytes) * kMegabyte;
+        const long pages = long(bytes) / kPageBytes;
+        // A size this process has not used before: its pages are fresh.
+        const long first = faultsOfOneBlock(bytes);
+        QVERIFY2(first > pages / 2, qPrintable(QString::number(first)));
+        const long second = faultsOfOneBlock(bytes);
         QVERIFY2(second >= 0 && second < pages / 20, qPrintable(QString::number(second)));
 #endif
     }

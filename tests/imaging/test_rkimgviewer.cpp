@@ -104,6 +104,8 @@ private slots:
     void showMat();
     void shownMatSharesPixmapPixels_data();
     void shownMatSharesPixmapPixels();
+    void shownGreyCopyMatchesMatrix_data();
+    void shownGreyCopyMatchesMatrix();
     void showImage();
     void closeDeletesViewer();
 
@@ -663,6 +665,37 @@ void TestRkImgViewer::shownMatSharesPixmapPixels()
     const QRgb px = drawn.pixel(9, 5);
     QCOMPARE(qRed(px), mat.channels() == 1 ? 40 : 120);
     QCOMPARE(qBlue(px), 40);
+}
+
+void TestRkImgViewer::shownGreyCopyMatchesMatrix_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("inLargerMatrix");
+    // A large image is copied in stripes of rows by several threads; every row must land.
+    QTest::newRow("small") << QSize(10, 6) << false;
+    QTest::newRow("padded rows") << QSize(13, 7) << false;
+    QTest::newRow("striped") << QSize(4096, 4099) << false;
+    QTest::newRow("striped, padded rows") << QSize(4097, 4099) << false;
+    QTest::newRow("striped, part of a larger matrix") << QSize(4093, 4099) << true;
+}
+
+void TestRkImgViewer::shownGreyCopyMatchesMatrix()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, inLargerMatrix);
+
+    cv::Mat whole(size.height() + 2, size.width() + 3, CV_8UC1);
+    cv::randu(whole, cv::Scalar(0), cv::Scalar(256));
+    const cv::Mat mat = inLargerMatrix ? whole(cv::Rect(1, 2, size.width(), size.height()))
+                                       : whole(cv::Rect(0, 0, size.width(), size.height())).clone();
+    ViewerFixture f;
+    QVERIFY(showMatInViewer(mat, f.viewer));
+    const QImage* shown = f.viewer->shownImage();
+    QCOMPARE(shown->size(), size);
+    QCOMPARE(shown->format(), QImage::Format_Grayscale8);
+    const cv::Mat shownMat(shown->height(), shown->width(), CV_8UC1, const_cast<uchar*>(shown->constBits()),
+                           size_t(shown->bytesPerLine()));
+    QCOMPARE(cv::norm(shownMat, mat, cv::NORM_INF), 0.0);
 }
 
 void TestRkImgViewer::showImage()
