@@ -11,6 +11,8 @@
 #include <QStyleOptionGraphicsItem>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -29,6 +31,38 @@ QImage render(GraphicsItem* item, const QSize& size = QSize(200, 200))
     item->paint(&painter, &option, nullptr);
     painter.end();
     return image;
+}
+
+// Paints one item antialiased, scaled and moved by a fraction of a pixel from the image centre;
+// `direct` adds a turn by a whole circle, which leaves the pixels alone but is no pure scale, so
+// that the item paints itself without any picture.
+QImage renderScaled(GraphicsItem* item, double scale, const QPointF& fraction, bool direct)
+{
+    QImage image(QSize(200, 200), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(QPointF(100, 100) + fraction);
+    painter.scale(scale, scale);
+    if (direct)
+        painter.rotate(360);
+    QStyleOptionGraphicsItem option;
+    item->paint(&painter, &option, nullptr);
+    painter.end();
+    return image;
+}
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max(
+                {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
 }
 
 } // namespace
@@ -59,6 +93,9 @@ private slots:
     void paintColours_data();
     void paintColours();
     void repaintFollowsChanges();
+    void zoomedOutPaint_data();
+    void zoomedOutPaint();
+    void zoomedOutFollowsChanges();
     void handlesDieWithItem();
 };
 
@@ -399,6 +436,66 @@ void TestGraphicsItems::repaintFollowsChanges()
     directPainter.end();
     QCOMPARE(moved.pixelColor(170, 100), direct.pixelColor(170, 100));
     QCOMPARE(moved.pixelColor(171, 100), direct.pixelColor(171, 100));
+}
+
+void TestGraphicsItems::zoomedOutPaint_data()
+{
+    QTest::addColumn<bool>("ellipse");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPointF>("fraction");
+    QTest::addColumn<QPointF>("placed"); // the fraction rounded to eighths of a pixel
+    QTest::newRow("locked rect, whole pixel") << false << true << 0.5 << QPointF(0, 0) << QPointF(0, 0);
+    QTest::newRow("locked rect, eighths") << false << true << 0.33 << QPointF(0.25, 0.625) << QPointF(0.25, 0.625);
+    QTest::newRow("unlocked ellipse, eighths") << true << false << 0.75 << QPointF(0.5, 0.125) << QPointF(0.5, 0.125);
+    QTest::newRow("locked rect, between") << false << true << 0.33 << QPointF(0.3, 0.71) << QPointF(0.25, 0.75);
+    QTest::newRow("locked ellipse, between") << true << true << 0.5 << QPointF(0.06, 0.94) << QPointF(0, 1);
+    QTest::newRow("unlocked rect, between") << false << false << 0.9 << QPointF(0.44, 0.19) << QPointF(0.5, 0.25);
+}
+
+// Zoomed out, a ROI painted through the shared pictures has exactly the pixels of painting it
+// directly at its place rounded to an eighth of a pixel, and a second ROI of the same look gets
+// the same picture.
+void TestGraphicsItems::zoomedOutPaint()
+{
+    QFETCH(bool, ellipse);
+    QFETCH(bool, locked);
+    QFETCH(double, scale);
+    QFETCH(QPointF, fraction);
+    QFETCH(QPointF, placed);
+    roiColor = qint32(0xff00ff00);
+    const auto make = [ellipse, locked] {
+        std::unique_ptr<GraphicsRectItem> item(ellipse ? new GraphicsEllipseItem(QRect(0, 0, 100, 60))
+                                                       : new GraphicsRectItem(QRect(0, 0, 100, 60)));
+        item->locked = locked;
+        return item;
+    };
+    const std::unique_ptr<GraphicsRectItem> item = make();
+    const std::unique_ptr<GraphicsRectItem> other = make();
+    const QImage first = renderScaled(item.get(), scale, fraction, false);
+    QCOMPARE(largestDifference(first, renderScaled(item.get(), scale, placed, true)), 0);
+    QCOMPARE(renderScaled(other.get(), scale, fraction, false), first);
+    // The outline is there: the middle of the right side carries the ROI colour.
+    const QPoint edge = QPointF(QPointF(100, 100) + placed + QPointF(50 * scale, 0)).toPoint();
+    QVERIFY(qGreen(first.pixel(edge)) > 0);
+}
+
+// Zoomed out, a new colour, lock or size is painted as it is, not taken from an older picture.
+void TestGraphicsItems::zoomedOutFollowsChanges()
+{
+    roiColor = qint32(0xffff0000);
+    GraphicsRectItem item(QRect(0, 0, 100, 60));
+    const auto paintedLike = [&item] {
+        return largestDifference(renderScaled(&item, 0.5, QPointF(), false),
+                                 renderScaled(&item, 0.5, QPointF(), true)) == 0;
+    };
+    QVERIFY(paintedLike());
+    roiColor = qint32(0xff0000ff);
+    QVERIFY(paintedLike());
+    item.locked = true;
+    QVERIFY(paintedLike());
+    item.setRectAt(QPointF(0, 0), QRectF(0, 0, 140, 60));
+    QVERIFY(paintedLike());
 }
 
 void TestGraphicsItems::handlesDieWithItem()
