@@ -732,18 +732,21 @@ void TestRkImgViewer::wideImageDrawsFarColumns()
     f.viewer->centerOn(centreColumn - kWidth * 0.5, 0);
     const QImage shot = f.viewer->viewport()->grab().toImage();
 
+    // The shot has device pixels; the view maps logical ones.
     const QTransform toScene = f.viewer->viewportTransform().inverted();
+    const double ratio = shot.devicePixelRatio();
     const int row = shot.height() / 2;
     int compared = 0;
-    for (int u = 0; u < shot.width(); ++u) {
-        // Image columns under the left edge, centre and right edge of this viewport pixel.
-        auto columnAt = [&](double du) {
-            return int(std::floor(toScene.map(QPointF(u + du, row + 0.5)).x() + kWidth * 0.5));
+    for (int d = 0; d < shot.width(); ++d) {
+        // Image columns under the left edge, centre and right edge of this device pixel.
+        auto columnAt = [&](double dd) {
+            const QPointF logical((d + dd) / ratio, (row + 0.5) / ratio);
+            return int(std::floor(toScene.map(logical).x() + kWidth * 0.5));
         };
         const int column = columnAt(0.5);
         if (levelOf(columnAt(0.01)) != levelOf(columnAt(0.99)) || column < 0 || column >= kWidth)
             continue; // a stripe edge, or outside the image
-        QCOMPARE(qGray(shot.pixel(u, row)), levelOf(column));
+        QCOMPARE(qGray(shot.pixel(d, row)), levelOf(column));
         ++compared;
     }
     QVERIFY(compared > shot.width() / 2);
