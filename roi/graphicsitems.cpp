@@ -45,6 +45,9 @@ std::size_t SizeHandleSet::size() const { return std::size_t(owner->handleCount(
 const std::vector<SizeHandleRect*>& SizeHandleSet::all() const
 {
     if (handles.empty()) {
+        // A new handle starts hidden with state 0; it reports each later change itself.
+        stateOf.fill(SizeHandleRect::StateHidden, owner->handleCount());
+        visibleOf.fill(false, owner->handleCount());
         for (int direction = 0; direction < owner->handleCount(); ++direction) {
             handles.push_back(new SizeHandleRect(owner, direction, owner));
             handles.back()->round = owner->handleIsRound(direction);
@@ -59,6 +62,20 @@ void SizeHandleSet::discard()
     for (SizeHandleRect* handle : handles)
         delete handle;
     handles.clear();
+    stateOf.clear();
+    visibleOf.clear();
+}
+
+void SizeHandleSet::noteState(int direction, int state)
+{
+    if (direction >= 0 && direction < stateOf.size())
+        stateOf[direction] = state;
+}
+
+void SizeHandleSet::noteVisible(int direction, bool visible)
+{
+    if (direction >= 0 && direction < visibleOf.size())
+        visibleOf[direction] = visible;
 }
 
 } // namespace rk
@@ -188,9 +205,10 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
         if (toolScene)
             toolScene->roiStackingChanged();
     } else if (change == ItemPositionChange && scene()) {
-        // A ROI scene answers from the rectangle it was given (none: nothing to keep the ROI
-        // in); asking an unset scene rectangle would walk every item on each move.
-        if (toolScene && !toolScene->hasSceneBounds())
+        // A ROI scene answers from the rectangle it was given (none, or while it puts recorded
+        // positions back: nothing to keep the ROI in); asking an unset scene rectangle would walk
+        // every item on each move.
+        if (toolScene && (!toolScene->hasSceneBounds() || toolScene->placesExactly()))
             return QAbstractGraphicsShapeItem::itemChange(change, value);
         const QRectF bounds = toolScene ? toolScene->bounds() : scene()->sceneRect();
         const QPointF proposed = value.toPointF();

@@ -41,11 +41,22 @@ public:
     // Deletes the handles, to be created again for a new handle count; they come back hidden.
     void discard();
 
+    // The state and the visibility of each created handle in direction order (empty while none
+    // is created), kept up to date by the handles themselves, so that a snapshot of many ROIs
+    // need not visit every handle.
+    const QVector<int>& states() const { return stateOf; }
+    const QVector<bool>& visibility() const { return visibleOf; }
+    // Called by the handle of a direction when its state or its visibility has changed.
+    void noteState(int direction, int state);
+    void noteVisible(int direction, bool visible);
+
 private:
     const std::vector<SizeHandleRect*>& all() const;
 
     GraphicsItem* owner;
     mutable std::vector<SizeHandleRect*> handles;
+    mutable QVector<int> stateOf;
+    mutable QVector<bool> visibleOf;
 };
 
 } // namespace rk

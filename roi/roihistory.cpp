@@ -16,18 +16,18 @@ constexpr int kSlideCommandId = 2;
 // --- RoiEditCommand -------------------------------------------------------------------------
 
 RoiEditCommand::RoiEditCommand(RoiScene* scene_, RoiSceneState before_, RoiSceneState after_, RoiEdit edit,
-                               GraphicsItem* roi_, qint64 timeMs)
-    : QUndoCommand(RoiEditHistory::editText(edit)), scene(scene_), before(std::move(before_)), after(std::move(after_)),
-      kind(edit), roi(roi_), lastMs(timeMs)
+                               GraphicsItem* roi_, qint64 timeMs, const RoiEditHistory* history_)
+    : QUndoCommand(RoiEditHistory::editText(edit)), scene(scene_), history(history_), before(std::move(before_)),
+      after(std::move(after_)), kind(edit), roi(roi_), lastMs(timeMs)
 {
 }
 
-void RoiEditCommand::undo() { scene->restoreState(before); }
+void RoiEditCommand::undo() { scene->restoreState(before, history ? history->stateBeingLeft() : nullptr); }
 
 void RoiEditCommand::redo()
 {
     if (pushed)
-        scene->restoreState(after);
+        scene->restoreState(after, history ? history->stateBeingLeft() : nullptr);
     pushed = true;
 }
 
@@ -82,34 +82,35 @@ void RoiEditHistory::checkpoint(RoiEdit edit, GraphicsItem* roi)
 {
     RoiSceneState now = scene->captureState(&recorded);
     if (!now.sameEdit(recorded))
-        stack->push(new RoiEditCommand(scene, recorded, now, edit, roi, clock()));
+        stack->push(new RoiEditCommand(scene, recorded, now, edit, roi, clock(), this));
     recorded = std::move(now);
 }
 
-void RoiEditHistory::undo()
-{
-    if (scene->mouseGestureActive())
-        return;
-    checkpoint(); // a change not recorded yet is undone first
-    if (!stack->canUndo())
-        return;
-    stack->undo();
-    // The scene is now in the state the command put back: its records are shared when they hold.
-    const auto* undone = dynamic_cast<const RoiEditCommand*>(stack->command(stack->index()));
-    recorded = scene->captureState(undone ? &undone->stateBefore() : &recorded);
-    emit restored();
-}
+void RoiEditHistory::undo() { step(true); }
 
-void RoiEditHistory::redo()
+void RoiEditHistory::redo() { step(false); }
+
+void RoiEditHistory::step(bool back)
 {
     if (scene->mouseGestureActive())
         return;
-    checkpoint();
-    if (!stack->canRedo())
+    checkpoint(); // a change not recorded yet is undone first; the scene is now as recorded
+    if (back ? !stack->canUndo() : !stack->canRedo())
         return;
-    stack->redo();
-    const auto* redone = dynamic_cast<const RoiEditCommand*>(stack->command(stack->index() - 1));
-    recorded = scene->captureState(redone ? &redone->stateAfter() : &recorded);
+    const auto* command = dynamic_cast<const RoiEditCommand*>(stack->command(stack->index() - (back ? 1 : 0)));
+    // Copied: the stack deletes a command that has become obsolete once it is undone.
+    RoiSceneState target = command ? (back ? command->stateBefore() : command->stateAfter()) : RoiSceneState();
+    const bool inPlace =
+        command && target.stacking == recorded.stacking && target.items.size() == recorded.items.size();
+    leaving = &recorded;
+    if (back)
+        stack->undo();
+    else
+        stack->redo();
+    leaving = nullptr;
+    // Put back in place (the same ROIs in the same stacking), the scene now holds the command's
+    // state as recorded; otherwise it is read again, its unchanged records shared.
+    recorded = inPlace ? std::move(target) : scene->captureState(command ? &target : &recorded);
     emit restored();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QUndoCommand>
 
 #include <functional>
@@ -21,11 +22,14 @@ namespace rk {
 // Consecutive arrow-key moves of one ROI closer together than this merge into one command.
 constexpr qint64 kNudgeMergeMs = 1000;
 
+class RoiEditHistory;
+
 // One edit: the scene's state before and after it.
 class RoiEditCommand : public QUndoCommand {
 public:
+    // history, when given, tells the state the scene is in while it drives the stack.
     RoiEditCommand(RoiScene* scene, RoiSceneState before, RoiSceneState after, RoiEdit edit, GraphicsItem* roi,
-                   qint64 timeMs);
+                   qint64 timeMs, const RoiEditHistory* history = nullptr);
 
     void undo() override;
     void redo() override;
@@ -38,6 +42,7 @@ public:
 
 private:
     RoiScene* scene;
+    QPointer<const RoiEditHistory> history;
     RoiSceneState before;
     RoiSceneState after;
     RoiEdit kind;
@@ -66,14 +71,22 @@ public:
     // Name of an edit kind, the text of its commands.
     static QString editText(RoiEdit edit);
 
+    // While undo or redo drives the stack: the recorded state the scene is in, so that the
+    // command sets only what differs from it; null otherwise.
+    const RoiSceneState* stateBeingLeft() const { return leaving; }
+
 signals:
     // Undo or redo has put the scene back into a recorded state.
     void restored();
 
 private:
+    // Undo or redo of one command of the stack, then the record of the state it put back.
+    void step(bool back);
+
     RoiScene* scene;
     QUndoStack* stack;
     RoiSceneState recorded;
+    const RoiSceneState* leaving = nullptr;
     QElapsedTimer monotonic;
     std::function<qint64()> clock;
 };

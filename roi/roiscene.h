@@ -20,6 +20,7 @@
 #include <QSize>
 
 #include <memory>
+#include <vector>
 
 class QGraphicsLineItem;
 class QGraphicsPixmapItem;
@@ -90,8 +91,9 @@ public:
 
     // Snapshot of the edited state; records of items unchanged since `previous` are shared.
     rk::RoiSceneState captureState(const rk::RoiSceneState* previous = nullptr) const;
-    // Puts the ROIs, their entries and the radial fields back as the snapshot holds them.
-    void restoreState(const rk::RoiSceneState& state);
+    // Puts the ROIs, their entries and the radial fields back as the snapshot holds them. When
+    // current is the snapshot of the scene as it is now, only what differs from it is set.
+    void restoreState(const rk::RoiSceneState& state, const rk::RoiSceneState* current = nullptr);
     // True between a mouse press on the scene and its release.
     bool mouseGestureActive() const { return mouseGesture; }
 
@@ -163,10 +165,12 @@ private:
 
     // Phases of restoreState, in order.
     void restoreMembership(const rk::RoiSceneState& state);
-    void restoreGeometry(const rk::RoiSceneState& state);
+    // now: for each record of state, the record of its item in the current snapshot (or null).
+    void restoreGeometry(const rk::RoiSceneState& state, const std::vector<const rk::RoiItemState*>& now);
     void restoreStacking(const rk::RoiSceneState& state);
     void restoreEntries(const rk::RoiSceneState& state);
-    void restoreSelectionAndHandles(const rk::RoiSceneState& state);
+    void restoreSelectionAndHandles(const rk::RoiSceneState& state, bool currentKnown,
+                                    const std::vector<const rk::RoiItemState*>& now);
     void restoreRadialState(const rk::RoiSceneState& state);
 
     void setBackground(const cv::Mat& mat);

@@ -71,10 +71,9 @@ rk::RoiItemState itemState(const RoiScene& scene, GraphicsItem* item, const RoiE
     s.locked = item->locked;
     s.bound = item->bound;
     s.selected = item->isSelected();
-    for (const SizeHandleRect* handle : item->sizeHandles.existing()) {
-        s.handleStates << handle->state;
-        s.handleVisible << handle->isVisible();
-    }
+    // As the handles report them: shared with the item's own copy, not read handle by handle.
+    s.handleStates = item->sizeHandles.states();
+    s.handleVisible = item->sizeHandles.visibility();
     return s;
 }
 
@@ -90,13 +89,7 @@ bool stillHolds(const rk::RoiItemState& s, const RoiScene& scene, GraphicsItem* 
         s.locked != item->locked || s.bound != item->bound || s.selected != item->isSelected() ||
         s.transform != item->transform() || s.shapeValues != item->shapeValues())
         return false;
-    const std::vector<SizeHandleRect*>& handles = item->sizeHandles.existing();
-    if (std::size_t(s.handleStates.size()) != handles.size())
-        return false;
-    for (std::size_t d = 0; d < handles.size(); ++d)
-        if (s.handleStates[int(d)] != handles[d]->state || s.handleVisible[int(d)] != handles[d]->isVisible())
-            return false;
-    return true;
+    return s.handleStates == item->sizeHandles.states() && s.handleVisible == item->sizeHandles.visibility();
 }
 
 } // namespace
@@ -153,13 +146,37 @@ void RoiScene::retireRoi(GraphicsItem* roi)
     retiredRois.insert(roi);
 }
 
-void RoiScene::restoreState(const rk::RoiSceneState& state)
+namespace {
+
+// For each record of state, the record of the same item in current (null where current has none,
+// or without current). Both lists are ordered by address.
+std::vector<const rk::RoiItemState*> pairedRecords(const rk::RoiSceneState& state, const rk::RoiSceneState* current)
 {
+    std::vector<const rk::RoiItemState*> paired(state.items.size(), nullptr);
+    if (!current)
+        return paired;
+    const std::less<const GraphicsItem*> before;
+    auto c = current->items.begin();
+    for (std::size_t i = 0; i < state.items.size(); ++i) {
+        const GraphicsItem* item = state.items[i]->item;
+        while (c != current->items.end() && before((*c)->item, item))
+            ++c;
+        if (c != current->items.end() && (*c)->item == item)
+            paired[i] = c->get();
+    }
+    return paired;
+}
+
+} // namespace
+
+void RoiScene::restoreState(const rk::RoiSceneState& state, const rk::RoiSceneState* current)
+{
+    const std::vector<const rk::RoiItemState*> now = pairedRecords(state, current);
     restoreMembership(state);
-    restoreGeometry(state);
+    restoreGeometry(state, now);
     restoreStacking(state);
     restoreEntries(state);
-    restoreSelectionAndHandles(state);
+    restoreSelectionAndHandles(state, current != nullptr, now);
     restoreRadialState(state);
     update();
 }
@@ -188,33 +205,34 @@ void RoiScene::restoreMembership(const rk::RoiSceneState& state)
     }
 }
 
-void RoiScene::restoreGeometry(const rk::RoiSceneState& state)
+void RoiScene::restoreGeometry(const rk::RoiSceneState& state, const std::vector<const rk::RoiItemState*>& now)
 {
-    for (const auto& record : state.items) {
-        const rk::RoiItemState& s = *record;
+    // The stored positions are put back as they were, without the clamp of a geometry change.
+    setPlacingExactly(true);
+    for (std::size_t i = 0; i < state.items.size(); ++i) {
+        const rk::RoiItemState& s = *state.items[i];
+        const rk::RoiItemState* c = now[i]; // what the item holds now, when known
         GraphicsItem* roi = s.item;
-        if (!roi)
-            continue;
+        if (!roi || c == &s)
+            continue; // the same record: nothing of the item differs
         // Only what differs is set: after a change of a few ROIs most are already in place.
         roi->shapeType = s.shapeType;
-        if (roi->shapeValues() != s.shapeValues)
+        if (c ? c->shapeValues != s.shapeValues : roi->shapeValues() != s.shapeValues)
             roi->setShapeValues(s.shapeValues);
-        if (roi->zValue() != s.z)
+        if ((c ? c->z : roi->zValue()) != s.z)
             roi->setZValue(s.z);
-        if (roi->rotation() != s.rotation)
+        if ((c ? c->rotation : roi->rotation()) != s.rotation)
             roi->setRotation(s.rotation);
-        if (roi->transform() != s.transform)
+        if (c ? c->transform != s.transform : roi->transform() != s.transform)
             roi->setTransform(s.transform);
-        if (roi->pos() != s.pos) {
-            // The stored position is put back as it was, without the clamp of a geometry change.
-            roi->setFlags(s.flags & ~QGraphicsItem::ItemSendsGeometryChanges);
+        if ((c ? c->pos : roi->pos()) != s.pos)
             roi->setPos(s.pos);
-        }
-        if (roi->flags() != s.flags)
+        if ((c ? c->flags : roi->flags()) != s.flags)
             roi->setFlags(s.flags);
         roi->locked = s.locked;
         roi->bound = s.bound;
     }
+    setPlacingExactly(false);
 }
 
 void RoiScene::restoreStacking(const rk::RoiSceneState& state)
@@ -253,43 +271,56 @@ void RoiScene::restoreEntries(const rk::RoiSceneState& state)
         }
 }
 
-void RoiScene::restoreSelectionAndHandles(const rk::RoiSceneState& state)
+void RoiScene::restoreSelectionAndHandles(const rk::RoiSceneState& state, bool currentKnown,
+                                          const std::vector<const rk::RoiItemState*>& now)
 {
     // Selection moves the handles, so the handles' own states are put back after it. Only the
     // items whose selection differs change it.
     int keptSelected = 0;
-    for (const auto& record : state.items) {
-        GraphicsItem* roi = record->item;
-        if (!roi || !record->inScene)
+    std::vector<bool> reselected(state.items.size(), false);
+    for (std::size_t i = 0; i < state.items.size(); ++i) {
+        const rk::RoiItemState& record = *state.items[i];
+        GraphicsItem* roi = record.item;
+        if (!roi || !record.inScene)
             continue;
-        if (roi->isSelected() != record->selected)
-            roi->setSelected(record->selected);
-        keptSelected += record->selected ? 1 : 0;
-    }
-    // Anything else still selected (an item the state does not hold) is deselected.
-    const QList<QGraphicsItem*> selected = selectedItems();
-    if (selected.size() != keptSelected)
-        for (QGraphicsItem* i : selected) {
-            auto* roi = qgraphicsitem_cast<GraphicsItem*>(i);
-            const rk::RoiItemState* s = roi ? state.find(roi) : nullptr;
-            if (!s || !s->selected || !s->inScene)
-                i->setSelected(false);
+        if ((now[i] ? now[i]->selected : roi->isSelected()) != record.selected) {
+            roi->setSelected(record.selected);
+            reselected[i] = true;
         }
-    for (const auto& record : state.items) {
-        GraphicsItem* roi = record->item;
+        keptSelected += record.selected ? 1 : 0;
+    }
+    // Anything else still selected (an item the state does not hold) is deselected. With the
+    // current state known, the only selectable items, the ROIs, have all been set above: those
+    // the state does not hold on the scene have left it.
+    if (!currentKnown) {
+        const QList<QGraphicsItem*> selected = selectedItems();
+        if (selected.size() != keptSelected)
+            for (QGraphicsItem* i : selected) {
+                auto* roi = qgraphicsitem_cast<GraphicsItem*>(i);
+                const rk::RoiItemState* s = roi ? state.find(roi) : nullptr;
+                if (!s || !s->selected || !s->inScene)
+                    i->setSelected(false);
+            }
+    }
+    for (std::size_t i = 0; i < state.items.size(); ++i) {
+        const rk::RoiItemState& record = *state.items[i];
+        GraphicsItem* roi = record.item;
         if (!roi)
             continue;
-        if (record->handleStates.isEmpty()) {
+        const rk::RoiItemState* c = now[i];
+        if (c && !reselected[i] && c->handleStates == record.handleStates && c->handleVisible == record.handleVisible)
+            continue; // the handles are as the state holds them
+        if (record.handleStates.isEmpty()) {
             for (SizeHandleRect* handle : roi->sizeHandles.existing()) {
                 handle->setState(SizeHandleRect::StateHidden);
                 handle->setVisible(false);
             }
             continue;
         }
-        for (int d = 0; d < record->handleStates.size() && d < roi->handleCount(); ++d) {
+        for (int d = 0; d < record.handleStates.size() && d < roi->handleCount(); ++d) {
             SizeHandleRect* handle = roi->sizeHandles[std::size_t(d)];
-            handle->setState(record->handleStates[d]);
-            handle->setVisible(record->handleVisible[d]);
+            handle->setState(record.handleStates[d]);
+            handle->setVisible(record.handleVisible[d]);
         }
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "roi/sizehandlerect.h"
 
+#include "roi/graphicsitems.h"
+
 #include <QBrush>
 #include <QPainter>
 
@@ -21,6 +23,15 @@ void SizeHandleRect::setState(int s)
     else if (s == StateShown || s == StateEditing)
         setVisible(true);
     state = s;
+    if (owner)
+        owner->sizeHandles.noteState(direction, s);
+}
+
+QVariant SizeHandleRect::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemVisibleHasChanged && owner)
+        owner->sizeHandles.noteVisible(direction, value.toBool());
+    return QGraphicsRectItem::itemChange(change, value);
 }
 
 void SizeHandleRect::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)

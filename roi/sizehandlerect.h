@@ -25,6 +25,7 @@ public:
     ~SizeHandleRect() override;
 
     int type() const override { return Type; }
+    // Set the state through here: the owner keeps a copy of every handle's state.
     void setState(int s);
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -33,6 +34,10 @@ public:
     int state = StateHidden;
     // Drawn as a dot (a rotation handle) instead of a square.
     bool round = false;
+
+protected:
+    // Tells the owner when the handle is shown or hidden (directly or with its item).
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 };
 
 #endif // ROI_SIZEHANDLERECT_H

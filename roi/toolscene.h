@@ -38,6 +38,11 @@ public:
     // The rectangle given to setSceneRect; null while none is set.
     QRectF bounds() const { return sceneBounds; }
 
+    // While set, ROIs take the positions they are given as they are, not kept inside the scene
+    // rectangle: undo puts positions back exactly as they were recorded.
+    void setPlacingExactly(bool on) { placingExactly = on; }
+    bool placesExactly() const { return placingExactly; }
+
     // Whether a ROI slides along the radial line; the point on that line the tools move it to
     // for a scene position (kept inside the scene rectangle).
     bool radialSliding() const { return radialMode; }
@@ -68,6 +73,7 @@ protected:
 private:
     friend class ::RoiSceneTestAccess;
     QRectF sceneBounds;
+    bool placingExactly = false;
     mutable std::set<GraphicsItem*> rois;
     // ROIs entered during a batch and not merged into rois yet.
     mutable std::vector<GraphicsItem*> enteredRois;

@@ -203,8 +203,11 @@ void chooseMenuIndex(unsigned index)
 
 } // namespace
 
+using RoiStep = std::function<void(GraphicsItem*)>;
+
 Q_DECLARE_METATYPE(EditCase)
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(RoiStep)
 
 class TestRoiUndo : public QObject {
     Q_OBJECT
@@ -225,6 +228,8 @@ private slots:
     void undoneDeleteKeepsEntryOrder();
     void selectAllAtScale_data();
     void selectAllAtScale();
+    void snapshotSeesHandles_data();
+    void snapshotSeesHandles();
 };
 
 void TestRoiUndo::eachEdit_data()
@@ -628,6 +633,69 @@ void TestRoiUndo::selectAllAtScale()
         f.history.undo();
     QCOMPARE(f.full(), before);
     QCOMPARE(f.scene.selectedItems().size(), count);
+}
+
+void TestRoiUndo::snapshotSeesHandles_data()
+{
+    QTest::addColumn<RoiStep>("change");
+    QTest::newRow("selected") << RoiStep([](GraphicsItem* roi) { roi->setSelected(true); });
+    QTest::newRow("selected and deselected") << RoiStep([](GraphicsItem* roi) {
+        roi->setSelected(true);
+        roi->setSelected(false);
+    });
+    QTest::newRow("one handle hidden by hand") << RoiStep([](GraphicsItem* roi) {
+        roi->setSelected(true);
+        roi->sizeHandles[3]->setVisible(false);
+    });
+    QTest::newRow("one handle shown by hand")
+        << RoiStep([](GraphicsItem* roi) { roi->sizeHandles[2]->setVisible(true); });
+    QTest::newRow("a state that shows nothing") << RoiStep([](GraphicsItem* roi) { roi->sizeHandles[1]->setState(7); });
+    QTest::newRow("state set through the item") << RoiStep([](GraphicsItem* roi) { roi->setHandleState(1); });
+    QTest::newRow("item hidden with its handles shown") << RoiStep([](GraphicsItem* roi) {
+        roi->setSelected(true);
+        roi->hide();
+    });
+    QTest::newRow("item hidden and shown again") << RoiStep([](GraphicsItem* roi) {
+        roi->setSelected(true);
+        roi->hide();
+        roi->show();
+    });
+}
+
+// The snapshot reads each handle's state and visibility as the handles hold them, however they
+// were changed, and undo of a later edit puts exactly those back.
+void TestRoiUndo::snapshotSeesHandles()
+{
+    QFETCH(RoiStep, change);
+    UndoFixture f;
+    f.scene.loadRois(manyRois(3));
+    GraphicsItem* roi = f.rois().first();
+    const auto handles = [roi] {
+        QVector<int> states;
+        QVector<bool> visible;
+        for (const SizeHandleRect* h : roi->sizeHandles.existing()) {
+            states << h->state;
+            visible << h->isVisible();
+        }
+        return qMakePair(states, visible);
+    };
+    change(roi);
+    const auto changed = handles();
+    const rk::RoiSceneState state = f.scene.captureState();
+    const rk::RoiItemState* record = state.find(roi);
+    QVERIFY(record);
+    QCOMPARE(record->handleStates, changed.first);
+    QCOMPARE(record->handleVisible, changed.second);
+
+    f.history.checkpoint();
+    roi->moveBy(4, 2);
+    roi->setHandleState(SizeHandleRect::StateEditing);
+    f.history.checkpoint(RoiEdit::Move);
+    f.history.undo();
+    QCOMPARE(handles(), changed);
+    f.history.redo();
+    f.history.undo();
+    QCOMPARE(handles(), changed);
 }
 
 QTEST_MAIN(TestRoiUndo)
