@@ -127,13 +127,21 @@ public:
 
     // A calibration image named by the workspace but not read yet (a workspace loaded with its
     // images when needed): its name as written, the folder it must stay inside (the name is
-    // resolved and checked against it when read), and where in workspace.json it is named,
-    // for the message should it not resolve or decode.
+    // resolved and checked against it when read), and where it is named (workspace.json and the
+    // indices of the solution and the task there), for the message should it not resolve or decode.
     struct PendingImage {
         QString root;
         QString relative;
-        QString where;
+        QString jsonFile;
+        int solutionIndex = 0;
+        int taskIndex = 0;
         qint64 maxPixels = 0;
+
+        // "<workspace.json>: $.solutions[i].tasks[j]"
+        QString where() const
+        {
+            return QStringLiteral("%1: $.solutions[%2].tasks[%3]").arg(jsonFile).arg(solutionIndex).arg(taskIndex);
+        }
     };
     void setPendingCalibration(const PendingImage& image) { pendingImage = image; }
     bool calibrationPending() const { return !pendingImage.relative.isEmpty(); }
@@ -174,6 +182,8 @@ public:
     QList<HostTask*> tasks() const;
     // Adds a task; id 0 lets the solution choose the next free id. Null if the id is taken.
     HostTask* addTask(int id, int station, const QString& name);
+    // Adds a task made for this solution (workspace loading); null if its id is taken.
+    HostTask* adoptTask(std::unique_ptr<HostTask> made);
     int enterCount() const { return enters; }
     int leaveCount() const { return leaves; }
 

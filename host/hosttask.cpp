@@ -99,9 +99,17 @@ HostTask* HostSolution::addTask(int id, int station, const QString& name)
         id = taskList.largestId() + 1;
     if (id <= 0 || task(id))
         return nullptr;
-    HostTask* added = taskList.insert(std::make_unique<HostTask>(this, id, station, name));
+    return adoptTask(std::make_unique<HostTask>(this, id, station, name));
+}
+
+HostTask* HostSolution::adoptTask(std::unique_ptr<HostTask> made)
+{
+    const int id = made ? made->GetId() : 0;
+    if (id <= 0 || made->solution() != this || task(id))
+        return nullptr;
+    HostTask* added = taskList.insert(std::move(made));
     // The first task in id order answers for its name, as a scan in id order would.
-    HostTask*& first = taskByName[name];
+    HostTask*& first = taskByName[added->GetInfo()->name];
     if (!first || first->GetId() > id)
         first = added;
     return added;

@@ -6,6 +6,7 @@
 #include "host/filetransaction.h"
 #include "host/hostpaths.h"
 #include "host/imagebatch.h"
+#include "host/jsonpieces.h"
 #include "host/jsonread.h"
 #include "host/paramcodec.h"
 #include "host/safefile.h"
@@ -101,38 +102,57 @@ bool decodeCalibration(const QByteArray& bytes, const QString& rel, cv::Mat* ima
     return true;
 }
 
+// The reason of a reading in pieces whose piece did not parse; the caller reads the file again
+// as one document, which names the fault.
+const char kPieceFault[] = "a piece of the document does not parse";
+
+// A JSON path below $ made only when a message needs it ("$.solutions[0].tasks[3]"): a workspace
+// of thousands of tasks would otherwise format one for every task and algorithm it reads.
+struct LazyPath {
+    const LazyPath* parent;
+    const char* member; // ".tasks"
+    int index;
+
+    QString text() const
+    {
+        return QStringLiteral("%1%2[%3]")
+            .arg(parent ? parent->text() : QStringLiteral("$"), QLatin1String(member))
+            .arg(index);
+    }
+};
+
 // Reads the content of workspace.json into a workspace. With images, the image files are read
 // and queued there, and their records get them once decoded.
 class Reader : public JsonReader {
 public:
     Reader(QString folder, ImageBatch* imageBatch) : dir(std::move(folder)), images(imageBatch) {}
 
-    bool readAlgorithm(HostTask* task, const QJsonValue& value, const QString& path)
+    bool readAlgorithm(HostTask* task, const QJsonValue& value, const LazyPath& at)
     {
         if (!value.isObject())
-            return fail(path, "an algorithm must be an object");
+            return fail(at.text(), "an algorithm must be an object");
         const QJsonObject o = value.toObject();
         int id = 0, roi = 0;
         AlgorithmInfo info;
-        if (!knownMembers(o, kAlgorithmMembers, path) || !requireInt(o, "id", path, &id) ||
-            !requireString(o, "name", path, &info.name) ||
-            !requireString(o, "description", path, &info.description, true) ||
-            !requireString(o, "libraryPath", path, &info.libraryPath, true) ||
-            !requireInt(o, "roiNumber", path, &roi, true, 0))
-            return false;
+        if (!knownMembers(o, kAlgorithmMembers, {}) || !requireInt(o, "id", {}, &id) ||
+            !requireString(o, "name", {}, &info.name) ||
+            !requireString(o, "description", {}, &info.description, true) ||
+            !requireString(o, "libraryPath", {}, &info.libraryPath, true) ||
+            !requireInt(o, "roiNumber", {}, &roi, true, 0))
+            return error.below(at.text());
         info.roiNumber = roi;
         if (id <= 0)
-            return fail(path + ".id", "must be positive");
+            return fail(at.text() + ".id", "must be positive");
         HostAlgorithm* algo = task->insertAlgorithm(id, info);
         if (!algo)
-            return fail(path + ".id", QStringLiteral("algorithm id %1 occurs twice in the task").arg(id));
+            return fail(at.text() + ".id", QStringLiteral("algorithm id %1 occurs twice in the task").arg(id));
         for (const char* key : {"inputs", "outputs"}) {
             QJsonArray params;
-            if (!array(o, key, path, &params, true))
-                return false;
+            if (!array(o, key, {}, &params, true))
+                return error.below(at.text());
             const bool input = QLatin1String(key) == QLatin1String("inputs");
             for (int i = 0; i < params.size(); ++i) {
-                const QString where = QStringLiteral("%1.%2[%3]").arg(path, key).arg(i);
+                const QString where = QStringLiteral("%1.%2[%3]").arg(at.text(), key).arg(i);
                 ParamInfo p;
                 QString why, sub;
                 const int firstImage = images ? images->size() : 0;
@@ -182,8 +202,10 @@ public:
     }
 
     // One entry of $.solutions with its tasks.
-    bool readSolution(Workspace* ws, const QJsonValue& value, const QString& path)
+    bool readSolution(Workspace* ws, const QJsonValue& value, const LazyPath& solutionAt)
     {
+        const LazyPath* at = &solutionAt;
+        const QString path = solutionAt.text();
         if (!value.isObject())
             return fail(path, "a solution must be an object");
         const QJsonObject so = value.toObject();
@@ -198,52 +220,107 @@ public:
         HostSolution* s = ws->addSolution(id, name);
         if (!s)
             return fail(path + ".id", QStringLiteral("solution id %1 occurs twice").arg(id));
-        for (int t = 0; t < tasks.size(); ++t)
-            if (!readTask(s, tasks.at(t), QStringLiteral("%1.tasks[%2]").arg(path).arg(t)))
-                return false;
+        const int pieceCount = pieces ? pieces->pieceCount(solutionAt.index) : 0;
+        if (pieceCount == 0) {
+            for (int t = 0; t < tasks.size(); ++t)
+                if (!readTask(s, tasks.at(t), LazyPath{at, ".tasks", t}))
+                    return false;
+            return true;
+        }
+        return readPieces(s, solutionAt, path);
+    }
+
+    // The tasks of a solution whose array was cut into pieces: pool threads make each piece's
+    // task records on their own; here they join the solution in document order, each name and
+    // id checked against the tasks before it. Any fault makes the caller read the whole file
+    // again the plain way, which reports the first fault in document order.
+    bool readPieces(HostSolution* s, const LazyPath& solutionAt, const QString& path)
+    {
+        const int solution = solutionAt.index;
+        const int count = pieces->pieceCount(solution);
+        std::vector<std::vector<std::unique_ptr<HostTask>>> made(static_cast<size_t>(count));
+        const LazyPath at{nullptr, solutionAt.member, solution};
+        pieces->setWork(solution, [this, s, at, &made](const QJsonArray& tasks, int k, int first) {
+            Reader own(dir, nullptr); // images decoded on this thread
+            own.maxPixels = maxPixels;
+            own.deferCalibration = deferCalibration;
+            own.jsonFile = jsonFile;
+            std::vector<std::unique_ptr<HostTask>>& out = made[size_t(k)];
+            out.reserve(size_t(tasks.size()));
+            for (int i = 0; i < tasks.size(); ++i) {
+                out.emplace_back();
+                if (!own.readTask(s, tasks.at(i), LazyPath{&at, ".tasks", first + i}, &out.back()))
+                    return false;
+            }
+            return true;
+        });
+        struct Stop {
+            JsonPieces* pieces;
+            int solution;
+            ~Stop() { pieces->stopWork(solution); }
+        } stop{pieces, solution};
+        for (int k = 0; k < count; ++k) {
+            if (!pieces->take(solution, k))
+                return fail(path + ".tasks", kPieceFault);
+            for (std::unique_ptr<HostTask>& task : made[size_t(k)]) {
+                if (s->FindTask(task->GetInfo()->name) || !s->adoptTask(std::move(task)))
+                    return fail(path + ".tasks", kPieceFault);
+            }
+        }
         return true;
     }
 
-    bool readTask(HostSolution* solution, const QJsonValue& value, const QString& path)
+    // Reads a task into its solution; with standalone, into a record of its own there that the
+    // caller adds to the solution (its name and id are then not checked against the others).
+    bool readTask(HostSolution* solution, const QJsonValue& value, const LazyPath& at,
+                  std::unique_ptr<HostTask>* standalone = nullptr)
     {
         if (!value.isObject())
-            return fail(path, "a task must be an object");
+            return fail(at.text(), "a task must be an object");
         const QJsonObject o = value.toObject();
         int id = 0, station = 0, selected = -1;
         QString name, folder, imageName;
-        if (!knownMembers(o, kTaskMembers, path) || !requireInt(o, "id", path, &id) ||
-            !requireInt(o, "station", path, &station) || !requireString(o, "name", path, &name) ||
-            !requireString(o, "imageFolder", path, &folder, true) ||
-            !requireString(o, "imageName", path, &imageName, true) ||
-            !requireInt(o, "selectedAlgorithm", path, &selected, true, -1))
-            return false;
+        if (!knownMembers(o, kTaskMembers, {}) || !requireInt(o, "id", {}, &id) ||
+            !requireInt(o, "station", {}, &station) || !requireString(o, "name", {}, &name) ||
+            !requireString(o, "imageFolder", {}, &folder, true) ||
+            !requireString(o, "imageName", {}, &imageName, true) ||
+            !requireInt(o, "selectedAlgorithm", {}, &selected, true, -1))
+            return error.below(at.text());
         if (id <= 0)
-            return fail(path + ".id", "must be positive");
+            return fail(at.text() + ".id", "must be positive");
         if (name.isEmpty())
-            return fail(path + ".name", "must not be empty");
-        if (solution->FindTask(name))
-            return fail(path + ".name", QStringLiteral("task name \"%1\" occurs twice in the solution").arg(name));
-        HostTask* task = solution->addTask(id, station, name);
-        if (!task)
-            return fail(path + ".id", QStringLiteral("task id %1 occurs twice in the solution").arg(id));
-        task->GetInfo()->imageFolder =
-            folder.isEmpty() || QDir::isAbsolutePath(folder) ? folder : QDir::cleanPath(QDir(dir).filePath(folder));
+            return fail(at.text() + ".name", "must not be empty");
+        HostTask* task = nullptr;
+        if (standalone) {
+            *standalone = std::make_unique<HostTask>(solution, id, station, name);
+            task = standalone->get();
+        } else {
+            if (solution->FindTask(name))
+                return fail(at.text() + ".name",
+                            QStringLiteral("task name \"%1\" occurs twice in the solution").arg(name));
+            task = solution->addTask(id, station, name);
+            if (!task)
+                return fail(at.text() + ".id", QStringLiteral("task id %1 occurs twice in the solution").arg(id));
+        }
+        if (!folder.isEmpty())
+            task->GetInfo()->imageFolder =
+                QDir::isAbsolutePath(folder) ? folder : QDir::cleanPath(QDir(dir).filePath(folder));
         task->GetInfo()->imageName = imageName;
         QJsonArray algos;
-        if (!array(o, "algorithms", path, &algos, true))
-            return false;
+        if (!array(o, "algorithms", {}, &algos, true))
+            return error.below(at.text());
         for (int i = 0; i < algos.size(); ++i)
-            if (!readAlgorithm(task, algos.at(i), QStringLiteral("%1.algorithms[%2]").arg(path).arg(i)))
+            if (!readAlgorithm(task, algos.at(i), LazyPath{&at, ".algorithms", i}))
                 return false;
         if (selected != -1 && !task->SetSelectedAlgorithm(selected))
-            return fail(path + ".selectedAlgorithm", QStringLiteral("no algorithm with id %1").arg(selected));
-        return readCalibration(task, o, path);
+            return fail(at.text() + ".selectedAlgorithm", QStringLiteral("no algorithm with id %1").arg(selected));
+        return readCalibration(task, o, at);
     }
 
 private:
     // The working image comes from the task's calibration file when there is one: the file
     // the task names, or in a workspace written before tasks named theirs, the fixed name.
-    bool readCalibration(HostTask* task, const QJsonObject& o, const QString& path)
+    bool readCalibration(HostTask* task, const QJsonObject& o, const LazyPath& at)
     {
         const QJsonValue named = o.value(QLatin1String("calibrationImage"));
         QString rel;
@@ -254,7 +331,7 @@ private:
                 return true;
         } else {
             if (!named.isString())
-                return fail(path + ".calibrationImage", "must be a string");
+                return fail(at.text() + ".calibrationImage", "must be a string");
             rel = named.toString();
             if (rel.isEmpty())
                 return true;
@@ -262,15 +339,15 @@ private:
         task->setStoredCalibrationFile(rel);
         if (deferCalibration) {
             // Resolved when read: a path check per image is file system calls per task.
-            task->setPendingCalibration({dir, rel, QStringLiteral("%1: %2").arg(jsonFile, path), maxPixels});
+            task->setPendingCalibration({dir, rel, jsonFile, at.parent->index, at.index, maxPixels});
             return true;
         }
         QString file, why;
         QByteArray bytes;
         if (!resolveInside(dir, rel, &file, &why))
-            return fail(path, calibrationPathFault(why));
+            return fail(at.text(), calibrationPathFault(why));
         if (!readCalibrationBytes(file, rel, maxPixels, &bytes, &why))
-            return fail(path, why);
+            return fail(at.text(), why);
         if (images) {
             images->add(bytes, cv::IMREAD_GRAYSCALE,
                         [task](const cv::Mat& image) { task->GetInfo()->workingImage = image; });
@@ -278,7 +355,7 @@ private:
         }
         cv::Mat img;
         if (!decodeCalibration(bytes, rel, &img, &why))
-            return fail(path, why);
+            return fail(at.text(), why);
         task->GetInfo()->workingImage = img;
         return true;
     }
@@ -286,6 +363,7 @@ private:
 public:
     qint64 maxPixels = kDefaultMaxImagePixels; // of the workspace, for its calibration images
     bool deferCalibration = false;             // calibration images left pending, not read
+    JsonPieces* pieces = nullptr;              // the tasks arrays cut out of the document, if any
     QString jsonFile;                          // workspace.json, for the messages of pending images
 
 private:
@@ -438,28 +516,35 @@ std::unique_ptr<Workspace> Workspace::readWorkspace(const QString& directory, co
         *error = why;
         return nullptr;
     }
-    auto read = [&](Workspace& target, ImageBatch* images) {
+    auto read = [&](Workspace& target, ImageBatch* images, JsonPieces* pieces) {
         try {
-            return target.readJson(bytes, images, calibration == Images::WhenNeeded, &why);
+            return target.readJson(bytes, images, calibration == Images::WhenNeeded, pieces, &why);
         } catch (const std::exception& e) {
             // OpenCV or an allocation failed somewhere below: the load fails, the host lives on.
             why = QStringLiteral("%1: cannot be loaded: %2").arg(file, QString::fromLocal8Bit(e.what()));
             return false;
         }
     };
-    // The images are decoded by a few threads while the file is read. A reading that fails
-    // after queueing images is done again the plain way, one image after the other, so that
-    // its message is the one of the first fault in document order.
+    // The images are decoded by a few threads while the file is read, and the tasks arrays of a
+    // large file are parsed in pieces by others. A reading that fails after queueing images or
+    // in pieces is done again the plain way, one document and one image after the other, so
+    // that its message is the one of the first fault in document order.
     bool done = false;
-    int queued = 0;
+    bool readAgain = false;
     {
+        std::unique_ptr<JsonPieces> pieces;
+        try {
+            pieces = JsonPieces::cut(bytes);
+        } catch (const std::exception&) {
+            pieces.reset(); // read whole
+        }
         ImageBatch images;
-        done = read(*ws, &images) && images.deliver();
-        queued = images.size();
+        done = read(*ws, &images, pieces.get()) && images.deliver();
+        readAgain = images.size() > 0 || pieces;
     }
-    if (!done && queued > 0) {
+    if (!done && readAgain) {
         ws = std::make_unique<Workspace>(directory, libraryDirs);
-        done = read(*ws, nullptr);
+        done = read(*ws, nullptr, nullptr);
     }
     if (!done) {
         *error = why;
@@ -497,7 +582,7 @@ bool Workspace::loadCalibration(HostTask* task, QString* error)
     } catch (const std::exception& e) {
         why = QStringLiteral("calibration image %1: %2").arg(pending.relative, QString::fromLocal8Bit(e.what()));
     }
-    const QString message = QStringLiteral("%1: %2").arg(pending.where, why);
+    const QString message = QStringLiteral("%1: %2").arg(pending.where(), why);
     if (error)
         *error = message;
     if (imageFault)
@@ -519,20 +604,28 @@ void Workspace::removeStaleTemporaries(qint64 beforeMs) const
     }
 }
 
-bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, bool deferCalibration, QString* error)
+bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, bool deferCalibration, JsonPieces* pieces,
+                         QString* error)
 {
     const QString file = jsonPath();
     Workspace* ws = this;
-    QJsonParseError perr;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &perr);
-    if (perr.error != QJsonParseError::NoError)
-        return failWith(error, QStringLiteral("%1:%2: %3 (offset %4)")
-                                   .arg(file, lineColumn(bytes, perr.offset), perr.errorString())
-                                   .arg(perr.offset));
-    if (!doc.isObject())
-        return failWith(error, QStringLiteral("%1: the top level must be an object").arg(file));
-    const QJsonObject root = doc.object();
+    QJsonObject root;
+    if (pieces) {
+        if (!pieces->rest(&root))
+            return failWith(error, QStringLiteral("%1: %2").arg(file, kPieceFault));
+    } else {
+        QJsonParseError perr;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &perr);
+        if (perr.error != QJsonParseError::NoError)
+            return failWith(error, QStringLiteral("%1:%2: %3 (offset %4)")
+                                       .arg(file, lineColumn(bytes, perr.offset), perr.errorString())
+                                       .arg(perr.offset));
+        if (!doc.isObject())
+            return failWith(error, QStringLiteral("%1: the top level must be an object").arg(file));
+        root = doc.object();
+    }
     Reader r(ws->directoryPath, images);
+    r.pieces = pieces;
     r.deferCalibration = deferCalibration;
     r.jsonFile = file;
     auto contentError = [&]() {
@@ -567,7 +660,7 @@ bool Workspace::readJson(const QByteArray& bytes, ImageBatch* images, bool defer
                           &ws->genicamByStation))
             return contentError();
     for (int i = 0; i < solutions.size(); ++i)
-        if (!r.readSolution(ws, solutions.at(i), QStringLiteral("$.solutions[%1]").arg(i)))
+        if (!r.readSolution(ws, solutions.at(i), LazyPath{nullptr, ".solutions", i}))
             return contentError();
     int run = -1;
     if (!r.requireInt(root, "runSolution", "$", &run, true, -1))

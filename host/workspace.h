@@ -24,6 +24,7 @@
 namespace rkhost {
 
 class ImageBatch;
+class JsonPieces;
 class WorkspaceLock;
 
 constexpr int kWorkspaceFormatVersion = 1;
@@ -113,7 +114,9 @@ private:
                                                     Images images, FileIdentity* identity, QString* error);
     // Fills this (empty) workspace from the bytes of workspace.json; false with a message.
     // With images, image files are queued there instead of decoded, for the caller to deliver.
-    bool readJson(const QByteArray& bytes, ImageBatch* images, bool deferCalibration, QString* error);
+    // With pieces, the document is read from them (the bytes cut up) instead of parsed whole.
+    bool readJson(const QByteArray& bytes, ImageBatch* images, bool deferCalibration, JsonPieces* pieces,
+                  QString* error);
     void loadLibraries();
     struct NewCalibration {
         QString file; // relative to the workspace

@@ -30,6 +30,9 @@ using namespace rkhost;
 namespace {
 
 const QStringList kLibDirs{QStringLiteral(RK_ALGO_DIR)};
+constexpr int kLargeTasks = 3000;        // enough for a workspace.json of more than
+constexpr int kLargeJsonBytes = 1 << 20; // a megabyte, which is read in pieces
+const QString kLongText(400, QLatin1Char('d'));
 
 QByteArray readFile(const QString& path)
 {
@@ -411,6 +414,127 @@ private slots:
         QVERIFY(!Workspace::load(dir.path(), &error, kLibDirs)); // returns at once: nothing blocks or reads it all
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY2(error.contains(file), qPrintable(error));
+    }
+
+    // A workspace of thousands of tasks (a large workspace.json, read in pieces) loads as it
+    // was saved: saved again, it gives the same bytes.
+    void largeWorkspaceLoadsAsSaved_data()
+    {
+        QTest::addColumn<bool>("imagesWhenNeeded");
+        QTest::newRow("images at load") << false;
+        QTest::newRow("images when needed") << true;
+    }
+    void largeWorkspaceLoadsAsSaved()
+    {
+        QFETCH(bool, imagesWhenNeeded);
+        constexpr int kImageEvery = 250; // tasks with a calibration image and an image input
+        QTemporaryDir dir;
+        QStringList withImages;
+        {
+            Workspace ws(dir.path(), kLibDirs);
+            HostSolution* small = ws.addSolution(0, "small");
+            small->addTask(0, 1, "only");
+            HostSolution* large = ws.addSolution(0, QStringLiteral("大方案"));
+            for (int t = 0; t < kLargeTasks; ++t) {
+                HostTask* task = large->addTask(0, 1 + t % 4, QStringLiteral("task \"%1\" [x, {y}]").arg(t));
+                AlgorithmInfo info;
+                info.name = QStringLiteral("a%1").arg(t % 7);
+                info.libraryPath = "nowhere/blob.dll";
+                auto* a = static_cast<HostAlgorithm*>(task->CreateAlgorithm(info, true));
+                a->AddInputParam(ParamInfo("threshold", INT, t), true);
+                a->AddInputParam(ParamInfo("label", STRING, QStringLiteral("\\ \"%1\" ,]").arg(t)), true);
+                a->AddInputParam(ParamInfo("where", POINT, QPoint(t, -t)), true);
+                if (t % 3)
+                    task->SetSelectedAlgorithm(a->GetId());
+                if (t % kImageEvery == 0) {
+                    task->GetInfo()->workingImage = pattern(t);
+                    a->AddInputParam(ParamInfo("mask", MAT, QVariant::fromValue(pattern(t + 1))), true);
+                    withImages << task->GetInfo()->name;
+                }
+            }
+            QString error;
+            QVERIFY2(ws.saveCalibration(withImages, &error), qPrintable(error));
+        }
+        QFile saved(dir.filePath("workspace.json"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+        QVERIFY(before.size() > kLargeJsonBytes);
+        QString error;
+        auto ws = Workspace::load(dir.path(), &error, kLibDirs, Workspace::Access::Read,
+                                  imagesWhenNeeded ? Workspace::Images::WhenNeeded : Workspace::Images::AtLoad);
+        QVERIFY2(ws, qPrintable(error));
+        QCOMPARE(ws->solution(2)->tasks().size(), kLargeTasks);
+        QCOMPARE(ws->solution(2)->FindTask("task \"1234\" [x, {y}]")->GetId(), 1235);
+        QCOMPARE(ws->warnings().size(), kLargeTasks); // the library is missing: each says so
+        for (int t = 0; t < kLargeTasks; t += kImageEvery) {
+            auto* task = static_cast<HostTask*>(ws->solution(2)->GetTask(t + 1));
+            QCOMPARE(cv::norm(task->GetInfo()->workingImage, pattern(t), cv::NORM_INF), 0.0);
+            const cv::Mat mask = qvariant_cast<cv::Mat>(task->algorithm(1)->FindInputParam("mask")->value);
+            QCOMPARE(cv::norm(mask, pattern(t + 1), cv::NORM_INF), 0.0);
+        }
+        QVERIFY2(ws->save(&error), qPrintable(error));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll() == before);
+    }
+
+    // A fault deep in a large workspace.json is reported as in a small one: the first, with its path.
+    void largeWorkspaceFaultIsNamed_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        const QString at = QStringLiteral("$.solutions[0].tasks[%1]").arg(kLargeTasks - 10);
+        QTest::newRow("name given twice") << "name" << at + ".name: task name \"t17\" occurs twice in the solution";
+        QTest::newRow("id given twice") << "id" << at + ".id: task id 17 occurs twice in the solution";
+        QTest::newRow("unknown member") << "member" << at + ".colour: unknown member";
+        QTest::newRow("selection") << "selection" << at + ".selectedAlgorithm: no algorithm with id 9";
+        QTest::newRow("two faults")
+            << "two" << QStringLiteral("$.solutions[0].tasks[%1].colour: unknown member").arg(kLargeTasks / 2);
+        QTest::newRow("syntax") << "syntax" << QString();
+    }
+    void largeWorkspaceFaultIsNamed()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QJsonArray tasks;
+        const int broken = kLargeTasks - 10;
+        for (int t = 0; t < kLargeTasks; ++t) {
+            QJsonObject task{
+                {"id", t + 1},
+                {"station", 1},
+                {"name", QStringLiteral("t%1").arg(t + 1)},
+                {"algorithms", QJsonArray{QJsonObject{{"id", 1}, {"name", "a"}, {"description", kLongText}}}}};
+            if (t == broken && fault == "name")
+                task["name"] = "t17";
+            if (t == broken && fault == "id")
+                task["id"] = 17;
+            if ((t == broken && fault == "member") || (fault == "two" && (t == broken || t == kLargeTasks / 2)))
+                task["colour"] = "red";
+            if (t == broken && fault == "selection")
+                task["selectedAlgorithm"] = 9;
+            tasks.append(task);
+        }
+        QByteArray json =
+            QJsonDocument(
+                QJsonObject{{"version", 1},
+                            {"solutions", QJsonArray{QJsonObject{{"id", 1}, {"name", "s"}, {"tasks", tasks}}}}})
+                .toJson();
+        QVERIFY(json.size() > kLargeJsonBytes);
+        int line = 0;
+        if (fault == "syntax") {
+            const int at = json.indexOf(QStringLiteral("\"t%1\"").arg(broken + 1).toUtf8());
+            json.insert(at, '@');
+            line = json.left(at).count('\n') + 1;
+        }
+        QTemporaryDir dir;
+        writeFile(dir.filePath("workspace.json"), json);
+        QString error;
+        QVERIFY(!Workspace::load(dir.path(), &error, kLibDirs));
+        const QString file = dir.filePath("workspace.json");
+        if (fault == "syntax")
+            QVERIFY2(error.startsWith(QStringLiteral("%1:%2:").arg(file).arg(line)), qPrintable(error));
+        else
+            QVERIFY2(error.startsWith(file + ": " + message), qPrintable(error));
     }
 
     // A library that many algorithm records name, by whatever key leads to its file, is loaded

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace rktest::viewerevents;
@@ -106,6 +107,8 @@ private slots:
     void shownMatSharesPixmapPixels();
     void shownGreyCopyMatchesMatrix_data();
     void shownGreyCopyMatchesMatrix();
+    void wideImageDrawsFarColumns_data();
+    void wideImageDrawsFarColumns();
     void showImage();
     void closeDeletesViewer();
 
@@ -696,6 +699,57 @@ void TestRkImgViewer::shownGreyCopyMatchesMatrix()
     const cv::Mat shownMat(shown->height(), shown->width(), CV_8UC1, const_cast<uchar*>(shown->constBits()),
                            size_t(shown->bytesPerLine()));
     QCOMPARE(cv::norm(shownMat, mat, cv::NORM_INF), 0.0);
+}
+
+void TestRkImgViewer::wideImageDrawsFarColumns_data()
+{
+    QTest::addColumn<int>("centreColumn");
+    // Beyond column 32,767 a 16-bit or 16.16 fixed-point coordinate would wrap.
+    QTest::newRow("near the left edge") << 1000;
+    QTest::newRow("below 32,768") << 32000;
+    QTest::newRow("across 32,768") << 32768;
+    QTest::newRow("far right") << 39500;
+}
+
+void TestRkImgViewer::wideImageDrawsFarColumns()
+{
+    QFETCH(int, centreColumn);
+    constexpr int kWidth = 40000;
+    constexpr int kHeight = 8;
+    constexpr int kStripe = 16; // columns per black or white stripe
+    constexpr double kScale = 2;
+    auto levelOf = [](int column) {
+        return (column / kStripe) % 2 ? 255 : 0;
+    };
+
+    cv::Mat mat(kHeight, kWidth, CV_8UC1);
+    for (int x = 0; x < kWidth; ++x)
+        mat.col(x).setTo(levelOf(x));
+    ViewerFixture f;
+    QVERIFY(f.exposed());
+    QVERIFY(showMatInViewer(mat, f.viewer));
+    f.viewer->zoomTo(kScale);
+    f.viewer->centerOn(centreColumn - kWidth * 0.5, 0);
+    const QImage shot = f.viewer->viewport()->grab().toImage();
+
+    // The shot has device pixels; the view maps logical ones.
+    const QTransform toScene = f.viewer->viewportTransform().inverted();
+    const double ratio = shot.devicePixelRatio();
+    const int row = shot.height() / 2;
+    int compared = 0;
+    for (int d = 0; d < shot.width(); ++d) {
+        // Image columns under the left edge, centre and right edge of this device pixel.
+        auto columnAt = [&](double dd) {
+            const QPointF logical((d + dd) / ratio, (row + 0.5) / ratio);
+            return int(std::floor(toScene.map(logical).x() + kWidth * 0.5));
+        };
+        const int column = columnAt(0.5);
+        if (levelOf(columnAt(0.01)) != levelOf(columnAt(0.99)) || column < 0 || column >= kWidth)
+            continue; // a stripe edge, or outside the image
+        QCOMPARE(qGray(shot.pixel(d, row)), levelOf(column));
+        ++compared;
+    }
+    QVERIFY(compared > shot.width() / 2);
 }
 
 void TestRkImgViewer::showImage()
