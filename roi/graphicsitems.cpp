@@ -82,7 +82,10 @@ void SizeHandleSet::noteVisible(int direction, bool visible)
 
 // --- GraphicsItem ---------------------------------------------------------------------------
 
-GraphicsItem::GraphicsItem(QGraphicsItem* parent) : QAbstractGraphicsShapeItem(parent) {}
+GraphicsItem::GraphicsItem(QGraphicsItem* parent, const QPointF& centre) : QAbstractGraphicsShapeItem(parent)
+{
+    setPos(centre);
+}
 
 // The handles are child items and are deleted with this item by QGraphicsItem.
 GraphicsItem::~GraphicsItem()
@@ -221,8 +224,8 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
 
 // --- GraphicsRectItem -----------------------------------------------------------------------
 
-GraphicsRectItem::GraphicsRectItem(const QRect& rect, QGraphicsItem* parent)
-    : GraphicsItem(parent), rectWidth(rect.width()), rectHeight(rect.height())
+GraphicsRectItem::GraphicsRectItem(const QRect& rect, QGraphicsItem* parent, const QPointF& centre)
+    : GraphicsItem(parent, centre), rectWidth(rect.width()), rectHeight(rect.height())
 {
     // The eight handles come into being when first shown or looked at (SizeHandleSet).
     placeHandles();
@@ -349,7 +352,10 @@ void GraphicsRectItem::setCentreAndSize(const QPointF& pos, const QSizeF& size)
 
 // --- GraphicsEllipseItem --------------------------------------------------------------------
 
-GraphicsEllipseItem::GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent) : GraphicsRectItem(rect, parent) {}
+GraphicsEllipseItem::GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent, const QPointF& centre)
+    : GraphicsRectItem(rect, parent, centre)
+{
+}
 
 namespace rk {
 

@@ -69,7 +69,8 @@ class GraphicsItem : public QAbstractGraphicsShapeItem {
 public:
     enum { Type = UserType + 1 };
 
-    explicit GraphicsItem(QGraphicsItem* parent = nullptr);
+    // The item starts at centre, placed before any flag asks for change notifications.
+    explicit GraphicsItem(QGraphicsItem* parent = nullptr, const QPointF& centre = QPointF());
     ~GraphicsItem() override;
 
     QRectF boundingRect() const override = 0;
@@ -132,8 +133,9 @@ private:
 
 class GraphicsRectItem : public GraphicsItem {
 public:
-    // Takes the size of rect (its position is ignored) and creates the eight handles.
-    explicit GraphicsRectItem(const QRect& rect, QGraphicsItem* parent = nullptr);
+    // Takes the size of rect (its position is ignored) and creates the eight handles; the item
+    // starts at centre.
+    explicit GraphicsRectItem(const QRect& rect, QGraphicsItem* parent = nullptr, const QPointF& centre = QPointF());
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -166,7 +168,7 @@ private:
 
 class GraphicsEllipseItem : public GraphicsRectItem {
 public:
-    explicit GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent = nullptr);
+    explicit GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent = nullptr, const QPointF& centre = QPointF());
 
 protected:
     bool isEllipse() const override { return true; }
