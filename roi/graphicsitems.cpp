@@ -201,9 +201,12 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
         toolScene = dynamic_cast<rk::ToolScene*>(scene()); // already the new scene here
         if (toolScene)
             toolScene->roiEntered(this);
-    } else if (change == ItemZValueHasChanged || change == ItemParentHasChanged) {
+    } else if (change == ItemZValueHasChanged) {
         if (toolScene)
             toolScene->roiStackingChanged();
+    } else if (change == ItemParentHasChanged) {
+        if (toolScene)
+            toolScene->roiRestacked();
     } else if (change == ItemPositionChange && scene()) {
         // A ROI scene answers from the rectangle it was given (none, or while it puts recorded
         // positions back: nothing to keep the ROI in); asking an unset scene rectangle would walk

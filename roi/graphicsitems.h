@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QVector>
 
+#include <cstdint>
 #include <vector>
 
 class GraphicsItem;
@@ -122,8 +123,12 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
+    friend class rk::ToolScene;
     // The scene when it is a ROI scene (kept from the last scene change), else null.
     rk::ToolScene* toolScene = nullptr;
+    // When the ROI entered that scene, as a count the scene keeps: its place among ROIs of equal
+    // z value, since QGraphicsScene puts an item that enters above those already there.
+    std::uint64_t entryOrder = 0;
 };
 
 class GraphicsRectItem : public GraphicsItem {

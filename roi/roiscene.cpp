@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -236,10 +237,18 @@ QList<RoiShape> RoiScene::takeBoundRois(const QSize& imageSizeOut)
                  [](const GraphicsItem* roi) { return roi->bound; });
     QList<RoiShape> shapes;
     shapes.reserve(kept.size());
-    for (GraphicsItem* roi : kept) {
+    for (GraphicsItem* roi : kept)
         shapes.append(roi->toRoiShape(imageHalfWidth, imageHalfHeight, imageSizeOut));
-        removeRoi(roi);
+    // QGraphicsScene tells of every selected item that leaves it; the selection changes once.
+    const bool selectionChanges =
+        std::any_of(kept.begin(), kept.end(), [](const GraphicsItem* roi) { return roi->isSelected(); });
+    {
+        const QSignalBlocker quiet(this);
+        for (GraphicsItem* roi : kept)
+            removeRoi(roi);
     }
+    if (selectionChanges)
+        emit selectionChanged();
     return shapes;
 }
 
