@@ -6,6 +6,7 @@
 #include "apps/loadeddesigner.h"
 #include "apps/runjobs.h"
 #include "apps/validatecommand.h"
+#include "apps/workerside.h"
 #include "host/camerabackend.h"
 #include "host/cameras.h"
 #include "host/designerhost.h"
@@ -236,6 +237,9 @@ int runHeadless(int argc, char** argv)
         for (const QJsonObject& r : runs)
             printLine(r);
     } else {
+        // Task after task allocates buffers of the same sizes: keeping freed blocks spares the
+        // page faults of fresh memory for each one, as in a worker.
+        keepFreedMemory();
         done = rkhost::runInspection(*ws, options, printLine, &error);
     }
     fflush(stdout);

@@ -21,8 +21,9 @@ bool parseWorkerCommandLine(QCommandLineParser& parser, const QStringList& argum
 void answerRequests(const std::function<QJsonObject(const QString& request)>& answerOf);
 
 // Keeps the blocks this process frees for its next allocations instead of handing them back to
-// the system: a worker runs request after request with buffers of the same sizes, and memory
-// handed back would be faulted in and zeroed again for each one. Call it before the first request.
+// the system: a worker (or a run in one process) runs task after task with buffers of the same
+// sizes, and memory handed back would be faulted in and zeroed again for each one. Call it before
+// the first task.
 void keepFreedMemory();
 
 #endif // APPS_WORKERSIDE_H

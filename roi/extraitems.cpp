@@ -35,8 +35,8 @@ double normalisedAngle(double degrees)
 
 // --- GraphicsRotatedRectItem ----------------------------------------------------------------
 
-GraphicsRotatedRectItem::GraphicsRotatedRectItem(const QSizeF& size, QGraphicsItem* parent)
-    : GraphicsRectItem(QRect(), parent)
+GraphicsRotatedRectItem::GraphicsRotatedRectItem(const QSizeF& size, QGraphicsItem* parent, const QPointF& centre)
+    : GraphicsRectItem(QRect(), parent, centre)
 {
     rectWidth = size.width();
     rectHeight = size.height();
@@ -77,7 +77,8 @@ RoiShape GraphicsRotatedRectItem::toRoiShape(double imageHalfWidth, double image
 
 // --- GraphicsRingItem -----------------------------------------------------------------------
 
-GraphicsRingItem::GraphicsRingItem(const QSizeF& size, QGraphicsItem* parent) : GraphicsEllipseItem(QRect(), parent)
+GraphicsRingItem::GraphicsRingItem(const QSizeF& size, QGraphicsItem* parent, const QPointF& centre)
+    : GraphicsEllipseItem(QRect(), parent, centre)
 {
     rectWidth = size.width();
     rectHeight = size.height();
@@ -149,8 +150,8 @@ QPolygonF centredPolygon(const QPolygonF& vertices, QPointF* centre)
     return vertices.translated(-*centre);
 }
 
-GraphicsPolygonItem::GraphicsPolygonItem(const QPolygonF& localVertices, QGraphicsItem* parent)
-    : GraphicsItem(parent), vertices(localVertices)
+GraphicsPolygonItem::GraphicsPolygonItem(const QPolygonF& localVertices, QGraphicsItem* parent, const QPointF& centre)
+    : GraphicsItem(parent, centre), vertices(localVertices)
 {
     setEditable(true);
     setAcceptHoverEvents(true);
@@ -242,22 +243,22 @@ RoiShape GraphicsPolygonItem::toRoiShape(double imageHalfWidth, double imageHalf
 
 // --- creation -------------------------------------------------------------------------------
 
-GraphicsItem* createRoiItem(RoiShapeType type, const QSizeF& size)
+GraphicsItem* createRoiItem(RoiShapeType type, const QSizeF& size, const QPointF& centre)
 {
     GraphicsItem* item = nullptr;
     switch (type) {
     case RoiShapeType::Rectangle:
-        item = new GraphicsRectItem(QRect(QPoint(), size.toSize()));
+        item = new GraphicsRectItem(QRect(QPoint(), size.toSize()), nullptr, centre);
         break;
     case RoiShapeType::Circle:
     case RoiShapeType::Ellipse:
-        item = new GraphicsEllipseItem(QRect(QPoint(), size.toSize()));
+        item = new GraphicsEllipseItem(QRect(QPoint(), size.toSize()), nullptr, centre);
         break;
     case RoiShapeType::RotatedRect:
-        item = new GraphicsRotatedRectItem(size);
+        item = new GraphicsRotatedRectItem(size, nullptr, centre);
         break;
     case RoiShapeType::Ring:
-        item = new GraphicsRingItem(size);
+        item = new GraphicsRingItem(size, nullptr, centre);
         break;
     case RoiShapeType::Polygon:
     case RoiShapeType::None:
@@ -278,23 +279,25 @@ GraphicsItem* createRoiItemFor(const RoiShape& shape, double halfWidth, double h
 {
     const QList<float>& v = shape.values;
     const RoiShapeType type = roiShapeTypeOf(shape.type);
+    if (type != RoiShapeType::Polygon && type != RoiShapeType::None)
+        *centre = QPointF(v[0] - halfWidth, v[1] - halfHeight);
     GraphicsItem* item = nullptr;
     switch (type) {
     case RoiShapeType::Rectangle:
-        item = createRoiItem(type, QSize(wholeSize(v[2]), wholeSize(v[3])));
+        item = createRoiItem(type, QSize(wholeSize(v[2]), wholeSize(v[3])), *centre);
         break;
     case RoiShapeType::Circle:
-        item = createRoiItem(type, QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[2])));
+        item = createRoiItem(type, QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[2])), *centre);
         break;
     case RoiShapeType::Ellipse:
-        item = createRoiItem(type, QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[3])));
+        item = createRoiItem(type, QSize(wholeSize(2.0 * v[2]), wholeSize(2.0 * v[3])), *centre);
         break;
     case RoiShapeType::RotatedRect:
-        item = createRoiItem(type, QSizeF(std::fabs(v[2]), std::fabs(v[3])));
+        item = createRoiItem(type, QSizeF(std::fabs(v[2]), std::fabs(v[3])), *centre);
         item->setRotation(v[4]);
         break;
     case RoiShapeType::Ring: {
-        auto* ring = static_cast<GraphicsRingItem*>(createRoiItem(type, QSizeF(2.0 * v[3], 2.0 * v[3])));
+        auto* ring = static_cast<GraphicsRingItem*>(createRoiItem(type, QSizeF(2.0 * v[3], 2.0 * v[3]), *centre));
         ring->innerFraction = double(v[2]) / double(v[3]);
         item = ring;
         break;
@@ -303,14 +306,14 @@ GraphicsItem* createRoiItemFor(const RoiShape& shape, double halfWidth, double h
         QPolygonF points;
         for (const QPointF& p : polygonVertices(shape))
             points << p - QPointF(halfWidth, halfHeight);
-        item = new GraphicsPolygonItem(centredPolygon(points, centre));
+        const QPolygonF local = centredPolygon(points, centre);
+        item = new GraphicsPolygonItem(local, nullptr, *centre);
         item->shapeType = type;
         return item;
     }
     case RoiShapeType::None:
         return nullptr;
     }
-    *centre = QPointF(v[0] - halfWidth, v[1] - halfHeight);
     return item;
 }
 

@@ -22,7 +22,8 @@ double normalisedAngle(double degrees);
 // along its own axes; a round handle outside the middle of the top edge turns it.
 class GraphicsRotatedRectItem : public GraphicsRectItem {
 public:
-    explicit GraphicsRotatedRectItem(const QSizeF& size, QGraphicsItem* parent = nullptr);
+    explicit GraphicsRotatedRectItem(const QSizeF& size, QGraphicsItem* parent = nullptr,
+                                     const QPointF& centre = QPointF());
 
     int handleCount() const override { return kHandleCount + 1; }
     QPointF handlePoint(int direction) const override;
@@ -36,7 +37,7 @@ public:
 // one, set through a handle on the inner circle; the area between the circles is the ROI.
 class GraphicsRingItem : public GraphicsEllipseItem {
 public:
-    explicit GraphicsRingItem(const QSizeF& size, QGraphicsItem* parent = nullptr);
+    explicit GraphicsRingItem(const QSizeF& size, QGraphicsItem* parent = nullptr, const QPointF& centre = QPointF());
 
     int handleCount() const override { return kHandleCount + 1; }
     QPointF handlePoint(int direction) const override;
@@ -63,7 +64,8 @@ protected:
 class GraphicsPolygonItem : public GraphicsItem {
 public:
     // Vertices in item coordinates (see centredPolygon).
-    explicit GraphicsPolygonItem(const QPolygonF& localVertices, QGraphicsItem* parent = nullptr);
+    explicit GraphicsPolygonItem(const QPolygonF& localVertices, QGraphicsItem* parent = nullptr,
+                                 const QPointF& centre = QPointF());
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -92,14 +94,14 @@ private:
 // centre, where the item goes.
 QPolygonF centredPolygon(const QPolygonF& vertices, QPointF* centre);
 
-// A new, unplaced ROI item of a shape type and size (a rectangle item for rectangles, an ellipse
-// item for circles and ellipses, a rotated rectangle, a ring) with its shapeType set; null for
+// A new ROI item of a shape type and size (a rectangle item for rectangles, an ellipse item for
+// circles and ellipses, a rotated rectangle, a ring) at centre, with its shapeType set; null for
 // None and for polygons, which are made from their vertices.
-GraphicsItem* createRoiItem(RoiShapeType type, const QSizeF& size);
+GraphicsItem* createRoiItem(RoiShapeType type, const QSizeF& size, const QPointF& centre = QPointF());
 
-// The item of a loadable shape, unplaced, with the scene position it belongs at (centre) on an
-// image whose pixel (0, 0) is at the scene point -(halfWidth, halfHeight); null for a shape that
-// cannot be an item.
+// The item of a loadable shape, placed at the scene position it belongs at (also given in centre)
+// on an image whose pixel (0, 0) is at the scene point -(halfWidth, halfHeight); null for a shape
+// that cannot be an item.
 GraphicsItem* createRoiItemFor(const RoiShape& shape, double halfWidth, double halfHeight, QPointF* centre);
 
 } // namespace rk

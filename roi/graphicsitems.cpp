@@ -82,7 +82,10 @@ void SizeHandleSet::noteVisible(int direction, bool visible)
 
 // --- GraphicsItem ---------------------------------------------------------------------------
 
-GraphicsItem::GraphicsItem(QGraphicsItem* parent) : QAbstractGraphicsShapeItem(parent) {}
+GraphicsItem::GraphicsItem(QGraphicsItem* parent, const QPointF& centre) : QAbstractGraphicsShapeItem(parent)
+{
+    setPos(centre);
+}
 
 // The handles are child items and are deleted with this item by QGraphicsItem.
 GraphicsItem::~GraphicsItem()
@@ -198,9 +201,12 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
         toolScene = dynamic_cast<rk::ToolScene*>(scene()); // already the new scene here
         if (toolScene)
             toolScene->roiEntered(this);
-    } else if (change == ItemZValueHasChanged || change == ItemParentHasChanged) {
+    } else if (change == ItemZValueHasChanged) {
         if (toolScene)
             toolScene->roiStackingChanged();
+    } else if (change == ItemParentHasChanged) {
+        if (toolScene)
+            toolScene->roiRestacked();
     } else if (change == ItemPositionChange && scene()) {
         // A ROI scene answers from the rectangle it was given (none, or while it puts recorded
         // positions back: nothing to keep the ROI in); asking an unset scene rectangle would walk
@@ -218,8 +224,8 @@ QVariant GraphicsItem::itemChange(GraphicsItemChange change, const QVariant& val
 
 // --- GraphicsRectItem -----------------------------------------------------------------------
 
-GraphicsRectItem::GraphicsRectItem(const QRect& rect, QGraphicsItem* parent)
-    : GraphicsItem(parent), rectWidth(rect.width()), rectHeight(rect.height())
+GraphicsRectItem::GraphicsRectItem(const QRect& rect, QGraphicsItem* parent, const QPointF& centre)
+    : GraphicsItem(parent, centre), rectWidth(rect.width()), rectHeight(rect.height())
 {
     // The eight handles come into being when first shown or looked at (SizeHandleSet).
     placeHandles();
@@ -346,7 +352,10 @@ void GraphicsRectItem::setCentreAndSize(const QPointF& pos, const QSizeF& size)
 
 // --- GraphicsEllipseItem --------------------------------------------------------------------
 
-GraphicsEllipseItem::GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent) : GraphicsRectItem(rect, parent) {}
+GraphicsEllipseItem::GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent, const QPointF& centre)
+    : GraphicsRectItem(rect, parent, centre)
+{
+}
 
 namespace rk {
 

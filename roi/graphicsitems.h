@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QVector>
 
+#include <cstdint>
 #include <vector>
 
 class GraphicsItem;
@@ -68,7 +69,8 @@ class GraphicsItem : public QAbstractGraphicsShapeItem {
 public:
     enum { Type = UserType + 1 };
 
-    explicit GraphicsItem(QGraphicsItem* parent = nullptr);
+    // The item starts at centre, placed before any flag asks for change notifications.
+    explicit GraphicsItem(QGraphicsItem* parent = nullptr, const QPointF& centre = QPointF());
     ~GraphicsItem() override;
 
     QRectF boundingRect() const override = 0;
@@ -121,14 +123,19 @@ protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
+    friend class rk::ToolScene;
     // The scene when it is a ROI scene (kept from the last scene change), else null.
     rk::ToolScene* toolScene = nullptr;
+    // When the ROI entered that scene, as a count the scene keeps: its place among ROIs of equal
+    // z value, since QGraphicsScene puts an item that enters above those already there.
+    std::uint64_t entryOrder = 0;
 };
 
 class GraphicsRectItem : public GraphicsItem {
 public:
-    // Takes the size of rect (its position is ignored) and creates the eight handles.
-    explicit GraphicsRectItem(const QRect& rect, QGraphicsItem* parent = nullptr);
+    // Takes the size of rect (its position is ignored) and creates the eight handles; the item
+    // starts at centre.
+    explicit GraphicsRectItem(const QRect& rect, QGraphicsItem* parent = nullptr, const QPointF& centre = QPointF());
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -161,7 +168,7 @@ private:
 
 class GraphicsEllipseItem : public GraphicsRectItem {
 public:
-    explicit GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent = nullptr);
+    explicit GraphicsEllipseItem(const QRect& rect, QGraphicsItem* parent = nullptr, const QPointF& centre = QPointF());
 
 protected:
     bool isEllipse() const override { return true; }

@@ -21,12 +21,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,7 +87,7 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
 
     const bool haveImage = !rk::isEmptyMat(data.image);
     beginRoiBatch();
-    std::vector<GraphicsItem*> made;
+    std::vector<std::pair<GraphicsItem*, RoiEntry>> made;
     made.reserve(std::size_t(data.groups.size()));
     for (const QList<RoiShape>& group : data.groups) {
         if (group.isEmpty())
@@ -97,13 +100,14 @@ bool RoiScene::loadRois(RK_DETECTOR_ROI_DATA data)
         // Only the first shape of a group becomes an item; it is clamped without copying it.
         if (GraphicsItem* item =
                 createGroupItem(haveImage ? rk::clampShapeToImage(first, data.image.cols, data.image.rows) : first))
-            made.push_back(item);
+            made.emplace_back(item, RoiEntry{pixelRectOf(item), RoiBindState::Bound}); // while it is at hand
     }
     endRoiBatch();
     // The entries go in by address, each next to the one before, instead of a search per ROI.
-    std::sort(made.begin(), made.end());
-    for (GraphicsItem* item : made)
-        roiEntries.insert(roiEntries.constEnd(), item, RoiEntry{pixelRectOf(item), RoiBindState::Bound});
+    std::sort(made.begin(), made.end(),
+              [](const auto& a, const auto& b) { return std::less<GraphicsItem*>()(a.first, b.first); });
+    for (const auto& [item, entry] : made)
+        roiEntries.insert(roiEntries.constEnd(), item, entry);
 
     // A pair comes back radially locked, unless one of them is a shape that takes no radial part.
     const bool pair = roiEntries.size() == 2 && !rk::isExtraShape(roiEntries.firstKey()->shapeType) &&
@@ -142,8 +146,8 @@ GraphicsItem* RoiScene::createGroupItem(const RoiShape& shape)
     item->locked = true;
     item->setPen(Qt::NoPen);
     item->setZValue(kRoiZ);
-    // Placed before it enters the scene (no index or repaint bookkeeping for the move), and kept
-    // inside the scene rectangle as a move on the scene would keep it.
+    // Made at its place, before it enters the scene (no index or repaint bookkeeping, no change
+    // notifications for the move); moved only when a move on the scene would keep it inside.
     item->setPos(hasSceneBounds() ? rk::clampCentreToScene(centre, bounds(), item->extentSize()) : centre);
     addItem(item);
     return item;
@@ -233,10 +237,18 @@ QList<RoiShape> RoiScene::takeBoundRois(const QSize& imageSizeOut)
                  [](const GraphicsItem* roi) { return roi->bound; });
     QList<RoiShape> shapes;
     shapes.reserve(kept.size());
-    for (GraphicsItem* roi : kept) {
+    for (GraphicsItem* roi : kept)
         shapes.append(roi->toRoiShape(imageHalfWidth, imageHalfHeight, imageSizeOut));
-        removeRoi(roi);
+    // QGraphicsScene tells of every selected item that leaves it; the selection changes once.
+    const bool selectionChanges =
+        std::any_of(kept.begin(), kept.end(), [](const GraphicsItem* roi) { return roi->isSelected(); });
+    {
+        const QSignalBlocker quiet(this);
+        for (GraphicsItem* roi : kept)
+            removeRoi(roi);
     }
+    if (selectionChanges)
+        emit selectionChanged();
     return shapes;
 }
 

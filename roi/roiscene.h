@@ -86,7 +86,8 @@ public:
     // What OK asks: the number of bound ROI items on the scene equals the number of entries.
     bool allEntriesBound() const;
     // The bound ROIs from the top of the stack down, each as its stored shape (a negative type
-    // when it has none) and removed from the scene (kept for undo until the next load).
+    // when it has none) and removed from the scene (kept for undo until the next load). A
+    // selection that loses ROIs is reported once (selectionChanged), not once per ROI.
     QList<RoiShape> takeBoundRois(const QSize& imageSizeOut);
 
     // Snapshot of the edited state; records of items unchanged since `previous` are shared.

@@ -241,7 +241,7 @@ void RoiScene::restoreStacking(const rk::RoiSceneState& state)
         return;
     for (std::size_t i = state.stacking.size(); i-- > 1;)
         state.stacking[i - 1]->stackBefore(state.stacking[i]);
-    roiStackingChanged();
+    roiRestacked();
 }
 
 void RoiScene::restoreEntries(const rk::RoiSceneState& state)

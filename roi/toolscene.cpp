@@ -49,14 +49,29 @@ void ToolScene::setSceneRect(const QRectF& rect)
 
 const std::vector<GraphicsItem*>& ToolScene::roiStacking() const
 {
-    if (!stackingKnown) {
+    if (stackingKnown)
+        return stacking;
+    stacking.assign(roiItems().begin(), roiItems().end());
+    if (entryOrderHolds) {
+        // Top-level items stack by z value, then in the order they entered the scene: no need
+        // to sort every item of the scene (handles included) as items() does.
+        std::sort(stacking.begin(), stacking.end(), [](const GraphicsItem* a, const GraphicsItem* b) {
+            const qreal za = a->zValue();
+            const qreal zb = b->zValue();
+            return za != zb ? za < zb : a->entryOrder < b->entryOrder;
+        });
+    } else {
         stacking.clear();
-        stacking.reserve(roiItems().size());
         for (QGraphicsItem* i : items(Qt::AscendingOrder))
             if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i))
                 stacking.push_back(roi);
-        stackingKnown = true;
+        // Numbered again in the scene's own order, so that the next time entry order holds.
+        for (GraphicsItem* roi : stacking)
+            roi->entryOrder = ++entries;
+        entryOrderHolds = std::all_of(stacking.begin(), stacking.end(),
+                                      [](const GraphicsItem* roi) { return roi->parentItem() == nullptr; });
     }
+    stackingKnown = true;
     return stacking;
 }
 
@@ -68,6 +83,9 @@ const std::set<GraphicsItem*>& ToolScene::roiItems() const
 
 void ToolScene::roiEntered(GraphicsItem* roi)
 {
+    roi->entryOrder = ++entries;
+    if (roi->parentItem())
+        entryOrderHolds = false; // a child stacks with its parent, not among the top-level items
     if (batching)
         enteredRois.push_back(roi);
     else

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -51,13 +52,20 @@ public:
     // The ROI items on this scene, ordered by address. The items report themselves as they
     // enter and leave, so that no walk over every item (handles included) is needed.
     const std::set<GraphicsItem*>& roiItems() const;
-    // The ROI items from the bottom of the stack to the top; asked of QGraphicsScene only after
-    // a ROI entered, left, changed its z value or was restacked.
+    // The ROI items from the bottom of the stack to the top, worked out again only after a ROI
+    // entered, left, changed its z value or was restacked: by z value and order of entry (as
+    // QGraphicsScene stacks top-level items), or, after a restacking, asked of QGraphicsScene.
     const std::vector<GraphicsItem*>& roiStacking() const;
     // Called by the ROI items (scene changes, z changes) and by whoever restacks them.
     void roiEntered(GraphicsItem* roi);
     void roiLeft(GraphicsItem* roi);
     void roiStackingChanged() { stackingKnown = false; }
+    // A ROI was moved in the stack among its equals (stackBefore) or given a parent.
+    void roiRestacked()
+    {
+        stackingKnown = false;
+        entryOrderHolds = false;
+    }
     // Between these, ROIs that enter are only noted and join roiItems() in one sorted merge at
     // the end (or whenever the set is needed sooner), instead of a search of the set per ROI.
     void beginRoiBatch() { batching = true; }
@@ -81,6 +89,10 @@ private:
     void mergeEnteredRois() const;
     mutable std::vector<GraphicsItem*> stacking;
     mutable bool stackingKnown = false;
+    // The last order of entry given to a ROI, and whether z value and order of entry still
+    // stack the ROIs as QGraphicsScene does (no restacking since they were last numbered).
+    mutable std::uint64_t entries = 0;
+    mutable bool entryOrderHolds = true;
 };
 
 } // namespace rk

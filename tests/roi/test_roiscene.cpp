@@ -36,6 +36,8 @@ private slots:
     void loadEmptyImage();
     void loadWithoutAnyImageKeepsPlaces();
     void loadLeavesCallerData();
+    void loadHoldsRoisInsideImage_data();
+    void loadHoldsRoisInsideImage();
     void loadKnowsEveryRoi_data();
     void loadKnowsEveryRoi();
     void roiBatchKeepsSetWhole();
@@ -304,6 +306,31 @@ void TestRoiScene::loadLeavesCallerData()
     f.scene.loadRois(data);
     QCOMPARE(data.groups.first().size(), 2);
     QCOMPARE(data.groups.first().first().values[2], 900.f);
+}
+
+void TestRoiScene::loadHoldsRoisInsideImage_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<float>>("values");
+    QTest::addColumn<QPointF>("pos");
+    // 640 x 480 image: scene x from -320 to 320, y from -240 to 240.
+    QTest::newRow("rect inside") << 0 << QList<float>{100, 80, 40, 30} << QPointF(-220, -160);
+    QTest::newRow("rect over the top-left corner") << 0 << QList<float>{5, 5, 40, 30} << QPointF(-300, -225);
+    QTest::newRow("rect over the right edge") << 0 << QList<float>{630, 200, 40, 30} << QPointF(300, -40);
+    QTest::newRow("circle over the bottom edge") << 1 << QList<float>{300, 478, 10} << QPointF(-20, 230);
+}
+
+// A loaded ROI that would reach past the image is held inside it, as a move would hold it.
+void TestRoiScene::loadHoldsRoisInsideImage()
+{
+    QFETCH(int, type);
+    QFETCH(QList<float>, values);
+    QFETCH(QPointF, pos);
+    RoiSceneFixture f;
+    f.scene.loadRois(roiData({{roiShape(type, values)}}));
+    QCOMPARE(f.rois().size(), 1);
+    QCOMPARE(f.rois().first()->pos(), pos);
+    QCOMPARE(f.scene.entries().value(f.rois().first()).pixelRect, f.scene.pixelRectOf(f.rois().first()));
 }
 
 void TestRoiScene::loadKnowsEveryRoi_data()

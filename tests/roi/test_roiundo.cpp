@@ -230,6 +230,10 @@ private slots:
     void selectAllAtScale();
     void snapshotSeesHandles_data();
     void snapshotSeesHandles();
+    void stackingAsTheScene_data();
+    void stackingAsTheScene();
+    void takeAfterSelectAll_data();
+    void takeAfterSelectAll();
 };
 
 void TestRoiUndo::eachEdit_data()
@@ -696,6 +700,98 @@ void TestRoiUndo::snapshotSeesHandles()
     f.history.redo();
     f.history.undo();
     QCOMPARE(handles(), changed);
+}
+
+// The ROIs in the order QGraphicsScene stacks them, bottom first.
+static std::vector<GraphicsItem*> sceneStacking(const QGraphicsScene& scene)
+{
+    std::vector<GraphicsItem*> rois;
+    for (QGraphicsItem* i : scene.items(Qt::AscendingOrder))
+        if (auto* roi = qgraphicsitem_cast<GraphicsItem*>(i))
+            rois.push_back(roi);
+    return rois;
+}
+
+void TestRoiUndo::stackingAsTheScene_data()
+{
+    QTest::addColumn<Step>("act");
+    QTest::newRow("loaded") << Step([](UndoFixture&) {});
+    QTest::newRow("one drawn on top") << Step([](UndoFixture& f) { f.drawRect(300, 200); });
+    QTest::newRow("drawn, deleted, undone") << Step([](UndoFixture& f) {
+        f.drawRect(300, 200);
+        f.key(Qt::Key_Delete);
+        f.history.undo();
+    });
+    QTest::newRow("bound ROIs taken, then undone") << Step([](UndoFixture& f) {
+        f.drawRect(300, 200);
+        f.history.checkpoint();
+        f.scene.takeBoundRois(QSize(640, 480));
+        f.history.checkpoint();
+        f.history.undo();
+    });
+    QTest::newRow("z raised") << Step([](UndoFixture& f) { f.rois()[2]->setZValue(5); });
+    QTest::newRow("z raised and undone") << Step([](UndoFixture& f) {
+        f.history.checkpoint();
+        f.rois()[2]->setZValue(5);
+        f.rois()[4]->setZValue(-1);
+        f.history.checkpoint();
+        f.history.undo();
+        f.history.redo();
+    });
+    QTest::newRow("restacked by undo, then one drawn") << Step([](UndoFixture& f) {
+        const std::vector<GraphicsItem*> before = sceneStacking(f.scene);
+        f.history.checkpoint();
+        before[1]->stackBefore(before[0]);
+        f.scene.roiRestacked();
+        f.history.checkpoint();
+        f.history.undo();
+        f.drawRect(100, 100);
+    });
+}
+
+// The scene's own account of the ROI stacking is the one QGraphicsScene paints and hit-tests by.
+void TestRoiUndo::stackingAsTheScene()
+{
+    QFETCH(Step, act);
+    UndoFixture f;
+    QVERIFY(f.exposed());
+    f.scene.loadRois(manyRois(6));
+    act(f);
+    QCOMPARE(f.scene.roiStacking(), sceneStacking(f.scene));
+}
+
+void TestRoiUndo::takeAfterSelectAll_data()
+{
+    QTest::addColumn<int>("count");
+    for (int count : {1, 7, 300})
+        QTest::addRow("%d ROIs", count) << count;
+}
+
+// Taking the bound ROIs after a select-all gives the shapes of an unselected take in the same
+// order, leaves no bound ROI on the scene and reports the selection change once.
+void TestRoiUndo::takeAfterSelectAll()
+{
+    QFETCH(int, count);
+    const QSize image(640, 480);
+    UndoFixture plain;
+    plain.scene.loadRois(manyRois(count));
+    const QList<RoiShape> expected = plain.scene.takeBoundRois(image);
+    QCOMPARE(expected.size(), count);
+
+    UndoFixture f;
+    f.scene.loadRois(manyRois(count));
+    for (GraphicsItem* roi : f.rois())
+        roi->setSelected(true);
+    QSignalSpy selection(&f.scene, &QGraphicsScene::selectionChanged);
+    const QList<RoiShape> taken = f.scene.takeBoundRois(image);
+    QCOMPARE(taken.size(), expected.size());
+    for (int i = 0; i < taken.size(); ++i) {
+        QCOMPARE(taken[i].type, expected[i].type);
+        QCOMPARE(taken[i].values, expected[i].values);
+    }
+    QVERIFY(f.rois().isEmpty());
+    QVERIFY(f.scene.selectedItems().isEmpty());
+    QCOMPARE(selection.count(), 1);
 }
 
 QTEST_MAIN(TestRoiUndo)
