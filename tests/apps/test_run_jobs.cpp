@@ -76,6 +76,8 @@ private slots:
     void crashingAndHangingTasks();
     void unreadableImageEndsTheRunAtItsTask_data();
     void unreadableImageEndsTheRunAtItsTask();
+    void imageOutsideTheWorkspaceEndsTheRunAtItsTask_data();
+    void imageOutsideTheWorkspaceEndsTheRunAtItsTask();
     void badArguments_data();
     void badArguments();
 
@@ -146,6 +148,41 @@ void TestRunJobs::unreadableImageEndsTheRunAtItsTask()
     QCOMPARE(r.lines, intact.lines.mid(0, 2));
     const QByteArray message = QDir(ws).filePath("workspace.json").toUtf8() +
                                ": $.solutions[0].tasks[2]: calibration image images/1_3.bmp cannot be read";
+    QVERIFY2(r.err.contains(message), r.err.constData());
+}
+
+void TestRunJobs::imageOutsideTheWorkspaceEndsTheRunAtItsTask_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("one process") << 1;
+    QTest::newRow("3 workers") << 3;
+}
+
+// A calibration image named outside the workspace is refused when its task runs, with the
+// message and status a load gives, and nothing of it is read: a readable image there is no excuse.
+void TestRunJobs::imageOutsideTheWorkspaceEndsTheRunAtItsTask()
+{
+    QFETCH(int, jobs);
+    const QString ws = dir.filePath(QStringLiteral("outside%1/ws").arg(jobs));
+    writeWorkspace(ws, {10, 20, 30, 40, 50});
+    const Result intact = run(ws, {});
+    QCOMPARE(intact.lines.size(), 5);
+    QVERIFY(QDir().mkpath(ws + "/../elsewhere"));
+    QVERIFY(QFile::copy(ws + "/images/1_3.bmp", ws + "/../elsewhere/1_3.bmp"));
+    QFile json(ws + "/workspace.json");
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    QByteArray text = json.readAll();
+    json.close();
+    text.replace("\"name\": \"t3\",", "\"name\": \"t3\", \"calibrationImage\": \"../elsewhere/1_3.bmp\",");
+    QVERIFY(json.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    json.write(text);
+    json.close();
+    const Result r = run(ws, {"--jobs", QString::number(jobs)});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.lines, intact.lines.mid(0, 2));
+    const QByteArray message = QDir(ws).filePath("workspace.json").toUtf8() +
+                               ": $.solutions[0].tasks[2]: calibration image ../elsewhere/1_3.bmp: refers outside "
+                               "the workspace";
     QVERIFY2(r.err.contains(message), r.err.constData());
 }
 
