@@ -2,6 +2,7 @@
 #include "roi/roipaintcache.h"
 
 #include <QCache>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
@@ -44,7 +45,10 @@ Picture renderPicture(QPainter* painter, const QRectF& area, const QTransform& w
     const QTransform atFraction(world.m11(), 0, 0, world.m22(), fraction.x(), fraction.y());
     const QRect device =
         atFraction.mapRect(area.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin)).toAlignedRect();
-    Picture picture{QImage(device.size(), QImage::Format_ARGB32_Premultiplied), device.topLeft()};
+    // As many pixels as the device has there (two a side on a high-density screen).
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    Picture picture{QImage(device.size() * ratio, QImage::Format_ARGB32_Premultiplied), device.topLeft()};
+    picture.image.setDevicePixelRatio(ratio);
     picture.image.fill(Qt::transparent);
     QPainter p(&picture.image);
     p.setRenderHints(painter->renderHints());
@@ -84,8 +88,8 @@ void RoiPaintCache::draw(QPainter* painter, const QRectF& area, const QVector<do
     QPointF fraction = origin - QPointF(whole);
 
     QVector<double> wanted;
-    wanted.reserve(look.size() + 5);
-    wanted << look << world.m11() << world.m22();
+    wanted.reserve(look.size() + 6);
+    wanted << look << world.m11() << world.m22() << (painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
 
     // Zoomed out (an image pixel smaller than a device pixel), many ROIs are on screen and a
     // zoom step shows each at a new scale: they share pictures instead of each painting itself,
@@ -98,7 +102,7 @@ void RoiPaintCache::draw(QPainter* painter, const QRectF& area, const QVector<do
         Picture* cached = shared.object(wanted);
         if (!cached) {
             cached = new Picture(renderPicture(painter, area, world, fraction, paint));
-            const int cost = cached->image.width() * cached->image.height();
+            const int cost = cached->image.width() * cached->image.height(); // in pixels of the picture
             const Picture kept = *cached;
             if (!shared.insert(wanted, cached, cost)) {
                 drawPicture(painter, whole, kept); // larger than the whole store: drawn once

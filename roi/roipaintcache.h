@@ -32,7 +32,7 @@ public:
               const std::function<void(QPainter*)>& paint);
 
 private:
-    QVector<double> key;  // look, scale, fraction of a pixel and render hints of the picture
+    QVector<double> key;  // look, scale, pixel ratio, fraction of a pixel and render hints
     QVector<double> seen; // the same of the last paint made without the picture
     QImage picture;
     QPoint offset; // of the picture's top-left from the whole-pixel device origin of the item

@@ -33,19 +33,23 @@ QImage render(GraphicsItem* item, const QSize& size = QSize(200, 200))
     return image;
 }
 
+// An opacity that the raster engine takes as 255 of 256.
+constexpr double kNearlyOpaque = 0.999;
+
 // Paints one item antialiased, scaled and moved by a fraction of a pixel from the image centre;
-// `direct` adds a turn by a whole circle, which leaves the pixels alone but is no pure scale, so
-// that the item paints itself without any picture.
-QImage renderScaled(GraphicsItem* item, double scale, const QPointF& fraction, bool direct)
+// `direct` paints at an opacity just below one, so that the item paints itself without any
+// picture (its colours then come out at most one level darker).
+QImage renderScaled(GraphicsItem* item, double scale, const QPointF& fraction, bool direct, qreal pixelRatio = 1)
 {
-    QImage image(QSize(200, 200), QImage::Format_ARGB32);
+    QImage image(QSize(200, 200) * pixelRatio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(QPointF(100, 100) + fraction);
     painter.scale(scale, scale);
     if (direct)
-        painter.rotate(360);
+        painter.setOpacity(kNearlyOpaque);
     QStyleOptionGraphicsItem option;
     item->paint(&painter, &option, nullptr);
     painter.end();
@@ -445,17 +449,29 @@ void TestGraphicsItems::zoomedOutPaint_data()
     QTest::addColumn<double>("scale");
     QTest::addColumn<QPointF>("fraction");
     QTest::addColumn<QPointF>("placed"); // the fraction rounded to eighths of a pixel
-    QTest::newRow("locked rect, whole pixel") << false << true << 0.5 << QPointF(0, 0) << QPointF(0, 0);
-    QTest::newRow("locked rect, eighths") << false << true << 0.33 << QPointF(0.25, 0.625) << QPointF(0.25, 0.625);
-    QTest::newRow("unlocked ellipse, eighths") << true << false << 0.75 << QPointF(0.5, 0.125) << QPointF(0.5, 0.125);
-    QTest::newRow("locked rect, between") << false << true << 0.33 << QPointF(0.3, 0.71) << QPointF(0.25, 0.75);
-    QTest::newRow("locked ellipse, between") << true << true << 0.5 << QPointF(0.06, 0.94) << QPointF(0, 1);
-    QTest::newRow("unlocked rect, between") << false << false << 0.9 << QPointF(0.44, 0.19) << QPointF(0.5, 0.25);
+    QTest::addColumn<qreal>("pixelRatio");
+    QTest::newRow("locked rect, whole pixel") << false << true << 0.5 << QPointF(0, 0) << QPointF(0, 0) << qreal(1);
+    QTest::newRow("locked rect, eighths")
+        << false << true << 0.33 << QPointF(0.25, 0.625) << QPointF(0.25, 0.625) << qreal(1);
+    QTest::newRow("unlocked ellipse, eighths")
+        << true << false << 0.75 << QPointF(0.5, 0.125) << QPointF(0.5, 0.125) << qreal(1);
+    QTest::newRow("locked rect, between")
+        << false << true << 0.33 << QPointF(0.3, 0.71) << QPointF(0.25, 0.75) << qreal(1);
+    QTest::newRow("locked ellipse, between") << true << true << 0.5 << QPointF(0.06, 0.94) << QPointF(0, 1) << qreal(1);
+    QTest::newRow("unlocked rect, between")
+        << false << false << 0.9 << QPointF(0.44, 0.19) << QPointF(0.5, 0.25) << qreal(1);
+    // On a high-density device the picture has its pixels: as sharp as painting in place.
+    QTest::newRow("locked rect, ratio 2")
+        << false << true << 0.33 << QPointF(0.25, 0.5) << QPointF(0.25, 0.5) << qreal(2);
+    QTest::newRow("locked ellipse, ratio 2, between")
+        << true << true << 0.5 << QPointF(0.3, 0.71) << QPointF(0.25, 0.75) << qreal(2);
+    QTest::newRow("unlocked ellipse, ratio 2")
+        << true << false << 0.9 << QPointF(0.375, 0.125) << QPointF(0.375, 0.125) << qreal(2);
 }
 
-// Zoomed out, a ROI painted through the shared pictures has exactly the pixels of painting it
-// directly at its place rounded to an eighth of a pixel, and a second ROI of the same look gets
-// the same picture.
+// Zoomed out, a ROI painted through the shared pictures has the pixels of painting it directly
+// at its place rounded to an eighth of a pixel (to the level the reference's opacity costs), and
+// a second ROI of the same look gets the same picture.
 void TestGraphicsItems::zoomedOutPaint()
 {
     QFETCH(bool, ellipse);
@@ -463,6 +479,7 @@ void TestGraphicsItems::zoomedOutPaint()
     QFETCH(double, scale);
     QFETCH(QPointF, fraction);
     QFETCH(QPointF, placed);
+    QFETCH(qreal, pixelRatio);
     roiColor = qint32(0xff00ff00);
     const auto make = [ellipse, locked] {
         std::unique_ptr<GraphicsRectItem> item(ellipse ? new GraphicsEllipseItem(QRect(0, 0, 100, 60))
@@ -472,11 +489,11 @@ void TestGraphicsItems::zoomedOutPaint()
     };
     const std::unique_ptr<GraphicsRectItem> item = make();
     const std::unique_ptr<GraphicsRectItem> other = make();
-    const QImage first = renderScaled(item.get(), scale, fraction, false);
-    QCOMPARE(largestDifference(first, renderScaled(item.get(), scale, placed, true)), 0);
-    QCOMPARE(renderScaled(other.get(), scale, fraction, false), first);
+    const QImage first = renderScaled(item.get(), scale, fraction, false, pixelRatio);
+    QVERIFY(largestDifference(first, renderScaled(item.get(), scale, placed, true, pixelRatio)) <= 1);
+    QCOMPARE(renderScaled(other.get(), scale, fraction, false, pixelRatio), first);
     // The outline is there: the middle of the right side carries the ROI colour.
-    const QPoint edge = QPointF(QPointF(100, 100) + placed + QPointF(50 * scale, 0)).toPoint();
+    const QPoint edge = (QPointF(QPointF(100, 100) + placed + QPointF(50 * scale, 0)) * pixelRatio).toPoint();
     QVERIFY(qGreen(first.pixel(edge)) > 0);
 }
 
@@ -487,7 +504,7 @@ void TestGraphicsItems::zoomedOutFollowsChanges()
     GraphicsRectItem item(QRect(0, 0, 100, 60));
     const auto paintedLike = [&item] {
         return largestDifference(renderScaled(&item, 0.5, QPointF(), false),
-                                 renderScaled(&item, 0.5, QPointF(), true)) == 0;
+                                 renderScaled(&item, 0.5, QPointF(), true)) <= 1;
     };
     QVERIFY(paintedLike());
     roiColor = qint32(0xff0000ff);
