@@ -172,10 +172,28 @@ std::vector<const rk::RoiItemState*> pairedRecords(const rk::RoiSceneState& stat
 void RoiScene::restoreState(const rk::RoiSceneState& state, const rk::RoiSceneState* current)
 {
     const std::vector<const rk::RoiItemState*> now = pairedRecords(state, current);
-    restoreMembership(state);
+    // With the current state known and holding the same items, the ROIs on the scene and the
+    // entries need no walk where every record agrees with it on them.
+    bool sameItems = current && current->items.size() == state.items.size();
+    bool sameMembership = sameItems;
+    bool sameEntries = sameItems;
+    for (std::size_t i = 0; sameItems && i < now.size(); ++i) {
+        const rk::RoiItemState* c = now[i];
+        const rk::RoiItemState& s = *state.items[i];
+        if (!c) {
+            sameItems = sameMembership = sameEntries = false;
+            break;
+        }
+        sameMembership = sameMembership && c->inScene == s.inScene;
+        sameEntries = sameEntries && c->hasEntry == s.hasEntry && c->entryPixelRect == s.entryPixelRect &&
+                      c->entryState == s.entryState;
+    }
+    if (!sameMembership)
+        restoreMembership(state);
     restoreGeometry(state, now);
     restoreStacking(state);
-    restoreEntries(state);
+    if (!sameEntries)
+        restoreEntries(state);
     restoreSelectionAndHandles(state, current != nullptr, now);
     restoreRadialState(state);
     update();
