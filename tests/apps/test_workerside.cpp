@@ -10,6 +10,21 @@
 #include <cstdlib>
 #include <cstring>
 
+// A sanitizer's allocator stands in for glibc's and takes no glibc memory settings.
+#if defined(__SANITIZE_ADDRESS__)
+#define RK_GLIBC_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RK_GLIBC_ALLOCATOR 0
+#endif
+#endif
+#if !defined(RK_GLIBC_ALLOCATOR) && defined(__GLIBC__)
+#define RK_GLIBC_ALLOCATOR 1
+#elif !defined(RK_GLIBC_ALLOCATOR)
+#define RK_GLIBC_ALLOCATOR 0
+#endif
+
+#if RK_GLIBC_ALLOCATOR
 namespace {
 
 constexpr long kPageBytes = 4096;
@@ -39,6 +54,7 @@ long faultsOfOneBlock(size_t bytes)
 }
 
 } // namespace
+#endif
 
 class TestWorkerSide : public QObject {
     Q_OBJECT
@@ -53,8 +69,9 @@ private slots:
     }
     void freedBlockIsReusedWithoutFaults()
     {
-#ifndef __GLIBC__
-        QSKIP("the memory setting is glibc's");
+#if !RK_GLIBC_ALLOCATOR
+        QSKIP("the memory setting is glibc's allocator's, and this build does not use it (another C library, or a "
+              "sanitizer's allocator)");
 #else
         QFETCH(int, megabytes);
         keepFreedMemory();
