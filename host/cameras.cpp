@@ -112,7 +112,7 @@ bool HostCamera::SetImageCallback(void* receiver, ImageCallback callback)
 {
     if (!receiver)
         return false;
-    std::lock_guard<std::recursive_mutex> delivery(deliveryMutex);
+    const std::unique_lock<std::recursive_mutex> delivery = lockForChange();
     {
         std::lock_guard<std::mutex> state(stateMutex);
         if (stop)
@@ -145,7 +145,7 @@ int HostCamera::receiverCount() const
 void HostCamera::shutdown()
 {
     {
-        std::lock_guard<std::recursive_mutex> delivery(deliveryMutex);
+        const std::unique_lock<std::recursive_mutex> delivery = lockForChange();
         std::lock_guard<std::mutex> state(stateMutex);
         stop = true;
         callbacks.clear();
@@ -156,8 +156,22 @@ void HostCamera::shutdown()
         worker.join();
 }
 
+std::unique_lock<std::recursive_mutex> HostCamera::lockForChange()
+{
+    ++changesWaiting;
+    std::unique_lock<std::recursive_mutex> delivery(deliveryMutex);
+    --changesWaiting;
+    return delivery;
+}
+
 void HostCamera::deliver(const QImage& frame)
 {
+    // A mutex is not fair: released and taken again at once after each slow callback, it would
+    // never go to a thread waiting to unregister. Such a thread goes first.
+    while (changesWaiting.load() > 0) {
+        std::unique_lock<std::mutex> state(stateMutex);
+        wake.wait_for(state, std::chrono::milliseconds(1), [this] { return stop || changesWaiting.load() == 0; });
+    }
     std::lock_guard<std::recursive_mutex> delivery(deliveryMutex);
     std::vector<std::pair<void*, ImageCallback>> targets;
     {

@@ -88,11 +88,15 @@ private:
     void work();
     // Calls every due receiver, each with its own deep copy of frame.
     void deliver(const QImage& frame);
+    // Takes deliveryMutex for a change of receivers; the worker lets such a change in before
+    // its next delivery, so a stream of slow callbacks cannot keep it out.
+    std::unique_lock<std::recursive_mutex> lockForChange();
 
     const int stationNumber;
     std::unique_ptr<FrameSource> source;
     const double fps;
     std::recursive_mutex deliveryMutex; // held while callbacks run and while they change
+    std::atomic<int> changesWaiting{0}; // threads waiting for deliveryMutex to change receivers
     mutable std::mutex stateMutex;
     std::condition_variable wake;
     std::map<void*, ImageCallback> callbacks;

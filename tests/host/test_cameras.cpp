@@ -160,6 +160,40 @@ private slots:
         QCOMPARE(r.frames.load(), 0);
     }
 
+    void unregisteringWinsOverASlowStream()
+    {
+        // A source with a frame always at hand and a receiver slower than the source: the
+        // worker goes from one slow callback straight into the next.
+        struct EagerSource : FrameSource {
+            std::atomic<bool> dry{false}; // null frames: the worker rests between tries
+            QImage next() override { return dry ? QImage() : QImage(4, 4, QImage::Format_Grayscale8); }
+            bool simulated() const override { return true; }
+            QString description() const override { return "eager"; }
+            bool pacesItself() const override { return true; }
+        };
+        auto source = std::make_unique<EagerSource>();
+        EagerSource* eager = source.get();
+        HostCamera cam(1, std::move(source), 1000);
+        std::atomic<int> frames{0};
+        const auto slowReceiver = [](void* r, const QImage&) {
+            QThread::msleep(20);
+            ++*static_cast<std::atomic<int>*>(r);
+        };
+        QVERIFY(cam.SetImageCallback(&frames, slowReceiver));
+        QTRY_VERIFY_WITH_TIMEOUT(frames.load() >= 2, kWaitMs);
+        std::atomic<bool> unregistered{false};
+        std::thread gui([&] {
+            cam.SetImageCallback(&frames, nullptr);
+            unregistered = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(unregistered.load(), kWaitMs);
+        const int after = frames.load();
+        eager->dry = true; // lets a starved call through, so that a failure ends
+        gui.join();
+        QTest::qWait(100);
+        QCOMPARE(frames.load(), after);
+    }
+
     void shutdownStopsEverything()
     {
         auto cams = std::make_unique<CameraManager>(simulatedOptions(100));
