@@ -74,10 +74,8 @@ private slots:
     void jobsGiveTheSameLines_data();
     void jobsGiveTheSameLines();
     void crashingAndHangingTasks();
-    void unreadableImageEndsTheRunAtItsTask_data();
-    void unreadableImageEndsTheRunAtItsTask();
-    void imageOutsideTheWorkspaceEndsTheRunAtItsTask_data();
-    void imageOutsideTheWorkspaceEndsTheRunAtItsTask();
+    void faultyImageEndsTheRunAtItsTask_data();
+    void faultyImageEndsTheRunAtItsTask();
     void badArguments_data();
     void badArguments();
 
@@ -123,66 +121,52 @@ void TestRunJobs::crashingAndHangingTasks()
     QCOMPARE(object(r.lines[4]).value("outputs").toObject().value("level").toDouble(), 50.0);
 }
 
-void TestRunJobs::unreadableImageEndsTheRunAtItsTask_data()
+void TestRunJobs::faultyImageEndsTheRunAtItsTask_data()
 {
     QTest::addColumn<int>("jobs");
-    QTest::newRow("one process") << 1;
-    QTest::newRow("3 workers") << 3;
+    QTest::addColumn<bool>("outside");
+    QTest::addColumn<QByteArray>("fault");
+    const QByteArray unreadable = "calibration image images/1_3.bmp cannot be read";
+    const QByteArray outside = "calibration image ../elsewhere/1_3.bmp: refers outside the workspace";
+    QTest::newRow("unreadable, one process") << 1 << false << unreadable;
+    QTest::newRow("unreadable, 3 workers") << 3 << false << unreadable;
+    QTest::newRow("outside, one process") << 1 << true << outside;
+    QTest::newRow("outside, 3 workers") << 3 << true << outside;
 }
 
-// Each task's image is read when the task runs: one that cannot be read gives the message a
-// load gives and the failure status there, after the lines of the tasks before it.
-void TestRunJobs::unreadableImageEndsTheRunAtItsTask()
+// Each task's image is read (and its name checked inside the workspace) when the task runs: an
+// image that cannot be read, or a readable one named outside the workspace, gives the message
+// and status a load gives, after the lines of the tasks before it.
+void TestRunJobs::faultyImageEndsTheRunAtItsTask()
 {
     QFETCH(int, jobs);
-    const QString ws = dir.filePath(QStringLiteral("unreadable%1").arg(jobs));
+    QFETCH(bool, outside);
+    QFETCH(QByteArray, fault);
+    const QString ws = dir.filePath(QStringLiteral("faulty-%1-%2/ws").arg(outside).arg(jobs));
     writeWorkspace(ws, {10, 20, 30, 40, 50});
     const Result intact = run(ws, {});
     QCOMPARE(intact.lines.size(), 5);
-    QFile broken(ws + "/images/1_3.bmp");
-    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    broken.write("not an image at all");
-    broken.close();
+    if (outside) {
+        QVERIFY(QDir().mkpath(ws + "/../elsewhere"));
+        QVERIFY(QFile::copy(ws + "/images/1_3.bmp", ws + "/../elsewhere/1_3.bmp"));
+        QFile json(ws + "/workspace.json");
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        QByteArray text = json.readAll();
+        json.close();
+        text.replace("\"name\": \"t3\",", "\"name\": \"t3\", \"calibrationImage\": \"../elsewhere/1_3.bmp\",");
+        QVERIFY(json.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        json.write(text);
+        json.close();
+    } else {
+        QFile broken(ws + "/images/1_3.bmp");
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("not an image at all");
+        broken.close();
+    }
     const Result r = run(ws, {"--jobs", QString::number(jobs)});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.lines, intact.lines.mid(0, 2));
-    const QByteArray message = QDir(ws).filePath("workspace.json").toUtf8() +
-                               ": $.solutions[0].tasks[2]: calibration image images/1_3.bmp cannot be read";
-    QVERIFY2(r.err.contains(message), r.err.constData());
-}
-
-void TestRunJobs::imageOutsideTheWorkspaceEndsTheRunAtItsTask_data()
-{
-    QTest::addColumn<int>("jobs");
-    QTest::newRow("one process") << 1;
-    QTest::newRow("3 workers") << 3;
-}
-
-// A calibration image named outside the workspace is refused when its task runs, with the
-// message and status a load gives, and nothing of it is read: a readable image there is no excuse.
-void TestRunJobs::imageOutsideTheWorkspaceEndsTheRunAtItsTask()
-{
-    QFETCH(int, jobs);
-    const QString ws = dir.filePath(QStringLiteral("outside%1/ws").arg(jobs));
-    writeWorkspace(ws, {10, 20, 30, 40, 50});
-    const Result intact = run(ws, {});
-    QCOMPARE(intact.lines.size(), 5);
-    QVERIFY(QDir().mkpath(ws + "/../elsewhere"));
-    QVERIFY(QFile::copy(ws + "/images/1_3.bmp", ws + "/../elsewhere/1_3.bmp"));
-    QFile json(ws + "/workspace.json");
-    QVERIFY(json.open(QIODevice::ReadOnly));
-    QByteArray text = json.readAll();
-    json.close();
-    text.replace("\"name\": \"t3\",", "\"name\": \"t3\", \"calibrationImage\": \"../elsewhere/1_3.bmp\",");
-    QVERIFY(json.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    json.write(text);
-    json.close();
-    const Result r = run(ws, {"--jobs", QString::number(jobs)});
-    QCOMPARE(r.code, 1);
-    QCOMPARE(r.lines, intact.lines.mid(0, 2));
-    const QByteArray message = QDir(ws).filePath("workspace.json").toUtf8() +
-                               ": $.solutions[0].tasks[2]: calibration image ../elsewhere/1_3.bmp: refers outside "
-                               "the workspace";
+    const QByteArray message = QDir(ws).filePath("workspace.json").toUtf8() + ": $.solutions[0].tasks[2]: " + fault;
     QVERIFY2(r.err.contains(message), r.err.constData());
 }
 
