@@ -31,25 +31,24 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # CPack's ldconfig calls for the private folders are taken out after the packages are made.
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/RkDebPostBuild.cmake)
 
+# The Debian packages of the Qt this build uses: its translations and its development files.
+if(RK_QT_MAJOR EQUAL 6)
+  set(RK_QT_TRANSLATIONS_PACKAGE qt6-translations-l10n)
+  set(RK_QT_DEV_PACKAGE qt6-base-dev)
+else()
+  set(RK_QT_TRANSLATIONS_PACKAGE qttranslations5-l10n)
+  set(RK_QT_DEV_PACKAGE qtbase5-dev)
+endif()
+
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_NAME ${RK_NAME})
 set(CPACK_COMPONENT_DESIGNER_DESCRIPTION "RkDesigner plug-in (Qt ${RK_QT_MAJOR})\nThe designer library a host loads at run time, its image codec module\nand translations.")
 # Its texts are Chinese: without a CJK font they show as boxes. Qt's own texts follow the language
 # when Qt's translations are installed.
-if(RK_QT_MAJOR EQUAL 6)
-  set(RK_QT_TRANSLATIONS_PACKAGE qt6-translations-l10n)
-else()
-  set(RK_QT_TRANSLATIONS_PACKAGE qttranslations5-l10n)
-endif()
 set(CPACK_DEBIAN_DESIGNER_PACKAGE_RECOMMENDS "fonts-noto-cjk, ${RK_QT_TRANSLATIONS_PACKAGE}")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${RK_NAME}-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
-if(RK_QT_MAJOR EQUAL 6)
-  set(RK_QT_DEV_PACKAGE qt6-base-dev)
-else()
-  set(RK_QT_DEV_PACKAGE qtbase5-dev)
-endif()
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${RK_NAME} (= ${RK_DEB_VERSION}), ${RK_QT_DEV_PACKAGE}, libopencv-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "RkDesigner host SDK (Qt ${RK_QT_MAJOR})\nHeaders, CMake package (find_package(${RK_CMAKE_PACKAGE})) and pkg-config file\n(${RK_NAME}.pc) for hosts and algorithm libraries.")
 
